@@ -1,5 +1,7 @@
 #include "shell/bridge/DarwinNotifier.h"
 
+#include "foundation/Log.h"
+
 #include <QCoro/QCoroSignal>
 
 namespace sonavra {
@@ -19,7 +21,7 @@ DarwinNotifier::DarwinNotifier(const QSet<DarwinNotification> &observing,
         m_center.observe(names, [this](const QByteArray &name) { deliver(name); });
     } catch (const platform::NotifyError &error) {
         // Registration reports nothing to callers; this process then simply hears nothing.
-        qWarning("Could not observe notifications: %s", error.what());
+        Log::write(QStringLiteral("Could not observe notifications"), error);
     }
 }
 
@@ -43,7 +45,7 @@ void DarwinNotifier::post(DarwinNotification notification)
     try {
         m_center.post(darwinNotificationName(notification, m_host).toUtf8());
     } catch (const platform::NotifyError &error) {
-        qWarning("Could not post a notification: %s", error.what());
+        Log::write(QStringLiteral("Could not post a notification"), error);
     }
 }
 
