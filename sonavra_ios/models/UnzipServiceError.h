@@ -1,15 +1,14 @@
 #pragma once
 
+#include "foundation/Error.h"
+
 #include <QString>
 #include <QtGlobal>
-
-#include <exception>
-#include <string>
 
 namespace sonavra {
 
 // Why an archive could not be unpacked; message() is the user-facing text.
-class UnzipServiceError : public std::exception
+class UnzipServiceError : public Error
 {
 public:
     enum class Code {
@@ -47,13 +46,15 @@ public:
     static UnzipServiceError tooLarge(qint64 limit); // limit in bytes
     static UnzipServiceError fileSystem(const QString &detail) { return {Code::fileSystem, detail}; }
 
-    Code code() const { return m_code; }
+    Code kind() const { return m_code; }
+    QString domain() const override { return QStringLiteral("UnzipServiceError"); }
+    qint64 code() const override { return qint64(m_code); }
+    QString localizedDescription() const override { return message(); }
     // The entry name for the per-entry cases, the failure detail for fileSystem.
     const QString &detail() const { return m_detail; }
     quint16 method() const { return m_method; }
     qint64 limit() const { return m_limit; } // bytes
     QString message() const;
-    const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
     UnzipServiceError(Code code, QString detail, quint16 method = 0, qint64 limit = 0);
@@ -62,7 +63,6 @@ private:
     QString m_detail;
     quint16 m_method;
     qint64 m_limit;
-    std::string m_what;
 };
 
 } // namespace sonavra

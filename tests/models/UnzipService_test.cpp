@@ -113,12 +113,12 @@ TEST_F(UnzipServiceTest, EntryNamesThatCouldEscapeAreRefused)
     for (const QString name : {"a/../b", "../x", "/etc/x", "..", "a/b/../../../c"}) {
         const QString destination = dirs.path() + "/out";
         const auto error = expectFailure(fixture("named", name), destination);
-        EXPECT_EQ(error.code(), Code::pathTraversal) << name.toStdString();
+        EXPECT_EQ(error.kind(), Code::pathTraversal) << name.toStdString();
         EXPECT_EQ(error.message(), "Refused zip entry with traversal path: " + name);
         EXPECT_FALSE(QFile::exists(destination));
     }
     for (const QString kind : {"empty-name", "nul-name", "invalid-utf8"})
-        EXPECT_EQ(expectFailure(fixture(kind), dirs.path() + "/out").code(), Code::pathTraversal) << kind.toStdString();
+        EXPECT_EQ(expectFailure(fixture(kind), dirs.path() + "/out").kind(), Code::pathTraversal) << kind.toStdString();
 }
 
 TEST_F(UnzipServiceTest, DotsInsideNamesAreAccepted)
@@ -141,7 +141,7 @@ TEST_F(UnzipServiceTest, SymbolicLinksAreRefused)
     for (const QString &archive : {infoZip, fixture("symlink")}) {
         const QString destination = dirs.path() + "/out";
         const auto error = expectFailure(archive, destination);
-        EXPECT_EQ(error.code(), Code::unsupportedSymlink) << archive.toStdString();
+        EXPECT_EQ(error.kind(), Code::unsupportedSymlink) << archive.toStdString();
         EXPECT_FALSE(QFile::exists(destination));
     }
 }
@@ -173,7 +173,7 @@ TEST_F(UnzipServiceTest, UnsupportedArchivesAreRefusedWithTheirError)
     for (const Case &c : cases) {
         const QString destination = dirs.path() + "/out";
         const auto error = expectFailure(c.archive, destination);
-        EXPECT_EQ(error.code(), c.code) << c.archive.toStdString();
+        EXPECT_EQ(error.kind(), c.code) << c.archive.toStdString();
         EXPECT_EQ(error.message(), c.message);
         EXPECT_FALSE(QFile::exists(destination));
     }
@@ -182,7 +182,7 @@ TEST_F(UnzipServiceTest, UnsupportedArchivesAreRefusedWithTheirError)
 TEST_F(UnzipServiceTest, AlteredContentFailsTheCrcCheck)
 {
     const auto stored = expectFailure(fixture("bad-crc-stored"), dirs.path() + "/out");
-    EXPECT_EQ(stored.code(), Code::crcMismatch);
+    EXPECT_EQ(stored.kind(), Code::crcMismatch);
     EXPECT_EQ(stored.message(), "CRC mismatch in zip entry altered.txt");
     EXPECT_EQ(expectFailure(fixture("bad-crc-deflated"), dirs.path() + "/out").detail(), "payload.txt");
 }
@@ -204,21 +204,21 @@ TEST_F(UnzipServiceTest, BrokenOrCutArchives)
     const QString text = archives + "/text.zip";
     writeFile(text, QByteArray("this is not an archive at all\n").repeated(10));
 
-    EXPECT_EQ(expectFailure(half, dirs.path() + "/out").code(), Code::notAZip);
-    EXPECT_EQ(expectFailure(headless, dirs.path() + "/out").code(), Code::truncated);
-    EXPECT_EQ(expectFailure(tiny, dirs.path() + "/out").code(), Code::notAZip);
+    EXPECT_EQ(expectFailure(half, dirs.path() + "/out").kind(), Code::notAZip);
+    EXPECT_EQ(expectFailure(headless, dirs.path() + "/out").kind(), Code::truncated);
+    EXPECT_EQ(expectFailure(tiny, dirs.path() + "/out").kind(), Code::notAZip);
     EXPECT_EQ(expectFailure(text, dirs.path() + "/out").message(), "Not a zip archive");
-    EXPECT_EQ(expectFailure(archives + "/missing.zip", dirs.path() + "/out").code(), Code::fileSystem);
+    EXPECT_EQ(expectFailure(archives + "/missing.zip", dirs.path() + "/out").kind(), Code::fileSystem);
 }
 
 TEST_F(UnzipServiceTest, EntryThatInflatesPastItsSizeIsStopped)
 {
     const QString destination = dirs.path() + "/out";
     const auto bomb = expectFailure(fixture("bomb"), destination);
-    EXPECT_EQ(bomb.code(), Code::corrupted);
+    EXPECT_EQ(bomb.kind(), Code::corrupted);
     EXPECT_EQ(bomb.detail(), "bomb.bin");
     EXPECT_FALSE(QFile::exists(destination));
-    EXPECT_EQ(expectFailure(fixture("short"), destination).code(), Code::corrupted);
+    EXPECT_EQ(expectFailure(fixture("short"), destination).kind(), Code::corrupted);
 }
 
 TEST_F(UnzipServiceTest, ExtractionIsCappedInTotal)
@@ -226,7 +226,7 @@ TEST_F(UnzipServiceTest, ExtractionIsCappedInTotal)
     const QString archive = fixture("large", "3000000");
     const QString destination = dirs.path() + "/out";
     const auto error = expectFailure(archive, destination, {.maxTotalBytes = 2000000, .isCancelled = {}});
-    EXPECT_EQ(error.code(), Code::tooLarge);
+    EXPECT_EQ(error.kind(), Code::tooLarge);
     EXPECT_EQ(error.message(), "Zip archive expands beyond the limit of 2000000 bytes");
     EXPECT_FALSE(QFile::exists(destination));
 
