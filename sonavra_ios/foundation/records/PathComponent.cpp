@@ -25,10 +25,8 @@ QString printable(const QString &value)
 
 UnsafePathComponentError::UnsafePathComponentError(const QString &what, const QString &value,
                                                    const QString &reason)
-    : std::runtime_error(
-          QStringLiteral("%1 \"%2\" cannot be used as a file name: %3").arg(what, printable(value), reason)
-              .toStdString())
-    , m_value(value)
+    : m_value(value)
+    , m_message(QStringLiteral("%1 \"%2\" cannot be used as a file name: %3").arg(what, printable(value), reason))
 {
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "foundation/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace sonavra {
 
@@ -15,11 +15,14 @@ enum class DecodingErrorKind {
 
 // A JSON value that does not decode into the record. `path` names the offending value
 // ("segments[1].start"); the message is complete and meant for the log and the user.
-class DecodingError : public std::runtime_error
+class DecodingError : public Error
 {
 public:
     DecodingError(DecodingErrorKind kind, const QString &path, const QString &detail);
     DecodingErrorKind kind() const { return m_kind; }
+    QString domain() const override { return QStringLiteral("DecodingError"); }
+    qint64 code() const override { return qint64(m_kind); }
+    QString localizedDescription() const override;
     const QString &path() const { return m_path; }
     const QString &detail() const { return m_detail; }
 
@@ -30,10 +33,16 @@ private:
 };
 
 // A record that cannot be written as JSON (for example a number that is not finite).
-class EncodingError : public std::runtime_error
+class EncodingError : public Error
 {
 public:
     explicit EncodingError(const QString &message);
+    QString domain() const override { return QStringLiteral("EncodingError"); }
+    qint64 code() const override { return 0; }
+    QString localizedDescription() const override { return m_message; }
+
+private:
+    QString m_message;
 };
 
 enum class RecordFileErrorKind {
@@ -44,12 +53,15 @@ enum class RecordFileErrorKind {
 
 // A record file that could not be read or written; the message names the file. A file that
 // fails to read is never touched.
-class RecordFileError : public std::runtime_error
+class RecordFileError : public Error
 {
 public:
     RecordFileError(RecordFileErrorKind kind, const QString &path, const QString &reason);
     RecordFileError(const QString &path, const DecodingError &error);
     RecordFileErrorKind kind() const { return m_kind; }
+    QString domain() const override { return QStringLiteral("RecordFileError"); }
+    qint64 code() const override { return qint64(m_kind); }
+    QString localizedDescription() const override { return m_message; }
     const QString &path() const { return m_path; }
     // Only meaningful for `undecodable`.
     DecodingErrorKind decodingKind() const { return m_decodingKind; }
@@ -57,6 +69,7 @@ public:
 private:
     RecordFileErrorKind m_kind;
     QString m_path;
+    QString m_message;
     DecodingErrorKind m_decodingKind = DecodingErrorKind::notJson;
 };
 

@@ -121,7 +121,7 @@ QJsonObject RecordingMetadata::toJson() const
             try {
                 array.append(segments->at(i).toJson());
             } catch (const EncodingError &error) {
-                throw EncodingError(QStringLiteral("segments[%1].%2").arg(i).arg(QString::fromStdString(error.what())));
+                throw EncodingError(QStringLiteral("segments[%1].%2").arg(i).arg(error.localizedDescription()));
             }
         }
         o.insert(QStringLiteral("segments"), array);
@@ -179,7 +179,7 @@ void RecordingMetadata::writeMetaJson(const QString &path) const
     try {
         object = toJson();
     } catch (const EncodingError &error) {
-        throw RecordFileError(RecordFileErrorKind::unwritable, path, QString::fromStdString(error.what()));
+        throw RecordFileError(RecordFileErrorKind::unwritable, path, error.localizedDescription());
     }
     json::writeFile(path, object, json::FileFormat::pretty);
 }

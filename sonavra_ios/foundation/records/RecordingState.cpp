@@ -75,40 +75,38 @@ RecordingState recordingStateFromJson(const QJsonValue &value)
     return *state;
 }
 
-std::optional<RecordingError> recordingErrorFromCode(qint64 code)
+std::optional<RecordingError> RecordingError::fromCode(qint64 code)
 {
-    switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 7: case 8:
-        return RecordingError(code);
-    default:
-        return std::nullopt;
-    }
+    for (Code c : allCases())
+        if (qint64(c) == code)
+            return RecordingError(c);
+    return std::nullopt;
 }
 
-QString errorDescription(RecordingError error)
+QList<RecordingError::Code> RecordingError::allCases()
+{
+    return {modelNotFound, networkUnavailable, transcriptionFailed, llmProcessingFailed,
+            noVoiceDetected, recordingFailed, cloudModelsDisabled};
+}
+
+QString RecordingError::errorDescription() const
 {
     const char *message = "";
-    switch (error) {
-    case RecordingError::modelNotFound: message = "Model not found"; break;
-    case RecordingError::networkUnavailable: message = "No internet connection"; break;
-    case RecordingError::transcriptionFailed: message = "Transcription failed"; break;
-    case RecordingError::llmProcessingFailed: message = "AI processing error"; break;
-    case RecordingError::noVoiceDetected: message = "No voice detected"; break;
-    case RecordingError::recordingFailed: message = "Recording failed"; break;
-    case RecordingError::cloudModelsDisabled: message = "Cloud models are disabled by your organization"; break;
+    switch (m_code) {
+    case modelNotFound: message = "Model not found"; break;
+    case networkUnavailable: message = "No internet connection"; break;
+    case transcriptionFailed: message = "Transcription failed"; break;
+    case llmProcessingFailed: message = "AI processing error"; break;
+    case noVoiceDetected: message = "No voice detected"; break;
+    case recordingFailed: message = "Recording failed"; break;
+    case cloudModelsDisabled: message = "Cloud models are disabled by your organization"; break;
     }
     return QCoreApplication::translate("RecordingError", message);
 }
 
-PlatformError nsError(RecordingError error)
+PlatformError RecordingError::nsError() const
 {
-    return {QStringLiteral("sonavra"), code(error), errorDescription(error)};
-}
-
-RecordingException::RecordingException(RecordingError error)
-    : std::runtime_error(errorDescription(error).toStdString())
-    , m_error(error)
-{
+    return {domain(), code(), errorDescription()};
 }
 
 double rawValue(RecordingTimeout timeout) { return timeouts[int(timeout)].seconds; }
@@ -158,7 +156,7 @@ QString title(RecordingPreservationPeriod period)
 }
 
 size_t qHash(RecordingState state, size_t seed) noexcept { return qHashMulti(seed, rawValue(state)); }
-size_t qHash(RecordingError error, size_t seed) noexcept { return qHashMulti(seed, int(error)); }
+size_t qHash(const RecordingError &error, size_t seed) noexcept { return qHashMulti(seed, error.code()); }
 size_t qHash(RecordingTimeout timeout, size_t seed) noexcept { return qHashMulti(seed, rawValue(timeout)); }
 size_t qHash(RecordingPreservationPeriod period, size_t seed) noexcept { return qHashMulti(seed, rawValue(period)); }
 

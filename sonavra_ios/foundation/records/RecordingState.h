@@ -1,11 +1,12 @@
 #pragma once
 
+#include "foundation/Error.h"
+
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace sonavra {
 
@@ -22,21 +23,6 @@ inline QJsonValue toJson(RecordingState state) { return rawValue(state); }
 // Throws DecodingError for anything but one of the seven raw strings.
 RecordingState recordingStateFromJson(const QJsonValue &json);
 
-// The failures a take can end with. Code 6 belongs to no case.
-enum class RecordingError {
-    modelNotFound = 1,
-    networkUnavailable = 2,
-    transcriptionFailed = 3,
-    llmProcessingFailed = 4,
-    noVoiceDetected = 5,
-    recordingFailed = 7,
-    cloudModelsDisabled = 8,
-};
-
-std::optional<RecordingError> recordingErrorFromCode(qint64 code);
-inline int code(RecordingError error) { return int(error); }
-QString errorDescription(RecordingError error); // localized message
-
 // An error as other programs see it: a domain, a code and a message.
 struct PlatformError
 {
@@ -47,17 +33,40 @@ struct PlatformError
     bool operator==(const PlatformError &) const = default;
 };
 
-// Domain "sonavra", the case's code and its message.
-PlatformError nsError(RecordingError error);
-
-class RecordingException : public std::runtime_error
+// The failures a take can end with: the case is the code, the message is for the user.
+class RecordingError : public Error
 {
 public:
-    explicit RecordingException(RecordingError error);
-    RecordingError error() const { return m_error; }
+    // Code 6 belongs to no case.
+    enum class Code {
+        modelNotFound = 1,
+        networkUnavailable = 2,
+        transcriptionFailed = 3,
+        llmProcessingFailed = 4,
+        noVoiceDetected = 5,
+        recordingFailed = 7,
+        cloudModelsDisabled = 8,
+    };
+    using enum Code;
+
+    RecordingError(Code code) : m_code(code) {}
+    // None for a code outside 1-5, 7, 8.
+    static std::optional<RecordingError> fromCode(qint64 code);
+    static QList<Code> allCases();
+
+    Code kind() const { return m_code; }
+    QString domain() const override { return QStringLiteral("sonavra"); }
+    qint64 code() const override { return qint64(m_code); }
+    QString localizedDescription() const override { return errorDescription(); }
+    // The message of the case, localized (the English text is the key and the fallback).
+    QString errorDescription() const;
+    // Domain "sonavra", the code, and the message as the localized description.
+    PlatformError nsError() const;
+
+    bool operator==(const RecordingError &other) const { return m_code == other.m_code; }
 
 private:
-    RecordingError m_error;
+    Code m_code;
 };
 
 // How long an idle microphone session stays open; raw values are seconds, -1 for never.
@@ -85,7 +94,7 @@ QString title(RecordingPreservationPeriod period);
 inline constexpr const char *recordingPreservationPeriodDefaultsKey = "recordingPreservationPeriod";
 
 size_t qHash(RecordingState state, size_t seed = 0) noexcept;
-size_t qHash(RecordingError error, size_t seed = 0) noexcept;
+size_t qHash(const RecordingError &error, size_t seed = 0) noexcept;
 size_t qHash(RecordingTimeout timeout, size_t seed = 0) noexcept;
 size_t qHash(RecordingPreservationPeriod period, size_t seed = 0) noexcept;
 

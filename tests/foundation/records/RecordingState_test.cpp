@@ -26,12 +26,18 @@ TEST(RecordingState, RawValuesAndGroups)
 TEST(RecordingError, CodesMessagesAndPlatformError)
 {
     for (qint64 code : {0, 6, 9, -1})
-        EXPECT_FALSE(recordingErrorFromCode(code)) << code;
-    EXPECT_EQ(recordingErrorFromCode(7), RecordingError::recordingFailed);
-    const PlatformError e = nsError(RecordingError::cloudModelsDisabled);
+        EXPECT_FALSE(RecordingError::fromCode(code)) << code;
+    EXPECT_EQ(RecordingError::fromCode(7), RecordingError(RecordingError::recordingFailed));
+    const PlatformError e = RecordingError(RecordingError::cloudModelsDisabled).nsError();
     EXPECT_EQ(e, (PlatformError{"sonavra", 8, "Cloud models are disabled by your organization"}));
-    EXPECT_EQ(errorDescription(RecordingError::llmProcessingFailed), "AI processing error");
-    EXPECT_STREQ(RecordingException(RecordingError::noVoiceDetected).what(), "No voice detected");
+    EXPECT_EQ(RecordingError(RecordingError::llmProcessingFailed).errorDescription(), "AI processing error");
+    try {
+        throw RecordingError(RecordingError::noVoiceDetected);
+    } catch (const Error &error) {
+        EXPECT_STREQ(error.what(), "No voice detected");
+        EXPECT_EQ(error.code(), 5);
+        EXPECT_EQ(error.domain(), "sonavra");
+    }
 }
 
 TEST(RecordingTimeout, RawValuesAndLabels)
