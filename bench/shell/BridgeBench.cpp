@@ -2,6 +2,7 @@
 // of the shared state file. Each prints the median and the 99th percentile per operation:
 //   build/bench/bench_shell_bridge --benchmark_min_time=0.2
 #include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <vector>
-
-#include "BridgeBenchState.h"
 
 using namespace sonavra;
 using Clock = std::chrono::steady_clock;
@@ -103,6 +102,27 @@ void BM_NotificationRoundTrip(benchmark::State &state)
     reportPercentiles(state, samples);
 }
 BENCHMARK(BM_NotificationRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// One coordinated read-modify-write of a shared state file holding six modes.
+void BM_StateFileUpdate(benchmark::State &state)
+{
+    QTemporaryDir root;
+    Portal portal(Portal::Source::app, root.path() + "/appState.json", nullptr);
+    portal.update(false, [](PortalState &s) {
+        for (int i = 0; i < 6; ++i)
+            s.modes.append({QStringLiteral("mode-%1").arg(i), QStringLiteral("Mode %1").arg(i), "star.fill"});
+    });
+    std::vector<double> samples;
+    qint64 counter = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool changed = portal.update(false, [&](PortalState &s) { s.activeModeKey = QString::number(++counter); });
+        benchmark::DoNotOptimize(changed);
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    reportPercentiles(state, samples);
+}
+BENCHMARK(BM_StateFileUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
