@@ -2,6 +2,7 @@
 
 #include "language-models/JsonRead.h"
 #include "language-models/JsonWriter.h"
+#include "language-models/LLMStreamer.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -97,6 +98,11 @@ StreamJob AnthropicLLMStreamer::makeJob(const QString &modelName, const std::opt
         return outcome;
     };
     return job;
+}
+
+LLMStream AnthropicLLMStreamer::stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const
+{
+    return LLMStreamer().stream(LLMStreamer::endpoint(model, LLMRequestFormat::anthropic), systemPrompt, userMessage);
 }
 
 } // namespace sonavra

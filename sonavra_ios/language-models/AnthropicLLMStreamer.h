@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language-models/LLMMessage.h"
+#include "language-models/LLMStreaming.h"
 #include "language-models/StreamJob.h"
 
 #include <QList>
@@ -11,8 +12,11 @@
 namespace sonavra {
 
 // The messages request format: the system text travels in its own top-level field.
-struct AnthropicLLMStreamer
+struct AnthropicLLMStreamer : LLMStreaming
 {
+    // Streams in this format whatever the model's own format says.
+    LLMStream stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const override;
+
     static constexpr const char *apiVersion = "2023-06-01";
 
     struct RequestBody

@@ -2,6 +2,7 @@
 
 #include "language-models/JsonRead.h"
 #include "language-models/JsonWriter.h"
+#include "language-models/LLMStreamer.h"
 
 #include <QJsonDocument>
 
@@ -103,6 +104,11 @@ StreamJob GeminiLLMStreamer::makeJob(const QString &modelName, const std::option
         return outcome;
     };
     return job;
+}
+
+LLMStream GeminiLLMStreamer::stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const
+{
+    return LLMStreamer().stream(LLMStreamer::endpoint(model, LLMRequestFormat::gemini), systemPrompt, userMessage);
 }
 
 } // namespace sonavra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language-models/LLMMessage.h"
+#include "language-models/LLMStreaming.h"
 #include "language-models/StreamJob.h"
 
 #include <QList>
@@ -12,8 +13,11 @@ namespace sonavra {
 
 // A chat-style request whose streamed answer comes in the candidates-and-parts shape, with
 // server-sent events asked for by the query item alt=sse.
-struct GeminiLLMStreamer
+struct GeminiLLMStreamer : LLMStreaming
 {
+    // Streams in this format whatever the model's own format says.
+    LLMStream stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const override;
+
     struct RequestBody
     {
         QString model;

@@ -6,7 +6,7 @@
 namespace sonavra {
 
 LLMError::LLMError(QString message, qint64 statusCode)
-    : m_message(std::move(message)), m_statusCode(statusCode), m_what(m_message.toUtf8())
+    : m_message(std::move(message)), m_statusCode(statusCode)
 {
 }
 
@@ -25,7 +25,7 @@ LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
 }
 
 LLMRequestError::LLMRequestError(LLMRequestErrorCode code, QString message)
-    : m_code(code), m_message(std::move(message)), m_what(m_message.toUtf8())
+    : m_code(code), m_message(std::move(message))
 {
 }
 

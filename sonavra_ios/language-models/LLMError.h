@@ -3,13 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
-#include <exception>
+#include "foundation/Error.h"
 
 namespace sonavra {
 
 // The failure of a language-model request whose endpoint answered with a non-success status
 // (or, for the Anthropic format, reported an error event inside the stream).
-class LLMError : public std::exception
+class LLMError : public Error
 {
 public:
     LLMError(QString message, qint64 statusCode);
@@ -21,12 +21,13 @@ public:
     qint64 statusCode() const { return m_statusCode; }
     // The user-facing description.
     QString errorDescription() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
+    QString domain() const override { return QStringLiteral("LLMError"); }
+    qint64 code() const override { return m_statusCode; }
+    QString localizedDescription() const override { return m_message; }
 
 private:
     QString m_message;
     qint64 m_statusCode;
-    QByteArray m_what;
 };
 
 // Failures raised before anything is sent.
@@ -38,18 +39,19 @@ enum class LLMRequestErrorCode {
     badURL,
 };
 
-class LLMRequestError : public std::exception
+class LLMRequestError : public Error
 {
 public:
     LLMRequestError(LLMRequestErrorCode code, QString message);
-    LLMRequestErrorCode code() const { return m_code; }
+    LLMRequestErrorCode kind() const { return m_code; }
     QString errorDescription() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
+    QString domain() const override { return QStringLiteral("LLMRequestError"); }
+    qint64 code() const override { return qint64(m_code); }
+    QString localizedDescription() const override { return m_message; }
 
 private:
     LLMRequestErrorCode m_code;
     QString m_message;
-    QByteArray m_what;
 };
 
 } // namespace sonavra

@@ -80,10 +80,10 @@ QCoro::Task<std::optional<QString>> LLMStream::next()
     if (!channel)
         co_return std::nullopt;
     if (channel->isCancelled())
-        throw LLMCancelledError();
+        throw CancelledError();
     while (channel->pending.isEmpty() && !channel->isDone()) {
         if (channel->isCancelled())
-            throw LLMCancelledError();
+            throw CancelledError();
         co_await channel->changed.wait();
     }
     if (!channel->pending.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language-models/Wakeup.h"
+#include "models/Cancellation.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -12,13 +13,6 @@
 #include <optional>
 
 namespace sonavra {
-
-// The error a stream ends with when its consumer cancelled it.
-class LLMCancelledError : public std::exception
-{
-public:
-    const char *what() const noexcept override { return "The operation was cancelled."; }
-};
 
 namespace detail {
 

@@ -39,14 +39,14 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
     try {
         const QNetworkRequest request = LLMStreamer::makeRequest(endpoint, job, options.timeout);
         if (channel->isCancelled())
-            throw LLMCancelledError();
+            throw CancelledError();
         // Named, not a temporary: g++ 12 destroys temporaries of a co_await expression twice.
         const std::function<void(std::function<void()>)> setAbort = [channel](std::function<void()> abort) {
             channel->setAbort(std::move(abort));
         };
         std::unique_ptr<StreamingReply> reply = co_await options.transport(request, job.body, setAbort);
         if (channel->isCancelled())
-            throw LLMCancelledError();
+            throw CancelledError();
 
         const int status = reply->statusCode();
         if (status < 200 || status > 299) {
@@ -69,12 +69,12 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
         while (true) {
             std::optional<QByteArray> piece = co_await reply->read();
             if (channel->isCancelled())
-                throw LLMCancelledError();
+                throw CancelledError();
             if (!piece)
                 break;
             for (const QByteArray &line : splitter.feed(*piece)) {
                 if (channel->isCancelled())
-                    throw LLMCancelledError();
+                    throw CancelledError();
                 deliver(*channel, job, line);
             }
         }
@@ -83,7 +83,7 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
         channel->finish();
     } catch (...) {
         if (channel->isCancelled())
-            channel->fail(std::make_exception_ptr(LLMCancelledError()));
+            channel->fail(std::make_exception_ptr(CancelledError()));
         else
             channel->fail(std::current_exception());
     }
@@ -167,6 +167,32 @@ HeaderList LLMStreamer::identificationHeaders()
         source = identificationSource();
     }
     return source ? source() : HeaderList{};
+}
+
+LLMRequestFormat LLMStreamer::requestFormat(const Model &model)
+{
+    if (model.format == providers::gemini())
+        return LLMRequestFormat::gemini;
+    if (model.format == IntelligenceProvider::lookup(QStringLiteral("anthropic")))
+        return LLMRequestFormat::anthropic;
+    return LLMRequestFormat::openai;
+}
+
+LLMEndpoint LLMStreamer::endpoint(const Model &model, LLMRequestFormat format)
+{
+    LLMEndpoint e;
+    e.format = format;
+    e.modelName = model.modelID.value_or(model.id);
+    e.apiKey = model.APIKey;
+    e.maxTokens = model.maxTokens;
+    e.completionURL = [model] { return model.completionURL(); };
+    e.makerHosted = model.provider == providers::maker();
+    return e;
+}
+
+LLMStream LLMStreamer::stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const
+{
+    return stream(endpoint(model, requestFormat(model)), systemPrompt, userMessage);
 }
 
 LLMStream LLMStreamer::stream(const LLMEndpoint &endpoint, const QString &systemPrompt,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language-models/LLMStream.h"
+#include "language-models/LLMStreaming.h"
 #include "language-models/StreamJob.h"
 #include "language-models/StreamTransport.h"
 
@@ -31,7 +32,7 @@ struct LLMEndpoint
 
 // The language-model client the rest of the app uses: builds the request of the model's
 // format, posts it, reads the answer as server-sent events and streams the text out.
-class LLMStreamer
+class LLMStreamer : public LLMStreaming
 {
 public:
     struct Options
@@ -45,7 +46,13 @@ public:
     explicit LLMStreamer(Options options) : m_options(std::move(options)) {}
 
     // Returns at once; the request runs in the background on the calling thread's event loop.
+    LLMStream stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const override;
     LLMStream stream(const LLMEndpoint &endpoint, const QString &systemPrompt, const QString &userMessage) const;
+
+    // Gemini and Anthropic by their built-in provider records (all four fields); every other
+    // format value, custom endpoints included, is the OpenAI format.
+    static LLMRequestFormat requestFormat(const Model &model);
+    static LLMEndpoint endpoint(const Model &model, LLMRequestFormat format);
 
     static StreamJob makeJob(const LLMEndpoint &endpoint, const QString &systemPrompt, const QString &userMessage);
     // The completion URL with the extra query items after its own.

@@ -2,6 +2,7 @@
 
 #include "language-models/JsonRead.h"
 #include "language-models/JsonWriter.h"
+#include "language-models/LLMStreamer.h"
 
 #include <QJsonDocument>
 
@@ -95,6 +96,11 @@ StreamJob OpenAILLMStreamer::makeJob(const QString &modelName, const std::option
         return outcome;
     };
     return job;
+}
+
+LLMStream OpenAILLMStreamer::stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const
+{
+    return LLMStreamer().stream(LLMStreamer::endpoint(model, LLMRequestFormat::openai), systemPrompt, userMessage);
 }
 
 } // namespace sonavra

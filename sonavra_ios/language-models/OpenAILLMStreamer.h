@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language-models/LLMMessage.h"
+#include "language-models/LLMStreaming.h"
 #include "language-models/StreamJob.h"
 
 #include <QList>
@@ -11,8 +12,11 @@
 namespace sonavra {
 
 // The chat-completions request format.
-struct OpenAILLMStreamer
+struct OpenAILLMStreamer : LLMStreaming
 {
+    // Streams in this format whatever the model's own format says.
+    LLMStream stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const override;
+
     struct RequestBody
     {
         QString model;

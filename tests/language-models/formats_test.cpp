@@ -196,7 +196,7 @@ TEST(LLMStreamerRequest, HeadersAndPlainHttpRule)
         LLMStreamer::makeRequest(e, job, std::chrono::milliseconds(1000));
         FAIL() << "a key went over plain http";
     } catch (const LLMRequestError &err) {
-        EXPECT_EQ(err.code(), LLMRequestErrorCode::insecureTransport);
+        EXPECT_EQ(err.kind(), LLMRequestErrorCode::insecureTransport);
         EXPECT_FALSE(err.errorDescription().contains("secret"));
     }
     for (const char *loopback : {"http://127.0.0.1:11434/v1/chat/completions", "http://localhost/x", "http://[::1]:8/x"}) {
@@ -221,4 +221,51 @@ TEST(LLMStreamerRequest, MakerHeadersOnlyForMakerModels)
     e.makerHosted = true;
     EXPECT_EQ(LLMStreamer::makeRequest(e, LLMStreamer::makeJob(e, "", ""), std::chrono::milliseconds(1)).rawHeader("X-ID"), "abc");
     LLMStreamer::setIdentificationHeaderSource({});
+}
+
+TEST(LLMStreamerModel, FormatByTheBuiltInRecordsOnly)
+{
+    IntelligenceProvider geminiOtherHost = providers::gemini();
+    geminiOtherHost.host = "proxy.example.com";
+    IntelligenceProvider anthropicHttp = *IntelligenceProvider::lookup("anthropic");
+    anthropicHttp.hostScheme = IntelligenceProviderHostScheme::http;
+    struct Case
+    {
+        IntelligenceProvider format;
+        LLMRequestFormat want;
+    } cases[] = {
+        {providers::gemini(), LLMRequestFormat::gemini},
+        {*IntelligenceProvider::lookup("anthropic"), LLMRequestFormat::anthropic},
+        {*IntelligenceProvider::lookup("openai"), LLMRequestFormat::openai},
+        {providers::grok(), LLMRequestFormat::openai},
+        {providers::custom(), LLMRequestFormat::openai},
+        {providers::maker(), LLMRequestFormat::openai},
+        {geminiOtherHost, LLMRequestFormat::openai},
+        {anthropicHttp, LLMRequestFormat::openai},
+    };
+    for (const Case &c : cases) {
+        Model m;
+        m.format = c.format;
+        EXPECT_EQ(LLMStreamer::requestFormat(m), c.want) << c.format.id.toStdString() << " " << c.format.host.toStdString();
+    }
+}
+
+TEST(LLMStreamerModel, NameKeyAndMakerHeaders)
+{
+    Model m;
+    m.id = "nl-1";
+    m.provider = providers::maker();
+    m.maxTokens = 1234;
+    LLMEndpoint e = LLMStreamer::endpoint(m, LLMRequestFormat::anthropic);
+    EXPECT_EQ(e.modelName, "nl-1");
+    EXPECT_TRUE(e.makerHosted);
+    EXPECT_EQ(e.maxTokens, 1234);
+    EXPECT_FALSE(e.apiKey.has_value());
+    m.modelID = "gpt-5-mini";
+    m.APIKey = "k";
+    m.provider = *IntelligenceProvider::lookup("openai");
+    e = LLMStreamer::endpoint(m, LLMRequestFormat::openai);
+    EXPECT_EQ(e.modelName, "gpt-5-mini");
+    EXPECT_FALSE(e.makerHosted);
+    EXPECT_EQ(e.apiKey, QString("k"));
 }

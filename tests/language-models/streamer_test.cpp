@@ -5,6 +5,7 @@
 
 #include "language-models/LLMError.h"
 #include "language-models/LLMStreamer.h"
+#include "models/ModelConfiguration.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -275,7 +276,7 @@ TEST(LLMStreamerPeer, CutStreamKeepsTheTextAndEndsWithTheTransportError)
     EXPECT_EQ(got.pieces, QStringList{"Hallo"});
     ASSERT_TRUE(got.error);
     EXPECT_FALSE(errorAs<LLMError>(got.error).has_value()) << describe(got.error).toStdString();
-    EXPECT_FALSE(errorAs<LLMCancelledError>(got.error).has_value());
+    EXPECT_FALSE(errorAs<CancelledError>(got.error).has_value());
 }
 
 TEST(LLMStreamerPeer, StalledStreamCancelledByTheConsumer)
@@ -289,7 +290,7 @@ TEST(LLMStreamerPeer, StalledStreamCancelledByTheConsumer)
     QTimer::singleShot(300, [&] { stream.cancel(); });
     const Collected got = collect(stream);
     EXPECT_EQ(got.pieces, (QStringList{"", "Hallo"}));
-    EXPECT_TRUE(errorAs<LLMCancelledError>(got.error).has_value()) << describe(got.error).toStdString();
+    EXPECT_TRUE(errorAs<CancelledError>(got.error).has_value()) << describe(got.error).toStdString();
 }
 
 TEST(LLMStreamerPeer, CancelWhileTheHeadIsAwaitedSendsNothing)
@@ -301,7 +302,7 @@ TEST(LLMStreamerPeer, CancelWhileTheHeadIsAwaitedSendsNothing)
     QTimer::singleShot(200, [&] { stream.cancel(); });
     const Collected got = collect(stream);
     EXPECT_TRUE(got.pieces.isEmpty());
-    EXPECT_TRUE(errorAs<LLMCancelledError>(got.error).has_value()) << describe(got.error).toStdString();
+    EXPECT_TRUE(errorAs<CancelledError>(got.error).has_value()) << describe(got.error).toStdString();
 }
 
 TEST(LLMStreamerPeer, SilentStreamTimesOut)
@@ -316,7 +317,7 @@ TEST(LLMStreamerPeer, SilentStreamTimesOut)
     const Collected got = collect(stream);
     EXPECT_EQ(got.pieces, (QStringList{"", "Hallo"}));
     ASSERT_TRUE(got.error);
-    EXPECT_FALSE(errorAs<LLMCancelledError>(got.error).has_value()) << describe(got.error).toStdString();
+    EXPECT_FALSE(errorAs<CancelledError>(got.error).has_value()) << describe(got.error).toStdString();
     EXPECT_FALSE(errorAs<LLMError>(got.error).has_value());
 }
 
@@ -345,7 +346,7 @@ TEST(LLMStreamerPeer, KeyNeverGoesOverPlainHttpToAnotherHost)
     const Collected got = collect(stream);
     const auto err = errorAs<LLMRequestError>(got.error);
     ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
-    EXPECT_EQ(err->code(), LLMRequestErrorCode::insecureTransport);
+    EXPECT_EQ(err->kind(), LLMRequestErrorCode::insecureTransport);
 }
 
 TEST(LLMStreamerPeer, DroppingTheStreamStopsTheRequest)
@@ -366,4 +367,55 @@ TEST(LLMStreamerPeer, DroppingTheStreamStopsTheRequest)
         endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
     QTimer::singleShot(300, [&] { again.cancel(); });
     EXPECT_EQ(collect(again).pieces.size(), 2);
+}
+
+TEST(LLMStreamerPeer, CustomConfigurationStreamsThroughItsOwnEndpoint)
+{
+    // A user's OpenAI-compatible server on this machine, with a key and extra query items.
+    LlmPeer peer({route(QJsonObject{{"path", "/api/v1/chat/completions?tenant=a%20b"},
+                                    {"headers", QJsonObject{{"Authorization", "Bearer sk-test"}}},
+                                    {"absentHeaders", QJsonArray{"X-ID", "X-Platform"}},
+                                    {"body", "openai/request-golden.json"}},
+                        respondStream("openai/chat-stream.sse"))});
+    ASSERT_TRUE(peer.started());
+    ModelConfiguration config;
+    config.id = "5A0E2C1B-0000-4000-8000-000000000001";
+    config.name = "My server";
+    config.providerID = "custom";
+    config.modelID = "gpt-5-mini";
+    config.APIKey = "sk-test";
+    config.hostScheme = "http";
+    config.hostURL = "127.0.0.1";
+    config.hostPort = peer.port();
+    config.completionPath = "/api/v1/chat/completions";
+    config.queryParams = QMap<QString, QString>{{"tenant", "a b"}};
+    const std::optional<Model> model = config.makeModel(false);
+    ASSERT_TRUE(model.has_value());
+    LLMStream stream = LLMStreamer().stream(*model, kSystem, kUser);
+    const Collected got = collect(stream);
+    EXPECT_FALSE(got.error) << describe(got.error).toStdString();
+    EXPECT_EQ(got.pieces.size(), 3);
+}
+
+TEST(LLMStreamerPeer, MakerModelsCarryTheIdentificationHeaders)
+{
+    LLMStreamer::setIdentificationHeaderSource([] { return HeaderList{{"X-ID", "install-1"}, {"X-Platform", "ios"}}; });
+    LlmPeer peer({route(QJsonObject{{"path", "/v1/messages"},
+                                    {"headers", QJsonObject{{"X-ID", "install-1"}, {"X-Platform", "ios"}}},
+                                    {"absentHeaders", QJsonArray{"x-api-key", "anthropic-version", "Authorization"}}},
+                        respondStream("anthropic/messages-stream.sse"))});
+    ASSERT_TRUE(peer.started());
+    Model m;
+    m.id = "claude-maker";
+    m.provider = providers::maker();
+    m.format = *IntelligenceProvider::lookup("anthropic");
+    m.hostScheme = "http";
+    m.hostURL = "127.0.0.1";
+    m.hostPort = peer.port();
+    m.completionPath = "/v1/messages";
+    LLMStream stream = LLMStreamer().stream(m, kSystem, kUser);
+    const Collected got = collect(stream);
+    LLMStreamer::setIdentificationHeaderSource({});
+    EXPECT_FALSE(got.error) << describe(got.error).toStdString();
+    EXPECT_EQ(got.pieces.size(), 2);
 }
