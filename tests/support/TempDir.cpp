@@ -1,5 +1,9 @@
 #include "support/TempDir.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace sonavra::test {
 
 IsolatedDirs::IsolatedDirs()
@@ -8,6 +12,14 @@ IsolatedDirs::IsolatedDirs()
     qputenv("XDG_CONFIG_HOME", (m_root.path() + "/config").toUtf8());
     qputenv("XDG_CACHE_HOME", (m_root.path() + "/cache").toUtf8());
     qputenv("SONAVRA_CONTAINER", container().toUtf8());
+}
+
+int unixMode(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
 }
 
 QString fixturePath(const QString &relative)

@@ -18,6 +18,9 @@ private:
     QTemporaryDir m_root;
 };
 
+// The permission bits of a file or folder (st_mode & 0777), -1 when it does not exist.
+int unixMode(const QString &path);
+
 // Absolute path of a file under tests/fixtures.
 QString fixturePath(const QString &relative);
 

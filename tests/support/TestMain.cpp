@@ -8,6 +8,10 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    // Every test program is a test run: the app keeps its test keychain items apart and
+    // schedules no background work.
+    if (!qEnvironmentVariableIsSet("SONAVRA_RUNNING_TESTS"))
+        qputenv("SONAVRA_RUNNING_TESTS", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

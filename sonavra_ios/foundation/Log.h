@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <exception>
+#include <optional>
+#include <source_location>
+
+namespace sonavra {
+
+// An error attached to a Log::write call: what the error report and the log line need of it.
+struct LogError {
+    QString domain;
+    qint64 code = 0;
+    QString description; // for people; also the log line's suffix
+    QVariantMap userInfo;
+
+    static LogError from(const std::exception &error); // sonavra::Error keeps domain and code
+    static LogError fromText(const QString &description, const QString &domain = QStringLiteral("sonavra"),
+                             qint64 code = 0);
+};
+
+// The logging front end. Lines read "[<app name>][<module>/<file>:<line>] <message>" and go to
+// Qt's message handler (stderr or the journal) under the category AppEnvironment::logger().
+// The caller's position is filled in by the default argument, so a call is just
+//     Log::info("Loaded " + QString::number(n) + " modes");
+//     Log::write("Could not create directory: " + name, error);
+// Every message and error text passes through redactSecrets() first; still, never put a
+// transcript, an API key or a token into a message.
+class Log
+{
+public:
+    enum class Level { Info, Error };
+
+    // Failures that are caught and not shown to the user: reported to the local error reports
+    // (always, even when the error level is disabled), then logged at the error level.
+    static void write(const QString &message, std::source_location where = std::source_location::current());
+    static void write(const QString &message, const std::exception &error,
+                      std::source_location where = std::source_location::current());
+    static void write(const QString &message, const LogError &error,
+                      std::source_location where = std::source_location::current());
+
+    static void error(const QString &message, std::source_location where = std::source_location::current());
+    static void info(const QString &message, std::source_location where = std::source_location::current());
+
+    // The shared writer of error() and info(); formats nothing when the level is disabled.
+    static void emitEntry(const QString &message, const QString &file, int line, Level level);
+    // The error-report step of write().
+    static void report(const QString &message, const std::optional<LogError> &error, const QString &file,
+                       int line, const QString &function);
+
+    // The app display name of every line (Bundle::main().displayName()).
+    static QString appDisplayName();
+    // "/src/sonavra_ios/foundation/Disk.cpp" -> "foundation/Disk.cpp".
+    static QString moduleRelativePath(const char *path);
+    // The line as written, without the category prefix the message handler may add.
+    static QString formatLine(const QString &file, int line, const QString &message);
+
+    // Longest message or error text an error report keeps, in characters.
+    static constexpr int kMaxReportedText = 1000;
+
+private:
+    static void writeImpl(const QString &message, const std::optional<LogError> &error,
+                          const std::source_location &where);
+};
+
+} // namespace sonavra
