@@ -1,0 +1,76 @@
+#include "history/DatabaseManager.h"
+
+#include "foundation/Log.h"
+#include "history/WordCounting.h"
+#include "history/sqlite/Migrator.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace sonavra {
+
+DatabaseManager &DatabaseManager::shared()
+{
+    static std::once_flag once;
+    static std::unique_ptr<DatabaseManager> instance;
+    std::call_once(once, [] { instance = openOrRecover(recordingDatabasePath()); });
+    return *instance;
+}
+
+DatabaseManager::DatabaseManager(const QString &path)
+    : DatabaseManager(path, countWords)
+{
+}
+
+DatabaseManager::DatabaseManager(const QString &path, WordCounter wordCounter)
+{
+    open(path, wordCounter);
+}
+
+void DatabaseManager::open(const QString &path, const WordCounter &wordCounter)
+{
+    auto db = std::make_unique<Database>(path);
+    db->createIntegerFunction(wordCountFunctionName, wordCounter);
+    m_queue = std::make_unique<DatabaseQueue>(std::move(db));
+    Migrator migrator;
+    for (const DatabaseMigration &migration : databaseMigrations())
+        migrator.registerMigration(migration.id, migration.migrate);
+    m_appliedAtOpen = migrator.migrate(*m_queue);
+}
+
+std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &path)
+{
+    std::unique_ptr<DatabaseManager> manager(new DatabaseManager);
+    try {
+        manager->open(path, countWords);
+        return manager;
+    } catch (const DatabaseError &error) {
+        const bool damaged = error.resultCode() == SQLITE_CORRUPT || error.resultCode() == SQLITE_NOTADB;
+        if (!damaged) {
+            Log::write(QStringLiteral("Failed to open the recording database"), error);
+            manager->m_queue = DatabaseQueue::unavailable(error.message());
+            return manager;
+        }
+        Log::write(QStringLiteral("The recording database is damaged; starting a new one"), error);
+    }
+    manager->m_queue.reset();
+    const QString aside = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(path + suffix))
+            QFile::rename(path + suffix, aside + suffix);
+    }
+    try {
+        manager->open(path, countWords);
+    } catch (const DatabaseError &error) {
+        Log::write(QStringLiteral("Failed to open the recording database"), error);
+        manager->m_queue = DatabaseQueue::unavailable(error.message());
+    }
+    return manager;
+}
+
+} // namespace sonavra

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/Model.h"
+#include "models/ModelConfiguration.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// What the model manager and the model storage use of other subsystems. The language-model
+// services, the engines and the vocabulary engine implement these; tests put fakes behind them.
+namespace sonavra {
+
+// The lists of language models that change at run time, and the saving of custom ones.
+class LanguageModelSources
+{
+public:
+    virtual ~LanguageModelSources() = default;
+    // The user's saved custom language models, in listing order; never fails.
+    virtual QCoro::Task<QList<Model>> loadCustomModels() = 0;
+    // The organization's configured models; empty without a stored policy; never fails.
+    virtual QCoro::Task<QList<Model>> organizationModels() = 0;
+    // The maker's cloud language models, or the last stored list; never fails.
+    virtual QCoro::Task<QList<Model>> fetchCloudLanguageModels() = 0;
+    // Saves the configuration (its key in the Vault); failures are logged, not reported.
+    virtual void saveModelConfiguration(const ModelConfiguration &configuration) = 0;
+    // Removes the saved configuration; throws what the removal throws.
+    virtual void deleteModelConfiguration(const QString &id) = 0;
+};
+
+// The local speech engines as the model code needs them.
+class VoiceEngines
+{
+public:
+    virtual ~VoiceEngines() = default;
+    // Releases the loaded model of every local engine except the one of the given kind; with no
+    // kind, or cloud, all of them and the vocabulary engine too. Never fails.
+    virtual QCoro::Task<void> unloadEngines(std::optional<EngineType> except) = 0;
+    // Readies the model's transcriber (loads an on-device model, fetches a service's key).
+    // Answers whether the model is ready; a failed prepare is retried by the next warm-up.
+    virtual QCoro::Task<bool> prepare(Model model, bool allowsFullCompute) = 0;
+    // Loads an installed on-device model once so its compiled form is cached; throws the
+    // engine's error. Does nothing for models that are not installed catalogue entries.
+    virtual QCoro::Task<void> prewarmVoiceModel(Model model) = 0;
+};
+
+// The vocabulary engine's model bundle, only of use with an on-device voice model.
+class VocabularyBundle
+{
+public:
+    virtual ~VocabularyBundle() = default;
+    virtual QCoro::Task<void> removeBundle() = 0;
+};
+
+} // namespace sonavra

@@ -1,0 +1,37 @@
+#include "models/URLError.h"
+
+namespace sonavra {
+
+QString URLError::localizedDescription() const
+{
+    QString text;
+    switch (m_code) {
+    case Code::badURL:
+        text = QStringLiteral("The address is not a valid URL");
+        break;
+    case Code::badServerResponse:
+        text = QStringLiteral("The server returned an unexpected response");
+        break;
+    case Code::cancelled:
+        text = QStringLiteral("The request was cancelled");
+        break;
+    case Code::timedOut:
+        text = QStringLiteral("The request timed out");
+        break;
+    case Code::cannotConnect:
+        text = QStringLiteral("Could not connect to the server");
+        break;
+    case Code::networkConnectionLost:
+        text = QStringLiteral("The network connection was lost");
+        break;
+    case Code::insecureConnection:
+        text = QStringLiteral("Plain http is only allowed to this machine; use https");
+        break;
+    case Code::cannotWriteToFile:
+        text = QStringLiteral("The download could not be written to disk");
+        break;
+    }
+    return m_detail.isEmpty() ? text : text + QStringLiteral(": ") + m_detail;
+}
+
+} // namespace sonavra

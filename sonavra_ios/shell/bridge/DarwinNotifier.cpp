@@ -1,0 +1,123 @@
+#include "shell/bridge/DarwinNotifier.h"
+
+#include "foundation/Log.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace sonavra {
+
+DarwinNotifier::DarwinNotifier(const QSet<DarwinNotification> &observing,
+                               const QString &hostBundleIdentifier,
+                               const QString &containerPath,
+                               const QString &runtimeFolder)
+    : m_host(hostBundleIdentifier)
+    , m_center(containerPath, runtimeFolder)
+{
+    qRegisterMetaType<DarwinNotification>();
+    QSet<QByteArray> names;
+    for (DarwinNotification kind : observing)
+        names.insert(darwinNotificationName(kind, m_host).toUtf8());
+    try {
+        m_center.observe(names, [this](const QByteArray &name) { deliver(name); });
+    } catch (const platform::NotifyError &error) {
+        // Registration reports nothing to callers; this process then simply hears nothing.
+        Log::write(QStringLiteral("Could not observe notifications"), error);
+    }
+}
+
+DarwinNotifier::~DarwinNotifier() = default;
+
+QSet<DarwinNotification> DarwinNotifier::appObservedKinds()
+{
+    using enum DarwinNotification;
+    return {ping, portalUpdateFromKeyboard, toggleRecording, cancel, pasteInsertFailed};
+}
+
+QSet<DarwinNotification> DarwinNotifier::keyboardObservedKinds()
+{
+    using enum DarwinNotification;
+    return {pong, portalUpdateFromApp, modelRecompiling, modelRecompiled,
+            recordingRejected, recordingFailed, noVoiceDetected, networkUnavailable};
+}
+
+void DarwinNotifier::post(DarwinNotification notification)
+{
+    try {
+        m_center.post(darwinNotificationName(notification, m_host).toUtf8());
+    } catch (const platform::NotifyError &error) {
+        Log::write(QStringLiteral("Could not post a notification"), error);
+    }
+}
+
+void DarwinNotifier::deliver(const QByteArray &name)
+{
+    const auto kind = darwinNotificationFromName(QString::fromUtf8(name), m_host);
+    if (!kind)
+        return;
+    {
+        QMutexLocker lock(&m_streamsMutex);
+        for (DarwinEventStream *stream : std::as_const(m_streams))
+            stream->push(*kind);
+    }
+    emit received(*kind);
+}
+
+std::unique_ptr<DarwinEventStream> DarwinNotifier::events()
+{
+    std::unique_ptr<DarwinEventStream> stream(new DarwinEventStream(this));
+    QMutexLocker lock(&m_streamsMutex);
+    m_streams.append(stream.get());
+    return stream;
+}
+
+void DarwinNotifier::detach(DarwinEventStream *stream)
+{
+    QMutexLocker lock(&m_streamsMutex);
+    m_streams.removeAll(stream);
+}
+
+DarwinEventStream::DarwinEventStream(DarwinNotifier *notifier)
+    : m_notifier(notifier)
+{
+}
+
+DarwinEventStream::~DarwinEventStream()
+{
+    m_notifier->detach(this);
+}
+
+bool DarwinEventStream::isEmpty() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_buffer.empty();
+}
+
+std::optional<DarwinNotification> DarwinEventStream::take()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_buffer.empty())
+        return std::nullopt;
+    const DarwinNotification first = m_buffer.front();
+    m_buffer.pop_front();
+    return first;
+}
+
+QCoro::Task<DarwinNotification> DarwinEventStream::next()
+{
+    while (isEmpty())
+        co_await qCoro(this, &DarwinEventStream::available);
+    co_return *take();
+}
+
+void DarwinEventStream::push(DarwinNotification notification)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_buffer.push_back(notification);
+    }
+    // Emitted from the stream's own thread, so a consumer there that checked the buffer and
+    // then started waiting cannot miss it.
+    QMetaObject::invokeMethod(this, [this] { emit available(); }, Qt::QueuedConnection);
+}
+
+} // namespace sonavra
