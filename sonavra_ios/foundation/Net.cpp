@@ -118,6 +118,25 @@ bool isTransportFailure(const QNetworkReply *reply)
     return statusOf(reply) == -1;
 }
 
+// Qt does not always report a connection closed before the announced Content-Length as an error.
+// Without a content coding the body we got must be as long as announced.
+bool truncated(const QNetworkReply *reply, qint64 received)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || reply->url().scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        return false;
+    const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!coding.isEmpty() && coding != "identity")
+        return false;
+    return received < length.toLongLong();
+}
+
+NetError truncatedError()
+{
+    return NetError(NetError::Kind::connectionLost, QNetworkReply::RemoteHostClosedError,
+                    QStringLiteral("The connection closed before the whole body arrived."));
+}
+
 QNetworkRequest toNetworkRequest(const Request &request)
 {
     QNetworkRequest r(request.url);
@@ -185,7 +204,10 @@ QCoro::Task<DataResult> collect(QNetworkReply *raw)
     co_await finished(raw);
     if (isTransportFailure(raw))
         throw errorFor(raw);
-    co_return DataResult{raw->readAll(), statusOf(raw), headersOf(raw)};
+    QByteArray body = raw->readAll();
+    if (raw->operation() != QNetworkAccessManager::HeadOperation && truncated(raw, body.size()))
+        throw truncatedError();
+    co_return DataResult{std::move(body), statusOf(raw), headersOf(raw)};
 }
 
 QCoro::Task<DataResult> liveData(QPointer<QNetworkAccessManager> manager, Request request)
@@ -226,8 +248,10 @@ QCoro::Task<DownloadResult> liveDownload(QPointer<QNetworkAccessManager> manager
     ReplyPtr reply(send(manager ? manager.get() : threadManager(), request, nullptr), deleteReply);
     QNetworkReply *raw = reply.get();
     bool writeFailed = false;
-    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, &file, &writeFailed] {
+    qint64 received = 0;
+    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, &file, &writeFailed, &received] {
         const QByteArray chunk = raw->readAll();
+        received += chunk.size();
         if (file.write(chunk) != chunk.size() && !writeFailed) {
             writeFailed = true;
             raw->abort();
@@ -243,6 +267,8 @@ QCoro::Task<DownloadResult> liveDownload(QPointer<QNetworkAccessManager> manager
     if (isTransportFailure(raw))
         throw errorFor(raw); // the temporary file goes with `file`
     const QByteArray rest = raw->readAll();
+    if (truncated(raw, received + rest.size()))
+        throw truncatedError();
     if (file.write(rest) != rest.size() || !file.flush())
         throw NetError(NetError::Kind::other, QNetworkReply::UnknownContentError,
                        QStringLiteral("Cannot write the download file: ") + file.errorString());
@@ -330,12 +356,17 @@ QCoro::Task<std::optional<QByteArray>> ByteStream::next()
         if (m_ended || !m_reply)
             co_return std::nullopt;
         QNetworkReply *reply = m_reply.data();
-        if (reply->bytesAvailable() > 0)
-            co_return reply->readAll();
+        if (reply->bytesAvailable() > 0) {
+            QByteArray piece = reply->readAll();
+            m_received += piece.size();
+            co_return piece;
+        }
         if (reply->isFinished()) {
             m_ended = true;
             if (reply->error() != QNetworkReply::NoError && isTransportFailure(reply))
                 throw errorFor(reply);
+            if (truncated(reply, m_received))
+                throw truncatedError();
             co_return std::nullopt;
         }
         SignalAwaiter more(reply, [reply] { return reply->bytesAvailable() > 0 || reply->isFinished(); },

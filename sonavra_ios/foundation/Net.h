@@ -82,7 +82,9 @@ private:
 
 // A response body read as it arrives (streamed completions, server-sent events). The status and
 // headers are known before the first byte. next() gives the next piece of the body, std::nullopt
-// at its end, and throws NetError when the transfer fails. Destroying the stream aborts it.
+// at its end, and throws NetError when the transfer fails (also when fewer bytes came than the
+// Content-Length announced). A chunked body cut between two chunks may end like a complete one,
+// so streaming protocols rely on their own end marker. Destroying the stream aborts it.
 class ByteStream
 {
 public:
@@ -99,6 +101,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     CancelToken m_cancel;
     QByteArray m_pending;
+    qint64 m_received = 0; // bytes of the body handed out so far
     bool m_ended = false;
 };
 

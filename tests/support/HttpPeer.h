@@ -93,6 +93,9 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000);
 
     // Open Stream responses: one more chunk to each, the closing chunk, or a cut without it.
+    // (Qt does not always report a chunked body cut between chunks as an error; a client that
+    // must tell needs its protocol's end marker. A cut inside a Content-Length body is reliable:
+    // Response::dropMidBody.)
     void push(const QByteArray &chunk);
     void endStreams();
     void dropStreams();
