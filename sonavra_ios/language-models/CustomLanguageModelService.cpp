@@ -1,6 +1,7 @@
 #include "language-models/CustomLanguageModelService.h"
 
 #include "foundation/Log.h"
+#include "foundation/records/Organization.h"
 #include "foundation/records/PathComponent.h"
 
 #include <QDir>
@@ -155,15 +156,14 @@ QList<Model> CustomLanguageModelService::organizationModelsNow() const
         return {};
     QList<Model> models;
     try {
-        const QJsonDocument doc = QJsonDocument::fromJson(*record);
-        if (!doc.isObject())
-            throw std::runtime_error("The organization record is not a JSON object.");
-        const QJsonValue list = doc.object().value("models");
-        if (list.isUndefined() || list.isNull())
-            return {};
-        if (!list.isArray())
-            throw std::runtime_error("The organization record's models are not a list.");
-        for (const QJsonValue &entry : list.toArray()) {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(*record, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            throw std::runtime_error("The organization record is not JSON: " + parseError.errorString().toStdString());
+        const OrganizationVaultData data = OrganizationVaultData::fromJson(
+            doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()),
+            [](const QJsonObject &entry) { ModelConfiguration::fromJson(entry); });
+        for (const QJsonValue &entry : data.models.value_or(QJsonArray())) {
             if (std::optional<Model> model = ModelConfiguration::fromJson(entry).makeModel(true))
                 models.append(*model);
         }
