@@ -49,7 +49,7 @@ QString tagName(Tag tag)
 }
 
 WordNetTagger::WordNetTagger(const WordNetLexicon* lexicon)
-    : lexicon_(lexicon ? lexicon : &WordNetLexicon::shared())
+    : lexicon_(lexicon)
 {
 }
 
@@ -74,6 +74,8 @@ void WordNetTagger::analyse()
     if (analysed_)
         return;
     analysed_ = true;
+    if (!lexicon_)
+        lexicon_ = &WordNetLexicon::shared(); // read on first use, not when the tagger is made
     for (const TextRange& r : wordSegments(text_)) {
         Token t;
         t.range = r;
