@@ -23,7 +23,7 @@ bool isPossessive(const QString& lower)
 Tag punctuationTag(const QString& s)
 {
     if (s.trimmed().isEmpty())
-        return s.count(QLatin1Char('\n')) >= 2 ? Tag::paragraphBreak : Tag::whitespace;
+        return s.contains(QLatin1Char('\n')) ? Tag::paragraphBreak : Tag::whitespace;
     const QChar c = s.trimmed().at(0);
     switch (c.unicode()) {
     case '.': case '!': case '?': case 0x2026: case 0x3002: return Tag::sentenceTerminator;
