@@ -88,6 +88,7 @@ enum class Symbol {
 };
 
 QString rawValue(Symbol symbol);
+inline QString systemName(Symbol symbol) { return rawValue(symbol); }
 std::optional<Symbol> symbolFromRaw(const QString &raw); // exact, case-sensitive
 QList<Symbol> allSymbols();                               // table order
 size_t qHash(Symbol symbol, size_t seed = 0) noexcept;
