@@ -336,6 +336,22 @@ TEST(LLMStreamerPeer, LargeErrorBodyIsCapped)
     EXPECT_EQ(err->message(), "Request failed with status 500");
 }
 
+TEST(LLMStreamerPeer, EndlessLineIsCapped)
+{
+    // 4 MiB without a line break.
+    LlmPeer peer({route(QJsonObject{{"path", "/x"}},
+                        QJsonObject{{"status", 200}, {"text", QString(1024, 'a')}, {"repeat", 4096}, {"every", 65536},
+                                    {"pause", 0.0}})});
+    ASSERT_TRUE(peer.started());
+    LLMStreamer::Options options;
+    options.maxLine = 64 * 1024;
+    LLMStream stream = LLMStreamer(options).stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/x"), "", "");
+    const Collected got = collect(stream);
+    const auto err = errorAs<LLMRequestError>(got.error);
+    ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
+    EXPECT_EQ(err->kind(), LLMRequestErrorCode::lineTooLong);
+}
+
 TEST(LLMStreamerPeer, KeyNeverGoesOverPlainHttpToAnotherHost)
 {
     LLMEndpoint e;
