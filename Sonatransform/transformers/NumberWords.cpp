@@ -145,6 +145,24 @@ QString composeEnglishNumbers(const QString& text)
     });
 }
 
+QString composeEnglishOrdinals(const QString& text)
+{
+    static const RegexPtr compound = Regex::compile(QStringLiteral(
+        "(?i)\\b(twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)[- ]"
+        "(first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)\\b"));
+    if (!compound)
+        return text;
+    static const QStringList units = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
+        QStringLiteral("fourth"), QStringLiteral("fifth"), QStringLiteral("sixth"), QStringLiteral("seventh"),
+        QStringLiteral("eighth"), QStringLiteral("ninth")};
+    return compound->replaceBackwards(text, [](const RegexMatch& m, const QString& s) {
+        const qint64 tens = englishWords().value(m.group(s, 1).toLower()).value;
+        const int unit = int(units.indexOf(m.group(s, 2).toLower())) + 1;
+        const char* suffix = unit == 1 ? "st" : unit == 2 ? "nd" : unit == 3 ? "rd" : "th";
+        return std::optional<QString>(QString::number(tens + unit) + QLatin1String(suffix));
+    });
+}
+
 bool secondIsTimeUnit(const QString& text, qsizetype start)
 {
     static const QRegularExpression split(QStringLiteral("[^\\w']+"));
