@@ -7,6 +7,7 @@
 
 #include "foundation/records/JsonFile.h"
 #include "foundation/records/PathComponent.h"
+#include "models/Model.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +269,28 @@ TEST_F(ModeStore, LookupByKeyThenNameAndSyncFromTheSharedState)
     m->syncActiveModeFromPortal();
     EXPECT_EQ(m->activeModeKey(), "work");
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(ModeStore, AModelForEveryModeIsWrittenAtOnce)
+{
+    auto m = make(3600 * 1000);
+    load(*m);
+    Mode german = modeNamed("de", "German");
+    german.language = "de";
+    german.realtimeOutput = true;
+    m->updateMode(german, 3600 * 1000);
+    Model english;
+    english.id = "english-only";
+    english.type = ModelType::voice;
+    english.language = "en";
+    QSignalSpy saved(m.get(), &ModeManager::modeSaved);
+    m->applyModelToAllModes(english);
+    EXPECT_FALSE(m->hasPendingSave("de")); // replaced by the immediate writes
+    EXPECT_EQ(m->activeMode().voiceModelID, "english-only");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 2; }, 10000));
+    EXPECT_EQ(fileMode("de").language, "en");
+    EXPECT_FALSE(fileMode("de").realtimeOutput);
+    EXPECT_EQ(fileMode("voice").voiceModelID, "english-only");
 }
 
 TEST_F(ModeStore, EqualWritesNotifyNothing)

@@ -2,8 +2,8 @@
 
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/FileLock.h"
-#include "shell/bridge/OwnerOnlyFile.h"
 
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/records/JsonFile.h"
 
@@ -94,7 +94,7 @@ bool Portal::update(bool notify, const std::function<void(PortalState &)> &trans
             return false;
 
         const QByteArray bytes = QJsonDocument(next.toJson()).toJson(QJsonDocument::Compact);
-        if (!writeOwnerOnlyFile(m_filePath, bytes, &why)) {
+        if (!Disk::writeOwnerOnly(m_filePath, bytes, &why)) {
             Log::write(QStringLiteral("Portal update failed"), LogError::fromText(why));
             return false;
         }

@@ -3,7 +3,7 @@
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeSecrets.h"
 
-#include "shell/bridge/OwnerOnlyFile.h"
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/records/JsonFile.h"
 #include "foundation/records/PathComponent.h"
@@ -70,7 +70,7 @@ ModeManager::ModeManager(Portal *portal, const QString &folder, std::shared_ptr<
     : QObject(parent)
     , m_activeMode(Mode::defaultVoiceMode())
     , m_portal(portal)
-    , m_folder(folder)
+    , m_folder(folder.isEmpty() ? Disk::modesFolder() : folder)
     , m_secrets(std::move(secrets))
     , m_saveDelay(saveDelay)
 {
@@ -242,7 +242,7 @@ void ModeManager::enqueueWrite(const Mode &mode, bool publishAfter)
             Log::write(QStringLiteral("Failed to save the API key of mode ") + mode.key,
                        LogError::fromText(QStringLiteral("The secret store refused the item")));
         }
-        if (!writeOwnerOnlyFile(path, encodeModeFile(mode), &why)) {
+        if (!Disk::writeOwnerOnly(path, encodeModeFile(mode), &why)) {
             ok = false;
             Log::write(QStringLiteral("Failed to save mode ") + mode.key + QStringLiteral(" to disk"),
                        LogError::fromText(why));

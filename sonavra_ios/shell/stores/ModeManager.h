@@ -38,10 +38,10 @@ class ModeManager : public QObject
 public:
     static constexpr int defaultSaveDelay = 500; // ms, what every caller of updateMode passes
 
-    // folder: the modes folder (Disk::modesFolder() in the app). `secrets` may be null (API keys
-    // then stay out of files and are not kept). `saveDelay` replaces the half second wherever
-    // the store picks the delay itself.
-    ModeManager(Portal *portal, const QString &folder, std::shared_ptr<ModeSecrets> secrets = nullptr,
+    // folder empty: the app's modes folder. `secrets` may be null (API keys then stay out of
+    // files and are not kept). `saveDelay` replaces the half second wherever the store picks the
+    // delay itself.
+    ModeManager(Portal *portal, const QString &folder = {}, std::shared_ptr<ModeSecrets> secrets = nullptr,
                 int saveDelay = defaultSaveDelay, QObject *parent = nullptr);
     ~ModeManager() override;
 

@@ -1,6 +1,6 @@
 #include "shell/stores/SettingsManager.h"
 
-#include "shell/bridge/OwnerOnlyFile.h"
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/records/JsonFile.h"
 
@@ -16,7 +16,7 @@ SettingsManager::SettingsManager(const Settings &settings, bool persisting, cons
     : QObject(parent)
     , m_settings(settings)
     , m_persisting(persisting)
-    , m_filePath(filePath)
+    , m_filePath(filePath.isEmpty() ? Disk::settingsFile() : filePath)
 {
     m_writer.setMaxThreadCount(1);
     m_saveTimer.setSingleShot(true);
@@ -172,7 +172,7 @@ void SettingsManager::performSave(const Settings &settings)
     const QString path = m_filePath;
     m_writer.start([self, path, bytes] {
         QString why;
-        const bool ok = writeOwnerOnlyFile(path, bytes, &why);
+        const bool ok = Disk::writeOwnerOnly(path, bytes, &why);
         if (!ok)
             Log::write(QStringLiteral("Failed to save settings to disk"), LogError::fromText(why));
         QMetaObject::invokeMethod(self.get(), [self, ok] {

@@ -26,8 +26,8 @@ class SettingsManager : public QObject
 public:
     static constexpr int defaultDebounce = 500; // ms
 
-    // filePath: the settings file (Disk::settingsFile() in the app).
-    SettingsManager(const Settings &settings, bool persisting, const QString &filePath,
+    // filePath empty: the app's settings file.
+    SettingsManager(const Settings &settings, bool persisting, const QString &filePath = {},
                     int debounce = defaultDebounce, QObject *parent = nullptr);
     ~SettingsManager() override;
 
