@@ -121,7 +121,7 @@ QList<Segment> segments(const QList<Token>& tokens)
 QString composeEnglishNumbers(const QString& text)
 {
     static const RegexPtr run = [] {
-        const QString words = escapedAlternation(longestFirst(englishWords().keys()));
+        const QString words = wordTrie(englishWords().keys());
         return Regex::compile(QStringLiteral("\\b(?:%1)(?:(?:-|\\s+|\\s+and\\s+)(?:%1))+\\b").arg(words),
             Regex::CaseInsensitive);
     }();

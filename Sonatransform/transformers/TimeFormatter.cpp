@@ -87,7 +87,7 @@ QString hourOf(const QString& word, qint64 offset, const char* minutes)
 
 QString TimeFormatter::transform(const QString& input, TransformContext&) const
 {
-    const QString h = escapedAlternation(longestFirst(hourWords().keys()));
+    const QString h = wordTrie(hourWords().keys());
     static const QString ampm = QStringLiteral("(a\\.?m\\.?|p\\.?m\\.?)");
     QString text = input;
     // A pass whose key word is not in the text cannot match; skipping it keeps long texts fast.
