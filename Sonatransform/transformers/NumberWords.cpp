@@ -148,8 +148,10 @@ QString composeEnglishNumbers(const QString& text)
 bool secondIsTimeUnit(const QString& text, qsizetype start)
 {
     static const QRegularExpression split(QStringLiteral("[^\\w']+"));
-    const QStringList before = text.left(start).toLower().split(split, Qt::SkipEmptyParts);
-    const QStringList after = text.mid(start + 6).toLower().split(split, Qt::SkipEmptyParts);
+    // A short window around the word is enough context and keeps long texts linear.
+    const qsizetype from = std::max<qsizetype>(0, start - 40);
+    const QStringList before = text.mid(from, start - from).toLower().split(split, Qt::SkipEmptyParts);
+    const QStringList after = text.mid(start + 6, 40).toLower().split(split, Qt::SkipEmptyParts);
     const QString prev = before.isEmpty() ? QString() : before.last();
     static const QSet<QString> unitBefore = {QStringLiteral("one"), QStringLiteral("per"), QStringLiteral("each"),
         QStringLiteral("every"), QStringLiteral("split"), QStringLiteral("half"), QStringLiteral("1")};
@@ -166,7 +168,7 @@ bool secondIsTimeUnit(const QString& text, qsizetype start)
         QStringLiteral("later"), QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("longer"),
         QStringLiteral("while"), QStringLiteral("let"), QStringLiteral("i'll"), QStringLiteral("ok"),
         QStringLiteral("okay")};
-    const QString rest = text.mid(start + 6);
+    const QString rest = text.mid(start + 6, 40);
     const QString trimmedRest = rest.trimmed();
     if (trimmedRest.isEmpty() || !trimmedRest.at(0).isLetter())
         return true;

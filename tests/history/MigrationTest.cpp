@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace sonavra;
 using sonavra::test::runSqliteCli;
 
@@ -249,6 +251,28 @@ TEST_F(MigrationTest, UnopenableFileLeavesAStoreThatReportsInsteadOfCrashing)
     auto manager = DatabaseManager::openOrRecover(dirs.path() + "/missing-folder/sonavra.sqlite");
     EXPECT_FALSE(manager->dbQueue().isAvailable());
     EXPECT_THROW(manager->dbQueue().read([](Database &) {}), DatabaseError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SharedDatabase, FirstUseFromManyThreadsOpensOneMigratedDatabaseInTheLayout)
+{
+    test::IsolatedDirs dirs;
+    std::vector<std::thread> threads;
+    std::vector<DatabaseManager *> seen(8, nullptr);
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] { seen[i] = &DatabaseManager::shared(); });
+    for (auto &thread : threads)
+        thread.join();
+    for (DatabaseManager *manager : seen)
+        EXPECT_EQ(manager, seen.front());
+    const QString path = seen.front()->dbQueue().path();
+    EXPECT_TRUE(path.startsWith(dirs.path())) << path.toStdString();
+    EXPECT_TRUE(path.endsWith("/database/sonavra.sqlite")) << path.toStdString();
+    EXPECT_EQ(seen.front()->appliedAtOpen(), QStringList({"v1", "v2", "v3"}));
+    EXPECT_EQ(runSqliteCli(path, "SELECT count(*) FROM schema_migrations;"), "3\n");
 }
 
 } // namespace
