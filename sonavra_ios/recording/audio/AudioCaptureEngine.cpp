@@ -102,10 +102,22 @@ AudioCaptureEngine::AudioCaptureEngine(AudioInputBackendFactory backend, Prefere
         [this] {
             m_backend = m_backendFactory();
             connect(m_backend.get(), &AudioInputBackend::routeChanged, m_context, [this] { scheduleHardwareChange(); });
+            // A stream that stops by itself is an interruption, unless its input has gone away:
+            // that is an input change, which the device list reports a little later.
+            m_streamLossTimer = new QTimer(m_context);
+            m_streamLossTimer->setSingleShot(true);
+            connect(m_streamLossTimer, &QTimer::timeout, m_context, [this] {
+                if (!m_observing || !m_isRunning || m_interrupted || m_isReconfiguring)
+                    return;
+                if (currentInputPresent())
+                    handleInterruptionBegan(true);
+                else
+                    scheduleHardwareChange();
+            });
             connect(m_backend.get(), &AudioInputBackend::streamInterrupted, m_context,
                     [this] {
                         if (m_observing && m_isRunning && !m_interrupted)
-                            handleInterruptionBegan(true);
+                            m_streamLossTimer->start(m_timing.stallTimeout);
                     },
                     Qt::QueuedConnection);
             m_hardwareTimer = new QTimer(m_context);
@@ -117,10 +129,14 @@ AudioCaptureEngine::AudioCaptureEngine(AudioInputBackendFactory backend, Prefere
             m_stallTimer = new QTimer(m_context);
             m_stallTimer->setSingleShot(true);
             connect(m_stallTimer, &QTimer::timeout, m_context, [this] {
-                if (m_observing && m_isRunning && m_delivered && !m_interrupted && !m_isReconfiguring) {
-                    m_stalled = true;
-                    handleInterruptionBegan(false);
+                if (!m_observing || !m_isRunning || !m_delivered || m_interrupted || m_isReconfiguring)
+                    return;
+                if (!currentInputPresent()) {
+                    scheduleHardwareChange(); // the input went away: not a suspension
+                    return;
                 }
+                m_stalled = true;
+                handleInterruptionBegan(false);
             });
         },
         Qt::BlockingQueuedConnection);
@@ -284,7 +300,9 @@ void AudioCaptureEngine::rebuildEngine()
         tearDownStream();
         throw;
     }
-    m_currentInputDeviceName = currentInputPortName();
+    const auto port = m_backend->currentInput();
+    m_currentInputDeviceName = port ? port->name : QStringLiteral("Unknown");
+    m_currentInputId = port ? port->id : QByteArray();
 }
 
 void AudioCaptureEngine::onFrames(std::span<const float> interleaved)
@@ -313,6 +331,14 @@ void AudioCaptureEngine::onFrames(std::span<const float> interleaved)
     m_tapWaveform.yield(std::move(levels));
 }
 
+bool AudioCaptureEngine::currentInputPresent()
+{
+    for (const AudioInputPort &port : m_backend->availableInputs())
+        if (port.id == m_currentInputId)
+            return true;
+    return false;
+}
+
 void AudioCaptureEngine::startObservers()
 {
     cancelObservers();
@@ -326,6 +352,8 @@ void AudioCaptureEngine::cancelObservers()
         m_hardwareTimer->stop();
     if (m_retryTimer)
         m_retryTimer->stop();
+    if (m_streamLossTimer)
+        m_streamLossTimer->stop();
     if (m_stallTimer)
         m_stallTimer->stop();
 }

@@ -116,6 +116,7 @@ private:
     void configureSessionAndInstallTap();
     void rebuildEngine();
     void startObservers();
+    bool currentInputPresent();
     void cancelObservers();
     void scheduleHardwareChange();
     void handleHardwareChange();
@@ -148,6 +149,8 @@ private:
     QTimer *m_hardwareTimer = nullptr;
     QTimer *m_stallTimer = nullptr;
     QTimer *m_retryTimer = nullptr;
+    QTimer *m_streamLossTimer = nullptr;
+    QByteArray m_currentInputId; // the input the current capture was built for
     bool m_interrupted = false; // began and not yet ended
     bool m_stalled = false;     // the interruption is a stall: delivery resuming ends it
     bool m_delivered = false;   // the current capture has delivered at least one block

@@ -53,10 +53,7 @@ public:
         QObject::connect(m_source.get(), &QAudioSource::stateChanged, this, [this](QAudio::State state) {
             if (m_stopping)
                 return;
-            if (state != QAudio::StoppedState || m_source->error() == QAudio::NoError)
-                return;
-            // An input that has gone away is a route change, announced by the device list.
-            if (QMediaDevices::audioInputs().contains(m_device))
+            if (state == QAudio::StoppedState && m_source->error() != QAudio::NoError)
                 emit m_backend->streamInterrupted();
         });
         m_io = m_source->start();
