@@ -201,8 +201,9 @@ void WordNetTagger::nameSentence(const QList<int>& words)
                 name = info->type;
         } else if (lex.inList("title", prev)) {
             name = Tag::personalName;
-        } else if (!initial && !lex.closedClass(w) && !lex.openClass(w).any()) {
-            // A capitalised word WordNet does not know, inside a sentence: some name.
+        } else if (!lex.closedClass(w) && !lex.openClass(w).any()
+                   && (!initial || w.size() > 1)) {
+            // A capitalised word WordNet does not know: some name ("Barack", "Sonavra").
             if (lex.inList("organisationSuffix", next))
                 name = Tag::organizationName;
             else if (lex.inList("placeCue", prev))

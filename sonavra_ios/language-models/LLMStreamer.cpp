@@ -80,6 +80,12 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
                     throw CancelledError();
                 deliver(*channel, job, line);
             }
+            if (splitter.pending() > options.maxLine) {
+                reply->abort();
+                throw LLMRequestError(LLMRequestErrorCode::lineTooLong,
+                                      "The language model's answer holds a line longer than "
+                                          + QString::number(options.maxLine) + " bytes.");
+            }
         }
         if (const std::optional<QByteArray> last = splitter.finish())
             deliver(*channel, job, *last);

@@ -3,6 +3,7 @@
 
 #include "language-models/CustomLanguageModelService.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -201,4 +202,16 @@ TEST_F(CustomModelsTest, OrganizationModels)
     EXPECT_TRUE(service().organizationModelsNow().isEmpty());
     organizationFails = true;
     EXPECT_TRUE(service().organizationModelsNow().isEmpty());
+}
+
+TEST_F(CustomModelsTest, AsynchronousLoadsGiveTheSameLists)
+{
+    service().save(config("D5"));
+    organization = R"({"models":[{"id":"org-1","name":"T","providerID":"openai","modelID":"m","APIKey":"k","type":"language"}]})";
+    const QList<Model> mine = QCoro::waitFor(service().loadModels());
+    const QList<Model> theirs = QCoro::waitFor(service().organizationModels());
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0].id, "D5");
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_TRUE(theirs[0].belongsToOrganization);
 }

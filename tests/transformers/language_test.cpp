@@ -151,6 +151,18 @@ TEST(Tagger, LexicalClassOnHeldOutSentences)
         {"The old man walked slowly", "old", 0, "Adjective"},
         {"I need to record the meeting", "record", 0, "Verb"},
         {"This is a new record", "record", 0, "Noun"},
+        {"They saw the light fade", "light", 0, "Noun"},
+        {"Light the candle", "Light", 0, "Verb"},
+        {"Thanks for the call", "call", 0, "Noun"},
+        {"We plan to leave early", "plan", 0, "Verb"},
+        {"Water the plants daily", "Water", 0, "Verb"},
+        {"The water is cold", "water", 0, "Noun"},
+        {"The door is open", "open", 0, "Adjective"},
+        {"My watch stopped", "watch", 0, "Noun"},
+        {"Watch the road", "Watch", 0, "Verb"},
+        {"They design houses", "design", 0, "Verb"},
+        {"Time flies like an arrow", "flies", 0, "Verb"},
+        {"The sign was red", "sign", 0, "Noun"},
     };
     int right = 0;
     for (const LexCase& c : cases) {
@@ -182,6 +194,10 @@ TEST(Tagger, NameTypes)
         {"She works at Sonavra Inc now", "Sonavra", "OrganizationName"},
         {"We moved to Tallinn last year", "Tallinn", "PlaceName"},
         {"May I come in", "May", "OtherWord"},
+        {"Barack Obama visited Berlin", "Barack", "PersonalName"},
+        {"The Thames flows through London", "Thames", "PlaceName"},
+        {"She moved to Chicago last year", "Chicago", "PlaceName"},
+        {"I read Shakespeare at school", "Shakespeare", "PersonalName"},
         {"Bill the customer", "Bill", "OtherWord"},
     };
     for (const auto& c : cases) {
