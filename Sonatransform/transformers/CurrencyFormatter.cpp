@@ -40,7 +40,7 @@ const QList<Unit>& currencyUnits()
 
 QString spokenNumberPattern()
 {
-    const QString k = escapedAlternation(longestFirst(numberWords().keys()));
+    const QString k = wordTrie(numberWords().keys());
     return QStringLiteral("(?:%1)(?:[- ](?:%1))*").arg(k);
 }
 

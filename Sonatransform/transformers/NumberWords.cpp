@@ -121,7 +121,7 @@ QList<Segment> segments(const QList<Token>& tokens)
 QString composeEnglishNumbers(const QString& text)
 {
     static const RegexPtr run = [] {
-        const QString words = escapedAlternation(longestFirst(englishWords().keys()));
+        const QString words = wordTrie(englishWords().keys());
         return Regex::compile(QStringLiteral("\\b(?:%1)(?:(?:-|\\s+|\\s+and\\s+)(?:%1))+\\b").arg(words),
             Regex::CaseInsensitive);
     }();
@@ -142,6 +142,24 @@ QString composeEnglishNumbers(const QString& text)
             out.replace(a, b - a, QString::number(it->value));
         }
         return out;
+    });
+}
+
+QString composeEnglishOrdinals(const QString& text)
+{
+    static const RegexPtr compound = Regex::compile(QStringLiteral(
+        "(?i)\\b(twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)[- ]"
+        "(first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)\\b"));
+    if (!compound)
+        return text;
+    static const QStringList units = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
+        QStringLiteral("fourth"), QStringLiteral("fifth"), QStringLiteral("sixth"), QStringLiteral("seventh"),
+        QStringLiteral("eighth"), QStringLiteral("ninth")};
+    return compound->replaceBackwards(text, [](const RegexMatch& m, const QString& s) {
+        const qint64 tens = englishWords().value(m.group(s, 1).toLower()).value;
+        const int unit = int(units.indexOf(m.group(s, 2).toLower())) + 1;
+        const char* suffix = unit == 1 ? "st" : unit == 2 ? "nd" : unit == 3 ? "rd" : "th";
+        return std::optional<QString>(QString::number(tens + unit) + QLatin1String(suffix));
     });
 }
 

@@ -246,6 +246,21 @@ TEST_F(MigrationTest, DamagedFileIsMovedAsideAndAFreshDatabaseTakesItsPlace)
     EXPECT_EQ(kept.readAll(), QByteArray(8192, 'x'));
 }
 
+TEST_F(MigrationTest, FailingMigrationIsRolledBackAndLeavesTheFileAsItWas)
+{
+    test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql", "v2-schema.sql"});
+    // A column v3 is about to add already exists: its first statement fails.
+    runSqliteCli(dbPath(), "ALTER TABLE recording ADD COLUMN llmResultWordCount INTEGER;");
+    auto manager = DatabaseManager::openOrRecover(dbPath());
+    EXPECT_FALSE(manager->dbQueue().isAvailable());
+    EXPECT_THROW(manager->dbQueue().read([](Database &) {}), DatabaseError);
+    manager.reset();
+    EXPECT_EQ(runSqliteCli(dbPath(), "SELECT identifier FROM schema_migrations ORDER BY identifier;"), "v1\nv2\n");
+    EXPECT_EQ(runSqliteCli(dbPath(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'recording_stats%';"), "0\n");
+    EXPECT_EQ(runSqliteCli(dbPath(), "SELECT count(*) FROM recording;"), "6\n");
+    EXPECT_TRUE(QDir(dirs.path()).entryList({"*.damaged-*"}).isEmpty());
+}
+
 TEST_F(MigrationTest, UnopenableFileLeavesAStoreThatReportsInsteadOfCrashing)
 {
     auto manager = DatabaseManager::openOrRecover(dirs.path() + "/missing-folder/sonavra.sqlite");
