@@ -1,5 +1,6 @@
 #include "history/DatabaseManager.h"
 
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "history/WordCounting.h"
 #include "history/sqlite/Migrator.h"
@@ -17,7 +18,7 @@ DatabaseManager &DatabaseManager::shared()
 {
     static std::once_flag once;
     static std::unique_ptr<DatabaseManager> instance;
-    std::call_once(once, [] { instance = openOrRecover(recordingDatabasePath()); });
+    std::call_once(once, [] { instance = openOrRecover(Disk::databaseFile()); });
     return *instance;
 }
 

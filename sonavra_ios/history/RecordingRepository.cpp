@@ -1,5 +1,6 @@
 #include "history/RecordingRepository.h"
 
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/records/JsonFile.h"
 #include "foundation/records/PathComponent.h"
@@ -92,7 +93,7 @@ RecordingsObservation::RecordingsObservation(DatabaseQueue &queue, int limit, QO
 }
 
 RecordingRepository::RecordingRepository()
-    : RecordingRepository(DatabaseManager::shared(), recordingsFolderPath())
+    : RecordingRepository(DatabaseManager::shared(), Disk::recordingsFolder())
 {
 }
 

@@ -1,7 +1,5 @@
 #include "history/WordCounting.h"
 
-#include <QDir>
-#include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
 namespace sonavra {
@@ -27,22 +25,5 @@ std::int64_t countWords(const QString &text)
     return words;
 }
 
-QString recordingDatabasePath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/sonavra/database";
-    QDir().mkpath(folder);
-    return folder + "/sonavra.sqlite";
-}
-
 } // namespace sonavra
 
-namespace sonavra {
-
-QString recordingsFolderPath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/sonavra/recordings";
-    QDir().mkpath(folder);
-    return folder;
-}
-
-} // namespace sonavra

@@ -5,9 +5,7 @@
 
 namespace sonavra {
 
-// Temporary until the foundation's word counter and directory layout land on main.
+// Temporary until the foundation's word counter lands on main.
 std::int64_t countWords(const QString &text);
-QString recordingDatabasePath();
-QString recordingsFolderPath();
 
 } // namespace sonavra
