@@ -2,6 +2,7 @@
 
 #include "foundation/AppEnvironment.h"
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "models/Cancellation.h"
 #include "models/VoiceModelStorageService.h"
 
@@ -16,6 +17,8 @@ namespace sonavra {
 VoiceModelCacheService::VoiceModelCacheService(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options))
 {
+    if (!m_options.appGroupDefaults)
+        m_options.appGroupDefaults = &UserDefaults::appGroup();
 }
 
 VoiceModelCacheService::~VoiceModelCacheService()

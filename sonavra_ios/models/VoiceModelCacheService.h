@@ -34,7 +34,7 @@ public:
 
     struct Options
     {
-        QSettings *appGroupDefaults = nullptr; // required
+        QSettings *appGroupDefaults = nullptr; // the app-group suite when none
         VoiceEngines *engines = nullptr;        // required
         // Whether the recorder is idle (ready or complete); a dictation has priority.
         std::function<bool()> canRun;

@@ -2,6 +2,7 @@
 
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "models/Cancellation.h"
 #include "models/UnzipService.h"
 #include "models/URLError.h"
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSettings>
 #include <QThread>
 
 #include <qcoro/qcorothread.h>
@@ -136,7 +136,7 @@ private:
 qint64 extractionLimit()
 {
     bool ok = false;
-    const qint64 limit = QSettings().value(QLatin1String(VoiceModelStorageService::extractionLimitKey)).toLongLong(&ok);
+    const qint64 limit = UserDefaults::standard().value(QLatin1String(VoiceModelStorageService::extractionLimitKey)).toLongLong(&ok);
     return ok && limit > 0 ? limit : UnzipService::defaultMaxTotalBytes;
 }
 

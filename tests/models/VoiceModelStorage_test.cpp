@@ -1,4 +1,5 @@
 #include "foundation/Disk.h"
+#include "foundation/UserDefaults.h"
 #include "models/Cancellation.h"
 #include "models/Fakes.h"
 #include "models/ModelManager.h"
@@ -215,11 +216,11 @@ TEST_F(StorageTest, ArchiveFailuresLeaveNothingInstalled)
     EXPECT_EQ(as<UnzipServiceError>(run(archive(parakeet))).kind(), UnzipServiceError::Code::notAZip);
     EXPECT_FALSE(VoiceModelStorageService::isModelDownloaded(parakeet));
 
-    QSettings().setValue(VoiceModelStorageService::extractionLimitKey, 1000);
+    UserDefaults::standard().setValue(VoiceModelStorageService::extractionLimitKey, 1000);
     peer.on("/big.zip", Response::text(200, makeArchive()));
     const Model big = served(Model::parakeetV3(), "/big.zip");
     EXPECT_EQ(as<UnzipServiceError>(run(archive(big))).kind(), UnzipServiceError::Code::tooLarge);
-    QSettings().remove(VoiceModelStorageService::extractionLimitKey);
+    UserDefaults::standard().remove(VoiceModelStorageService::extractionLimitKey);
     EXPECT_TRUE(engines.log.isEmpty());
 }
 
