@@ -1,6 +1,7 @@
 #include "history/OrganizationStatsService.h"
 
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/Net.h"
 #include "history/DatabaseManager.h"
 #include "history/OrganizationAccount.h"
@@ -37,7 +38,7 @@ QString OrganizationStatsServiceError::localizedDescription() const
 
 OrganizationStatsConfig OrganizationStatsConfig::fromDeployment()
 {
-    const QSettings settings;
+    const QSettings &settings = UserDefaults::standard();
     OrganizationStatsConfig config;
     const QByteArray url = qgetenv("SONAVRA_API_BASE_URL");
     config.baseURL = QUrl(url.isEmpty() ? settings.value(QStringLiteral("apiBaseURL")).toString() : QString::fromUtf8(url));
@@ -84,8 +85,8 @@ Environment defaultEnvironment()
 {
     Environment env;
     env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    env.readDefault = [](const QString &key) { return QSettings().value(key); };
-    env.writeDefault = [](const QString &key, const QVariant &value) { QSettings().setValue(key, value); };
+    env.readDefault = [](const QString &key) { return UserDefaults::standard().value(key); };
+    env.writeDefault = [](const QString &key, const QVariant &value) { UserDefaults::standard().setValue(key, value); };
     env.organizationSettings = [] { return organizationPolicyFromVault(); };
     env.accountKey = [] { return accountKeyFromVault(); };
     env.config = [] { return OrganizationStatsConfig::fromDeployment(); };
