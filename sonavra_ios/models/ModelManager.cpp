@@ -9,6 +9,9 @@ namespace sonavra {
 ModelManager::ModelManager(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies))
 {
+    for (auto list : {&ModelManager::customModelsChanged, &ModelManager::organizationModelsChanged,
+                      &ModelManager::remoteModelsChanged})
+        connect(this, list, this, &ModelManager::allModelsChanged);
     if (!m_deps.post)
         m_deps.post = [](DarwinNotification) {};
 }

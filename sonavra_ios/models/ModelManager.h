@@ -58,6 +58,8 @@ class ModelManager : public QObject
     Q_PROPERTY(sonavra::OptionalModel lastVoiceModelDownloadFailure READ lastVoiceModelDownloadFailure WRITE
                    setLastVoiceModelDownloadFailure NOTIFY lastVoiceModelDownloadFailureChanged)
     Q_PROPERTY(bool isModelRecompiling READ isModelRecompiling NOTIFY isModelRecompilingChanged)
+    // Changes with any of the three lists above.
+    Q_PROPERTY(QList<sonavra::Model> allModels READ allModels NOTIFY allModelsChanged)
 
 public:
     // Collaborators, owned by the application shell; all outlive the manager.
@@ -128,6 +130,7 @@ signals:
     void voiceModelDownloadProgressChanged();
     void lastVoiceModelDownloadFailureChanged();
     void isModelRecompilingChanged();
+    void allModelsChanged();
 
 private:
     struct Download

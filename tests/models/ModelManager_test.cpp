@@ -171,7 +171,9 @@ TEST_F(ModelManagerTest, LoadsPublishOnlyChanges)
     QSignalSpy custom(&manager, &ModelManager::customModelsChanged);
     QSignalSpy organization(&manager, &ModelManager::organizationModelsChanged);
     QSignalSpy installed(&manager, &ModelManager::installedVoiceModelIDsChanged);
+    QSignalSpy all(&manager, &ModelManager::allModelsChanged);
     load(manager);
+    EXPECT_EQ(all.count(), 2); // custom and remote changed
     EXPECT_EQ(custom.count(), 1);
     EXPECT_EQ(organization.count(), 0); // empty stays empty
     EXPECT_EQ(installed.count(), 1);
