@@ -1,6 +1,6 @@
 #include "history/DatabaseManager.h"
 
-#include "history/HistoryLog.h"
+#include "foundation/Log.h"
 #include "history/WordCounting.h"
 #include "history/sqlite/Migrator.h"
 
@@ -51,13 +51,11 @@ std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &p
     } catch (const DatabaseError &error) {
         const bool damaged = error.resultCode() == SQLITE_CORRUPT || error.resultCode() == SQLITE_NOTADB;
         if (!damaged) {
-            historyLogWrite(QStringLiteral("Failed to open the recording database"), error.message(),
-                            "openOrRecover(_:)");
+            Log::write(QStringLiteral("Failed to open the recording database"), error);
             manager->m_queue = DatabaseQueue::unavailable(error.message());
             return manager;
         }
-        historyLogWrite(QStringLiteral("The recording database is damaged; starting a new one"), error.message(),
-                        "openOrRecover(_:)");
+        Log::write(QStringLiteral("The recording database is damaged; starting a new one"), error);
     }
     manager->m_queue.reset();
     const QString aside = path + QStringLiteral(".damaged-")
@@ -69,7 +67,7 @@ std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &p
     try {
         manager->open(path, countWords);
     } catch (const DatabaseError &error) {
-        historyLogWrite(QStringLiteral("Failed to open the recording database"), error.message(), "openOrRecover(_:)");
+        Log::write(QStringLiteral("Failed to open the recording database"), error);
         manager->m_queue = DatabaseQueue::unavailable(error.message());
     }
     return manager;

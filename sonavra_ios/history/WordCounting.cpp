@@ -35,3 +35,14 @@ QString recordingDatabasePath()
 }
 
 } // namespace sonavra
+
+namespace sonavra {
+
+QString recordingsFolderPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/sonavra/recordings";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace sonavra

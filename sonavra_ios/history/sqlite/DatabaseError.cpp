@@ -4,8 +4,7 @@ namespace sonavra {
 
 DatabaseError::DatabaseError(DatabaseErrorKind kind, const QString &message, int resultCode,
                              int extendedCode)
-    : std::runtime_error(message.toStdString())
-    , m_kind(kind)
+    : m_kind(kind)
     , m_message(message)
     , m_resultCode(resultCode)
     , m_extendedCode(extendedCode)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/Error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace sonavra {
 
@@ -14,7 +15,7 @@ enum class DatabaseErrorKind {
 
 // Failure of a database access. Carries SQLite's primary and extended result codes when the
 // failure came from SQLite.
-class DatabaseError : public std::runtime_error
+class DatabaseError : public Error
 {
 public:
     DatabaseError(DatabaseErrorKind kind, const QString &message, int resultCode = 0,
@@ -24,6 +25,10 @@ public:
     int resultCode() const { return m_resultCode; }     // SQLITE_* primary code, or 0
     int extendedCode() const { return m_extendedCode; } // SQLITE_* extended code, or 0
     QString message() const { return m_message; }
+
+    QString domain() const override { return QStringLiteral("DatabaseError"); }
+    qint64 code() const override { return m_extendedCode ? m_extendedCode : -1 - qint64(m_kind); }
+    QString localizedDescription() const override { return m_message; }
 
 private:
     DatabaseErrorKind m_kind;

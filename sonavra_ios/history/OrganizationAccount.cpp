@@ -1,0 +1,10 @@
+#include "history/OrganizationAccount.h"
+
+namespace sonavra {
+
+std::optional<double> organizationRetentionFromVault()
+{
+    return std::nullopt;
+}
+
+} // namespace sonavra

@@ -1,0 +1,32 @@
+#include "language-models/LLMError.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sonavra {
+
+LLMError::LLMError(QString message, qint64 statusCode)
+    : m_message(std::move(message)), m_statusCode(statusCode)
+{
+}
+
+LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(data);
+    if (doc.isObject()) {
+        const QJsonValue error = doc.object().value("error");
+        if (error.isObject()) {
+            const QJsonValue message = error.toObject().value("message");
+            if (message.isString())
+                return LLMError("API Error: " + message.toString(), statusCode);
+        }
+    }
+    return LLMError("Request failed with status " + QString::number(statusCode), statusCode);
+}
+
+LLMRequestError::LLMRequestError(LLMRequestErrorCode code, QString message)
+    : m_code(code), m_message(std::move(message))
+{
+}
+
+} // namespace sonavra

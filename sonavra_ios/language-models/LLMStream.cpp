@@ -1,0 +1,103 @@
+#include "language-models/LLMStream.h"
+
+
+namespace sonavra {
+
+namespace detail {
+
+void LLMStreamChannel::push(const QString &piece)
+{
+    if (m_done)
+        return;
+    pending.append(piece);
+    changed.wake();
+}
+
+void LLMStreamChannel::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    changed.wake();
+}
+
+void LLMStreamChannel::fail(std::exception_ptr e)
+{
+    if (m_done)
+        return;
+    error = std::move(e);
+    m_done = true;
+    changed.wake();
+}
+
+void LLMStreamChannel::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    if (auto abort = std::exchange(m_abort, {}))
+        abort();
+    changed.wake();
+}
+
+void LLMStreamChannel::setAbort(std::function<void()> abort)
+{
+    if (m_cancelled) {
+        if (abort)
+            abort();
+        return;
+    }
+    m_abort = std::move(abort);
+}
+
+} // namespace detail
+
+LLMStream::LLMStream(std::shared_ptr<detail::LLMStreamChannel> channel) : m_channel(std::move(channel)) {}
+
+LLMStream &LLMStream::operator=(LLMStream &&other) noexcept
+{
+    if (this != &other) {
+        cancel();
+        m_channel = std::move(other.m_channel);
+    }
+    return *this;
+}
+
+LLMStream::~LLMStream()
+{
+    cancel();
+}
+
+void LLMStream::cancel()
+{
+    if (m_channel && !m_channel->isDone())
+        m_channel->cancel();
+}
+
+QCoro::Task<std::optional<QString>> LLMStream::next()
+{
+    std::shared_ptr<detail::LLMStreamChannel> channel = m_channel;
+    if (!channel)
+        co_return std::nullopt;
+    if (channel->isCancelled())
+        throw CancelledError();
+    while (channel->pending.isEmpty() && !channel->isDone()) {
+        if (channel->isCancelled())
+            throw CancelledError();
+        co_await channel->changed.wait();
+    }
+    if (!channel->pending.isEmpty())
+        co_return channel->pending.takeFirst();
+    if (channel->error)
+        std::rethrow_exception(channel->error);
+    co_return std::nullopt;
+}
+
+LLMStream LLMStream::failed(std::exception_ptr error)
+{
+    auto channel = std::make_shared<detail::LLMStreamChannel>();
+    channel->fail(std::move(error));
+    return LLMStream(channel);
+}
+
+} // namespace sonavra

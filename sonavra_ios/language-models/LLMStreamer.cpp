@@ -1,0 +1,209 @@
+#include "language-models/LLMStreamer.h"
+
+#include "language-models/AnthropicLLMStreamer.h"
+#include "language-models/GeminiLLMStreamer.h"
+#include "language-models/OpenAILLMStreamer.h"
+#include "language-models/ServerSentEvents.h"
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QUrlQuery>
+
+namespace sonavra {
+
+namespace {
+
+QMutex identificationMutex;
+std::function<HeaderList()> &identificationSource()
+{
+    static std::function<HeaderList()> source;
+    return source;
+}
+
+// Sends one data line's result to the consumer; an error reported inside the stream ends it.
+void deliver(detail::LLMStreamChannel &channel, const StreamJob &job, const QByteArray &line)
+{
+    const std::optional<QByteArray> payload = sseDataPayload(line);
+    if (!payload)
+        return;
+    ChunkOutcome outcome = job.decodeChunk(*payload);
+    if (outcome.error)
+        throw *outcome.error;
+    if (outcome.text)
+        channel.push(*outcome.text);
+}
+
+QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEndpoint endpoint, StreamJob job,
+                        LLMStreamer::Options options)
+{
+    try {
+        const QNetworkRequest request = LLMStreamer::makeRequest(endpoint, job, options.timeout);
+        if (channel->isCancelled())
+            throw CancelledError();
+        // Named, not a temporary: g++ 12 destroys temporaries of a co_await expression twice.
+        const std::function<void(std::function<void()>)> setAbort = [channel](std::function<void()> abort) {
+            channel->setAbort(std::move(abort));
+        };
+        std::unique_ptr<StreamingReply> reply = co_await options.transport(request, job.body, setAbort);
+        if (channel->isCancelled())
+            throw CancelledError();
+
+        const int status = reply->statusCode();
+        if (status < 200 || status > 299) {
+            // Keep only the start of an error body; its message sits at the top.
+            QByteArray body;
+            while (body.size() < options.maxErrorBody) {
+                std::optional<QByteArray> piece = co_await reply->read();
+                if (!piece)
+                    break;
+                body += *piece;
+            }
+            if (body.size() >= options.maxErrorBody) {
+                body.truncate(options.maxErrorBody);
+                reply->abort();
+            }
+            throw LLMError::fromBody(body, status);
+        }
+
+        SseLineSplitter splitter;
+        while (true) {
+            std::optional<QByteArray> piece = co_await reply->read();
+            if (channel->isCancelled())
+                throw CancelledError();
+            if (!piece)
+                break;
+            for (const QByteArray &line : splitter.feed(*piece)) {
+                if (channel->isCancelled())
+                    throw CancelledError();
+                deliver(*channel, job, line);
+            }
+        }
+        if (const std::optional<QByteArray> last = splitter.finish())
+            deliver(*channel, job, *last);
+        channel->finish();
+    } catch (...) {
+        if (channel->isCancelled())
+            channel->fail(std::make_exception_ptr(CancelledError()));
+        else
+            channel->fail(std::current_exception());
+    }
+}
+
+} // namespace
+
+StreamJob LLMStreamer::makeJob(const LLMEndpoint &e, const QString &systemPrompt, const QString &userMessage)
+{
+    switch (e.format) {
+    case LLMRequestFormat::gemini:
+        return GeminiLLMStreamer::makeJob(e.modelName, e.apiKey, systemPrompt, userMessage);
+    case LLMRequestFormat::anthropic:
+        return AnthropicLLMStreamer::makeJob(e.modelName, e.apiKey, e.maxTokens, systemPrompt, userMessage);
+    case LLMRequestFormat::openai:
+        break;
+    }
+    return OpenAILLMStreamer::makeJob(e.modelName, e.apiKey, systemPrompt, userMessage);
+}
+
+QUrl LLMStreamer::requestURL(const QUrl &base, const QueryItems &queryItems)
+{
+    if (queryItems.isEmpty())
+        return base;
+    QUrl url = base;
+    QUrlQuery query(url);
+    for (const auto &[name, value] : queryItems)
+        query.addQueryItem(name, value);
+    url.setQuery(query);
+    return url.isValid() ? url : base;
+}
+
+bool LLMStreamer::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QNetworkRequest LLMStreamer::makeRequest(const LLMEndpoint &endpoint, const StreamJob &job,
+                                         std::chrono::milliseconds timeout)
+{
+    if (!endpoint.completionURL)
+        throw LLMRequestError(LLMRequestErrorCode::badURL, "The model has no completion URL.");
+    const QUrl url = requestURL(endpoint.completionURL(), job.queryItems);
+    if (!url.isValid() || url.host().isEmpty())
+        throw LLMRequestError(LLMRequestErrorCode::badURL, "The model's completion URL is not usable.");
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        throw LLMRequestError(LLMRequestErrorCode::badURL, "The model's completion URL is not an http(s) URL.");
+    if (job.carriesKey && scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+        throw LLMRequestError(LLMRequestErrorCode::insecureTransport,
+                              "Refusing to send an API key over plain http to " + url.host()
+                                  + ". Use https, or http only to this machine.");
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    request.setTransferTimeout(int(timeout.count()));
+    request.setRawHeader("Content-Type", "application/json");
+    for (const auto &[name, value] : job.headers)
+        request.setRawHeader(name, value);
+    if (endpoint.makerHosted) {
+        for (const auto &[name, value] : identificationHeaders())
+            request.setRawHeader(name, value);
+    }
+    return request;
+}
+
+void LLMStreamer::setIdentificationHeaderSource(std::function<HeaderList()> source)
+{
+    QMutexLocker lock(&identificationMutex);
+    identificationSource() = std::move(source);
+}
+
+HeaderList LLMStreamer::identificationHeaders()
+{
+    std::function<HeaderList()> source;
+    {
+        QMutexLocker lock(&identificationMutex);
+        source = identificationSource();
+    }
+    return source ? source() : HeaderList{};
+}
+
+LLMRequestFormat LLMStreamer::requestFormat(const Model &model)
+{
+    if (model.format == providers::gemini())
+        return LLMRequestFormat::gemini;
+    if (model.format == IntelligenceProvider::lookup(QStringLiteral("anthropic")))
+        return LLMRequestFormat::anthropic;
+    return LLMRequestFormat::openai;
+}
+
+LLMEndpoint LLMStreamer::endpoint(const Model &model, LLMRequestFormat format)
+{
+    LLMEndpoint e;
+    e.format = format;
+    e.modelName = model.modelID.value_or(model.id);
+    e.apiKey = model.APIKey;
+    e.maxTokens = model.maxTokens;
+    e.completionURL = [model] { return model.completionURL(); };
+    e.makerHosted = model.provider == providers::maker();
+    return e;
+}
+
+LLMStream LLMStreamer::stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const
+{
+    return stream(endpoint(model, requestFormat(model)), systemPrompt, userMessage);
+}
+
+LLMStream LLMStreamer::stream(const LLMEndpoint &endpoint, const QString &systemPrompt,
+                              const QString &userMessage) const
+{
+    auto channel = std::make_shared<detail::LLMStreamChannel>();
+    Options options = m_options;
+    if (!options.transport)
+        options.transport = defaultTransport();
+    runStream(channel, endpoint, makeJob(endpoint, systemPrompt, userMessage), std::move(options));
+    return LLMStream(channel);
+}
+
+} // namespace sonavra

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "language-models/LLMError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sonavra {
+
+// What one data line of a successful stream gave.
+struct ChunkOutcome
+{
+    std::optional<QString> text;   // the next piece, empty text included
+    std::optional<LLMError> error; // an error reported inside the stream; ends it
+};
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+using QueryItems = QList<QPair<QString, QString>>;
+
+// Everything one request format contributes to a streaming call.
+struct StreamJob
+{
+    QByteArray body;       // the JSON request body
+    HeaderList headers;    // format headers; a later header of the same name replaces
+    QueryItems queryItems; // appended after the completion URL's own query
+    std::function<ChunkOutcome(const QByteArray &payload)> decodeChunk;
+    // The request carries a user's or an organisation's key.
+    bool carriesKey = false;
+};
+
+} // namespace sonavra
