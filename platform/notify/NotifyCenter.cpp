@@ -102,6 +102,11 @@ QString NotifyCenter::defaultRuntimeFolder()
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && runtime.startsWith('/') && isPrivateFolder(runtime))
         return QFile::decodeName(runtime);
+    // Without a session runtime folder: a private folder in the temporary folder, unless that
+    // is so deep that the socket paths would not fit.
+    const QString inTemp = QDir::tempPath() + QStringLiteral("/sonavra-%1").arg(::geteuid());
+    if (QFile::encodeName(inTemp).size() <= 48)
+        return inTemp;
     return QStringLiteral("/tmp/sonavra-%1").arg(::geteuid());
 }
 

@@ -32,8 +32,8 @@ private:
 //
 // Every observing process binds one Unix-domain datagram socket in the channel folder
 //   <runtime folder>/sonavra-<16 hex digits of SHA-256 of the container's path>/
-// (the folder 0700, the runtime folder $XDG_RUNTIME_DIR or /tmp/sonavra-<uid>, both checked to be
-// ours and closed to others). Posting sends the name to every socket in the folder, so it reaches
+// (the folder 0700; the runtime folder is $XDG_RUNTIME_DIR, else <temp>/sonavra-<uid>; both are
+// checked to be ours and closed to others). Posting sends the name to every socket in the folder, so it reaches
 // every observing process; a socket whose process is gone is removed by the first post that
 // finds it refused. Receivers ask the kernel for the sender's credentials (SO_PASSCRED) and drop
 // every message that does not come from their own user.
@@ -42,7 +42,7 @@ class NotifyCenter
 public:
     using Callback = std::function<void(const QByteArray &name)>;
 
-    // runtimeFolder empty: $XDG_RUNTIME_DIR, else /tmp/sonavra-<uid>.
+    // runtimeFolder empty: defaultRuntimeFolder().
     explicit NotifyCenter(const QString &containerPath, const QString &runtimeFolder = {});
     ~NotifyCenter();
     NotifyCenter(const NotifyCenter &) = delete;

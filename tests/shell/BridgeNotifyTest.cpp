@@ -127,6 +127,18 @@ TEST_F(BridgeNotify, NextAwaitsTheFollowingEvent)
     EXPECT_EQ(got, DarwinNotification::cancel);
 }
 
+TEST_F(BridgeNotify, ABurstLargerThanTheSocketQueueArrivesWhole)
+{
+    DarwinNotifier app(DarwinNotifier::appObservedKinds(), host, containerA, runtime);
+    auto stream = app.events();
+    constexpr int burst = 500;
+    ASSERT_EQ(Peer::run(peerArgs("post", containerA, {"cancel", QString::number(burst)})), 0);
+    int received = 0;
+    while (received < burst && nextEvent(*stream))
+        ++received;
+    EXPECT_EQ(received, burst);
+}
+
 TEST_F(BridgeNotify, NotDeliveredAcrossContainers)
 {
     Peer other(peerArgs("observe", containerB, {"toggleRecording", "cancel"}));

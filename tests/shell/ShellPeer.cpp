@@ -2,7 +2,7 @@
 // state file, writes the level frame.
 //
 //   shell_peer observe <container> <runtime> <host> <kind>...   prints "ready", then one kind a line
-//   shell_peer post <container> <runtime> <host> <kind>
+//   shell_peer post <container> <runtime> <host> <kind> [count]
 //   shell_peer spoof <channel folder> <uid> <name>              sends as another user (needs root)
 //   shell_peer level <file> <level> <timestamp>                 writes one frame, prints "written"
 //   shell_peer rmw <state file> <count>                         count increments of activeModeKey
@@ -68,7 +68,9 @@ int post(const QStringList &args)
     if (!kind)
         return 2;
     DarwinNotifier notifier({}, args[2], args[0], args[1]);
-    notifier.post(*kind);
+    const int count = args.size() > 4 ? args[4].toInt() : 1;
+    for (int i = 0; i < count; ++i)
+        notifier.post(*kind);
     return 0;
 }
 
@@ -119,7 +121,7 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     if (command == "observe" && args.size() >= 4)
         return observe(app, args);
-    if (command == "post" && args.size() == 4)
+    if (command == "post" && (args.size() == 4 || args.size() == 5))
         return post(args);
     if (command == "spoof" && args.size() == 3)
         return spoof(args);

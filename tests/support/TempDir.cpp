@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -12,6 +13,9 @@ IsolatedDirs::IsolatedDirs()
     qputenv("XDG_CONFIG_HOME", (m_root.path() + "/config").toUtf8());
     qputenv("XDG_CACHE_HOME", (m_root.path() + "/cache").toUtf8());
     qputenv("SONAVRA_CONTAINER", container().toUtf8());
+    // Temporary files (downloads, atomic writes elsewhere) stay inside the test's folder too.
+    QDir().mkpath(m_root.path() + "/tmp");
+    qputenv("TMPDIR", (m_root.path() + "/tmp").toUtf8());
 }
 
 int unixMode(const QString &path)

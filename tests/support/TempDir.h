@@ -5,8 +5,8 @@
 
 namespace sonavra::test {
 
-// A fresh folder per test; points the app's data, config and cache dirs and the shared
-// container at it, so nothing a test writes escapes into the user's home.
+// A fresh folder per test; points the app's data, config and cache dirs, the shared
+// container and TMPDIR at it, so nothing a test writes escapes into the user's home.
 class IsolatedDirs
 {
 public:

@@ -64,6 +64,8 @@ struct Mode
     bool operator==(const Mode &) const = default;
 
     static const Mode &defaultVoiceMode();
+    // The same record under the name other parts of the app use for it.
+    static const Mode &defaultMode() { return defaultVoiceMode(); }
 
     // The prompt the language-model step uses: empty for voice, the built-in prompt's content
     // for the four built-in kinds, the mode's own prompt for custom.

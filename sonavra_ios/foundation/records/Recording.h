@@ -43,7 +43,7 @@ struct RecordingMetadata
 {
     QUuid id;
     QString folderName; // the recording's folder inside the recordings folder (one path component)
-    QDateTime datetime;
+    QDateTime datetime; // UTC, kept to the millisecond
     std::optional<QString> modeName;
     std::optional<QString> voiceModelName;
     std::optional<QString> languageModelName;

@@ -51,15 +51,16 @@ QList<SettingsTextItem> Settings::textItems(const QStringList &vocabulary, const
         items.append(SettingsTextItem::vocabularyItem(word));
     for (const Replacement &replacement : replacements)
         items.append(SettingsTextItem::replacementItem(replacement));
-    QStringList keys;
+    // Compared as sequences of Unicode scalars of the NFC form: canonically equal texts sort
+    // together, and characters beyond the BMP order by code point, not by UTF-16 unit.
+    QList<QList<uint>> keys;
     keys.reserve(items.size());
     for (const SettingsTextItem &item : items)
-        keys.append(item.text().toLower());
+        keys.append(item.text().toLower().normalized(QString::NormalizationForm_C).toUcs4());
     QList<qsizetype> order(items.size());
     std::iota(order.begin(), order.end(), 0);
-    // Plain code-unit order of the lower-cased texts: Unicode-aware, free of locale rules.
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return QString::compare(keys[a], keys[b], Qt::CaseSensitive) < 0;
+        return std::lexicographical_compare(keys[a].begin(), keys[a].end(), keys[b].begin(), keys[b].end());
     });
     QList<SettingsTextItem> sorted;
     sorted.reserve(items.size());

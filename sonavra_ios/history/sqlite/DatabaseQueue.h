@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QThreadPool>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotask.h>
 
 #include <atomic>
 #include <functional>
@@ -92,19 +91,20 @@ public:
         }
     }
 
-    // The same as read()/write(), run on the queue's background thread; the awaiting
-    // coroutine resumes on its own thread's event loop.
+    // The same as read()/write(), run on the queue's background thread. The future can be
+    // co_awaited; the awaiting coroutine resumes on its own thread's event loop. (Plain
+    // functions rather than coroutines: the body is copied once, into the queued task.)
     template<typename F>
-    auto readAsync(F body) -> QCoro::Task<std::invoke_result_t<F, Database &>>
+    auto readAsync(F body) -> QFuture<std::invoke_result_t<F, Database &>>
     {
         using R = std::invoke_result_t<F, Database &>;
-        co_return co_await runInBackground<R>([this, body]() mutable { return read(body); });
+        return runInBackground<R>([this, body = std::move(body)]() mutable { return read(body); });
     }
     template<typename F>
-    auto writeAsync(F body) -> QCoro::Task<std::invoke_result_t<F, Database &>>
+    auto writeAsync(F body) -> QFuture<std::invoke_result_t<F, Database &>>
     {
         using R = std::invoke_result_t<F, Database &>;
-        co_return co_await runInBackground<R>([this, body]() mutable { return write(body); });
+        return runInBackground<R>([this, body = std::move(body)]() mutable { return write(body); });
     }
 
     // Value observation: fetch runs once at once and again after every committed transaction

@@ -173,4 +173,29 @@ QByteArray Statement::blob(int column) const
     return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, column));
 }
 
+QVariantMap Statement::row() const
+{
+    QVariantMap out;
+    for (int i = 0; i < columnCount(); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        switch (type(i)) {
+        case SQLITE_INTEGER:
+            out.insert(name, qint64(int64(i)));
+            break;
+        case SQLITE_FLOAT:
+            out.insert(name, real(i));
+            break;
+        case SQLITE_TEXT:
+            out.insert(name, text(i));
+            break;
+        case SQLITE_BLOB:
+            out.insert(name, blob(i));
+            break;
+        default:
+            out.insert(name, QVariant());
+        }
+    }
+    return out;
+}
+
 } // namespace sonavra

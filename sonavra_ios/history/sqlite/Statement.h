@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <cstdint>
 #include <optional>
 
@@ -64,6 +65,9 @@ public:
     QByteArray blob(int column) const;
     // The column's storage class (SQLITE_INTEGER, SQLITE_TEXT ...).
     int type(int column) const;
+    // The current row keyed by column name: integers as qint64, reals as double, text as
+    // QString, blobs as QByteArray, NULL as a null QVariant.
+    QVariantMap row() const;
 
     QByteArray sql() const { return m_sql; }
 

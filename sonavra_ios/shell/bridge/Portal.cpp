@@ -3,13 +3,13 @@
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/FileLock.h"
 
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/records/JsonFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace sonavra {
 
@@ -93,13 +93,9 @@ bool Portal::update(bool notify, const std::function<void(PortalState &)> &trans
         if (next == current)
             return false;
 
-        QSaveFile file(m_filePath);
         const QByteArray bytes = QJsonDocument(next.toJson()).toJson(QJsonDocument::Compact);
-        // The state holds transcripts: owner-only, like every file of the container.
-        if (!file.open(QIODevice::WriteOnly)
-            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || file.write(bytes) != bytes.size() || !file.commit()) {
-            Log::write(QStringLiteral("Portal update failed"), LogError::fromText(file.errorString()));
+        if (!Disk::writeOwnerOnly(m_filePath, bytes, &why)) {
+            Log::write(QStringLiteral("Portal update failed"), LogError::fromText(why));
             return false;
         }
         changed = true;

@@ -73,3 +73,15 @@ TEST(Settings, TextItemsSortStablyByLowerCasedText)
     EXPECT_NE(qHash(SettingsTextItem::vocabularyItem("R1")),
               qHash(SettingsTextItem::replacementItem({"R1", "", ""})));
 }
+
+TEST(Settings, TextItemsCompareCanonicallyEqualTextsAlike)
+{
+    // "é" precomposed and as "e" + combining acute are the same text, so both sort after "f"
+    // and keep their given order.
+    const QString composed = QString::fromUtf8("\xc3\xa9t\xc3\xa9");
+    const QString decomposed = QString::fromUtf8("e\xcc\x81te\xcc\x81");
+    const auto items = Settings::textItems({"f", decomposed, composed}, {});
+    EXPECT_EQ(items[0].word, "f");
+    EXPECT_EQ(items[1].word, decomposed);
+    EXPECT_EQ(items[2].word, composed);
+}

@@ -20,3 +20,16 @@ TEST(DebugBundle, InformationFileDrivesTheEnvironment)
 }
 
 } // namespace
+
+#include "foundation/Disk.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(DebugBundle, DebugBuildsUseTheirOwnSharedStateFile)
+{
+    sonavra::test::IsolatedDirs dirs;
+    EXPECT_EQ(sonavra::Disk::sharedStateFile(), dirs.container() + "/appState-debug.json");
+}
+
+} // namespace

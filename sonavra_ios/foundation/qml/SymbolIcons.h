@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace sonavra {
+
+// The icon drawn for each symbol name: an SVG of the installed Breeze icon theme, looked up
+// at run time (the theme is a system package; nothing of it is copied into the app).
+class SymbolIcons : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit SymbolIcons(QObject *parent = nullptr);
+
+    // The icon file of a symbol name ("plus", "mic" ...); empty for an unknown name or when
+    // the theme lacks the icon.
+    Q_INVOKABLE QUrl source(const QString &symbolName) const;
+    // The theme icon name a symbol name maps to; empty for an unknown name.
+    Q_INVOKABLE QString themeIconName(const QString &symbolName) const;
+
+    // Symbol names whose theme icon only approximates the symbol.
+    static QStringList approximateSymbols();
+    // The folders searched, in order: "icons/breeze" below each XDG data directory.
+    static QStringList themeRoots();
+
+private:
+    QHash<QString, QString> m_files; // theme icon name -> best file
+};
+
+} // namespace sonavra

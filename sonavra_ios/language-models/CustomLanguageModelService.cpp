@@ -1,0 +1,207 @@
+#include "language-models/CustomLanguageModelService.h"
+
+#include "foundation/Log.h"
+#include "foundation/records/Organization.h"
+#include "foundation/records/PathComponent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace sonavra {
+
+namespace {
+
+class FileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QString configurationPath(const QString &folder, const QString &id)
+{
+    return folder + "/" + requireSafePathComponent(id, QStringLiteral("model configuration id")) + ".json";
+}
+
+} // namespace
+
+QString CustomLanguageModelService::keyItemName(const QString &id)
+{
+    return "modelConfiguration." + requireSafePathComponent(id, QStringLiteral("model configuration id")) + ".APIKey";
+}
+
+void CustomLanguageModelService::writeFile(const ModelConfiguration &configuration) const
+{
+    ModelConfiguration stored = configuration;
+    stored.APIKey.clear();
+    const QByteArray bytes = QJsonDocument(stored.toJson()).toJson(QJsonDocument::Compact);
+    QDir().mkpath(m_options.modelsFolder);
+    QSaveFile file(configurationPath(m_options.modelsFolder, configuration.id));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(("could not write " + configuration.id + ".json: " + file.errorString()).toStdString());
+}
+
+std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    file.close();
+    if (!doc.isObject())
+        return std::nullopt;
+    QJsonObject object = doc.object();
+
+    // A file without an id keeps its file name as id, written into it once, so that deleting
+    // and saving it address this very file.
+    bool rewrite = false;
+    const QString stem = QFileInfo(path).completeBaseName();
+    const QJsonValue idValue = object.value("id");
+    if (idValue.isUndefined() || idValue.isNull()) {
+        object.insert("id", isSafePathComponent(stem) ? stem : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        rewrite = true;
+    }
+
+    ModelConfiguration configuration;
+    try {
+        configuration = ModelConfiguration::fromJson(object);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!isSafePathComponent(configuration.id)) {
+        Log::error("Skipped a model configuration whose id cannot name a file: " + QFileInfo(path).fileName());
+        return std::nullopt;
+    }
+
+    // The key lives in the secret store; a clear-text key from an older file moves there.
+    std::optional<QString> storedKey;
+    if (m_options.secrets) {
+        try {
+            storedKey = m_options.secrets->read(keyItemName(configuration.id));
+        } catch (const std::exception &error) {
+            Log::write("Could not read the key of model configuration " + configuration.id, error);
+        }
+    }
+    const QString fileKey = configuration.APIKey;
+    if (storedKey) {
+        configuration.APIKey = *storedKey;
+        rewrite = rewrite || !fileKey.isEmpty();
+    } else if (!fileKey.isEmpty() && m_options.secrets) {
+        try {
+            m_options.secrets->store(keyItemName(configuration.id), fileKey);
+            rewrite = true;
+        } catch (const std::exception &error) {
+            // Keep the file as it is rather than lose the key.
+            Log::write("Could not move the key of model configuration " + configuration.id + " to the keychain", error);
+            rewrite = false;
+        }
+    }
+
+    if (rewrite) {
+        try {
+            writeFile(configuration);
+            if (QFileInfo(path).completeBaseName() != configuration.id)
+                QFile::remove(path);
+        } catch (const std::exception &error) {
+            Log::write("Could not update model configuration " + configuration.id, error);
+        }
+    }
+    return configuration;
+}
+
+QList<Model> CustomLanguageModelService::loadModelsNow() const
+{
+    QDir dir(m_options.modelsFolder);
+    if (!dir.exists()) {
+        Log::write("Failed to load custom models",
+                   LogError::fromText("The models folder " + QFileInfo(m_options.modelsFolder).fileName() + " does not exist."));
+        return {};
+    }
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    QList<Model> models;
+    for (const QString &name : names) {
+        if (QFileInfo(name).suffix() != QLatin1String("json"))
+            continue;
+        const std::optional<ModelConfiguration> configuration = loadFile(dir.filePath(name));
+        if (!configuration)
+            continue;
+        if (std::optional<Model> model = configuration->makeModel(false))
+            models.append(*model);
+    }
+    return models;
+}
+
+QCoro::Task<QList<Model>> CustomLanguageModelService::loadModels() const
+{
+    co_return loadModelsNow();
+}
+
+QList<Model> CustomLanguageModelService::organizationModelsNow() const
+{
+    std::optional<QByteArray> record;
+    try {
+        record = m_options.organizationRecord ? m_options.organizationRecord() : std::nullopt;
+    } catch (const std::exception &error) {
+        Log::write("Failed to load organization models", error);
+        return {};
+    }
+    if (!record)
+        return {};
+    QList<Model> models;
+    try {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(*record, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            throw std::runtime_error("The organization record is not JSON: " + parseError.errorString().toStdString());
+        const OrganizationVaultData data = OrganizationVaultData::fromJson(
+            doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()),
+            [](const QJsonObject &entry) { ModelConfiguration::fromJson(entry); });
+        for (const QJsonValue &entry : data.models.value_or(QJsonArray())) {
+            if (std::optional<Model> model = ModelConfiguration::fromJson(entry).makeModel(true))
+                models.append(*model);
+        }
+    } catch (const std::exception &error) {
+        Log::write("Failed to load organization models", error);
+        return {};
+    }
+    return models;
+}
+
+QCoro::Task<QList<Model>> CustomLanguageModelService::organizationModels() const
+{
+    co_return organizationModelsNow();
+}
+
+void CustomLanguageModelService::save(const ModelConfiguration &configuration) const
+{
+    try {
+        if (!m_options.secrets)
+            throw std::runtime_error("No keychain is available.");
+        m_options.secrets->store(keyItemName(configuration.id), configuration.APIKey);
+        writeFile(configuration);
+    } catch (const std::exception &error) {
+        Log::write("Failed to save model config: " + configuration.name, error);
+    }
+}
+
+void CustomLanguageModelService::deleteModelConfiguration(const QString &id) const
+{
+    if (!isSafePathComponent(id))
+        return;
+    QFile::remove(configurationPath(m_options.modelsFolder, id));
+    if (m_options.secrets) {
+        try {
+            m_options.secrets->remove(keyItemName(id));
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace sonavra

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "models/Model.h"
+#include "models/ModelConfiguration.h"
+#include "models/ModelServices.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sonavra {
+
+// Where the user's API keys of custom configurations live. The app's store is the Vault
+// (Secret Service); never a clear-text file.
+class SecretItemStore
+{
+public:
+    virtual ~SecretItemStore() = default;
+    // The item, or none; throws when the store cannot be read.
+    virtual std::optional<QString> read(const QString &key) = 0;
+    // Throws when the item cannot be stored.
+    virtual void store(const QString &key, const QString &value) = 0;
+    // Removes the item; nothing there is no failure.
+    virtual void remove(const QString &key) = 0;
+};
+
+// Keeps the language models the user defines, one JSON file per configuration in the models
+// folder with its key in the secret store, and turns them, and the organisation's, into models.
+class CustomLanguageModelService
+{
+public:
+    struct Options
+    {
+        QString modelsFolder;          // the models folder of the directory layout
+        SecretItemStore *secrets = nullptr;
+        // The stored organisation policy as JSON, or none; throws when it cannot be read.
+        std::function<std::optional<QByteArray>()> organizationRecord;
+    };
+
+    explicit CustomLanguageModelService(Options options) : m_options(std::move(options)) {}
+
+    // The user's saved configurations of type language, in listing order. A file without an
+    // id is given one (its file name) and written back; a clear-text key left in a file by
+    // an older version moves into the secret store. Never throws.
+    QCoro::Task<QList<Model>> loadModels() const;
+    QList<Model> loadModelsNow() const;
+    // The organisation's configurations; empty without a stored record. Never throws.
+    QCoro::Task<QList<Model>> organizationModels() const;
+    QList<Model> organizationModelsNow() const;
+    // Stores the key first, then the file with an empty key, atomically. Failures are logged.
+    void save(const ModelConfiguration &configuration) const;
+    // Removes the file and the key; failures are ignored.
+    void deleteModelConfiguration(const QString &id) const;
+
+    // The secret-store item that holds a configuration's key.
+    static QString keyItemName(const QString &id);
+
+private:
+    std::optional<ModelConfiguration> loadFile(const QString &path) const;
+    void writeFile(const ModelConfiguration &configuration) const;
+
+    Options m_options;
+};
+
+} // namespace sonavra

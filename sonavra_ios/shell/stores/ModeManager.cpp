@@ -1,0 +1,321 @@
+#include "shell/stores/ModeManager.h"
+
+#include "shell/bridge/Portal.h"
+#include "shell/stores/ModeSecrets.h"
+
+#include "foundation/Disk.h"
+#include "foundation/Log.h"
+#include "foundation/records/JsonFile.h"
+#include "foundation/records/PathComponent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFuture>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+#include <QUrl>
+#include <QCoreApplication>
+
+#include <QCoro/QCoroFuture>
+
+#include <algorithm>
+
+namespace sonavra {
+
+namespace {
+
+const QString modeKeyWhat = QStringLiteral("mode key");
+
+// The mode file: every field, with the API key left empty (it lives in the secret store).
+QByteArray encodeModeFile(const Mode &mode)
+{
+    QJsonObject object = mode.toJson();
+    object.insert(QStringLiteral("languageModelAPIKey"), QString());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QList<Mode> readModes(const QString &folder, ModeSecrets *secrets)
+{
+    QList<Mode> modes;
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        Log::write(QStringLiteral("Could not get contents of directory: ") + QUrl::fromLocalFile(folder).toString(),
+                   LogError::fromText(QStringLiteral("The folder does not exist")));
+        return modes;
+    }
+    // Hidden files are skipped; the listing's own order is kept.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &entry : entries) {
+        if (!entry.endsWith(QLatin1String(".json")) || entry == QLatin1String(".json"))
+            continue;
+        try {
+            Mode mode = json::decodeFile<Mode>(dir.filePath(entry), &Mode::fromJson);
+            requireSafePathComponent(mode.key, modeKeyWhat);
+            if (mode.languageModelAPIKey.isEmpty() && secrets)
+                mode.languageModelAPIKey = secrets->read(mode.key).value_or(QString());
+            modes.append(mode);
+        } catch (const std::exception &error) {
+            Log::write(QStringLiteral("Failed to decode mode at ") + entry, error);
+        }
+    }
+    return modes;
+}
+
+} // namespace
+
+ModeManager::ModeManager(Portal *portal, const QString &folder, std::shared_ptr<ModeSecrets> secrets, int saveDelay,
+                         QObject *parent)
+    : QObject(parent)
+    , m_activeMode(Mode::defaultVoiceMode())
+    , m_portal(portal)
+    , m_folder(folder.isEmpty() ? Disk::modesFolder() : folder)
+    , m_secrets(std::move(secrets))
+    , m_saveDelay(saveDelay)
+{
+    m_writer.setMaxThreadCount(1);
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ModeManager::flush);
+}
+
+ModeManager::~ModeManager()
+{
+    flush();
+}
+
+void ModeManager::setActiveMode(const Mode &mode)
+{
+    if (mode == m_activeMode)
+        return;
+    m_activeMode = mode;
+    emit activeModeChanged();
+}
+
+void ModeManager::setModes(const QList<Mode> &modes)
+{
+    if (modes == m_modes)
+        return;
+    m_modes = modes;
+    emit modesChanged();
+}
+
+QStringList ModeManager::modeKeys() const
+{
+    QStringList keys;
+    for (const Mode &mode : m_modes)
+        keys.append(mode.key);
+    return keys;
+}
+
+QString ModeManager::fileFor(const QString &key) const
+{
+    return QDir(m_folder).filePath(requireSafePathComponent(key, modeKeyWhat) + QStringLiteral(".json"));
+}
+
+QCoro::Task<QList<Mode>> ModeManager::loadModesFromDisk()
+{
+    auto promise = std::make_shared<QPromise<QList<Mode>>>();
+    QFuture<QList<Mode>> future = promise->future();
+    promise->start();
+    m_writer.start([promise, folder = m_folder, secrets = m_secrets] {
+        promise->addResult(readModes(folder, secrets.get()));
+        promise->finish();
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<void> ModeManager::loadModes(QStringList order)
+{
+    QDir().mkpath(m_folder);
+    QPointer<ModeManager> self(this);
+    const QList<Mode> loaded = co_await loadModesFromDisk();
+    if (!self)
+        co_return;
+    const QList<Mode> ordered = orderedModes(loaded, order);
+    if (ordered.isEmpty()) {
+        setModes({Mode::defaultVoiceMode()});
+        updateMode(Mode::defaultVoiceMode(), m_saveDelay);
+    } else {
+        setModes(ordered);
+    }
+    const QString activeKey = m_portal ? m_portal->read().activeModeKey : PortalState().activeModeKey;
+    const auto match = std::find_if(m_modes.begin(), m_modes.end(), [&](const Mode &m) { return m.key == activeKey; });
+    setActiveMode(match != m_modes.end() ? *match : m_modes.isEmpty() ? Mode::defaultVoiceMode() : m_modes.first());
+    publishModesToPortal();
+}
+
+QList<Mode> ModeManager::orderedModes(const QList<Mode> &modes, const QStringList &keys)
+{
+    QHash<QString, Mode> byKey;
+    for (const Mode &mode : modes)
+        if (!byKey.contains(mode.key))
+            byKey.insert(mode.key, mode);
+    QList<Mode> ordered;
+    for (const QString &key : keys)
+        if (const auto it = byKey.constFind(key); it != byKey.cend())
+            ordered.append(*it);
+    QList<Mode> rest;
+    for (const Mode &mode : modes)
+        if (!keys.contains(mode.key))
+            rest.append(mode);
+    // Plain code-point order, like the keys' UTF-16 comparison.
+    std::stable_sort(rest.begin(), rest.end(), [](const Mode &a, const Mode &b) { return a.key < b.key; });
+    return ordered + rest;
+}
+
+std::optional<Mode> ModeManager::mode(const QString &named) const
+{
+    const QString text = named.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const Mode &m : m_modes)
+        if (m.key == text)
+            return m;
+    for (const Mode &m : m_modes)
+        if (m.name.compare(text, Qt::CaseInsensitive) == 0)
+            return m;
+    return std::nullopt;
+}
+
+void ModeManager::syncActiveModeFromPortal()
+{
+    if (!m_portal)
+        return;
+    const QString key = m_portal->read().activeModeKey;
+    for (const Mode &m : std::as_const(m_modes)) {
+        if (m.key == key) {
+            setActiveMode(m);
+            return;
+        }
+    }
+}
+
+void ModeManager::updateMode(const Mode &mode, int saveAfter)
+{
+    requireSafePathComponent(mode.key, modeKeyWhat); // before anything changes
+    QList<Mode> next = m_modes;
+    const auto it = std::find_if(next.begin(), next.end(), [&](const Mode &m) { return m.key == mode.key; });
+    if (it != next.end())
+        *it = mode;
+    else
+        next.append(mode);
+    m_modes = next;
+    emit modesChanged(); // an in-place write always notifies
+    if (m_activeMode.key == mode.key)
+        setActiveMode(mode);
+
+    auto pending = m_pending.find(mode.key);
+    if (pending == m_pending.end()) {
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        const QString key = mode.key;
+        connect(timer, &QTimer::timeout, this, [this, key] { startSave(key); });
+        pending = m_pending.insert(mode.key, Pending{mode, timer});
+    }
+    pending->mode = mode;
+    pending->timer->start(std::max(0, saveAfter));
+}
+
+void ModeManager::startSave(const QString &key)
+{
+    const auto pending = m_pending.take(key);
+    pending.timer->deleteLater();
+    enqueueWrite(pending.mode, true);
+}
+
+void ModeManager::enqueueWrite(const Mode &mode, bool publishAfter)
+{
+    QString path;
+    try {
+        path = fileFor(mode.key);
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Failed to save mode ") + mode.key + QStringLiteral(" to disk"), error);
+        return;
+    }
+    QPointer<ModeManager> self(this);
+    m_writer.start([self, mode, path, secrets = m_secrets, publishAfter] {
+        bool ok = true;
+        QString why;
+        if (secrets && !secrets->save(mode.key, mode.languageModelAPIKey)) {
+            // The key stays in memory only; it is never written to the file instead.
+            Log::write(QStringLiteral("Failed to save the API key of mode ") + mode.key,
+                       LogError::fromText(QStringLiteral("The secret store refused the item")));
+        }
+        if (!Disk::writeOwnerOnly(path, encodeModeFile(mode), &why)) {
+            ok = false;
+            Log::write(QStringLiteral("Failed to save mode ") + mode.key + QStringLiteral(" to disk"),
+                       LogError::fromText(why));
+        }
+        QMetaObject::invokeMethod(self.get(), [self, key = mode.key, ok, publishAfter] {
+            if (!self)
+                return;
+            emit self->modeSaved(key, ok);
+            if (publishAfter)
+                self->publishModesToPortal();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ModeManager::saveAllNow(const QList<Mode> &modes)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+        it->timer->deleteLater();
+    m_pending.clear();
+    for (qsizetype i = 0; i < modes.size(); ++i)
+        enqueueWrite(modes[i], i + 1 == modes.size());
+    if (modes.isEmpty())
+        publishModesToPortal();
+}
+
+void ModeManager::publishModesToPortal()
+{
+    if (!m_portal)
+        return;
+    QList<PortalMode> projected;
+    for (const Mode &m : std::as_const(m_modes))
+        projected.append({m.key, m.name, m.iconName});
+    const QString activeKey = m_activeMode.key;
+    m_portal->update(true, [&](PortalState &state) {
+        state.modes = projected;
+        state.activeModeKey = activeKey;
+    });
+}
+
+void ModeManager::deleteMode(const Mode &mode)
+{
+    // Only this mode's pending save is dropped; other modes' edits still reach their files.
+    if (const auto pending = m_pending.find(mode.key); pending != m_pending.end()) {
+        pending->timer->deleteLater();
+        m_pending.erase(pending);
+    }
+    if (isSafePathComponent(mode.key)) {
+        // Queued behind any write of this mode that is already under way.
+        m_writer.start([path = fileFor(mode.key), key = mode.key, secrets = m_secrets] {
+            QFile::remove(path);
+            if (secrets)
+                secrets->remove(key);
+        });
+    }
+    QList<Mode> next = m_modes;
+    next.removeIf([&](const Mode &m) { return m.key == mode.key; });
+    setModes(next);
+    if (mode.key != m_activeMode.key) {
+        publishModesToPortal();
+        return;
+    }
+    if (m_modes.isEmpty())
+        updateMode(Mode::defaultVoiceMode(), m_saveDelay);
+    setActiveMode(m_modes.isEmpty() ? Mode::defaultVoiceMode() : m_modes.first());
+    publishModesToPortal();
+}
+
+void ModeManager::flush()
+{
+    const QStringList keys = m_pending.keys();
+    for (const QString &key : keys)
+        startSave(key);
+    m_writer.waitForDone();
+}
+
+} // namespace sonavra

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "foundation/records/Mode.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace sonavra {
+
+class ModeSecrets;
+class Portal;
+struct Model;
+
+// The app's one store of dictation modes: the ordered list, the active mode, one JSON file per
+// mode (named by its key) and the projection of both into the shared state for the keyboard.
+// Main thread only; file work runs on one writer thread of its own, in request order.
+//
+// Saves are debounced per mode file: an edit of mode B or the deletion of mode B never cancels
+// a pending save of mode A. Every key is checked as a safe path component before it names a
+// file; a mode whose key is not safe is refused (UnsafePathComponentError).
+class ModeManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString activeModeKey READ activeModeKey NOTIFY activeModeChanged)
+    Q_PROPERTY(QString activeModeName READ activeModeName NOTIFY activeModeChanged)
+    Q_PROPERTY(QStringList modeKeys READ modeKeys NOTIFY modesChanged)
+
+public:
+    static constexpr int defaultSaveDelay = 500; // ms, what every caller of updateMode passes
+
+    // folder empty: the app's modes folder. `secrets` may be null (API keys then stay out of
+    // files and are not kept). `saveDelay` replaces the half second wherever the store picks the
+    // delay itself.
+    ModeManager(Portal *portal, const QString &folder = {}, std::shared_ptr<ModeSecrets> secrets = nullptr,
+                int saveDelay = defaultSaveDelay, QObject *parent = nullptr);
+    ~ModeManager() override;
+
+    const Mode &activeMode() const { return m_activeMode; }
+    void setActiveMode(const Mode &mode);
+    const QList<Mode> &modes() const { return m_modes; }
+    void setModes(const QList<Mode> &modes);
+    QString activeModeKey() const { return m_activeMode.key; }
+    QString activeModeName() const { return m_activeMode.name; }
+    QStringList modeKeys() const;
+    const QString &folder() const { return m_folder; }
+    int saveDelay() const { return m_saveDelay; }
+
+    QCoro::Task<void> loadModes(QStringList order);
+    QCoro::Task<QList<Mode>> loadModesFromDisk();
+    static QList<Mode> orderedModes(const QList<Mode> &modes, const QStringList &keys);
+    std::optional<Mode> mode(const QString &named) const;
+    void syncActiveModeFromPortal();
+    // Inserts or replaces the mode now and writes its file `saveAfter` ms later (restarted by a
+    // newer request for the same key). Throws UnsafePathComponentError for an unsafe key.
+    void updateMode(const Mode &mode, int saveAfter);
+    void publishModesToPortal();
+    void deleteMode(const Mode &mode);
+    // Writes every pending mode file now and waits for all file work.
+    void flush();
+    bool hasPendingSave(const QString &key) const { return m_pending.contains(key); }
+
+    // Making and reshaping modes. Pure unless said otherwise; throw UnsafePathComponentError
+    // when the name cannot give a safe key.
+    static const QStringList &customModeSymbols();
+    static QString customPrompt();
+    Mode applyTypeDefaults(Mode mode, ModeType type) const;
+    QString uniqueKey(const QString &name) const;
+    QString uniqueName(const QString &base, const std::optional<QString> &ignoringKey = std::nullopt) const;
+    Mode makeMode(ModeType type, const std::optional<QString> &name = std::nullopt) const;
+    Mode makeNewMode() const;
+    Mode changeType(const Mode &mode, ModeType type) const;
+    static QString baseName(const QString &name);
+    Mode duplicateMode(const Mode &mode); // stores the copy
+
+    // The organisation's speaker-separation policy for meeting modes; none when no policy is
+    // stored (or it cannot be read).
+    using SpeakerSeparationPolicy = std::function<std::optional<bool>()>;
+    void setSpeakerSeparationPolicy(SpeakerSeparationPolicy policy) { m_speakerPolicy = std::move(policy); }
+
+    // Setting a model on one mode (pure) or on every mode (stored at once, without delay).
+    static Mode applyingVoiceModel(const Model &model, Mode mode);
+    static Mode applyingLanguageModel(const Model &model, Mode mode);
+    void applyModelToAllModes(const Model &model);
+
+signals:
+    void activeModeChanged();
+    void modesChanged();
+    // After each mode file write attempt, on the main thread.
+    void modeSaved(const QString &key, bool ok);
+
+private:
+    void saveAllNow(const QList<Mode> &modes);
+    void startSave(const QString &key);
+    void enqueueWrite(const Mode &mode, bool publishAfter);
+    QString fileFor(const QString &key) const;
+
+    Mode m_activeMode;
+    QList<Mode> m_modes;
+    Portal *m_portal;
+    QString m_folder;
+    std::shared_ptr<ModeSecrets> m_secrets;
+    int m_saveDelay;
+    struct Pending
+    {
+        Mode mode;
+        QTimer *timer;
+    };
+    QHash<QString, Pending> m_pending;
+    SpeakerSeparationPolicy m_speakerPolicy;
+    QThreadPool m_writer; // one thread
+};
+
+} // namespace sonavra

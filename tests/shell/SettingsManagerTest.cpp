@@ -1,0 +1,156 @@
+#include "shell/stores/SettingsManager.h"
+
+#include "support/TempDir.h"
+
+#include "foundation/records/JsonFile.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+
+namespace {
+
+class SettingsStore : public ::testing::Test
+{
+protected:
+    QString file() const { return dirs.path() + "/settings/settings.json"; }
+    std::unique_ptr<SettingsManager> make(bool persisting = true, int debounce = 20)
+    {
+        QDir().mkpath(dirs.path() + "/settings");
+        return std::make_unique<SettingsManager>(Settings(), persisting, file(), debounce);
+    }
+    static void waitForSave(SettingsManager &m)
+    {
+        QSignalSpy saved(&m, &SettingsManager::saved);
+        ASSERT_TRUE(saved.wait(10000));
+    }
+    QByteArray raw() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    test::IsolatedDirs dirs;
+};
+
+TEST_F(SettingsStore, FirstStartAndFirstChange)
+{
+    auto m = make();
+    m->loadFromFile();
+    EXPECT_EQ(m->settings(), Settings::defaultSettings());
+    EXPECT_FALSE(m->hasPendingSave());
+    EXPECT_FALSE(QFile::exists(file()));
+
+    m->addVocabularyWord("  Kubernetes\n");
+    EXPECT_EQ(m->vocabulary(), QStringList({"Sonavra", "Kubernetes"}));
+    waitForSave(*m);
+    const QByteArray text = raw();
+    EXPECT_TRUE(text.contains('\n'));
+    EXPECT_LT(text.indexOf("favoriteModelIDs"), text.indexOf("modeKeys"));
+    EXPECT_LT(text.indexOf("replacements"), text.indexOf("vocabulary"));
+    EXPECT_EQ(Settings::fromJson(json::parse(text)), m->settings());
+    EXPECT_EQ(QFile(file()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+}
+
+TEST_F(SettingsStore, ListOperations)
+{
+    auto m = make();
+    m->loadFromFile();
+    m->addVocabularyWord("Sonavra");
+    m->addVocabularyWord("   ");
+    EXPECT_FALSE(m->hasPendingSave()); // nothing changed, nothing scheduled
+    m->removeVocabularyWord("absent");
+    EXPECT_TRUE(m->hasPendingSave()); // scheduled even though nothing was removed
+
+    m->saveReplacement({"r1", "", "x"});
+    EXPECT_TRUE(m->settings().replacements.isEmpty());
+    m->saveReplacement({"r1", "teh", "the"});
+    m->saveReplacement({"r2", "adn", "and"});
+    m->saveReplacement({"r1", "hte", "the"});
+    EXPECT_EQ(m->settings().replacements, (QList<Replacement>{{"r1", "hte", "the"}, {"r2", "adn", "and"}}));
+    m->deleteReplacement("r1");
+    EXPECT_EQ(m->settings().replacements.size(), 1);
+
+    m->addFavoriteModelID("a");
+    m->addFavoriteModelID("b");
+    m->toggleFavoriteModelID("a");
+    m->toggleFavoriteModelID("a");
+    EXPECT_EQ(m->favoriteModelIDs(), QStringList({"b", "a"}));
+    m->toggleFavoriteModelID("c");
+    m->toggleFavoriteModelID("c");
+    m->removeFavoriteModelID("zzz");
+    EXPECT_EQ(m->favoriteModelIDs(), QStringList({"b", "a"}));
+    m->setModeKeys({"voice", "email"});
+    EXPECT_EQ(m->modeKeys(), QStringList({"voice", "email"}));
+}
+
+TEST_F(SettingsStore, SignalsOnlyForChangedFields)
+{
+    auto m = make();
+    QSignalSpy vocabulary(m.get(), &SettingsManager::vocabularyChanged);
+    QSignalSpy keys(m.get(), &SettingsManager::modeKeysChanged);
+    QSignalSpy any(m.get(), &SettingsManager::settingsChanged);
+    m->addVocabularyWord("word");
+    m->setSettings(m->settings());
+    EXPECT_EQ(vocabulary.count(), 1);
+    EXPECT_EQ(keys.count(), 0);
+    EXPECT_EQ(any.count(), 1);
+}
+
+TEST_F(SettingsStore, ABurstOfChangesWritesOnceWithTheLastState)
+{
+    auto m = make(true, 40);
+    QSignalSpy saved(m.get(), &SettingsManager::saved);
+    for (int i = 0; i < 10; ++i)
+        m->addVocabularyWord(QString("w%1").arg(i));
+    EXPECT_FALSE(QFile::exists(file()));
+    ASSERT_TRUE(saved.wait(10000));
+    EXPECT_FALSE(saved.wait(200)); // no second write follows
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(Settings::fromJson(json::parse(raw())).vocabulary.size(), 10);
+}
+
+TEST_F(SettingsStore, PendingChangeIsWrittenWhenTheStoreCloses)
+{
+    {
+        auto m = make(true, 3600 * 1000);
+        m->setModeKeys({"note"});
+        m->flush();
+        EXPECT_EQ(Settings::fromJson(json::parse(raw())).modeKeys, QStringList({"note"}));
+        m->setModeKeys({"note", "voice"});
+    } // destroyed long before its debounce would fire
+    EXPECT_EQ(Settings::fromJson(json::parse(raw())).modeKeys, QStringList({"note", "voice"}));
+}
+
+TEST_F(SettingsStore, NotPersistingNeverWrites)
+{
+    auto m = make(false);
+    m->addVocabularyWord("x");
+    m->setModeKeys({"a"});
+    EXPECT_FALSE(m->hasPendingSave());
+    m.reset();
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(SettingsStore, ABrokenFileGivesDefaultsAndStaysUntilTheNextSave)
+{
+    QDir().mkpath(dirs.path() + "/settings");
+    for (const QByteArray &bad : QList<QByteArray>{"{broken", R"({"vocabulary": "one"})"}) {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bad);
+        f.close();
+        auto m = make();
+        m->loadFromFile();
+        EXPECT_EQ(m->settings(), Settings::defaultSettings()) << bad.constData();
+        EXPECT_EQ(raw(), bad);
+        m->addVocabularyWord("after");
+        waitForSave(*m);
+        EXPECT_EQ(Settings::fromJson(json::parse(raw())).vocabulary, QStringList({"Sonavra", "after"}));
+    }
+}
+
+} // namespace
