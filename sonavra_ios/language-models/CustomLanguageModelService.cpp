@@ -165,7 +165,7 @@ QCoro::Task<QList<Model>> CustomLanguageModelService::loadModels() const
 
 QList<Model> CustomLanguageModelService::organizationModelsNow() const
 {
-    std::optional<QByteArray> record;
+    std::optional<QJsonValue> record;
     try {
         record = m_options.organizationRecord ? m_options.organizationRecord() : std::nullopt;
     } catch (const std::exception &error) {
@@ -176,13 +176,8 @@ QList<Model> CustomLanguageModelService::organizationModelsNow() const
         return {};
     QList<Model> models;
     try {
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(*record, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            throw std::runtime_error("The organization record is not JSON: " + parseError.errorString().toStdString());
         const OrganizationVaultData data = OrganizationVaultData::fromJson(
-            doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()),
-            [](const QJsonObject &entry) { ModelConfiguration::fromJson(entry); });
+            *record, [](const QJsonObject &entry) { ModelConfiguration::fromJson(entry); });
         for (const QJsonValue &entry : data.models.value_or(QJsonArray())) {
             if (std::optional<Model> model = ModelConfiguration::fromJson(entry).makeModel(true))
                 models.append(*model);
