@@ -214,6 +214,7 @@ TEST_F(OrganizationStatsTest, NothingIsReadOrSentWithoutASharingOrganisationAcco
         {"store fails", [this] { env.accountKey = []() -> std::optional<QString> { throw std::runtime_error("locked"); }; }},
         {"plain http", [this] { env.config = [] { return OrganizationStatsConfig{QUrl("http://stats.example.com"), "k"}; }; }},
         {"no signing key", [this] { signingKey.clear(); }},
+        {"no address", [this] { env.config = [] { return OrganizationStatsConfig{QUrl(), "k"}; }; }},
     };
     for (const Case &c : cases) {
         SetUp();
