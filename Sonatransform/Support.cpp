@@ -71,6 +71,41 @@ QString escapedAlternation(const QStringList& words)
     return escaped.join(QLatin1Char('|'));
 }
 
+namespace {
+
+struct TrieNode {
+    std::map<char32_t, TrieNode> children;
+    bool end = false;
+};
+
+QString trieBody(const TrieNode& node)
+{
+    QStringList alternatives;
+    for (const auto& [c, child] : node.children) {
+        const char32_t one[] = {c};
+        alternatives.append(Regex::escape(QString::fromUcs4(one, 1)) + trieBody(child));
+    }
+    if (alternatives.isEmpty())
+        return {};
+    if (alternatives.size() == 1 && !node.end)
+        return alternatives.first();
+    return QStringLiteral("(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')') + (node.end ? QStringLiteral("?") : QString());
+}
+
+} // namespace
+
+QString wordTrie(const QStringList& words)
+{
+    TrieNode root;
+    for (const QString& w : words) {
+        TrieNode* node = &root;
+        for (char32_t c : w.toUcs4())
+            node = &node->children[c];
+        node->end = true;
+    }
+    return QStringLiteral("(?:") + trieBody(root) + QLatin1Char(')');
+}
+
 QList<char32_t> scalars(const QString& s)
 {
     QList<char32_t> out;

@@ -27,6 +27,9 @@ QStringList stringList(const QJsonValue& value);
 // Keys ordered longest first (then alphabetically), so an alternation tries "twenty-one" before "twenty".
 QStringList longestFirst(QStringList keys);
 QString escapedAlternation(const QStringList& words); // each escaped, joined with "|"
+// The same set of words as one group that shares prefixes ("t(?:en|wo|hree)"), so the engine
+// drops a position after a character or two. Longer words are still tried before their prefixes.
+QString wordTrie(const QStringList& words);
 
 // Character classes by Unicode properties: upper-case is the Uppercase property or a cased
 // character that upper-casing leaves unchanged (likewise for lower-case).

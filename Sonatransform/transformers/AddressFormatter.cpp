@@ -75,7 +75,7 @@ std::optional<QString> formatAddressPhrase(const QString& phrase)
 
 QString AddressFormatter::transform(const QString& input, TransformContext&) const
 {
-    auto keys = [](const char* n) { return longestFirst(words(n).keys()).join(QLatin1Char('|')); };
+    auto keys = [](const char* n) { return wordTrie(words(n).keys()); };
     const QString numbers = QStringLiteral("(?:%1)(?:\\s+(?:%1))*").arg(keys("addressNumberWords"));
     const QString pattern = QStringLiteral("(?i)\\b(%1)\\s+(?:(%2)\\s+)?(\\w+(?:\\s+\\w+)?)\\s+(%3)(?:\\s+(%4)\\s+(%1|\\d+))?\\b")
                                 .arg(numbers, keys("directionWords"), keys("streetTypeWords"), keys("unitWords"));

@@ -40,7 +40,7 @@ const QList<Unit>& currencyUnits()
 
 QString spokenNumberPattern()
 {
-    const QString k = escapedAlternation(longestFirst(numberWords().keys()));
+    const QString k = wordTrie(numberWords().keys());
     return QStringLiteral("(?:%1)(?:[- ](?:%1))*").arg(k);
 }
 
@@ -77,6 +77,15 @@ std::optional<qint64> parseSpokenNumber(const QString& text)
     return value;
 }
 
+// Whether any of `words` occurs in `text` (ignoring case): a pass without its unit word cannot match.
+bool mentionsAny(const QString& text, const QStringList& words)
+{
+    for (const QString& w : words)
+        if (text.contains(w, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString twoDigits(qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
 
 std::optional<QString> formatDollarsAndCents(const QString& phrase)
@@ -108,9 +117,12 @@ QString CurrencyFormatter::transform(const QString& input, TransformContext&) co
 {
     const QString n = spokenNumberPattern();
     QString text = input;
-    if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(?:dollars?)\\s+(?:and\\s+)?(%1)\\s+(?:cents?)\\b").arg(n)))
+    static const QStringList dollar{QStringLiteral("dollar")}, pound{QStringLiteral("pound"), QStringLiteral("quid")};
+    if (!mentionsAny(text, dollar)) {
+    } else if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(?:dollars?)\\s+(?:and\\s+)?(%1)\\s+(?:cents?)\\b").arg(n)))
         text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) { return formatDollarsAndCents(m.text(s)); });
-    if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(?:pounds?|quid)\\s+(%1)\\b").arg(n)))
+    if (!mentionsAny(text, pound)) {
+    } else if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(?:pounds?|quid)\\s+(%1)\\b").arg(n)))
         text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) -> std::optional<QString> {
             const auto pounds = parseSpokenNumber(m.group(s, 1).toLower());
             const auto pence = parseSpokenNumber(m.group(s, 2).toLower());
@@ -119,7 +131,7 @@ QString CurrencyFormatter::transform(const QString& input, TransformContext&) co
             return QStringLiteral("\u00A3") + QString::number(*pounds) + QLatin1Char('.') + twoDigits(*pence);
         });
     for (const Unit& unit : currencyUnits()) {
-        if (unit.symbol == QStringLiteral("\u00A2") || unit.symbol == QLatin1String("p"))
+        if (unit.symbol == QStringLiteral("\u00A2") || unit.symbol == QLatin1String("p") || !mentionsAny(text, unit.words))
             continue;
         auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(%2)\\b").arg(n, escapedAlternation(unit.words)));
         if (!re)

@@ -138,9 +138,9 @@ std::optional<QString> formatDatePhrase(const QString& phrase)
 
 QString DateTransformer::transform(const QString& input, TransformContext&) const
 {
-    const QString months = longestFirst(monthWords().keys()).join(QLatin1Char('|'));
-    const QString ordinals = longestFirst(ordinalDayWords().keys()).join(QLatin1Char('|'));
-    const QString days = longestFirst(ordinalDayWords().keys() + cardinalDayWords().keys()).join(QLatin1Char('|'));
+    const QString months = wordTrie(monthWords().keys());
+    const QString ordinals = wordTrie(ordinalDayWords().keys());
+    const QString days = wordTrie(ordinalDayWords().keys() + cardinalDayWords().keys());
     static const QString yearA = QStringLiteral(
         "(?:twenty\\s+)?(?:twenty-one|twenty-two|twenty-three|twenty-four|twenty-five|twenty-six|twenty-seven|"
         "twenty-eight|twenty-nine|twenty|thirty)(?:\\s+(?:one|two|three|four|five|six|seven|eight|nine))?");

@@ -15,7 +15,33 @@ namespace {
 struct Entry {
     QString replacement;
     RegexPtr expression;
+    QString firstWord; // lower-cased: the expression cannot match a text without this word
 };
+
+QString firstWordOf(const QString& name)
+{
+    qsizetype end = 0;
+    while (end < name.size() && (name.at(end).isLetterOrNumber() || name.at(end) == QLatin1Char('_')))
+        ++end;
+    return name.left(end).toLower();
+}
+
+// Every word of the text, lower-cased: a quick test that spares most of the 2048 expressions.
+QSet<QString> wordsOf(const QString& text)
+{
+    QSet<QString> words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !(text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_')))
+            ++i;
+        const qsizetype start = i;
+        while (i < text.size() && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_') || text.at(i).isMark()))
+            ++i;
+        if (i > start)
+            words.insert(text.mid(start, i - start).toLower());
+    }
+    return words;
+}
 
 // Phrases of everyday words ("once and for all", "high five") name a symbol only when the
 // speaker says so: they need the following "emoji", "emoticon", "symbol" or "sign".
@@ -36,7 +62,7 @@ const QList<Entry>& phraseRegexes()
             QString pattern = QStringLiteral("\\b") + Regex::escape(name);
             pattern += needTrigger.contains(name) ? kPhraseTrigger : QStringLiteral("\\b");
             if (auto re = Regex::compile(pattern, Regex::CaseInsensitive))
-                out.append({row.at(1).toString(), re});
+                out.append({row.at(1).toString(), re, firstWordOf(name)});
         }
         return out;
     }();
@@ -51,7 +77,7 @@ const QList<Entry>& wordRegexes()
             const QJsonArray row = v.toArray();
             if (auto re = Regex::compile(QStringLiteral("\\b") + Regex::escape(row.at(0).toString()) + kWordTrigger,
                     Regex::CaseInsensitive))
-                out.append({row.at(1).toString(), re});
+                out.append({row.at(1).toString(), re, firstWordOf(row.at(0).toString())});
         }
         return out;
     }();
@@ -63,10 +89,18 @@ const QList<Entry>& wordRegexes()
 QString EmojiFormatter::transform(const QString& input, TransformContext&) const
 {
     QString text = input;
-    for (const Entry& e : phraseRegexes())
+    const QSet<QString> words = wordsOf(text);
+    for (const Entry& e : phraseRegexes()) {
+        if (!words.contains(e.firstWord))
+            continue;
+        // Replacements only remove words, so the set stays a safe superset.
         text = e.expression->replaceAllLiteral(text, e.replacement);
+    }
+    if (!words.contains(QStringLiteral("emoji")) && !words.contains(QStringLiteral("emoticon")))
+        return text;
     for (const Entry& e : wordRegexes())
-        text = e.expression->replaceAllLiteral(text, e.replacement);
+        if (words.contains(e.firstWord))
+            text = e.expression->replaceAllLiteral(text, e.replacement);
     return text;
 }
 

@@ -121,7 +121,7 @@ QList<Segment> segments(const QList<Token>& tokens)
 QString composeEnglishNumbers(const QString& text)
 {
     static const RegexPtr run = [] {
-        const QString words = escapedAlternation(longestFirst(englishWords().keys()));
+        const QString words = wordTrie(englishWords().keys());
         return Regex::compile(QStringLiteral("\\b(?:%1)(?:(?:-|\\s+|\\s+and\\s+)(?:%1))+\\b").arg(words),
             Regex::CaseInsensitive);
     }();
@@ -145,11 +145,31 @@ QString composeEnglishNumbers(const QString& text)
     });
 }
 
+QString composeEnglishOrdinals(const QString& text)
+{
+    static const RegexPtr compound = Regex::compile(QStringLiteral(
+        "(?i)\\b(twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)[- ]"
+        "(first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)\\b"));
+    if (!compound)
+        return text;
+    static const QStringList units = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
+        QStringLiteral("fourth"), QStringLiteral("fifth"), QStringLiteral("sixth"), QStringLiteral("seventh"),
+        QStringLiteral("eighth"), QStringLiteral("ninth")};
+    return compound->replaceBackwards(text, [](const RegexMatch& m, const QString& s) {
+        const qint64 tens = englishWords().value(m.group(s, 1).toLower()).value;
+        const int unit = int(units.indexOf(m.group(s, 2).toLower())) + 1;
+        const char* suffix = unit == 1 ? "st" : unit == 2 ? "nd" : unit == 3 ? "rd" : "th";
+        return std::optional<QString>(QString::number(tens + unit) + QLatin1String(suffix));
+    });
+}
+
 bool secondIsTimeUnit(const QString& text, qsizetype start)
 {
     static const QRegularExpression split(QStringLiteral("[^\\w']+"));
-    const QStringList before = text.left(start).toLower().split(split, Qt::SkipEmptyParts);
-    const QStringList after = text.mid(start + 6).toLower().split(split, Qt::SkipEmptyParts);
+    // A short window around the word is enough context and keeps long texts linear.
+    const qsizetype from = std::max<qsizetype>(0, start - 40);
+    const QStringList before = text.mid(from, start - from).toLower().split(split, Qt::SkipEmptyParts);
+    const QStringList after = text.mid(start + 6, 40).toLower().split(split, Qt::SkipEmptyParts);
     const QString prev = before.isEmpty() ? QString() : before.last();
     static const QSet<QString> unitBefore = {QStringLiteral("one"), QStringLiteral("per"), QStringLiteral("each"),
         QStringLiteral("every"), QStringLiteral("split"), QStringLiteral("half"), QStringLiteral("1")};
@@ -166,7 +186,7 @@ bool secondIsTimeUnit(const QString& text, qsizetype start)
         QStringLiteral("later"), QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("longer"),
         QStringLiteral("while"), QStringLiteral("let"), QStringLiteral("i'll"), QStringLiteral("ok"),
         QStringLiteral("okay")};
-    const QString rest = text.mid(start + 6);
+    const QString rest = text.mid(start + 6, 40);
     const QString trimmedRest = rest.trimmed();
     if (trimmedRest.isEmpty() || !trimmedRest.at(0).isLetter())
         return true;

@@ -11,6 +11,9 @@ namespace sonatransform {
 // and five", "three thousand two hundred") become its numeral; other words stay as they are.
 QString composeEnglishNumbers(const QString& text);
 
+// "twenty first" and "thirty-second" become "21st" and "32nd".
+QString composeEnglishOrdinals(const QString& text);
+
 // Whether the "second" at `start` is the unit of time ("wait a second", "per second").
 bool secondIsTimeUnit(const QString& text, qsizetype start);
 

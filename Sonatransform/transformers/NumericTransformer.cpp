@@ -113,7 +113,7 @@ QString NumericTransformer::transform(const QString& input, TransformContext& co
 
     // English runs of number words are read as one number: "twenty one" is 21, not "20 1".
     if (english)
-        text = composeEnglishNumbers(text);
+        text = composeEnglishNumbers(composeEnglishOrdinals(text));
 
     auto ordinalPass = [&] {
         if (auto ordinals = cache.ordinalRegexes(language)) {

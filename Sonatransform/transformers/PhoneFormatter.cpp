@@ -66,7 +66,7 @@ std::optional<QString> formatPhonePhrase(const QString& phrase)
 
 QString PhoneFormatter::transform(const QString& input, TransformContext&) const
 {
-    const QString k = escapedAlternation(longestFirst(phoneDigitWords().keys()));
+    const QString k = wordTrie(phoneDigitWords().keys());
     auto re = Regex::cached(QStringLiteral("(?i)\\b(plus\\s+)?(%1)(?:\\s+(%1)){6,14}\\b").arg(k));
     if (!re)
         return input;

@@ -38,10 +38,16 @@ QString ProfanitySoftener::transform(const QString& input, TransformContext& con
         if (!overlaps)
             chosen.append(r);
     }
-    std::sort(chosen.begin(), chosen.end(), [](const Replacement& a, const Replacement& b) { return a.start > b.start; });
-    QString text = input;
-    for (const Replacement& r : chosen)
-        text.replace(r.start, r.length, r.with);
+    std::sort(chosen.begin(), chosen.end(), [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+    QString text;
+    text.reserve(input.size());
+    qsizetype pos = 0;
+    for (const Replacement& r : chosen) {
+        text += QStringView(input).mid(pos, r.start - pos);
+        text += r.with;
+        pos = r.start + r.length;
+    }
+    text += QStringView(input).mid(pos);
     return text;
 }
 

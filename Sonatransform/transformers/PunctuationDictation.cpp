@@ -55,10 +55,13 @@ bool readsAsMark(const QString& text, const RegexMatch& m, const QString& spoken
             s.insert(w);
         return s;
     }();
-    const QString before = text.left(m.start);
+    const qsizetype from = std::max<qsizetype>(0, m.start - 80);
+    const QString before = text.mid(from, m.start - from);
     const QString trimmedBefore = before.trimmed();
-    if (trimmedBefore.isEmpty())
+    if (trimmedBefore.isEmpty() && from == 0)
         return false;
+    if (trimmedBefore.isEmpty())
+        return true;
     const QChar last = trimmedBefore.back();
     if (last == QLatin1Char('.') || last == QLatin1Char('!') || last == QLatin1Char('?') || last == QLatin1Char('\n'))
         return false;
@@ -72,7 +75,7 @@ bool readsAsMark(const QString& text, const RegexMatch& m, const QString& spoken
     if (prose.contains(prev) || prev.at(0).isDigit())
         return false;
     if (spoken == QLatin1String("plus")) {
-        const QString after = text.mid(m.end()).trimmed();
+        const QString after = text.mid(m.end(), 80).trimmed();
         if (!after.isEmpty() && after.at(0).isLetterOrNumber())
             return false;
     }

@@ -79,14 +79,15 @@ QString replaceWholeWords(QString text, const Table& table)
 QStringList wordsBefore(const QString& text, qsizetype start, int n)
 {
     static const QRegularExpression split(QStringLiteral("[^\\w$£€'’]+"));
-    QStringList words = text.left(start).toLower().split(split, Qt::SkipEmptyParts);
+    const qsizetype from = std::max<qsizetype>(0, start - 80);
+    QStringList words = text.mid(from, start - from).toLower().split(split, Qt::SkipEmptyParts);
     return words.mid(std::max<qsizetype>(0, words.size() - n));
 }
 
 QStringList wordsAfter(const QString& text, qsizetype end, int n)
 {
     static const QRegularExpression split(QStringLiteral("[^\\w$£€'’.]+"));
-    return text.mid(end).toLower().split(split, Qt::SkipEmptyParts).mid(0, n);
+    return text.mid(end, 80).toLower().split(split, Qt::SkipEmptyParts).mid(0, n);
 }
 
 bool isNumberWord(const QString& w)

@@ -87,10 +87,14 @@ QString hourOf(const QString& word, qint64 offset, const char* minutes)
 
 QString TimeFormatter::transform(const QString& input, TransformContext&) const
 {
-    const QString h = escapedAlternation(longestFirst(hourWords().keys()));
+    const QString h = wordTrie(hourWords().keys());
     static const QString ampm = QStringLiteral("(a\\.?m\\.?|p\\.?m\\.?)");
     QString text = input;
-    auto apply = [&text](const QString& pattern, const std::function<std::optional<QString>(const RegexMatch&, const QString&)>& f) {
+    // A pass whose key word is not in the text cannot match; skipping it keeps long texts fast.
+    auto apply = [&text](const QString& pattern, const std::function<std::optional<QString>(const RegexMatch&, const QString&)>& f,
+                     const char* needs = nullptr) {
+        if (needs && !text.contains(QLatin1String(needs), Qt::CaseInsensitive))
+            return;
         if (auto re = Regex::cached(pattern))
             text = re->replaceBackwards(text, f);
     };
@@ -101,14 +105,17 @@ QString TimeFormatter::transform(const QString& input, TransformContext&) const
         const char* lead;
         qint64 offset;
         const char* minutes;
-    } relative[] = {{"half\\s+past", 0, ":30"}, {"quarter\\s+past", 0, ":15"}, {"quarter\\s+to", -1, ":45"}};
+        const char* needs;
+    } relative[] = {{"half\\s+past", 0, ":30", "half"}, {"quarter\\s+past", 0, ":15", "quarter"},
+        {"quarter\\s+to", -1, ":45", "quarter"}};
     for (const auto& r : relative)
         apply(QStringLiteral("(?i)\\b%1\\s+(%2)\\s*%3\\b").arg(QLatin1String(r.lead), h, ampm),
             [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
                 if (!known(m, s))
                     return std::nullopt;
                 return hourOf(m.group(s, 1), r.offset, r.minutes) + QLatin1Char(' ') + period(m.group(s, 2).toLower());
-            });
+            },
+            r.needs);
 
     apply(QStringLiteral("(?i)\\b(%1)\\s+((?:oh\\s+)?(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|"
                          "thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty)"
@@ -121,14 +128,15 @@ QString TimeFormatter::transform(const QString& input, TransformContext&) const
         if (!known(m, s))
             return std::nullopt;
         return hourOf(m.group(s, 1), 0, ":00");
-    });
+    }, "clock");
     for (const auto& r : relative)
         apply(QStringLiteral("(?i)\\b%1\\s+(%2)\\b").arg(QLatin1String(r.lead), h),
             [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
                 if (!known(m, s))
                     return std::nullopt;
                 return hourOf(m.group(s, 1), r.offset, r.minutes);
-            });
+            },
+            r.needs);
     return text;
 }
 

@@ -153,14 +153,23 @@ QString Regex::replaceBackwards(const QString& subject,
     const auto matches = findAll(subject);
     if (matches.isEmpty())
         return subject;
-    QString text = subject;
-    for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
-        if (it->end() > text.size())
+    // Matches never overlap and every replacement is computed from the subject, so taking them
+    // from the last to the first gives the same text as assembling it in one forward pass.
+    QList<std::optional<QString>> replacements(matches.size());
+    for (qsizetype i = matches.size() - 1; i >= 0; --i)
+        replacements[i] = replace(matches[i], subject);
+    QString out;
+    out.reserve(subject.size());
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        if (!replacements[i])
             continue;
-        if (auto replacement = replace(*it, subject))
-            text.replace(it->start, it->length, *replacement);
+        out += QStringView(subject).mid(pos, matches[i].start - pos);
+        out += *replacements[i];
+        pos = matches[i].end();
     }
-    return text;
+    out += QStringView(subject).mid(pos);
+    return out;
 }
 
 } // namespace sonavra::language

@@ -15,6 +15,7 @@ enum Pos { Noun, Verb, Adjective, Adverb };
 // WordNet's lexicographer files that hold names.
 constexpr int kNounGroup = 14;
 constexpr int kNounLocation = 15;
+constexpr int kNounObject = 17; // capitalised senses: rivers, mountains, islands, planets
 constexpr int kNounPerson = 18;
 
 float weight(const QStringList& fields)
@@ -171,10 +172,11 @@ void WordNetLexicon::loadNames(const QString& directory)
                 commonFirst = !cap;
             if (!cap)
                 continue;
-            if (it->lexfile == kNounPerson || it->lexfile == kNounLocation || it->lexfile == kNounGroup) {
+            if (it->lexfile == kNounPerson || it->lexfile == kNounLocation || it->lexfile == kNounGroup
+                || it->lexfile == kNounObject) {
                 NameInfo n;
                 n.type = it->lexfile == kNounPerson ? Tag::personalName
-                    : it->lexfile == kNounLocation  ? Tag::placeName
+                    : it->lexfile == kNounLocation || it->lexfile == kNounObject ? Tag::placeName
                                                     : Tag::organizationName;
                 info = n;
             }

@@ -23,7 +23,7 @@ bool isPossessive(const QString& lower)
 Tag punctuationTag(const QString& s)
 {
     if (s.trimmed().isEmpty())
-        return s.count(QLatin1Char('\n')) >= 2 ? Tag::paragraphBreak : Tag::whitespace;
+        return s.contains(QLatin1Char('\n')) ? Tag::paragraphBreak : Tag::whitespace;
     const QChar c = s.trimmed().at(0);
     switch (c.unicode()) {
     case '.': case '!': case '?': case 0x2026: case 0x3002: return Tag::sentenceTerminator;
@@ -49,7 +49,7 @@ QString tagName(Tag tag)
 }
 
 WordNetTagger::WordNetTagger(const WordNetLexicon* lexicon)
-    : lexicon_(lexicon ? lexicon : &WordNetLexicon::shared())
+    : lexicon_(lexicon)
 {
 }
 
@@ -74,6 +74,8 @@ void WordNetTagger::analyse()
     if (analysed_)
         return;
     analysed_ = true;
+    if (!lexicon_)
+        lexicon_ = &WordNetLexicon::shared(); // read on first use, not when the tagger is made
     for (const TextRange& r : wordSegments(text_)) {
         Token t;
         t.range = r;
@@ -199,8 +201,9 @@ void WordNetTagger::nameSentence(const QList<int>& words)
                 name = info->type;
         } else if (lex.inList("title", prev)) {
             name = Tag::personalName;
-        } else if (!initial && !lex.closedClass(w) && !lex.openClass(w).any()) {
-            // A capitalised word WordNet does not know, inside a sentence: some name.
+        } else if (!lex.closedClass(w) && !lex.openClass(w).any()
+                   && (!initial || w.size() > 1)) {
+            // A capitalised word WordNet does not know: some name ("Barack", "Sonavra").
             if (lex.inList("organisationSuffix", next))
                 name = Tag::organizationName;
             else if (lex.inList("placeCue", prev))

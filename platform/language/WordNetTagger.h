@@ -2,6 +2,12 @@
 // A rule tagger over WordNet: each word's lexical class comes from WordNet's sense counts,
 // steered by its neighbours (a determiner before it makes a noun, a pronoun or "to" a verb);
 // names come from WordNet's person, location and group senses plus capitalisation in context.
+//
+// What it cannot do: it looks one word to each side and has no sentence grammar, so a word that
+// can be a noun or a verb in the same slot ("they saw the light fade") may get the wrong class;
+// words WordNet lacks are guessed from their ending; names must be capitalised, a capitalised
+// unknown word inside a sentence is taken for a personal name, and one at the start of a
+// sentence for a name only when WordNet's first sense of it is one; English only.
 
 #include "platform/language/Tagger.h"
 #include "platform/language/TextBoundaries.h"

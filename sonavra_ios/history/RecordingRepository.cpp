@@ -1,11 +1,11 @@
 #include "history/RecordingRepository.h"
 
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/records/JsonFile.h"
 #include "foundation/records/PathComponent.h"
 #include "history/FullTextQuery.h"
 #include "history/RecordingRow.h"
-#include "history/WordCounting.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +92,7 @@ RecordingsObservation::RecordingsObservation(DatabaseQueue &queue, int limit, QO
 }
 
 RecordingRepository::RecordingRepository()
-    : RecordingRepository(DatabaseManager::shared(), recordingsFolderPath())
+    : RecordingRepository(DatabaseManager::shared(), Disk::recordingsFolder())
 {
 }
 

@@ -4,15 +4,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QTimeZone>
 #include <sqlite3.h>
 
 namespace sonavra::recordingRow {
 
 namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
 [[noreturn]] void fail(const QString &column, const QString &why)
 {
@@ -86,16 +83,37 @@ std::optional<QString> jsonText(const std::optional<QList<T>> &list)
 
 QString dateText(const QDateTime &date)
 {
-    return QLocale::c().toString(date.toUTC(), kDateFormat);
+    const QDateTime utc = date.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second(), t.msec());
 }
 
 QDateTime dateFromText(const QString &text)
 {
-    QDateTime date = QDateTime::fromString(text, kDateFormat);
-    if (!date.isValid())
+    // Fixed-width "yyyy-MM-dd HH:mm:ss.SSS", read by hand: every row read goes through here.
+    if (text.size() != 23 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':'
+        || text[16] != u':' || text[19] != u'.')
         return {};
-    date.setTimeZone(QTimeZone::utc());
-    return date;
+    auto number = [&](int from, int length, bool *ok) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') {
+                *ok = false;
+                return 0;
+            }
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    bool ok = true;
+    const QDate date(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+    const QTime time(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok), number(20, 3, &ok));
+    if (!ok || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc());
 }
 
 QByteArray idBlob(const QUuid &id)

@@ -1,5 +1,7 @@
 #include "language-models/LLMError.h"
 
+#include "foundation/Redact.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -18,7 +20,8 @@ LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
         if (error.isObject()) {
             const QJsonValue message = error.toObject().value("message");
             if (message.isString())
-                return LLMError("API Error: " + message.toString(), statusCode);
+                // Providers echo the key they refused; it must not reach a log line or the screen.
+                return LLMError("API Error: " + redactSecrets(message.toString()), statusCode);
         }
     }
     return LLMError("Request failed with status " + QString::number(statusCode), statusCode);

@@ -30,13 +30,15 @@ private:
     qint64 m_statusCode;
 };
 
-// Failures raised before anything is sent.
+// Failures of the request itself rather than of the provider's answer.
 enum class LLMRequestErrorCode {
     // A request carrying the user's or the organisation's key would go over plain http to a
     // host that is not this machine.
     insecureTransport,
     // The completion URL, with its query items, forms no usable URL.
     badURL,
+    // One line of the event stream grew past the limit without ending.
+    lineTooLong,
 };
 
 class LLMRequestError : public Error

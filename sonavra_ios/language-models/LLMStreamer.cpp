@@ -5,6 +5,9 @@
 #include "language-models/OpenAILLMStreamer.h"
 #include "language-models/ServerSentEvents.h"
 
+#include "foundation/Net.h"
+#include "foundation/Redact.h"
+
 #include <QHostAddress>
 #include <QMutex>
 #include <QUrlQuery>
@@ -77,10 +80,22 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
                     throw CancelledError();
                 deliver(*channel, job, line);
             }
+            if (splitter.pending() > options.maxLine) {
+                reply->abort();
+                throw LLMRequestError(LLMRequestErrorCode::lineTooLong,
+                                      "The language model's answer holds a line longer than "
+                                          + QString::number(options.maxLine) + " bytes.");
+            }
         }
         if (const std::optional<QByteArray> last = splitter.finish())
             deliver(*channel, job, *last);
         channel->finish();
+    } catch (const Net::NetError &error) {
+        if (channel->isCancelled() || error.kind() == Net::NetError::Kind::cancelled)
+            channel->fail(std::make_exception_ptr(CancelledError()));
+        else // the transport's text can quote the URL, query keys included
+            channel->fail(std::make_exception_ptr(
+                Net::NetError(error.kind(), error.networkError(), redactSecrets(error.localizedDescription()))));
     } catch (...) {
         if (channel->isCancelled())
             channel->fail(std::make_exception_ptr(CancelledError()));

@@ -39,6 +39,7 @@ public:
     {
         std::chrono::milliseconds timeout{60000}; // no data for this long fails the request
         qsizetype maxErrorBody = 64 * 1024;        // bytes of an error body kept for its message
+        qsizetype maxLine = 16 * 1024 * 1024;      // bytes of one event line held while it arrives
         StreamTransport transport;                 // empty: the app's HTTP session
     };
 

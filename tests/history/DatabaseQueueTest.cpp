@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -41,11 +42,7 @@ protected:
     template<typename P>
     static bool spinUntil(P pred)
     {
-        for (int i = 0; i < 2000 && !pred(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::yield();
-        }
-        return pred();
+        return QTest::qWaitFor(pred, 10000);
     }
 
     test::IsolatedDirs dirs;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -20,11 +21,7 @@ namespace {
 template<typename P>
 bool spinUntil(P pred)
 {
-    for (int i = 0; i < 2000 && !pred(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::yield();
-    }
-    return pred();
+    return QTest::qWaitFor(pred, 10000);
 }
 
 QStringList folders(const QList<RecordingMetadata> &list)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace sonavra;
 using sonavra::test::runSqliteCli;
 
@@ -244,11 +246,48 @@ TEST_F(MigrationTest, DamagedFileIsMovedAsideAndAFreshDatabaseTakesItsPlace)
     EXPECT_EQ(kept.readAll(), QByteArray(8192, 'x'));
 }
 
+TEST_F(MigrationTest, FailingMigrationIsRolledBackAndLeavesTheFileAsItWas)
+{
+    test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql", "v2-schema.sql"});
+    // A column v3 is about to add already exists: its first statement fails.
+    runSqliteCli(dbPath(), "ALTER TABLE recording ADD COLUMN llmResultWordCount INTEGER;");
+    auto manager = DatabaseManager::openOrRecover(dbPath());
+    EXPECT_FALSE(manager->dbQueue().isAvailable());
+    EXPECT_THROW(manager->dbQueue().read([](Database &) {}), DatabaseError);
+    manager.reset();
+    EXPECT_EQ(runSqliteCli(dbPath(), "SELECT identifier FROM schema_migrations ORDER BY identifier;"), "v1\nv2\n");
+    EXPECT_EQ(runSqliteCli(dbPath(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'recording_stats%';"), "0\n");
+    EXPECT_EQ(runSqliteCli(dbPath(), "SELECT count(*) FROM recording;"), "6\n");
+    EXPECT_TRUE(QDir(dirs.path()).entryList({"*.damaged-*"}).isEmpty());
+}
+
 TEST_F(MigrationTest, UnopenableFileLeavesAStoreThatReportsInsteadOfCrashing)
 {
     auto manager = DatabaseManager::openOrRecover(dirs.path() + "/missing-folder/sonavra.sqlite");
     EXPECT_FALSE(manager->dbQueue().isAvailable());
     EXPECT_THROW(manager->dbQueue().read([](Database &) {}), DatabaseError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SharedDatabase, FirstUseFromManyThreadsOpensOneMigratedDatabaseInTheLayout)
+{
+    test::IsolatedDirs dirs;
+    std::vector<std::thread> threads;
+    std::vector<DatabaseManager *> seen(8, nullptr);
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] { seen[i] = &DatabaseManager::shared(); });
+    for (auto &thread : threads)
+        thread.join();
+    for (DatabaseManager *manager : seen)
+        EXPECT_EQ(manager, seen.front());
+    const QString path = seen.front()->dbQueue().path();
+    EXPECT_TRUE(path.startsWith(dirs.path())) << path.toStdString();
+    EXPECT_TRUE(path.endsWith("/database/sonavra.sqlite")) << path.toStdString();
+    EXPECT_EQ(seen.front()->appliedAtOpen(), QStringList({"v1", "v2", "v3"}));
+    EXPECT_EQ(runSqliteCli(path, "SELECT count(*) FROM schema_migrations;"), "3\n");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -55,11 +56,7 @@ protected:
     template<typename P>
     static bool spinUntil(P pred)
     {
-        for (int i = 0; i < 2000 && !pred(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::yield();
-        }
-        return pred();
+        return QTest::qWaitFor(pred, 10000);
     }
 
     test::IsolatedDirs dirs;

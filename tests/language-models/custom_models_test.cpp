@@ -3,8 +3,10 @@
 
 #include "language-models/CustomLanguageModelService.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -45,17 +47,20 @@ protected:
     test::IsolatedDirs dirs;
     QString folder = dirs.path() + "/models";
     MemorySecrets secrets;
-    std::optional<QByteArray> organization;
+    std::optional<QByteArray> organization; // stored JSON
     bool organizationFails = false;
 
     void SetUp() override { QDir().mkpath(folder); }
 
     CustomLanguageModelService service()
     {
-        return CustomLanguageModelService({folder, &secrets, [this]() -> std::optional<QByteArray> {
+        return CustomLanguageModelService({folder, &secrets, [this]() -> std::optional<QJsonValue> {
                                                if (organizationFails)
                                                    throw std::runtime_error("keychain locked");
-                                               return organization;
+                                               if (!organization)
+                                                   return std::nullopt;
+                                               const QJsonDocument doc = QJsonDocument::fromJson(*organization);
+                                               return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
                                            }});
     }
     void write(const QString &name, const QByteArray &json)
@@ -201,4 +206,16 @@ TEST_F(CustomModelsTest, OrganizationModels)
     EXPECT_TRUE(service().organizationModelsNow().isEmpty());
     organizationFails = true;
     EXPECT_TRUE(service().organizationModelsNow().isEmpty());
+}
+
+TEST_F(CustomModelsTest, AsynchronousLoadsGiveTheSameLists)
+{
+    service().save(config("D5"));
+    organization = R"({"models":[{"id":"org-1","name":"T","providerID":"openai","modelID":"m","APIKey":"k","type":"language"}]})";
+    const QList<Model> mine = QCoro::waitFor(service().loadModels());
+    const QList<Model> theirs = QCoro::waitFor(service().organizationModels());
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0].id, "D5");
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_TRUE(theirs[0].belongsToOrganization);
 }

@@ -29,6 +29,8 @@ TEST(LLMError, MessageFromTheErrorBodyOrTheStatus)
         {"", 401, "Request failed with status 401"},
         {"<html>busy</html>", 503, "Request failed with status 503"},
         {R"(["error"])", 502, "Request failed with status 502"},
+        {R"({"error":{"message":"Incorrect API key provided: sk-proj-abcdefghijklmnopqrstuvwx."}})", 401,
+         "API Error: Incorrect API key provided: <redacted>."},
     };
     for (const Case &c : cases) {
         const LLMError e = LLMError::fromBody(c.body, c.status);

@@ -287,8 +287,10 @@ TEST(LLMStreamerPeer, StalledStreamCancelledByTheConsumer)
     LLMStream stream = LLMStreamer().stream(
         endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
     // Cancel once the stall has set in: two pieces arrived, then nothing more comes.
-    QTimer::singleShot(300, [&] { stream.cancel(); });
-    const Collected got = collect(stream);
+    const Collected got = collect(stream, [](LLMStream &s, int n) {
+        if (n == 2)
+            QTimer::singleShot(100, [&s] { s.cancel(); });
+    });
     EXPECT_EQ(got.pieces, (QStringList{"", "Hallo"}));
     EXPECT_TRUE(errorAs<CancelledError>(got.error).has_value()) << describe(got.error).toStdString();
 }
@@ -311,7 +313,7 @@ TEST(LLMStreamerPeer, SilentStreamTimesOut)
                         respondStream("openai/chat-stream.sse", QJsonObject{{"end", "stall"}, {"cutAfter", 500}}))});
     ASSERT_TRUE(peer.started());
     LLMStreamer::Options options;
-    options.timeout = std::chrono::milliseconds(300);
+    options.timeout = std::chrono::milliseconds(1000);
     LLMStream stream = LLMStreamer(options).stream(
         endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
     const Collected got = collect(stream);
@@ -334,6 +336,22 @@ TEST(LLMStreamerPeer, LargeErrorBodyIsCapped)
     const auto err = errorAs<LLMError>(got.error);
     ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
     EXPECT_EQ(err->message(), "Request failed with status 500");
+}
+
+TEST(LLMStreamerPeer, EndlessLineIsCapped)
+{
+    // 4 MiB without a line break.
+    LlmPeer peer({route(QJsonObject{{"path", "/x"}},
+                        QJsonObject{{"status", 200}, {"text", QString(1024, 'a')}, {"repeat", 4096}, {"every", 65536},
+                                    {"pause", 0.0}})});
+    ASSERT_TRUE(peer.started());
+    LLMStreamer::Options options;
+    options.maxLine = 64 * 1024;
+    LLMStream stream = LLMStreamer(options).stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/x"), "", "");
+    const Collected got = collect(stream);
+    const auto err = errorAs<LLMRequestError>(got.error);
+    ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
+    EXPECT_EQ(err->kind(), LLMRequestErrorCode::lineTooLong);
 }
 
 TEST(LLMStreamerPeer, KeyNeverGoesOverPlainHttpToAnotherHost)
@@ -365,8 +383,11 @@ TEST(LLMStreamerPeer, DroppingTheStreamStopsTheRequest)
     // The peer's stalled handler returns once the connection is gone; a second request works.
     LLMStream again = LLMStreamer().stream(
         endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
-    QTimer::singleShot(300, [&] { again.cancel(); });
-    EXPECT_EQ(collect(again).pieces.size(), 2);
+    const Collected got = collect(again, [](LLMStream &s, int n) {
+        if (n == 2)
+            QTimer::singleShot(50, [&s] { s.cancel(); });
+    });
+    EXPECT_EQ(got.pieces.size(), 2);
 }
 
 TEST(LLMStreamerPeer, CustomConfigurationStreamsThroughItsOwnEndpoint)

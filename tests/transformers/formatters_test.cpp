@@ -32,6 +32,7 @@ TEST(Currency, MisreadAmountsStayAsSpoken)
         {"ten pounds two hundred", "£10 two hundred"},
         // "and" is removed as a word, so "thousand" keeps its letters.
         {"two dollars and ninety nine cents", "$2.99"},
+        {"five dollars and two thousand cents", "$5 and two thousand cents"},
         {"nine hundred hundred hundred hundred hundred hundred hundred hundred hundred hundred dollars",
          "nine hundred hundred hundred hundred hundred hundred hundred hundred hundred hundred dollars"},
     });

@@ -31,6 +31,8 @@ TEST(Numbers, MultiWordNumbersAreOneNumber)
         {"three thousand two hundred", "3200"},
         {"twenty-one", "21"},
         {"one two three", "1 2 3"},
+        {"the twenty first of May", "the 21st of May"},
+        {"thirty-second floor", "32nd floor"},
     });
     expectCases(TransformStep::numbers(false), {
         {"twenty one", "21"},

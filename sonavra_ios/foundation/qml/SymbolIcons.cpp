@@ -19,7 +19,7 @@ const Row table[] = {
 };
 
 const char *const approximate[] = {
-    "plus.circle.fill", "sparkles", "compass.drawing", "trash.fill", "arrow.up.right",
+    "exclamationmark.circle", "xmark", "exclamationmark.triangle", "gear", "plus.circle.fill", "sparkles", "compass.drawing", "trash.fill", "arrow.up.right",
     "person.badge.shield.checkmark.fill", "hand.point.up.fill", "hourglass", "sparkles.square.filled.on.square",
     "ellipsis.circle.fill", "building.2", "building.2.fill", "square.dashed", "square.stack.3d.up.fill",
     "arrow.up.circle.fill", "iphone.slash", "checkmark.seal.fill", "waveform", "waveform.mid",

@@ -9,9 +9,9 @@
 
 namespace sonavra {
 
-AudioFileException::AudioFileException(AudioFileError code, const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_code(code)
+AudioFileException::AudioFileException(AudioFileError error, const QString &message)
+    : AudioError(QStringLiteral("AudioFileError"), qint64(error), message)
+    , m_error(error)
 {
 }
 

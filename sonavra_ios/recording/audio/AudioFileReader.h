@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/audio/AudioError.h"
 #include "recording/audio/Samples.h"
 
 #include <QString>
@@ -16,15 +17,14 @@ enum class AudioFileError {
     unreadable,   // present, but no decoder could open it
 };
 
-class AudioFileException : public std::runtime_error
+class AudioFileException : public AudioError
 {
 public:
-    AudioFileException(AudioFileError code, const QString &message);
-    AudioFileError code() const { return m_code; }
-    QString message() const { return QString::fromStdString(what()); }
+    AudioFileException(AudioFileError error, const QString &message);
+    AudioFileError error() const { return m_error; }
 
 private:
-    AudioFileError m_code;
+    AudioFileError m_error;
 };
 
 // An audio file open for reading: interleaved float frames at the file's own rate.

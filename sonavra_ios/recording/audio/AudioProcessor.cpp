@@ -30,9 +30,9 @@ void appendLe(QByteArray &out, std::uint64_t value, int bytes)
 
 } // namespace
 
-AudioProcessorException::AudioProcessorException(AudioProcessorError code, const QString &detail)
-    : std::runtime_error(processorMessage(code, detail).toStdString())
-    , m_code(code)
+AudioProcessorException::AudioProcessorException(AudioProcessorError error, const QString &detail)
+    : AudioError(QStringLiteral("AudioProcessorError"), qint64(error), processorMessage(error, detail))
+    , m_error(error)
 {
 }
 
@@ -171,9 +171,8 @@ void writeSamples(std::span<const float> samples, const QString &path)
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
     if (!file)
-        throw std::runtime_error(QStringLiteral("Cannot open %1 for writing: %2")
-                                     .arg(path, QString::fromLocal8Bit(sf_strerror(nullptr)))
-                                     .toStdString());
+        throw AudioFileWriteError(QStringLiteral("Cannot open %1 for writing: %2")
+                                      .arg(path, QString::fromLocal8Bit(sf_strerror(nullptr))));
     const std::size_t chunk = std::min<std::size_t>(writeChunkFrames, samples.size());
     std::size_t offset = 0;
     while (offset < samples.size()) {
@@ -181,12 +180,12 @@ void writeSamples(std::span<const float> samples, const QString &path)
         if (sf_writef_float(file, samples.data() + offset, sf_count_t(count)) != sf_count_t(count)) {
             const QString why = QString::fromLocal8Bit(sf_strerror(file));
             sf_close(file);
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, why).toStdString());
+            throw AudioFileWriteError(QStringLiteral("Cannot write %1: %2").arg(path, why));
         }
         offset += count;
     }
     if (sf_close(file) != 0)
-        throw std::runtime_error(QStringLiteral("Cannot close %1").arg(path).toStdString());
+        throw AudioFileWriteError(QStringLiteral("Cannot close %1").arg(path));
 }
 
 } // namespace AudioProcessor

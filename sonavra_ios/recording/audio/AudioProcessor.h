@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/audio/AudioError.h"
 #include "recording/audio/Samples.h"
 
 #include <QByteArray>
@@ -17,14 +18,14 @@ class AudioFile;
 
 enum class AudioProcessorError { bufferAllocationFailed, converterCreationFailed };
 
-class AudioProcessorException : public std::runtime_error
+class AudioProcessorException : public AudioError
 {
 public:
-    explicit AudioProcessorException(AudioProcessorError code, const QString &detail = {});
-    AudioProcessorError code() const { return m_code; }
+    explicit AudioProcessorException(AudioProcessorError error, const QString &detail = {});
+    AudioProcessorError error() const { return m_error; }
 
 private:
-    AudioProcessorError m_code;
+    AudioProcessorError m_error;
 };
 
 // Stateless audio operations shared by capture, the take writer, the file reader and the
@@ -63,8 +64,8 @@ Samples peakEnvelope(std::span<const float> samples, int count);
 Samples readSamples(AudioFile &file);
 
 // Writes the samples as a 32-bit float WAV file in the working format, in chunks of at most
-// 10 s. An empty array writes nothing and creates no file. Throws AudioProcessorException or
-// std::runtime_error (the file could not be opened or written).
+// 10 s. An empty array writes nothing and creates no file. Throws AudioFileWriteError when
+// the file cannot be opened or written.
 void writeSamples(std::span<const float> samples, const QString &path);
 
 } // namespace AudioProcessor

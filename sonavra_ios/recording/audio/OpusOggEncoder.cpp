@@ -33,7 +33,8 @@ void putLe(QByteArray &out, std::uint32_t value, int bytes)
 } // namespace
 
 OpusOggEncoder::Exception::Exception(EncodeError error, std::int32_t status)
-    : std::runtime_error(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(errorName(error))).arg(status).toStdString())
+    : AudioError(QStringLiteral("OpusOggEncoder.EncodeError"), qint64(error),
+                 QStringLiteral("%1 (%2)").arg(QString::fromLatin1(errorName(error))).arg(status))
     , m_error(error)
     , m_status(status)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/audio/AudioError.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -19,7 +21,7 @@ class OpusOggEncoder
 public:
     enum class EncodeError { encoderCreateFailed, encodeFailed, streamInitFailed, packetInFailed };
 
-    class Exception : public std::runtime_error
+    class Exception : public AudioError
     {
     public:
         Exception(EncodeError error, std::int32_t status);

@@ -25,7 +25,14 @@ DarwinNotifier::DarwinNotifier(const QSet<DarwinNotification> &observing,
     }
 }
 
-DarwinNotifier::~DarwinNotifier() = default;
+DarwinNotifier::~DarwinNotifier()
+{
+    // Streams may outlive a notifier made for a test; they simply receive nothing more.
+    QMutexLocker lock(&m_streamsMutex);
+    for (DarwinEventStream *stream : std::as_const(m_streams))
+        stream->m_notifier = nullptr;
+    m_streams.clear();
+}
 
 QSet<DarwinNotification> DarwinNotifier::appObservedKinds()
 {
@@ -83,7 +90,8 @@ DarwinEventStream::DarwinEventStream(DarwinNotifier *notifier)
 
 DarwinEventStream::~DarwinEventStream()
 {
-    m_notifier->detach(this);
+    if (m_notifier)
+        m_notifier->detach(this);
 }
 
 bool DarwinEventStream::isEmpty() const

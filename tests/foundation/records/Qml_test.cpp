@@ -54,6 +54,14 @@ struct Scene
     }
 };
 
+void collectNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (item->objectName() == name)
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectNamed(child, name, out);
+}
+
 bool isDark(const QImage &image, double fx, double fy)
 {
     return qGray(image.pixel(int(fx * image.width()), int(fy * image.height()))) < 64;
@@ -142,6 +150,8 @@ TEST(SymbolIcons, EverySymbolHasAThemeIcon)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
     EXPECT_TRUE(icons.source("Plus").isEmpty());
     EXPECT_EQ(icons.themeIconName("mic"), "audio-input-microphone-symbolic");
+    EXPECT_NE(icons.source("exclamationmark.triangle"), icons.source("exclamationmark.triangle.fill"));
+    EXPECT_NE(icons.source("exclamationmark.circle"), icons.source("exclamationmark.triangle.fill"));
     for (const QString &name : SymbolIcons::approximateSymbols())
         EXPECT_TRUE(symbolFromRaw(name)) << name.toStdString();
 }
@@ -153,4 +163,29 @@ TEST(SymbolIcons, ReachableFromQml)
     if (SymbolIcons::themeRoots().isEmpty())
         GTEST_SKIP() << "the Breeze icon theme is not installed";
     EXPECT_TRUE(scene.root->property("source").toUrl().toLocalFile().endsWith("media-playback-start.svg"));
+}
+
+TEST(SymbolIcons, EveryIconLoadsAsAnImage)
+{
+    if (SymbolIcons::themeRoots().isEmpty())
+        GTEST_SKIP() << "the Breeze icon theme is not installed";
+    QStringList names;
+    for (Symbol s : allSymbols())
+        names << "\"" + rawValue(s) + "\"";
+    // A contact sheet of every symbol, saved for people to judge the matches.
+    Scene scene("Grid { columns: 10; spacing: 6; property var names: [" + names.join(',').toUtf8() + "]\n"
+                "  Repeater { model: parent.names.length\n"
+                "    Column { required property int index; width: 58\n"
+                "      Image { objectName: \"icon\"; anchors.horizontalCenter: parent.horizontalCenter\n"
+                "              source: SymbolIcons.source(parent.parent.names[index]); sourceSize: Qt.size(32, 32) }\n"
+                "      Text { width: 58; elide: Text.ElideRight; font.pixelSize: 7; horizontalAlignment: Text.AlignHCenter\n"
+                "             text: parent.parent.names[index] } } } }",
+                {640, 430});
+    ASSERT_TRUE(scene.root);
+    QList<QQuickItem *> images;
+    collectNamed(qobject_cast<QQuickItem *>(scene.root.get()), "icon", images);
+    ASSERT_EQ(images.size(), 74);
+    for (QQuickItem *image : images)
+        EXPECT_EQ(image->property("status").toInt(), 1 /* Image.Ready */) << image->property("source").toString().toStdString();
+    scene.grab("symbol-icons");
 }

@@ -69,7 +69,7 @@ TEST(AudioFileReader, MissingFileIsNotFoundBeforeAnyDecoding)
         AudioFileReader::openFile(dirs.path() + "/nothing.wav");
         FAIL();
     } catch (const AudioFileException &e) {
-        EXPECT_EQ(e.code(), AudioFileError::notFound);
+        EXPECT_EQ(e.error(), AudioFileError::notFound);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(AudioFileReader, GarbageIsUnreadableAndReportedThroughTheTask)
         awaitTask(AudioFileReader().read(path));
         FAIL();
     } catch (const AudioFileException &e) {
-        EXPECT_EQ(e.code(), AudioFileError::unreadable);
+        EXPECT_EQ(e.error(), AudioFileError::unreadable);
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("notes.m4a"));
     }
 }

@@ -173,7 +173,7 @@ TEST(AudioProcessor, WriteSamplesWritesFloatWavReadBack)
     EXPECT_TRUE(soxi.out.contains("170000 samples"));
     EXPECT_EQ(AudioFileReader::readNow(path), samples); // same rate: bit-exact round trip
 
-    EXPECT_THROW(AudioProcessor::writeSamples(samples, dirs.path() + "/missing/folder/x.wav"), std::runtime_error);
+    EXPECT_THROW(AudioProcessor::writeSamples(samples, dirs.path() + "/missing/folder/x.wav"), AudioFileWriteError);
 }
 
 TEST(AudioProcessor, ReadSamplesOf48kFileGivesAThird)

@@ -1,0 +1,161 @@
+// Timings of the recording store over a generated database of 100,000 recordings.
+//
+//   build/bench/history_bench --benchmark_repetitions=30
+//
+// The database is generated once into $SONAVRA_BINARY_DIR/bench/history-100k.sqlite (or the
+// temporary folder) and reused; bench/history/run runs the same search through the sqlite3
+// program on that file for comparison.
+#include "history/DatabaseManager.h"
+#include "history/FullTextQuery.h"
+#include "history/RecordingRepository.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+using namespace sonavra;
+
+namespace {
+
+constexpr int kRecordings = 100000;
+
+QStringList vocabulary()
+{
+    static const QStringList words = [] {
+        QStringList out;
+        const char *syllables[] = {"ka", "lo", "mi", "ne", "ru", "ta", "ve", "zo", "pa", "si", "do", "gu", "he", "wi"};
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 3000; ++i) {
+            QString w;
+            const int parts = 2 + int(rng.bounded(3));
+            for (int p = 0; p < parts; ++p)
+                w += QLatin1String(syllables[rng.bounded(14)]);
+            out << w;
+        }
+        out << "hello" << "world" << "meeting" << "budget" << "friday";
+        return out;
+    }();
+    return words;
+}
+
+RecordingMetadata generated(QRandomGenerator &rng, int i)
+{
+    const QStringList &words = vocabulary();
+    RecordingMetadata m;
+    m.id = QUuid::createUuid();
+    m.folderName = QStringLiteral("take-%1").arg(i);
+    m.datetime = QDateTime(QDate(2023, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(qint64(i) * 900);
+    m.modeName = QStringLiteral("Voice");
+    m.voiceModelName = QStringLiteral("Whisper Base");
+    m.duration = 1000 + rng.bounded(60000);
+    m.recordingDevice = QStringLiteral("Default");
+    QStringList text;
+    const int n = 20 + int(rng.bounded(40));
+    for (int w = 0; w < n; ++w)
+        text << words[rng.bounded(int(words.size()))];
+    m.rawResult = text.join(' ');
+    m.result = m.rawResult;
+    m.rawResultWordCount = n;
+    m.llmResultWordCount = n;
+    return m;
+}
+
+QString benchDatabasePath()
+{
+    const QByteArray binary = qgetenv("SONAVRA_BINARY_DIR");
+    const QString folder = binary.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(binary) + "/bench";
+    QDir().mkpath(folder);
+    return folder + "/history-100k.sqlite";
+}
+
+struct Store
+{
+    std::unique_ptr<DatabaseManager> manager;
+    std::unique_ptr<RecordingRepository> repository;
+};
+
+Store &store()
+{
+    static Store s = [] {
+        const QString path = benchDatabasePath();
+        const bool fresh = !QFileInfo::exists(path);
+        Store out;
+        out.manager = std::make_unique<DatabaseManager>(path);
+        out.repository = std::make_unique<RecordingRepository>(*out.manager, QDir::tempPath());
+        if (fresh || out.repository->fetchPage(1, kRecordings - 1).isEmpty()) {
+            QRandomGenerator rng(42);
+            out.manager->dbQueue().write([&](Database &db) {
+                db.execute("DELETE FROM recording");
+                for (int i = 0; i < kRecordings; ++i)
+                    out.repository->save(generated(rng, i));
+            });
+        }
+        return out;
+    }();
+    return s;
+}
+
+double percentile95(const std::vector<double> &values)
+{
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.95))];
+}
+
+// The queries of the comparison in bench/history/run: a selective one and a broad one (many
+// generated words begin with "mi", so most rows match and sorting them dominates).
+const char *const kQueries[] = {"hello wor", "kalo mi"};
+
+void BM_PrefixSearch(benchmark::State &state)
+{
+    RecordingRepository &repository = *store().repository;
+    const QString query = QString::fromLatin1(kQueries[state.range(0)]);
+    size_t hits = 0;
+    for (auto _ : state) {
+        const auto results = repository.search(query, 100, 0);
+        hits = size_t(results.size());
+        benchmark::DoNotOptimize(results);
+    }
+    state.SetLabel(kQueries[state.range(0)]);
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_PrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
+
+void BM_HistoryPage(benchmark::State &state)
+{
+    RecordingRepository &repository = *store().repository;
+    for (auto _ : state) {
+        const auto page = repository.fetchPage(100, 500);
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
+
+void BM_BulkInsert(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QRandomGenerator rng(1);
+    QList<RecordingMetadata> batch;
+    for (int i = 0; i < count; ++i)
+        batch << generated(rng, i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        DatabaseManager manager(dir.path() + "/bulk.sqlite");
+        RecordingRepository repository(manager, dir.path());
+        state.ResumeTiming();
+        manager.dbQueue().write([&](Database &) {
+            for (const RecordingMetadata &m : batch)
+                repository.save(m);
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_BulkInsert)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

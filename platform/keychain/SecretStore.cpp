@@ -1,0 +1,232 @@
+// libsecret (GLib) comes first: Qt's keyword macros clash with member names in GIO headers.
+#include <libsecret/secret.h>
+
+#include "platform/keychain/SecretStore.h"
+
+#include <memory>
+
+namespace sonavra::keychain {
+
+namespace {
+
+const SecretSchema *schema()
+{
+    static const SecretSchema s = {
+        "com.Corvane.sonavra-ios.GenericPassword",
+        SECRET_SCHEMA_NONE,
+        {
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SecretSchemaAttributeType(0)},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &s;
+}
+
+struct GErrorFree {
+    void operator()(GError *e) const { g_error_free(e); }
+};
+struct GObjectUnref {
+    void operator()(gpointer o) const { g_object_unref(o); }
+};
+struct HashUnref {
+    void operator()(GHashTable *t) const { g_hash_table_unref(t); }
+};
+struct ListFree {
+    void operator()(GList *l) const { g_list_free_full(l, g_object_unref); }
+};
+struct ValueUnref {
+    void operator()(SecretValue *v) const { secret_value_unref(v); }
+};
+
+using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using ServicePtr = std::unique_ptr<SecretService, GObjectUnref>;
+using CollectionPtr = std::unique_ptr<SecretCollection, GObjectUnref>;
+using HashPtr = std::unique_ptr<GHashTable, HashUnref>;
+using ListPtr = std::unique_ptr<GList, ListFree>;
+using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
+
+Outcome fromError(const GError *error, const char *doing)
+{
+    const QString message = QString::fromLatin1(doing) + QStringLiteral(": ") + QString::fromUtf8(error->message);
+    if (error->domain == SECRET_ERROR) {
+        switch (error->code) {
+        case SECRET_ERROR_IS_LOCKED: return {status::interactionNotAllowed, message};
+        case SECRET_ERROR_NO_SUCH_OBJECT: return {status::itemNotFound, message};
+        case SECRET_ERROR_PROTOCOL: return {status::decode, message};
+        default: return {status::internalComponent, message};
+        }
+    }
+    if (error->domain == G_DBUS_ERROR) {
+        switch (error->code) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_NO_SERVER:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_FILE_NOT_FOUND:
+        case G_DBUS_ERROR_NO_REPLY:
+        case G_DBUS_ERROR_TIMEOUT:
+        case G_DBUS_ERROR_TIMED_OUT:
+        case G_DBUS_ERROR_DISCONNECTED:
+            return {status::notAvailable, message};
+        case G_DBUS_ERROR_ACCESS_DENIED:
+        case G_DBUS_ERROR_AUTH_FAILED:
+            return {status::authFailed, message};
+        default: return {status::internalComponent, message};
+        }
+    }
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+        case G_IO_ERROR_CANCELLED: return {status::userCanceled, message};
+        case G_IO_ERROR_NOT_FOUND:
+        case G_IO_ERROR_CONNECTION_REFUSED:
+        case G_IO_ERROR_CLOSED:
+        case G_IO_ERROR_TIMED_OUT:
+        case G_IO_ERROR_BROKEN_PIPE:
+        case G_IO_ERROR_NOT_CONNECTED:
+        case G_IO_ERROR_DBUS_ERROR:
+            return {status::notAvailable, message};
+        case G_IO_ERROR_PERMISSION_DENIED: return {status::authFailed, message};
+        default: return {status::internalComponent, message};
+        }
+    }
+    return {status::internalComponent, message};
+}
+
+// The default collection, unlocked; otherwise the reason why not.
+CollectionPtr openCollection(ServicePtr *serviceOut, Outcome *outcome)
+{
+    GError *raw = nullptr;
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw));
+    if (!service) {
+        ErrorPtr error(raw);
+        *outcome = error ? fromError(error.get(), "Secret Service unavailable")
+                         : Outcome{status::notAvailable, QStringLiteral("Secret Service unavailable")};
+        return nullptr;
+    }
+    CollectionPtr collection(
+        secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
+    if (raw) {
+        ErrorPtr error(raw);
+        *outcome = fromError(error.get(), "Secret Service unavailable");
+        // An unreachable service shows up here when the connection was made lazily.
+        return nullptr;
+    }
+    if (!collection) {
+        *outcome = {status::noSuchKeychain, QStringLiteral("The Secret Service has no default keyring")};
+        return nullptr;
+    }
+    if (secret_collection_get_locked(collection.get())) {
+        *outcome = {status::interactionNotAllowed, QStringLiteral("The default keyring is locked")};
+        return nullptr;
+    }
+    *serviceOut = std::move(service);
+    *outcome = {};
+    return collection;
+}
+
+HashPtr attributesFor(const QString &service, const QString &account)
+{
+    HashPtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
+    g_hash_table_insert(attributes.get(), g_strdup("service"), g_strdup(service.toUtf8().constData()));
+    g_hash_table_insert(attributes.get(), g_strdup("account"), g_strdup(account.toUtf8().constData()));
+    return attributes;
+}
+
+ListPtr search(SecretCollection *collection, const QString &service, const QString &account, bool withSecrets,
+               Outcome *outcome)
+{
+    GError *raw = nullptr;
+    const HashPtr attributes = attributesFor(service, account);
+    const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
+    ListPtr items(secret_collection_search_sync(collection, schema(), attributes.get(), flags, nullptr, &raw));
+    if (raw) {
+        ErrorPtr error(raw);
+        *outcome = fromError(error.get(), "Keyring search failed");
+        return nullptr;
+    }
+    *outcome = {};
+    return items;
+}
+
+} // namespace
+
+SecretStore::SecretStore(QString service) : m_service(std::move(service)) {}
+
+std::optional<QByteArray> SecretStore::find(const QString &account, Outcome *outcome) const
+{
+    Outcome local;
+    Outcome &result = outcome ? *outcome : local;
+    ServicePtr service;
+    const CollectionPtr collection = openCollection(&service, &result);
+    if (!collection)
+        return std::nullopt;
+    const ListPtr items = search(collection.get(), m_service, account, true, &result);
+    if (!result.ok())
+        return std::nullopt;
+    if (!items) {
+        result = {status::itemNotFound, {}};
+        return std::nullopt;
+    }
+    auto *item = static_cast<SecretItem *>(items->data);
+    if (secret_item_get_locked(item)) {
+        result = {status::interactionNotAllowed, QStringLiteral("The keychain item is locked")};
+        return std::nullopt;
+    }
+    const ValuePtr value(secret_item_get_secret(item));
+    if (!value) {
+        result = {status::decode, QStringLiteral("The keychain item has no secret")};
+        return std::nullopt;
+    }
+    gsize length = 0;
+    const gchar *bytes = secret_value_get(value.get(), &length);
+    return QByteArray(bytes, qsizetype(length));
+}
+
+Outcome SecretStore::store(const QString &account, const QByteArray &secret, const QString &label) const
+{
+    Outcome result;
+    ServicePtr service;
+    const CollectionPtr collection = openCollection(&service, &result);
+    if (!collection)
+        return result;
+    const HashPtr attributes = attributesFor(m_service, account);
+    const ValuePtr value(secret_value_new(secret.constData(), gssize(secret.size()), "application/octet-stream"));
+    GError *raw = nullptr;
+    // REPLACE updates the matching item in place: there is never a moment without the secret.
+    std::unique_ptr<SecretItem, GObjectUnref> item(
+        secret_item_create_sync(collection.get(), schema(), attributes.get(), label.toUtf8().constData(), value.get(),
+                                SECRET_ITEM_CREATE_REPLACE, nullptr, &raw));
+    if (raw) {
+        ErrorPtr error(raw);
+        return fromError(error.get(), "Storing in the keyring failed");
+    }
+    return {};
+}
+
+Outcome SecretStore::remove(const QString &account) const
+{
+    Outcome result;
+    ServicePtr service;
+    const CollectionPtr collection = openCollection(&service, &result);
+    if (!collection)
+        return result;
+    const ListPtr items = search(collection.get(), m_service, account, false, &result);
+    if (!result.ok())
+        return result;
+    if (!items)
+        return {status::itemNotFound, {}};
+    for (GList *l = items.get(); l; l = l->next) {
+        GError *raw = nullptr;
+        if (!secret_item_delete_sync(static_cast<SecretItem *>(l->data), nullptr, &raw)) {
+            ErrorPtr error(raw);
+            return error ? fromError(error.get(), "Removing from the keyring failed")
+                         : Outcome{status::internalComponent, QStringLiteral("Removing from the keyring failed")};
+        }
+    }
+    return {};
+}
+
+} // namespace sonavra::keychain

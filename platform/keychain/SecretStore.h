@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace sonavra::keychain {
+
+// Keychain-style status codes, so that callers see the same numbers on every platform.
+namespace status {
+inline constexpr qint32 success = 0;
+inline constexpr qint32 itemNotFound = -25300;       // no item for the account
+inline constexpr qint32 interactionNotAllowed = -25308; // the keyring is locked; we never prompt
+inline constexpr qint32 notAvailable = -25291;       // no Secret Service on the session bus
+inline constexpr qint32 noSuchKeychain = -25294;     // the service has no default keyring
+inline constexpr qint32 authFailed = -25293;         // the service refused us
+inline constexpr qint32 userCanceled = -128;         // the call was cancelled
+inline constexpr qint32 decode = -26275;             // the service answered something unreadable
+inline constexpr qint32 internalComponent = -2070;   // any other failure of the service
+} // namespace status
+
+struct Outcome {
+    qint32 status = status::success;
+    QString message; // why, for logs; empty on success
+    bool ok() const { return status == status::success; }
+};
+
+// Generic-password items in the default collection of the Secret Service, identified by the
+// attributes service and account. A locked or missing keyring is an error, never a reason to
+// fall back to anything else, and no call ever asks the user to unlock.
+class SecretStore
+{
+public:
+    explicit SecretStore(QString service);
+
+    const QString &service() const { return m_service; }
+
+    // The item's secret; std::nullopt with status itemNotFound when there is none.
+    std::optional<QByteArray> find(const QString &account, Outcome *outcome) const;
+    // Creates the item or replaces the secret of the existing one in place.
+    Outcome store(const QString &account, const QByteArray &secret, const QString &label) const;
+    // itemNotFound when there was nothing to remove.
+    Outcome remove(const QString &account) const;
+
+private:
+    QString m_service;
+};
+
+} // namespace sonavra::keychain

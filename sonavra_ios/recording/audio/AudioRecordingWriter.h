@@ -1,0 +1,94 @@
+#pragma once
+
+#include "recording/audio/AudioError.h"
+#include "recording/audio/Samples.h"
+
+#include <QString>
+#include <QThreadPool>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace sonavra {
+
+// Puts the audio of one take on disk: a folder of its own under the recordings folder with
+// `output.wav` (32-bit float, 16 kHz mono) in it. Holds at most one open take. Its operations
+// run one at a time on its own executor; callers await them.
+class AudioRecordingWriter
+{
+public:
+    enum class Failure { writeFailed };
+
+    class FailureError : public AudioError
+    {
+    public:
+        explicit FailureError(Failure failure);
+        Failure failure() const { return m_failure; }
+
+    private:
+        Failure m_failure;
+    };
+
+    // What finish() hands over. When a write failed the file holds every buffer that was
+    // written before and after the failure: the take is kept and the error reported beside it.
+    struct FinishedTake
+    {
+        QString url;
+        qint64 frames = 0;        // 16 kHz frames in the file
+        bool writeFailed = false; // some buffers did not reach the file
+    };
+
+    // `clock` gives the seconds since 1970 that name a new take's folder.
+    explicit AudioRecordingWriter(QString recordingsURL, std::function<qint64()> clock = {});
+    ~AudioRecordingWriter();
+    AudioRecordingWriter(const AudioRecordingWriter &) = delete;
+    AudioRecordingWriter &operator=(const AudioRecordingWriter &) = delete;
+
+    QString recordingsURL() const { return m_recordingsURL; }
+
+    // A new take folder and its open output.wav; returns the file's path. Throws
+    // AudioFileWriteError when the folder or the file cannot be made (nothing is left behind).
+    QCoro::Task<QString> open();
+    // Appends samples to the open take; nothing without one or for an empty array. Never throws.
+    QCoro::Task<void> write(Samples samples);
+    // Closes the take. None when nothing usable was written (the folder is removed). Throws
+    // FailureError(writeFailed) only when writes failed and nothing at all reached the file.
+    QCoro::Task<std::optional<FinishedTake>> finish();
+    // Forgets the open file and removes the current take's folder, if any.
+    QCoro::Task<void> discard();
+    // Keeps the current folder on disk for good (the take has been saved).
+    QCoro::Task<void> releaseFolder();
+    // The current take's folder, if any.
+    QCoro::Task<std::optional<QString>> folderURL();
+    // Converts an audio file into a new take's output.wav; returns its path. Throws the
+    // reader's errors, RecordingError(noVoiceDetected) for a file without samples, and
+    // AudioFileWriteError.
+    QCoro::Task<QString> importAudio(QString sourcePath);
+
+    // The same operations, run directly on the caller's thread. For the executor and tests.
+    QString openNow();
+    void writeNow(const Samples &samples);
+    std::optional<FinishedTake> finishNow();
+    void discardNow();
+    void releaseFolderNow() { m_folderURL.reset(); }
+    std::optional<QString> folderURLNow() const { return m_folderURL; }
+    QString importAudioNow(const QString &sourcePath);
+
+    static constexpr const char *audioFileName = "output.wav";
+
+private:
+    QString prepareTakeFolder();
+    void closeFile();
+
+    QString m_recordingsURL;
+    std::function<qint64()> m_clock;
+    struct File;
+    std::unique_ptr<File> m_file;
+    std::optional<QString> m_folderURL;
+    bool m_didFailWrite = false;
+    QThreadPool m_executor;
+};
+
+} // namespace sonavra
