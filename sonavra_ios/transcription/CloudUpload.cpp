@@ -8,7 +8,7 @@ namespace sonavra {
 UploadAudio encodeAudio(std::span<const float> samples, const Model &model)
 {
     if (!model.supportsOpus)
-        return {wavData(samples), false};
+        return {AudioProcessor::wavData(samples), false};
     try {
         OpusOggEncoder encoder(16000);
         return {encoder.encode(samples), true};

@@ -2,6 +2,7 @@
 
 #include "foundation/Cancellation.h"
 #include "foundation/Log.h"
+#include "models/Cancellation.h"
 #include "models/Model.h"
 #include "transcription/Timing.h"
 #include "transcription/TranscriptionError.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <exception>
+#include <span>
 
 namespace sonavra {
 

@@ -6,7 +6,6 @@
 
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -24,16 +23,7 @@ public:
 
     QCoro::Task<void> sleep(std::chrono::milliseconds duration, CancelToken cancel) override
     {
-        if (cancel.isCancelled())
-            throw CancelledError();
-        // One wake-up for both ends of the wait: the timer running out or a cancel.
-        auto wake = std::make_unique<detail::StreamSignal>();
-        detail::StreamSignal *raw = wake.get();
-        QTimer::singleShot(duration, Qt::PreciseTimer, raw, [raw] { emit raw->changed(); });
-        cancel.onCancel(raw, [raw] { emit raw->changed(); });
-        co_await qCoro(raw, &detail::StreamSignal::changed);
-        if (cancel.isCancelled())
-            throw CancelledError();
+        return sleepOnTimer(duration, std::move(cancel));
     }
 };
 
@@ -43,6 +33,38 @@ Timing &Timing::system()
 {
     static SystemTiming timing;
     return timing;
+}
+
+namespace {
+// Resumes the sleeper once, whichever of the timer and the cancel comes first.
+struct SleepWake {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto fired = std::make_shared<bool>(false);
+        auto once = [context = context, handle, fired] {
+            if (!std::exchange(*fired, true))
+                detail::resumeLater(context, handle);
+        };
+        QTimer::singleShot(duration, Qt::PreciseTimer, context, once);
+        cancel.onCancel(context, once);
+    }
+    void await_resume() const noexcept {}
+
+    QObject *context;
+    std::chrono::milliseconds duration;
+    CancelToken cancel;
+};
+} // namespace
+
+QCoro::Task<void> sleepOnTimer(std::chrono::milliseconds duration, CancelToken cancel)
+{
+    if (cancel.isCancelled())
+        throw CancelledError();
+    detail::EventContext context = detail::makeEventContext();
+    co_await SleepWake{context.get(), duration, cancel};
+    if (cancel.isCancelled())
+        throw CancelledError();
 }
 
 qint64 elapsedMilliseconds(std::chrono::nanoseconds from, std::chrono::nanoseconds to)

@@ -21,6 +21,9 @@ public:
     static Timing &system();
 };
 
+// Waits `duration` on a Qt timer, or until cancel fires (then throws CancelledError).
+QCoro::Task<void> sleepOnTimer(std::chrono::milliseconds duration, CancelToken cancel);
+
 // Whole milliseconds between two readings, truncated.
 qint64 elapsedMilliseconds(std::chrono::nanoseconds from, std::chrono::nanoseconds to);
 

@@ -20,11 +20,16 @@ TranscriberKind kindForHost(const Model &model)
     case EngineType::ggml: return TranscriberKind::whisper;
     case EngineType::cloud: break;
     }
-    if (isBuiltIn(model.provider, QStringLiteral("deepgram")))
+    // The maker serves the Deepgram models itself (keys come from its API); their format names
+    // the service that actually transcribes them.
+    const bool maker = isBuiltIn(model.provider, QStringLiteral("sonavra"));
+    if (isBuiltIn(model.provider, QStringLiteral("deepgram"))
+        || (maker && isBuiltIn(model.format, QStringLiteral("deepgram"))))
         return TranscriberKind::deepgram;
-    if (isBuiltIn(model.provider, QStringLiteral("elevenlabs")))
+    if (isBuiltIn(model.provider, QStringLiteral("elevenlabs"))
+        || (maker && isBuiltIn(model.format, QStringLiteral("elevenlabs"))))
         return TranscriberKind::elevenLabs;
-    if (isBuiltIn(model.provider, QStringLiteral("sonavra")))
+    if (maker)
         return model.legacy ? TranscriberKind::vantorLegacy : TranscriberKind::n3;
     return TranscriberKind::whisper;
 }

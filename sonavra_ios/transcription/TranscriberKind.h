@@ -10,7 +10,7 @@ namespace sonavra {
 enum class TranscriberKind { deepgram, elevenLabs, vantorLegacy, n3, sdk, cohere, whisper };
 
 // The kind of a voice model, from its engine, its provider (compared as a whole record, host
-// included) and its legacy flag.
+// included; for models the maker serves, its format) and its legacy flag.
 TranscriberKind kindForHost(const Model &model);
 
 QString rawValue(TranscriberKind kind);

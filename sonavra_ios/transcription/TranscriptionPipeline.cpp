@@ -2,7 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
-#include "foundation/WordCount.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/records/Language.h"
 #include "language-models/PromptAssembly.h"
 #include "models/Cancellation.h"

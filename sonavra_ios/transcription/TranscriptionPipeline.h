@@ -4,6 +4,7 @@
 #include "language-models/LLMStreaming.h"
 #include "recording/audio/AudioFileReader.h"
 #include "transcription/Timing.h"
+#include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionFormatting.h"
 #include "transcription/TranscriptionRequest.h"
 #include "transcription/Transcribing.h"

@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <QtGlobal>
 
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -21,11 +20,8 @@ QCoro::Task<void> ManualTiming::sleep(std::chrono::milliseconds duration, Cancel
         current += duration;
         co_return;
     }
-    auto wake = std::make_unique<detail::StreamSignal>();
-    detail::StreamSignal *raw = wake.get();
-    cancel.onCancel(raw, [raw] { emit raw->changed(); });
-    co_await qCoro(raw, &detail::StreamSignal::changed);
-    throw CancelledError();
+    // Held until cancelled: the day-long timer never runs out within a test.
+    co_await sleepOnTimer(std::chrono::hours(24), cancel);
 }
 
 QCoro::Task<void> ScriptedBatchTranscriber::prewarm(const Model &model, CancelToken)
@@ -66,7 +62,7 @@ LLMStream FakeLLMStreamer::stream(const Model &, const QString &systemPrompt, co
     ++calls;
     systemPrompts.append(systemPrompt);
     userMessages.append(userMessage);
-    auto channel = std::make_shared<detail::LLMStreamChannel>();
+    auto channel = std::make_shared<::sonavra::detail::LLMStreamChannel>();
     for (const QString &piece : pieces)
         channel->push(piece);
     if (failure)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Await.h"
+
 #include "language-models/LLMStreaming.h"
 #include "recording/audio/AudioFileReader.h"
 #include "transcription/Timing.h"
@@ -17,17 +19,6 @@
 #include <optional>
 
 namespace sonavra::test {
-
-// Runs a task to its end on a nested event loop.
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-inline void await(QCoro::Task<void> task)
-{
-    QCoro::waitFor(std::move(task));
-}
 
 // Monotonic time moved by hand. A sleep either completes at once (advancing the clock by its
 // duration) or, with holdSleeps, waits until cancelled.
