@@ -28,6 +28,8 @@ QString OrganizationStatsServiceError::localizedDescription() const
     switch (m_kind) {
     case Kind::uploadFailed:
         return QStringLiteral("The statistics upload was refused (HTTP %1)").arg(m_status);
+    case Kind::baseURLMissing:
+        return QStringLiteral("No statistics address is configured");
     case Kind::insecureBaseURL:
         return QStringLiteral("The statistics address must use https");
     case Kind::signingKeyMissing:
@@ -156,6 +158,8 @@ QByteArray uploadBody(const QList<AggregatedRecordingStat> &recordings, const QS
 QCoro::Task<> upload(QList<AggregatedRecordingStat> recordings, QString accountKey, QString organizationId,
                      OrganizationStatsConfig config)
 {
+    if (config.baseURL.isEmpty())
+        throw OrganizationStatsServiceError(OrganizationStatsServiceError::Kind::baseURLMissing);
     if (!isAcceptableBaseURL(config.baseURL))
         throw OrganizationStatsServiceError(OrganizationStatsServiceError::Kind::insecureBaseURL);
     if (config.signingKey.isEmpty())
