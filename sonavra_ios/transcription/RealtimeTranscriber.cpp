@@ -4,7 +4,7 @@
 
 namespace sonavra {
 
-AsyncStream<RealtimeSegment> RealtimeTranscriber::transcribe(const Model &model, AsyncStream<Samples> samples,
+AsyncChannel<RealtimeSegment> RealtimeTranscriber::transcribe(const Model &model, AsyncChannel<Samples> samples,
                                                              TranscriptionConfig config)
 {
     const TranscriberKind kind = kindForHost(model);

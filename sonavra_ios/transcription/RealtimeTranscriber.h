@@ -15,7 +15,7 @@ public:
     {
     }
 
-    AsyncStream<RealtimeSegment> transcribe(const Model &model, AsyncStream<Samples> samples,
+    AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
                                             TranscriptionConfig config) override;
 
 private:

@@ -60,7 +60,7 @@ QCoro::Task<Transcript> RealtimeTranscriptionSession::startRealtimeLoop(std::sha
     QList<RecordingSegment> segments;
     std::exception_ptr failure;
     try {
-        AsyncStream<RealtimeSegment> stream = state->transcriber->transcribe(model, state->audio, config);
+        AsyncChannel<RealtimeSegment> stream = state->transcriber->transcribe(model, state->audio, config);
         QObject guard;
         state->loopCancel.onCancel(&guard, [stream] { stream.stop(); });
         while (std::optional<RealtimeSegment> segment = co_await stream.next()) {

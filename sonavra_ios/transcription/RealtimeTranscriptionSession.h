@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Cancellation.h"
-#include "transcription/AsyncStream.h"
+#include "foundation/AsyncChannel.h"
 #include "transcription/Timing.h"
 #include "transcription/TranscriptionRequest.h"
 #include "transcription/Transcribing.h"
@@ -28,7 +28,7 @@ public:
                                                                Timing *timing = &Timing::system());
     ~RealtimeTranscriptionSession();
 
-    AsyncStream<RealtimeTranscriptionUpdate> updates() const { return m_state->updates; }
+    AsyncChannel<RealtimeTranscriptionUpdate> updates() const { return m_state->updates; }
     void feed(Samples samples);
     QCoro::Task<std::optional<Transcript>> finishAudio();
     void cancel();
@@ -38,9 +38,9 @@ private:
     struct State {
         std::shared_ptr<RealtimeTranscribing> transcriber;
         Timing *timing = nullptr;
-        AsyncStream<RealtimeTranscriptionUpdate> updates;
-        AsyncStream<Samples> audio;
-        AsyncStream<std::optional<Transcript>> outcome; // the loop's transcript, or none at the time-out
+        AsyncChannel<RealtimeTranscriptionUpdate> updates;
+        AsyncChannel<Samples> audio;
+        AsyncChannel<std::optional<Transcript>> outcome; // the loop's transcript, or none at the time-out
         CancelToken loopCancel;
         std::atomic<qint64> fedSampleCount{0};
     };

@@ -2,7 +2,7 @@
 
 #include "models/Cancellation.h"
 
-#include "transcription/AsyncStream.h"
+#include "foundation/AsyncChannel.h"
 
 #include <QTimer>
 

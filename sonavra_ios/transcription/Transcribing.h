@@ -2,7 +2,7 @@
 
 #include "foundation/Cancellation.h"
 #include "models/Model.h"
-#include "transcription/AsyncStream.h"
+#include "foundation/AsyncChannel.h"
 #include "transcription/Transcript.h"
 
 #include <qcoro/qcorotask.h>
@@ -38,7 +38,7 @@ public:
 
     // Throws when the stream cannot be set up. The consumer stops the work by calling stop() on
     // the returned stream.
-    virtual AsyncStream<RealtimeSegment> transcribe(const Model &model, AsyncStream<Samples> samples,
+    virtual AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
                                                     TranscriptionConfig config) = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "Fakes.h"
 
 #include "models/Cancellation.h"
-#include "transcription/AsyncStream.h"
+#include "foundation/AsyncChannel.h"
 
 #include <QMutex>
 #include <QtGlobal>

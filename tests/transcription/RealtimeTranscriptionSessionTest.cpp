@@ -17,11 +17,11 @@ namespace {
 class ScriptedRealtime : public RealtimeTranscribing
 {
 public:
-    AsyncStream<RealtimeSegment> transcribe(const Model &, AsyncStream<Samples> samples,
+    AsyncChannel<RealtimeSegment> transcribe(const Model &, AsyncChannel<Samples> samples,
                                             TranscriptionConfig config) override
     {
         configs.append(config);
-        AsyncStream<RealtimeSegment> out;
+        AsyncChannel<RealtimeSegment> out;
         drive(samples, out);
         return out;
     }
@@ -33,7 +33,7 @@ public:
     qsizetype received = 0;
 
 private:
-    QCoro::Task<void> drive(AsyncStream<Samples> samples, AsyncStream<RealtimeSegment> out)
+    QCoro::Task<void> drive(AsyncChannel<Samples> samples, AsyncChannel<RealtimeSegment> out)
     {
         for (const RealtimeSegment &segment : segments)
             out.yield(segment);
@@ -69,7 +69,7 @@ TranscriptionRequest realtimeRequest()
     return r;
 }
 
-QList<RealtimeTranscriptionUpdate> drain(AsyncStream<RealtimeTranscriptionUpdate> updates)
+QList<RealtimeTranscriptionUpdate> drain(AsyncChannel<RealtimeTranscriptionUpdate> updates)
 {
     QList<RealtimeTranscriptionUpdate> all;
     while (std::optional<RealtimeTranscriptionUpdate> update = await(updates.next()))

@@ -33,16 +33,16 @@ inline void resumeLater(QObject *context, std::coroutine_handle<> handle)
 
 } // namespace detail
 
-// An unbounded, single-consumer stream of values between tasks (and threads). Producers yield,
+// An unbounded, single-consumer channel of values between tasks (and threads). Producers yield,
 // then finish it or fail it with an error; the consumer awaits next(), which gives the values in
 // order, then std::nullopt at a normal end, or rethrows the error after the last value. Copies
 // share one stream; create it on the consumer's thread. The consumer is always resumed from its
 // thread's event loop, so producers never run consumer code inside yield().
 template<typename T>
-class AsyncStream
+class AsyncChannel
 {
 public:
-    AsyncStream() : m_state(std::make_shared<State>()) {}
+    AsyncChannel() : m_state(std::make_shared<State>()) {}
 
     void yield(T value) const
     {
