@@ -1,0 +1,238 @@
+#pragma once
+
+#include "foundation/records/Recording.h"
+#include "foundation/records/RecordingState.h"
+#include "recording/audio/AsyncStream.h"
+#include "recording/audio/AudioCaptureEngine.h"
+#include "recording/recorder/RecorderJob.h"
+#include "recording/recorder/RecorderModels.h"
+#include "shell/bridge/DarwinNotification.h"
+#include "shell/bridge/PortalRecords.h"
+#include "transcription/RealtimeTranscriptionSession.h"
+#include "transcription/Timing.h"
+#include "transcription/TranscriptionRequest.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sonavra {
+
+class AudioLevel;
+class AudioRecordingWriter;
+class DarwinNotifier;
+class ModeManager;
+class Portal;
+class RecordingRepository;
+class SettingsManager;
+class TranscriptionPipeline;
+
+// The three cue sounds of a take.
+enum class RecorderCue { start, stop, noResult };
+
+// The platform around the recorder; every member has a working default.
+struct RecorderEnvironment
+{
+    // Whether the application is in front (the compute allowance of a take started in it).
+    std::function<bool()> isApplicationActive;
+    // Whether the input can be opened: a missing or refused source stands for a refused
+    // record permission. The default asks the audio system for an input device.
+    std::function<bool()> microphoneAvailable;
+    // Whether the organisation in force allows cloud models (true outside any organisation).
+    std::function<bool()> cloudModelsEnabled;
+    std::function<bool()> isLowPowerMode;
+    // Plays a cue at the given volume; without it takes are silent.
+    std::function<void(RecorderCue, float volume)> playCue;
+    // The inactivity timeout in seconds as stored ("recordingTimeoutInterval"); 0 means 60 s,
+    // -1 never. The default reads the app-group suite.
+    std::function<double()> recordingTimeoutInterval;
+    // The stored default playback behaviour, used when the mode says `auto`.
+    std::function<MediaPlaybackBehavior()> storedPlaybackBehavior;
+    Timing *timing = nullptr; // the system clock when none
+    // The app-group container's root: the only folder shared audio is taken from.
+    QString containerPath;
+};
+
+// Runs dictation: owns the capture session, the recording state the keyboard mirrors, the take
+// in progress and its hand-over to transcription, storage and delivery. Lives on the main
+// thread; long work runs in cancellable jobs held in fields.
+class Recorder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasCaptureSession READ hasCaptureSession NOTIFY hasCaptureSessionChanged)
+    Q_PROPERTY(QString recordingState READ recordingStateName NOTIFY recordingStateChanged)
+    Q_PROPERTY(QList<float> waveformSamples READ waveformSampleList NOTIFY waveformSamplesChanged)
+    Q_PROPERTY(QString displayText READ displayText NOTIFY displayTextChanged)
+    Q_PROPERTY(bool hasCompletedRecording READ hasCompletedRecording NOTIFY completedRecordingChanged)
+    Q_PROPERTY(int error READ errorCode NOTIFY errorChanged)
+    Q_PROPERTY(bool hasActiveTake READ hasActiveTake NOTIFY activeTakeChanged)
+
+public:
+    struct Collaborators
+    {
+        Portal *portal = nullptr;
+        DarwinNotifier *notifier = nullptr;
+        ModeManager *modeManager = nullptr;
+        RecorderModels *models = nullptr;
+        SettingsManager *settingsManager = nullptr;
+        AudioCaptureEngine *audioCaptureEngine = nullptr;
+        AudioRecordingWriter *audioWriter = nullptr;
+        std::shared_ptr<RealtimeTranscribing> realtimeTranscriber; // may be null: no realtime text
+        TranscriptionPipeline *transcriptionPipeline = nullptr;
+        RecordingRepository *recordingRepository = nullptr;
+        AudioLevel *audioLevel = nullptr; // may be null: the level frame could not be mapped
+    };
+
+    // The take being recorded or processed.
+    struct ActiveTake
+    {
+        TranscriptionRequest request;
+        std::shared_ptr<RealtimeTranscriptionSession> realtimeSession;
+        bool realtimeSessionCoversFullRecording = true;
+        InvocationSource source = InvocationSource::app();
+        CancelToken updateTask;
+        std::optional<QCoro::Task<void>> updateLoop;
+        ~ActiveTake();
+        void stopRealtime();
+    };
+
+    Recorder(Collaborators collaborators, RecorderEnvironment environment = {}, QObject *parent = nullptr);
+    ~Recorder() override;
+
+    bool hasCaptureSession() const { return m_hasCaptureSession; }
+    RecordingState recordingState() const { return m_recordingState; }
+    QString recordingStateName() const { return rawValue(m_recordingState); }
+    const std::vector<float> &waveformSamples() const { return m_waveformSamples; }
+    QList<float> waveformSampleList() const { return QList<float>(m_waveformSamples.begin(), m_waveformSamples.end()); }
+    const QString &displayText() const { return m_displayText; }
+    const std::optional<Recording> &completedRecording() const { return m_completedRecording; }
+    bool hasCompletedRecording() const { return m_completedRecording.has_value(); }
+    const std::optional<RecordingError> &error() const { return m_error; }
+    int errorCode() const { return m_error ? int(m_error->code()) : 0; }
+    const ActiveTake *activeTake() const { return m_activeTake.get(); }
+    bool hasActiveTake() const { return bool(m_activeTake); }
+    bool isStarting() const { return m_recordingStartTask.isSet(); }
+    bool isTranscribing() const { return m_transcriptionTask.isSet(); }
+
+    QCoro::Task<void> startRecording(InvocationSource source);
+    QCoro::Task<std::optional<QString>> stopRecording(bool waitForResult);
+    QCoro::Task<void> cancel();
+    QCoro::Task<void> toggleCaptureSession();
+    QCoro::Task<void> endCaptureSession();
+    QCoro::Task<void> transcribeSharedFile(QString path);
+    // Throws RecordingError or the error of the failed step.
+    QCoro::Task<Recording> reprocess(Recording recording, Mode mode);
+    void activeModeDidChange(const std::optional<Mode> &previous);
+    void setRecordingState(RecordingState state, bool publish);
+
+    // Whether a path may be taken as a shared audio file: a regular file (not a link) directly
+    // in the container's root, named as the share program names its copies.
+    static bool isAcceptableSharedFile(const QString &path, const QString &containerPath);
+    static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);
+    // The level the keyboard draws for one waveform buffer: its largest value within 0...1.
+    static float level(const std::vector<float> &buffer);
+
+signals:
+    void hasCaptureSessionChanged();
+    void recordingStateChanged();
+    void waveformSamplesChanged();
+    void displayTextChanged();
+    void completedRecordingChanged();
+    void errorChanged();
+    void activeTakeChanged();
+    // A shared file was turned away because a take was busy; it is kept for a later try.
+    void sharedFileDeferred(const QString &path);
+
+private:
+    // Lifecycle.
+    void setError(std::optional<RecordingError> error);
+    void setDisplayText(const QString &text);
+    void setCompletedRecording(std::optional<Recording> recording);
+    void setWaveformSamples(std::vector<float> samples, bool alwaysNotify = false);
+    void setHasCaptureSession(bool value);
+    void reportFailure(const RecordingError &error);
+    void post(DarwinNotification notification);
+    void updatePortal(bool notify, const std::function<void(PortalState &)> &transform);
+    void scheduleInactivityTimeout();
+    void playCue(RecorderCue cue);
+    bool applicationActive() const;
+    QCoro::Task<void> cancelCapture();
+    QCoro::Task<void> cancelProcessing();
+    void tearDownActiveTake();
+    std::optional<QString> currentResultText() const;
+
+    // Starting.
+    bool requestMicrophoneAccess(const InvocationSource &source);
+    bool preflightStart();
+    QCoro::Task<void> runStart(InvocationSource source, CancelToken cancel);
+    QCoro::Task<void> resetForNewTake();
+    QCoro::Task<std::optional<QString>> openRecordingSession(const InvocationSource &source);
+    QCoro::Task<bool> beginTake(QString audioURL, InvocationSource source);
+    TranscriptionRequest makeRequest(const QString &audioURL, const Mode &mode, const Model &voiceModel,
+                                     bool allowsFullCompute, TranscriptionRequest::Target target) const;
+
+    // Capture session.
+    QCoro::Task<bool> startAudioCapture(bool allowsRecordOnlyFallback);
+    QCoro::Task<void> stopAudioCapture();
+    QCoro::Task<void> runStreams(AsyncStream<Samples> audio, AsyncStream<Samples> waveform,
+                                 AsyncStream<CaptureInterruption> interruptions, CancelToken cancel);
+    QCoro::Task<void> pumpAudio(AsyncStream<Samples> stream, CancelToken cancel);
+    QCoro::Task<void> pumpWaveform(AsyncStream<Samples> stream, CancelToken cancel);
+    QCoro::Task<void> watchInterruptions(AsyncStream<CaptureInterruption> stream, CancelToken cancel);
+
+    // Processing and delivery.
+    QCoro::Task<void> processActiveTake(CancelToken cancel);
+    QCoro::Task<bool> closeAudioFile(CancelToken cancel);
+    QCoro::Task<std::optional<Transcript>> finishRealtimeSession(ActiveTake &take);
+    QCoro::Task<void> transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
+                                 CancelToken cancel);
+    void showLanguageModelText(const QString &text);
+    void deliver(const TranscriptionResult &result);
+    QCoro::Task<void> failDelivery(std::exception_ptr error);
+    void endProcessing();
+
+    // Realtime text and mode changes.
+    void setActiveTake(std::unique_ptr<ActiveTake> take);
+    void applyModeToActiveTake(const Mode &mode, const Model &voiceModel);
+    void restartRealtimeSession(TranscriptionRequest request);
+    std::shared_ptr<RealtimeTranscriptionSession> startRealtimeSession(const TranscriptionRequest &request) const;
+    bool producesRealtimeText(const Mode &mode) const;
+
+    // Shared files.
+    QCoro::Task<void> transcribeImportedFile(QString path, bool allowsFullCompute, CancelToken cancel);
+    QCoro::Task<TranscriptionRequest> makeSharedFileRequest(QString path, bool allowsFullCompute);
+    void removeSharedFile(const QString &path);
+
+    Collaborators m_c;
+    RecorderEnvironment m_env;
+    Timing *m_timing;
+
+    bool m_hasCaptureSession = false;
+    RecordingState m_recordingState = RecordingState::ready;
+    std::vector<float> m_waveformSamples;
+    QString m_displayText;
+    std::optional<Recording> m_completedRecording;
+    std::optional<RecordingError> m_error;
+    std::unique_ptr<ActiveTake> m_activeTake;
+
+    RecorderJob m_recordingStartTask;
+    RecorderJob m_audioStreamTask;
+    RecorderJob m_transcriptionTask;
+    RecorderJob m_inactivityTask;
+    // The producer sides handed to the engine, finished when the session closes.
+    AudioContinuation m_audioContinuation;
+    WaveformContinuation m_waveformContinuation;
+    InterruptionContinuation m_interruptionContinuation;
+    bool m_lowPowerMode = false;
+    bool m_endingProcessing = false;
+    // Replaced takes whose update loop has not yet seen its cancellation.
+    std::vector<std::unique_ptr<ActiveTake>> m_retiredTakes;
+};
+
+} // namespace sonavra

@@ -1,0 +1,210 @@
+// The capture session: the microphone stays open between takes; three pumps consume its
+// streams for the whole session.
+#include "recording/recorder/Recorder.h"
+
+#include "foundation/Log.h"
+#include "recording/audio/AudioRecordingWriter.h"
+#include "shell/bridge/AudioLevel.h"
+#include "shell/stores/ModeManager.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace sonavra {
+
+float Recorder::level(const std::vector<float> &buffer)
+{
+    if (buffer.empty())
+        return 0;
+    const float peak = *std::max_element(buffer.begin(), buffer.end());
+    return std::clamp(peak, 0.0f, 1.0f);
+}
+
+QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
+{
+    if (m_audioStreamTask.isSet())
+        co_return true;
+    QPointer<Recorder> self(this);
+    auto [audio, audioContinuation] = AsyncStream<Samples>::make();
+    auto [waveform, waveformContinuation] = AsyncStream<Samples>::make();
+    auto [interruptions, interruptionContinuation] = AsyncStream<CaptureInterruption>::make();
+    m_audioContinuation = audioContinuation;
+    m_waveformContinuation = waveformContinuation;
+    m_interruptionContinuation = interruptionContinuation;
+    AudioCaptureEngine *engine = m_c.audioCaptureEngine;
+    MediaPlaybackBehavior behaviour = m_c.modeManager->activeMode().mediaPlaybackBehavior;
+    if (behaviour == MediaPlaybackBehavior::auto_)
+        behaviour = m_env.storedPlaybackBehavior();
+    bool started = false;
+    try {
+        co_await engine->setAudioContinuation(audioContinuation);
+        co_await engine->setWaveformContinuation(waveformContinuation);
+        co_await engine->setInterruptionContinuation(interruptionContinuation);
+        co_await engine->start(behaviour, allowsRecordOnlyFallback);
+        started = true;
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Failed to start audio engine"), error);
+    }
+    if (!self)
+        co_return false;
+    if (started) {
+        setHasCaptureSession(true);
+        updatePortal(true, [](PortalState &s) { s.hasCaptureSession = true; });
+        scheduleInactivityTimeout();
+        m_lowPowerMode = m_env.isLowPowerMode();
+        m_audioStreamTask.start([self, audio, waveform, interruptions](CancelToken cancel) -> QCoro::Task<void> {
+            if (self)
+                co_await self->runStreams(audio, waveform, interruptions, cancel);
+        });
+        co_return true;
+    }
+    setError(RecordingError::recordingFailed);
+    post(DarwinNotification::recordingFailed);
+    co_await stopAudioCapture();
+    if (!self)
+        co_return false;
+    co_await m_c.audioWriter->discard();
+    if (!self)
+        co_return false;
+    updatePortal(true, [](PortalState &s) { s.hasCaptureSession = false; });
+    setRecordingState(RecordingState::ready, true);
+    co_return false;
+}
+
+QCoro::Task<void> Recorder::stopAudioCapture()
+{
+    QPointer<Recorder> self(this);
+    const bool hadStreams = m_audioStreamTask.isSet();
+    m_audioStreamTask.cancel();
+    try {
+        co_await m_c.audioCaptureEngine->stop();
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Failed to stop audio engine"), error);
+    }
+    if (!self)
+        co_return;
+    // The engine finishes the streams it delivers to; these make sure the pumps end even when
+    // it never got them.
+    m_audioContinuation.finish();
+    m_waveformContinuation.finish();
+    m_interruptionContinuation.finish();
+    if (hadStreams)
+        co_await m_audioStreamTask.wait();
+    if (!self)
+        co_return;
+    setHasCaptureSession(false);
+}
+
+QCoro::Task<void> Recorder::runStreams(AsyncStream<Samples> audio, AsyncStream<Samples> waveform,
+                                       AsyncStream<CaptureInterruption> interruptions, CancelToken cancel)
+{
+    auto a = pumpAudio(audio, cancel);
+    auto w = pumpWaveform(waveform, cancel);
+    auto i = watchInterruptions(interruptions, cancel);
+    co_await a;
+    co_await w;
+    co_await i;
+}
+
+QCoro::Task<void> Recorder::pumpAudio(AsyncStream<Samples> stream, CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    for (;;) {
+        std::optional<Samples> buffer = co_await stream.next();
+        if (!buffer || !self || cancel.isCancelled())
+            co_return;
+        if (m_recordingState != RecordingState::recording)
+            continue; // paused, starting, idle or processing: neither written nor transcribed
+        std::shared_ptr<RealtimeTranscriptionSession> session =
+            m_activeTake ? m_activeTake->realtimeSession : nullptr;
+        co_await m_c.audioWriter->write(*buffer);
+        if (!self)
+            co_return;
+        if (session)
+            session->feed(std::move(*buffer));
+    }
+}
+
+QCoro::Task<void> Recorder::pumpWaveform(AsyncStream<Samples> stream, CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    for (;;) {
+        std::optional<Samples> buffer = co_await stream.next();
+        if (!buffer || !self || cancel.isCancelled())
+            co_return;
+        if (m_c.audioLevel)
+            m_c.audioLevel->store(level(*buffer));
+        if (m_lowPowerMode || !applicationActive())
+            continue;
+        setWaveformSamples(std::move(*buffer));
+    }
+}
+
+QCoro::Task<void> Recorder::watchInterruptions(AsyncStream<CaptureInterruption> stream, CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    for (;;) {
+        std::optional<CaptureInterruption> event = co_await stream.next();
+        if (!event || !self || cancel.isCancelled())
+            co_return;
+        if (m_recordingState == RecordingState::recording || m_recordingState == RecordingState::paused) {
+            Log::info(QStringLiteral("Recorder: Audio interrupted, auto-stopping recording"));
+            co_await stopRecording(false);
+        }
+    }
+}
+
+QCoro::Task<void> Recorder::toggleCaptureSession()
+{
+    if (!isIdle(m_recordingState))
+        co_return;
+    if (m_hasCaptureSession) {
+        co_await endCaptureSession();
+        co_return;
+    }
+    QPointer<Recorder> self(this);
+    setRecordingState(RecordingState::initializing, true);
+    updatePortal(false, [](PortalState &s) { s.source = InvocationSource::app(); });
+    updatePortal(false, [](PortalState &s) { s.pendingResult.reset(); });
+    const bool open = co_await startAudioCapture(false);
+    if (self && open)
+        setRecordingState(RecordingState::ready, true);
+}
+
+QCoro::Task<void> Recorder::endCaptureSession()
+{
+    QPointer<Recorder> self(this);
+    m_inactivityTask.cancel();
+    if (m_recordingStartTask.isSet()) {
+        m_recordingStartTask.cancel();
+        co_await m_recordingStartTask.wait();
+        if (!self)
+            co_return;
+    }
+    if (isProcessing(m_recordingState)) {
+        // The take in processing is completed, not cancelled.
+        co_await m_transcriptionTask.wait();
+    } else if (m_transcriptionTask.isSet()) {
+        m_transcriptionTask.cancel();
+        tearDownActiveTake();
+        co_await m_transcriptionTask.wait();
+    } else {
+        tearDownActiveTake();
+    }
+    if (!self)
+        co_return;
+    co_await stopAudioCapture();
+    if (!self)
+        co_return;
+    co_await m_c.audioWriter->discard();
+    if (!self)
+        co_return;
+    updatePortal(true, [](PortalState &s) { s.hasCaptureSession = false; });
+    setCompletedRecording(std::nullopt);
+    setDisplayText(QString());
+    setRecordingState(RecordingState::ready, true);
+    co_await m_c.models->releaseResidentVoiceModel();
+}
+
+} // namespace sonavra

@@ -1,0 +1,216 @@
+// Stopping a take, transcribing it, storing the recording and handing its text back.
+#include "recording/recorder/Recorder.h"
+
+#include "foundation/Log.h"
+#include "history/RecordingRepository.h"
+#include "recording/audio/AudioRecordingWriter.h"
+#include "transcription/TranscriptionError.h"
+#include "transcription/TranscriptionPipeline.h"
+
+#include <QPointer>
+#include <QUuid>
+
+namespace sonavra {
+
+QCoro::Task<std::optional<QString>> Recorder::stopRecording(bool waitForResult)
+{
+    QPointer<Recorder> self(this);
+    if (isCapturing(m_recordingState)) {
+        setError(std::nullopt);
+        if (m_recordingState == RecordingState::initializing) {
+            co_await cancelCapture();
+            co_return std::nullopt;
+        }
+        playCue(RecorderCue::stop);
+        setRecordingState(RecordingState::processing, true);
+        m_transcriptionTask.start([self](CancelToken cancel) -> QCoro::Task<void> {
+            if (self)
+                co_await self->processActiveTake(cancel);
+        });
+        if (!waitForResult)
+            co_return std::nullopt;
+        co_await m_transcriptionTask.wait();
+        if (!self)
+            co_return std::nullopt;
+        co_return currentResultText();
+    }
+    if (!waitForResult)
+        co_return std::nullopt;
+    co_await m_transcriptionTask.wait();
+    if (!self)
+        co_return std::nullopt;
+    co_return currentResultText();
+}
+
+QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    if (!m_activeTake) {
+        if (!cancel.isCancelled())
+            setRecordingState(RecordingState::ready, true);
+        endProcessing();
+        co_return;
+    }
+    const bool hasAudio = co_await closeAudioFile(cancel);
+    if (!self)
+        co_return;
+    if (!hasAudio || !m_activeTake) {
+        endProcessing();
+        co_return;
+    }
+    TranscriptionRequest request = m_activeTake->request;
+    request.allowsFullCompute = m_activeTake->source.kind() == InvocationSource::Kind::app && applicationActive();
+    std::optional<Transcript> realtime = co_await finishRealtimeSession(*m_activeTake);
+    if (!self)
+        co_return;
+    co_await transcribe(std::move(request), std::move(realtime), cancel);
+    if (!self)
+        co_return;
+    endProcessing();
+}
+
+QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    std::optional<AudioRecordingWriter::FinishedTake> finished;
+    bool failed = false;
+    try {
+        finished = co_await m_c.audioWriter->finish();
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Failed to finish recording audio file"), error);
+        failed = true;
+    }
+    if (!self)
+        co_return false;
+    if (failed) {
+        setError(RecordingError::recordingFailed);
+        post(DarwinNotification::recordingFailed);
+        setRecordingState(RecordingState::ready, true);
+        co_return false;
+    }
+    if (cancel.isCancelled()) {
+        co_await m_c.audioWriter->discard();
+        co_return false;
+    }
+    if (!finished) {
+        // The writer has removed the empty take's folder already: nothing is left behind.
+        if (!m_error)
+            Log::error(QStringLiteral("Recording was empty, skipping transcription"));
+        setRecordingState(RecordingState::ready, true);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<Transcript>> Recorder::finishRealtimeSession(ActiveTake &take)
+{
+    if (take.realtimeSessionCoversFullRecording && take.realtimeSession) {
+        std::shared_ptr<RealtimeTranscriptionSession> session = take.realtimeSession;
+        std::optional<Transcript> transcript = co_await session->finishAudio();
+        co_return transcript;
+    }
+    take.stopRealtime();
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
+                                       CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    std::exception_ptr failure;
+    std::optional<TranscriptionResult> result;
+    try {
+        result = co_await m_c.transcriptionPipeline->run(
+            std::move(request), std::move(realtimeTranscript),
+            [self](const QString &text) {
+                if (self)
+                    self->showLanguageModelText(text);
+            },
+            cancel);
+        if (cancel.isCancelled())
+            throw CancelledError();
+        // meta.json first (atomically, behind a marker), then the row: a crash in between
+        // leaves a take that recovery completes, never a row without its folder.
+        m_c.recordingRepository->storeTake(result->recording.metadata);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        if (isCancellation(failure) || cancel.isCancelled()) {
+            co_await m_c.audioWriter->discard();
+            co_return;
+        }
+        co_await failDelivery(failure);
+        co_return;
+    }
+    co_await m_c.audioWriter->releaseFolder();
+    if (!self)
+        co_return;
+    deliver(*result);
+}
+
+void Recorder::showLanguageModelText(const QString &text)
+{
+    if (m_recordingState != RecordingState::printing)
+        setRecordingState(RecordingState::printing, true);
+    setDisplayText(text);
+}
+
+void Recorder::deliver(const TranscriptionResult &result)
+{
+    if (result.error)
+        reportFailure(*result.error);
+    const QString text = result.recording.metadata.finalText();
+    // Judged on what reaches the user, not on one intermediate text.
+    if (text.isEmpty()) {
+        playCue(RecorderCue::noResult);
+        if (!result.error) {
+            setError(RecordingError::noVoiceDetected);
+            post(DarwinNotification::noVoiceDetected);
+        }
+    }
+    setDisplayText(text);
+    setCompletedRecording(result.recording);
+    updatePortal(true, [text](PortalState &s) {
+        s.recordingState = RecordingState::complete;
+        if (s.source.kind() == InvocationSource::Kind::app)
+            s.pendingResult.reset();
+        else
+            s.pendingResult = PendingResult{QUuid::createUuid(), text};
+    });
+    setRecordingState(RecordingState::complete, false);
+}
+
+QCoro::Task<void> Recorder::failDelivery(std::exception_ptr error)
+{
+    QPointer<Recorder> self(this);
+    std::optional<RecordingError> recordingError;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RecordingError &e) {
+        Log::write(QStringLiteral("Recording failed"), e);
+        recordingError = e;
+    } catch (const std::exception &e) {
+        Log::write(QStringLiteral("Recording failed"), e);
+    } catch (...) {
+        Log::write(QStringLiteral("Recording failed"));
+    }
+    co_await m_c.audioWriter->discard();
+    if (!self)
+        co_return;
+    reportFailure(recordingError.value_or(RecordingError::recordingFailed));
+    setRecordingState(RecordingState::ready, true);
+}
+
+void Recorder::endProcessing()
+{
+    m_endingProcessing = true;
+    tearDownActiveTake();
+    activeModeDidChange(std::nullopt);
+    m_endingProcessing = false;
+    setWaveformSamples({}, true);
+}
+
+} // namespace sonavra

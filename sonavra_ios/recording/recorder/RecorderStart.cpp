@@ -1,0 +1,169 @@
+// Starting a take: the checks that may refuse it, the start job, and the take itself.
+#include "recording/recorder/Recorder.h"
+
+#include "foundation/Log.h"
+#include "recording/audio/AudioRecordingWriter.h"
+#include "shell/stores/ModeManager.h"
+#include "shell/stores/SettingsManager.h"
+
+#include <QPointer>
+
+namespace sonavra {
+
+QCoro::Task<void> Recorder::startRecording(InvocationSource source)
+{
+    if (!isIdle(m_recordingState) || m_recordingStartTask.isSet())
+        co_return;
+    if (!requestMicrophoneAccess(source))
+        co_return;
+    if (!preflightStart())
+        co_return;
+    setRecordingState(RecordingState::initializing, true);
+    QPointer<Recorder> self(this);
+    m_recordingStartTask.start([self, source](CancelToken cancel) -> QCoro::Task<void> {
+        if (self)
+            co_await self->runStart(source, cancel);
+    });
+    co_await m_recordingStartTask.wait();
+}
+
+bool Recorder::requestMicrophoneAccess(const InvocationSource &)
+{
+    if (m_hasCaptureSession)
+        return true;
+    // No prompt exists here: the input is either there and openable or it is not.
+    if (m_env.microphoneAvailable())
+        return true;
+    Log::error(QStringLiteral("Recording skipped: microphone permission not granted"));
+    setError(RecordingError::recordingFailed);
+    post(DarwinNotification::recordingFailed);
+    setRecordingState(RecordingState::ready, true);
+    return false;
+}
+
+bool Recorder::preflightStart()
+{
+    const Mode mode = m_c.modeManager->activeMode();
+    std::optional<RecordingError> refusal;
+    const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
+    if (!voice)
+        refusal = RecordingError::modelNotFound;
+    else if (m_c.models->modeUsesCloudModels(mode, m_env.cloudModelsEnabled()))
+        refusal = RecordingError::cloudModelsDisabled;
+    else if (voice->engine != EngineType::cloud && !m_c.models->isVoiceModelInstalled(voice->id))
+        refusal = RecordingError::modelNotFound;
+    if (!refusal)
+        return true;
+    setError(*refusal);
+    post(DarwinNotification::recordingRejected);
+    setRecordingState(RecordingState::ready, true);
+    return false;
+}
+
+QCoro::Task<void> Recorder::runStart(InvocationSource source, CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    co_await resetForNewTake();
+    if (!self || cancel.isCancelled())
+        co_return;
+    updatePortal(false, [source](PortalState &s) { s.source = source; });
+    const std::optional<QString> audioURL = co_await openRecordingSession(source);
+    if (!self || !audioURL || cancel.isCancelled())
+        co_return;
+    // The recording Live Activity of a shortcut start has no counterpart on this system.
+    const bool begun = co_await beginTake(*audioURL, source);
+    if (!self)
+        co_return;
+    if (begun) {
+        playCue(RecorderCue::start);
+        setRecordingState(RecordingState::recording, true);
+        co_return;
+    }
+    co_await m_c.audioWriter->discard();
+    if (!self)
+        co_return;
+    setError(RecordingError::modelNotFound);
+    post(DarwinNotification::recordingRejected);
+    setRecordingState(RecordingState::ready, true);
+}
+
+QCoro::Task<void> Recorder::resetForNewTake()
+{
+    updatePortal(false, [](PortalState &s) { s.pendingResult.reset(); });
+    setError(std::nullopt);
+    setCompletedRecording(std::nullopt);
+    setDisplayText(QString());
+    setWaveformSamples({});
+    co_await m_c.audioWriter->discard();
+}
+
+QCoro::Task<std::optional<QString>> Recorder::openRecordingSession(const InvocationSource &source)
+{
+    QPointer<Recorder> self(this);
+    const bool open = co_await startAudioCapture(source.kind() == InvocationSource::Kind::shortcut);
+    if (!self || !open)
+        co_return std::nullopt;
+    try {
+        QString url = co_await m_c.audioWriter->open();
+        co_return url;
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Failed to open recording audio file"), error);
+    }
+    if (!self)
+        co_return std::nullopt;
+    setError(RecordingError::recordingFailed);
+    post(DarwinNotification::recordingFailed);
+    co_await stopAudioCapture();
+    if (!self)
+        co_return std::nullopt;
+    co_await m_c.audioWriter->discard();
+    if (!self)
+        co_return std::nullopt;
+    updatePortal(true, [](PortalState &s) { s.hasCaptureSession = false; });
+    setRecordingState(RecordingState::ready, true);
+    co_return std::nullopt;
+}
+
+TranscriptionRequest Recorder::makeRequest(const QString &audioURL, const Mode &mode, const Model &voiceModel,
+                                           bool allowsFullCompute, TranscriptionRequest::Target target) const
+{
+    TranscriptionRequest request;
+    request.audioURL = audioURL;
+    request.mode = mode;
+    request.voiceModel = voiceModel;
+    request.languageModel = m_c.models->languageModel(mode);
+    if (m_c.settingsManager) {
+        request.vocabulary = m_c.settingsManager->settings().vocabulary;
+        request.replacements = m_c.settingsManager->settings().replacements;
+    }
+    request.allowsFullCompute = allowsFullCompute;
+    request.target = std::move(target);
+    return request;
+}
+
+QCoro::Task<bool> Recorder::beginTake(QString audioURL, InvocationSource source)
+{
+    QPointer<Recorder> self(this);
+    const Mode mode = m_c.modeManager->activeMode();
+    const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
+    if (!voice)
+        co_return false;
+    const bool allowsFullCompute = source.kind() == InvocationSource::Kind::app && applicationActive();
+    const QString device = co_await m_c.audioCaptureEngine->currentInputDeviceName();
+    if (!self)
+        co_return false;
+    TranscriptionRequest request =
+        makeRequest(audioURL, mode, *voice, allowsFullCompute, TranscriptionRequest::NewRecording{device});
+    if (m_c.models->isVoiceModelInstalled(voice->id)
+        && (voice->engine == EngineType::sdk || voice->engine == EngineType::cohere))
+        m_c.models->warmUpVoiceModel(*voice, allowsFullCompute, true);
+    auto take = std::make_unique<ActiveTake>();
+    take->realtimeSession = startRealtimeSession(request);
+    take->request = std::move(request);
+    take->realtimeSessionCoversFullRecording = true;
+    take->source = source;
+    setActiveTake(std::move(take));
+    co_return true;
+}
+
+} // namespace sonavra
