@@ -1,6 +1,9 @@
 // The recorder's state, its observable fields and the lifecycle of a take.
 #include "recording/recorder/Recorder.h"
 
+#include "recording/recorder/Attempt.h"
+#include "recording/recorder/RecorderTiming.h"
+
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "recording/audio/AudioRecordingWriter.h"
@@ -65,7 +68,7 @@ void Recorder::ActiveTake::stopRealtime()
 
 Recorder::Recorder(Collaborators collaborators, RecorderEnvironment environment, QObject *parent)
     : QObject(parent), m_c(std::move(collaborators)), m_env(withDefaults(std::move(environment))),
-      m_timing(m_env.timing ? m_env.timing : &Timing::system())
+      m_timing(m_env.timing ? m_env.timing : &RecorderTiming::shared())
 {
 }
 
@@ -174,22 +177,24 @@ void Recorder::scheduleInactivityTimeout()
     if (!isIdle(m_recordingState))
         return;
     const auto duration = std::chrono::milliseconds(qint64(seconds * 1000));
+    m_inactivityTask.start([this, duration](CancelToken cancel) { return inactivityTimeout(duration, cancel); });
+}
+
+QCoro::Task<void> Recorder::inactivityTimeout(std::chrono::milliseconds duration, CancelToken cancel)
+{
     QPointer<Recorder> self(this);
-    m_inactivityTask.start([self, duration, timing = m_timing](CancelToken cancel) -> QCoro::Task<void> {
-        try {
-            co_await timing->sleep(duration, cancel);
-        } catch (...) {
-        }
-        if (!self || cancel.isCancelled())
-            co_return;
-        co_await self->endCaptureSession();
-    });
+    QCoro::Task<void> sleep = m_timing->sleep(duration, cancel);
+    co_await attempt(std::move(sleep)); // a cancelled sleep ends early
+    if (!self || cancel.isCancelled())
+        co_return;
+    co_await endCaptureSession();
 }
 
 // --- cancelling ----------------------------------------------------------------------------
 
 QCoro::Task<void> Recorder::cancel()
 {
+    QPointer<Recorder> self(this);
     setError(std::nullopt);
     if (isCapturing(m_recordingState))
         co_await cancelCapture();

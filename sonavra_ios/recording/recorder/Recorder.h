@@ -13,6 +13,7 @@
 #include "transcription/TranscriptionRequest.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -131,6 +132,11 @@ public:
     void activeModeDidChange(const std::optional<Mode> &previous);
     void setRecordingState(RecordingState state, bool publish);
 
+    // Run at start-up before the first take: finishes saves a crash interrupted and removes
+    // take folders whose save never began (audio without meta.json or row). Returns how many
+    // folders were removed.
+    int recoverInterruptedTakes();
+
     // Whether a path may be taken as a shared audio file: a regular file (not a link) directly
     // in the container's root, named as the share program names its copies.
     static bool isAcceptableSharedFile(const QString &path, const QString &containerPath);
@@ -160,6 +166,7 @@ private:
     void post(DarwinNotification notification);
     void updatePortal(bool notify, const std::function<void(PortalState &)> &transform);
     void scheduleInactivityTimeout();
+    QCoro::Task<void> inactivityTimeout(std::chrono::milliseconds duration, CancelToken cancel);
     void playCue(RecorderCue cue);
     bool applicationActive() const;
     QCoro::Task<void> cancelCapture();
@@ -199,6 +206,8 @@ private:
 
     // Realtime text and mode changes.
     void setActiveTake(std::unique_ptr<ActiveTake> take);
+    static QCoro::Task<void> copyRealtimeUpdates(QPointer<Recorder> self,
+                                                 AsyncChannel<RealtimeTranscriptionUpdate> updates, CancelToken cancel);
     void applyModeToActiveTake(const Mode &mode, const Model &voiceModel);
     void restartRealtimeSession(TranscriptionRequest request);
     std::shared_ptr<RealtimeTranscriptionSession> startRealtimeSession(const TranscriptionRequest &request) const;

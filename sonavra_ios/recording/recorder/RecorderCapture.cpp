@@ -2,6 +2,8 @@
 // streams for the whole session.
 #include "recording/recorder/Recorder.h"
 
+#include "recording/recorder/Attempt.h"
+
 #include "foundation/Log.h"
 #include "recording/audio/AudioRecordingWriter.h"
 #include "shell/bridge/AudioLevel.h"
@@ -23,9 +25,9 @@ float Recorder::level(const std::vector<float> &buffer)
 
 QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
 {
+    QPointer<Recorder> self(this);
     if (m_audioStreamTask.isSet())
         co_return true;
-    QPointer<Recorder> self(this);
     auto [audio, audioContinuation] = AsyncStream<Samples>::make();
     auto [waveform, waveformContinuation] = AsyncStream<Samples>::make();
     auto [interruptions, interruptionContinuation] = AsyncStream<CaptureInterruption>::make();
@@ -36,16 +38,26 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
     MediaPlaybackBehavior behaviour = m_c.modeManager->activeMode().mediaPlaybackBehavior;
     if (behaviour == MediaPlaybackBehavior::auto_)
         behaviour = m_env.storedPlaybackBehavior();
-    bool started = false;
-    try {
-        co_await engine->setAudioContinuation(audioContinuation);
-        co_await engine->setWaveformContinuation(waveformContinuation);
-        co_await engine->setInterruptionContinuation(interruptionContinuation);
-        co_await engine->start(behaviour, allowsRecordOnlyFallback);
-        started = true;
-    } catch (const std::exception &error) {
-        Log::write(QStringLiteral("Failed to start audio engine"), error);
+    // Every task is made before the co_await that awaits it: GCC 12 destroys argument
+    // temporaries of a co_await expression twice.
+    QCoro::Task<void> step = engine->setAudioContinuation(audioContinuation);
+    Failure failure = co_await attempt(std::move(step));
+    if (!failure) {
+        step = engine->setWaveformContinuation(waveformContinuation);
+        failure = co_await attempt(std::move(step));
     }
+    if (!failure) {
+        step = engine->setInterruptionContinuation(interruptionContinuation);
+        failure = co_await attempt(std::move(step));
+    }
+    if (!failure) {
+        step = engine->start(behaviour, allowsRecordOnlyFallback);
+        failure = co_await attempt(std::move(step));
+    }
+    const bool started = !failure;
+    if (failure)
+        rethrowInto(failure.error,
+                    [](const std::exception &e) { Log::write(QStringLiteral("Failed to start audio engine"), e); });
     if (!self)
         co_return false;
     if (started) {
@@ -53,9 +65,8 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
         updatePortal(true, [](PortalState &s) { s.hasCaptureSession = true; });
         scheduleInactivityTimeout();
         m_lowPowerMode = m_env.isLowPowerMode();
-        m_audioStreamTask.start([self, audio, waveform, interruptions](CancelToken cancel) -> QCoro::Task<void> {
-            if (self)
-                co_await self->runStreams(audio, waveform, interruptions, cancel);
+        m_audioStreamTask.start([this, audio, waveform, interruptions](CancelToken cancel) {
+            return runStreams(audio, waveform, interruptions, cancel);
         });
         co_return true;
     }
@@ -77,11 +88,8 @@ QCoro::Task<void> Recorder::stopAudioCapture()
     QPointer<Recorder> self(this);
     const bool hadStreams = m_audioStreamTask.isSet();
     m_audioStreamTask.cancel();
-    try {
-        co_await m_c.audioCaptureEngine->stop();
-    } catch (const std::exception &error) {
-        Log::write(QStringLiteral("Failed to stop audio engine"), error);
-    }
+    if (Failure failure = co_await attempt(m_c.audioCaptureEngine->stop()))
+        rethrowInto(failure.error, [](const std::exception &e) { Log::write(QStringLiteral("Failed to stop audio engine"), e); });
     if (!self)
         co_return;
     // The engine finishes the streams it delivers to; these make sure the pumps end even when
@@ -99,6 +107,7 @@ QCoro::Task<void> Recorder::stopAudioCapture()
 QCoro::Task<void> Recorder::runStreams(AsyncStream<Samples> audio, AsyncStream<Samples> waveform,
                                        AsyncStream<CaptureInterruption> interruptions, CancelToken cancel)
 {
+    QPointer<Recorder> self(this);
     auto a = pumpAudio(audio, cancel);
     auto w = pumpWaveform(waveform, cancel);
     auto i = watchInterruptions(interruptions, cancel);
@@ -118,7 +127,8 @@ QCoro::Task<void> Recorder::pumpAudio(AsyncStream<Samples> stream, CancelToken c
             continue; // paused, starting, idle or processing: neither written nor transcribed
         std::shared_ptr<RealtimeTranscriptionSession> session =
             m_activeTake ? m_activeTake->realtimeSession : nullptr;
-        co_await m_c.audioWriter->write(*buffer);
+        QCoro::Task<void> write = m_c.audioWriter->write(*buffer);
+        co_await write;
         if (!self)
             co_return;
         if (session)
@@ -157,13 +167,13 @@ QCoro::Task<void> Recorder::watchInterruptions(AsyncStream<CaptureInterruption> 
 
 QCoro::Task<void> Recorder::toggleCaptureSession()
 {
+    QPointer<Recorder> self(this);
     if (!isIdle(m_recordingState))
         co_return;
     if (m_hasCaptureSession) {
         co_await endCaptureSession();
         co_return;
     }
-    QPointer<Recorder> self(this);
     setRecordingState(RecordingState::initializing, true);
     updatePortal(false, [](PortalState &s) { s.source = InvocationSource::app(); });
     updatePortal(false, [](PortalState &s) { s.pendingResult.reset(); });

@@ -1,6 +1,8 @@
 // Stopping a take, transcribing it, storing the recording and handing its text back.
 #include "recording/recorder/Recorder.h"
 
+#include "recording/recorder/Attempt.h"
+
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"
 #include "recording/audio/AudioRecordingWriter.h"
@@ -23,10 +25,7 @@ QCoro::Task<std::optional<QString>> Recorder::stopRecording(bool waitForResult)
         }
         playCue(RecorderCue::stop);
         setRecordingState(RecordingState::processing, true);
-        m_transcriptionTask.start([self](CancelToken cancel) -> QCoro::Task<void> {
-            if (self)
-                co_await self->processActiveTake(cancel);
-        });
+        m_transcriptionTask.start([this](CancelToken cancel) { return processActiveTake(cancel); });
         if (!waitForResult)
             co_return std::nullopt;
         co_await m_transcriptionTask.wait();
@@ -51,7 +50,8 @@ QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
         endProcessing();
         co_return;
     }
-    const bool hasAudio = co_await closeAudioFile(cancel);
+    QCoro::Task<bool> closing = closeAudioFile(cancel);
+    const bool hasAudio = co_await closing;
     if (!self)
         co_return;
     if (!hasAudio || !m_activeTake) {
@@ -63,7 +63,8 @@ QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
     std::optional<Transcript> realtime = co_await finishRealtimeSession(*m_activeTake);
     if (!self)
         co_return;
-    co_await transcribe(std::move(request), std::move(realtime), cancel);
+    QCoro::Task<void> transcribing = transcribe(std::move(request), std::move(realtime), cancel);
+    co_await transcribing;
     if (!self)
         co_return;
     endProcessing();
@@ -72,14 +73,13 @@ QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
 QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
 {
     QPointer<Recorder> self(this);
-    std::optional<AudioRecordingWriter::FinishedTake> finished;
-    bool failed = false;
-    try {
-        finished = co_await m_c.audioWriter->finish();
-    } catch (const std::exception &error) {
-        Log::write(QStringLiteral("Failed to finish recording audio file"), error);
-        failed = true;
-    }
+    Attempted<std::optional<AudioRecordingWriter::FinishedTake>> closing =
+        co_await attemptValue(m_c.audioWriter->finish());
+    const bool failed = bool(closing.failure);
+    if (failed)
+        rethrowInto(closing.failure,
+                    [](const std::exception &e) { Log::write(QStringLiteral("Failed to finish recording audio file"), e); });
+    const std::optional<AudioRecordingWriter::FinishedTake> finished = failed ? std::nullopt : *closing.value;
     if (!self)
         co_return false;
     if (failed) {
@@ -104,6 +104,7 @@ QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
 
 QCoro::Task<std::optional<Transcript>> Recorder::finishRealtimeSession(ActiveTake &take)
 {
+    QPointer<Recorder> self(this);
     if (take.realtimeSessionCoversFullRecording && take.realtimeSession) {
         std::shared_ptr<RealtimeTranscriptionSession> session = take.realtimeSession;
         std::optional<Transcript> transcript = co_await session->finishAudio();
@@ -117,23 +118,25 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
                                        CancelToken cancel)
 {
     QPointer<Recorder> self(this);
-    std::exception_ptr failure;
-    std::optional<TranscriptionResult> result;
-    try {
-        result = co_await m_c.transcriptionPipeline->run(
-            std::move(request), std::move(realtimeTranscript),
-            [self](const QString &text) {
-                if (self)
-                    self->showLanguageModelText(text);
-            },
-            cancel);
-        if (cancel.isCancelled())
-            throw CancelledError();
-        // meta.json first (atomically, behind a marker), then the row: a crash in between
-        // leaves a take that recovery completes, never a row without its folder.
-        m_c.recordingRepository->storeTake(result->recording.metadata);
-    } catch (...) {
-        failure = std::current_exception();
+    TranscriptionPipeline::TextCallback onText = [self](const QString &text) {
+        if (self)
+            self->showLanguageModelText(text);
+    };
+    QCoro::Task<TranscriptionResult> running =
+        m_c.transcriptionPipeline->run(std::move(request), std::move(realtimeTranscript), onText, cancel);
+    Attempted<TranscriptionResult> run = co_await attemptValue(std::move(running));
+    std::exception_ptr failure = run.failure;
+    std::optional<TranscriptionResult> result = std::move(run.value);
+    if (!failure && cancel.isCancelled())
+        failure = std::make_exception_ptr(CancelledError());
+    if (!failure) {
+        try {
+            // meta.json first (atomically, behind a marker), then the row: a crash in between
+            // leaves a take that recovery completes, never a row without its folder.
+            m_c.recordingRepository->storeTake(result->recording.metadata);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (!self)
         co_return;
@@ -142,7 +145,8 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
             co_await m_c.audioWriter->discard();
             co_return;
         }
-        co_await failDelivery(failure);
+        QCoro::Task<void> failing = failDelivery(failure);
+        co_await failing;
         co_return;
     }
     co_await m_c.audioWriter->releaseFolder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Cancellation.h"
+#include "recording/recorder/Attempt.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -30,9 +31,10 @@ public:
     void start(Body body)
     {
         auto state = std::make_shared<State>();
+        state->body = std::move(body);
         m_state = state;
         std::erase_if(m_tasks, [](const QCoro::Task<void> &task) { return task.isReady(); });
-        m_tasks.push_back(run(state, std::move(body)));
+        m_tasks.push_back(run(state));
     }
 
     bool isSet() const { return m_state && !m_state->done; }
@@ -61,6 +63,7 @@ private:
     struct State
     {
         CancelToken token;
+        Body body; // kept here: a coroutine lambda's captures live in its closure
         bool done = false;
         std::vector<std::coroutine_handle<>> waiters;
         QObject context;
@@ -74,13 +77,13 @@ private:
         void await_resume() const {}
     };
 
-    static QCoro::Task<void> run(std::shared_ptr<State> state, Body body)
+    static QCoro::Task<void> run(std::shared_ptr<State> state)
     {
-        try {
-            co_await body(state->token);
-        } catch (...) {
-            // The bodies report their own failures; nothing may escape into the event loop.
-        }
+        // The bodies report their own failures; nothing may escape into the event loop. The
+        // task is made outside the co_await (GCC 12 destroys argument temporaries of a
+        // co_await expression twice).
+        QCoro::Task<void> body = state->body(state->token);
+        co_await attempt(std::move(body));
         state->done = true;
         for (std::coroutine_handle<> handle : std::exchange(state->waiters, {}))
             QMetaObject::invokeMethod(&state->context, [handle] { handle.resume(); }, Qt::QueuedConnection);

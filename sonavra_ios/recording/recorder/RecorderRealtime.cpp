@@ -29,25 +29,28 @@ std::shared_ptr<RealtimeTranscriptionSession> Recorder::startRealtimeSession(con
     return std::shared_ptr<RealtimeTranscriptionSession>(std::move(session));
 }
 
+QCoro::Task<void> Recorder::copyRealtimeUpdates(QPointer<Recorder> self,
+                                                AsyncChannel<RealtimeTranscriptionUpdate> updates, CancelToken cancel)
+{
+    try {
+        for (;;) {
+            std::optional<RealtimeTranscriptionUpdate> update = co_await updates.next();
+            if (!update || cancel.isCancelled() || !self)
+                co_return;
+            self->setDisplayText(joinRealtimeText(*update));
+        }
+    } catch (...) {
+        // A failed stream ends the live text; the take is transcribed from its file.
+    }
+}
+
 void Recorder::setActiveTake(std::unique_ptr<ActiveTake> take)
 {
     if (take->realtimeSession) {
         QPointer<Recorder> self(this);
         AsyncChannel<RealtimeTranscriptionUpdate> updates = take->realtimeSession->updates();
         CancelToken cancel = take->updateTask;
-        take->updateLoop.emplace([](QPointer<Recorder> self, AsyncChannel<RealtimeTranscriptionUpdate> updates,
-                                    CancelToken cancel) -> QCoro::Task<void> {
-            try {
-                for (;;) {
-                    std::optional<RealtimeTranscriptionUpdate> update = co_await updates.next();
-                    if (!update || cancel.isCancelled() || !self)
-                        co_return;
-                    self->setDisplayText(joinRealtimeText(*update));
-                }
-            } catch (...) {
-                // A failed stream ends the live text; the take is transcribed from its file.
-            }
-        }(self, updates, cancel));
+        take->updateLoop.emplace(copyRealtimeUpdates(self, updates, cancel));
     }
     // The old take (if any) is released here, which stops its realtime work.
     std::unique_ptr<ActiveTake> old = std::exchange(m_activeTake, std::move(take));

@@ -1,6 +1,8 @@
 // Audio shared from other apps, and stored recordings transcribed again with another mode.
 #include "recording/recorder/Recorder.h"
 
+#include "recording/recorder/Attempt.h"
+
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"
 #include "recording/audio/AudioRecordingWriter.h"
@@ -13,6 +15,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <limits>
 
 namespace sonavra {
 
@@ -35,6 +40,7 @@ bool Recorder::isAcceptableSharedFile(const QString &path, const QString &contai
 
 QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
 {
+    QPointer<Recorder> self(this);
     if (!isAcceptableSharedFile(path, m_env.containerPath)) {
         Log::error(QStringLiteral("Shared audio refused: not a shared copy in the container"));
         co_return;
@@ -45,7 +51,6 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         emit sharedFileDeferred(path);
         co_return;
     }
-    QPointer<Recorder> self(this);
     updatePortal(false, [](PortalState &s) { s.source = InvocationSource::app(); });
     if (preflightStart()) {
         co_await resetForNewTake();
@@ -53,10 +58,8 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
             co_return;
         setRecordingState(RecordingState::processing, true);
         const bool allowance = applicationActive();
-        m_transcriptionTask.start([self, path, allowance](CancelToken cancel) -> QCoro::Task<void> {
-            if (self)
-                co_await self->transcribeImportedFile(path, allowance, cancel);
-        });
+        m_transcriptionTask.start(
+            [this, path, allowance](CancelToken cancel) { return transcribeImportedFile(path, allowance, cancel); });
         co_await m_transcriptionTask.wait();
         if (!self)
             co_return;
@@ -67,20 +70,20 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
 QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFullCompute, CancelToken cancel)
 {
     QPointer<Recorder> self(this);
-    std::optional<TranscriptionRequest> request;
-    std::exception_ptr failure;
-    try {
-        request = co_await makeSharedFileRequest(path, allowsFullCompute);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<TranscriptionRequest> making = makeSharedFileRequest(path, allowsFullCompute);
+    Attempted<TranscriptionRequest> made = co_await attemptValue(std::move(making));
+    std::optional<TranscriptionRequest> request = std::move(made.value);
+    const std::exception_ptr failure = made.failure;
     if (!self)
         co_return;
     if (failure) {
-        if (!isCancellation(failure))
-            co_await failDelivery(failure);
+        if (!isCancellation(failure)) {
+            QCoro::Task<void> failing = failDelivery(failure);
+            co_await failing;
+        }
     } else if (!cancel.isCancelled()) {
-        co_await transcribe(std::move(*request), std::nullopt, cancel);
+        QCoro::Task<void> transcribing = transcribe(std::move(*request), std::nullopt, cancel);
+        co_await transcribing;
     }
     if (!self)
         co_return;
@@ -91,11 +94,13 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
 
 QCoro::Task<TranscriptionRequest> Recorder::makeSharedFileRequest(QString path, bool allowsFullCompute)
 {
+    QPointer<Recorder> self(this);
     const Mode mode = m_c.modeManager->activeMode();
     const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
     if (!voice)
         throw RecordingError(RecordingError::modelNotFound);
-    const QString audioURL = co_await m_c.audioWriter->importAudio(path);
+    QCoro::Task<QString> importing = m_c.audioWriter->importAudio(path);
+    const QString audioURL = co_await importing;
     co_return makeRequest(audioURL, mode, *voice, allowsFullCompute,
                           TranscriptionRequest::NewRecording{QStringLiteral("Default")});
 }
@@ -109,6 +114,7 @@ void Recorder::removeSharedFile(const QString &path)
 
 QCoro::Task<Recording> Recorder::reprocess(Recording recording, Mode mode)
 {
+    QPointer<Recorder> self(this);
     if (!isIdle(m_recordingState))
         throw RecordingError(RecordingError::transcriptionFailed);
     const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
@@ -120,12 +126,38 @@ QCoro::Task<Recording> Recorder::reprocess(Recording recording, Mode mode)
     TranscriptionRequest request =
         makeRequest(folder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::audioFileName), mode, *voice,
                     applicationActive(), TranscriptionRequest::Existing{recording.metadata});
-    TranscriptionResult result = co_await m_c.transcriptionPipeline->run(std::move(request), std::nullopt);
+    QCoro::Task<TranscriptionResult> running = m_c.transcriptionPipeline->run(std::move(request), std::nullopt);
+    TranscriptionResult result = co_await running;
     if (result.error)
         throw *result.error;
     // Row and meta.json change together; on failure both keep the previous version.
     m_c.recordingRepository->saveWithMetadataFile(result.recording.metadata);
     co_return result.recording;
+}
+
+} // namespace sonavra
+
+namespace sonavra {
+
+int Recorder::recoverInterruptedTakes()
+{
+    const RecordingRecoveryReport report = m_c.recordingRepository->recoverInterruptedWork();
+    if (report.rowsRestored > 0)
+        Log::info(QStringLiteral("Recorder: restored %1 interrupted saves").arg(report.rowsRestored));
+    const QString root = m_c.recordingRepository->recordingsPath();
+    QSet<QString> stored;
+    for (const RecordingMetadata &m : m_c.recordingRepository->fetchRecent(std::numeric_limits<int>::max()))
+        stored.insert(m.folderName);
+    int removed = 0;
+    for (const QFileInfo &entry : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (entry.fileName().startsWith(QLatin1Char('.')) || stored.contains(entry.fileName()))
+            continue;
+        if (QFileInfo::exists(entry.filePath() + QStringLiteral("/meta.json")))
+            continue;
+        if (QDir(entry.filePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace sonavra

@@ -1,6 +1,8 @@
 // Starting a take: the checks that may refuse it, the start job, and the take itself.
 #include "recording/recorder/Recorder.h"
 
+#include "recording/recorder/Attempt.h"
+
 #include "foundation/Log.h"
 #include "recording/audio/AudioRecordingWriter.h"
 #include "shell/stores/ModeManager.h"
@@ -12,6 +14,7 @@ namespace sonavra {
 
 QCoro::Task<void> Recorder::startRecording(InvocationSource source)
 {
+    QPointer<Recorder> self(this);
     if (!isIdle(m_recordingState) || m_recordingStartTask.isSet())
         co_return;
     if (!requestMicrophoneAccess(source))
@@ -19,11 +22,7 @@ QCoro::Task<void> Recorder::startRecording(InvocationSource source)
     if (!preflightStart())
         co_return;
     setRecordingState(RecordingState::initializing, true);
-    QPointer<Recorder> self(this);
-    m_recordingStartTask.start([self, source](CancelToken cancel) -> QCoro::Task<void> {
-        if (self)
-            co_await self->runStart(source, cancel);
-    });
+    m_recordingStartTask.start([this, source](CancelToken cancel) { return runStart(source, cancel); });
     co_await m_recordingStartTask.wait();
 }
 
@@ -71,7 +70,8 @@ QCoro::Task<void> Recorder::runStart(InvocationSource source, CancelToken cancel
     if (!self || !audioURL || cancel.isCancelled())
         co_return;
     // The recording Live Activity of a shortcut start has no counterpart on this system.
-    const bool begun = co_await beginTake(*audioURL, source);
+    QCoro::Task<bool> beginning = beginTake(*audioURL, source);
+    const bool begun = co_await beginning;
     if (!self)
         co_return;
     if (begun) {
@@ -89,6 +89,7 @@ QCoro::Task<void> Recorder::runStart(InvocationSource source, CancelToken cancel
 
 QCoro::Task<void> Recorder::resetForNewTake()
 {
+    QPointer<Recorder> self(this);
     updatePortal(false, [](PortalState &s) { s.pendingResult.reset(); });
     setError(std::nullopt);
     setCompletedRecording(std::nullopt);
@@ -103,12 +104,11 @@ QCoro::Task<std::optional<QString>> Recorder::openRecordingSession(const Invocat
     const bool open = co_await startAudioCapture(source.kind() == InvocationSource::Kind::shortcut);
     if (!self || !open)
         co_return std::nullopt;
-    try {
-        QString url = co_await m_c.audioWriter->open();
-        co_return url;
-    } catch (const std::exception &error) {
-        Log::write(QStringLiteral("Failed to open recording audio file"), error);
-    }
+    Attempted<QString> opened = co_await attemptValue(m_c.audioWriter->open());
+    if (opened.value)
+        co_return *opened.value;
+    rethrowInto(opened.failure,
+                [](const std::exception &e) { Log::write(QStringLiteral("Failed to open recording audio file"), e); });
     if (!self)
         co_return std::nullopt;
     setError(RecordingError::recordingFailed);

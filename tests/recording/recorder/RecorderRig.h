@@ -1,0 +1,141 @@
+#pragma once
+
+#include "history/DatabaseManager.h"
+#include "history/RecordingRepository.h"
+#include "recording/audio/AudioCaptureEngine.h"
+#include "recording/audio/AudioFileReader.h"
+#include "recording/audio/AudioRecordingWriter.h"
+#include "recording/recorder/Recorder.h"
+#include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
+#include "shell/stores/ModeManager.h"
+#include "shell/stores/SettingsManager.h"
+#include "transcription/TranscriptionPipeline.h"
+
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace sonavra::test {
+
+// Hears "speech" in loud audio and nothing in silence, like a recogniser would.
+class LoudnessTranscriber : public BatchTranscribing
+{
+public:
+    QCoro::Task<Transcript> transcribe(const Model &model, Samples samples, TranscriptionConfig config,
+                                       CancelToken cancel = {}) override;
+    std::function<void()> duringTranscription;
+    std::function<QCoro::Task<void>(CancelToken)> hold; // awaited before answering
+    int calls = 0;
+    QString text = QStringLiteral("hello from the take");
+};
+
+// A streaming recogniser: one update per fed buffer, a final segment at the end.
+class CountingRealtimeTranscriber : public RealtimeTranscribing
+{
+public:
+    AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
+                                            TranscriptionConfig config) override;
+    int sessions = 0;
+};
+
+class IdentityFormatter : public TranscriptionFormatting
+{
+public:
+    QCoro::Task<QString> format(QString text, QString) override { co_return text; }
+};
+
+class ScriptedLLM : public LLMStreaming
+{
+public:
+    LLMStream stream(const Model &, const QString &, const QString &) const override;
+    QStringList pieces;
+    std::exception_ptr failure;
+};
+
+class FakeModels : public RecorderModels
+{
+public:
+    std::optional<Model> voiceModel(const QString &id) const override;
+    std::optional<Model> languageModel(const Mode &mode) const override;
+    bool modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) const override;
+    bool isVoiceModelInstalled(const QString &id) const override { return installed.contains(id); }
+    void prepareVoiceModel(const Model &model, bool allowsFullCompute) override;
+    void warmUpVoiceModel(const Model &, bool, bool) override {}
+    QCoro::Task<void> releaseResidentVoiceModel() override;
+
+    std::map<QString, Model> models;
+    QSet<QString> installed;
+    QSet<QString> cloudIds;
+    QStringList prepared;
+    int releases = 0;
+};
+
+// Monotonic time whose sleeps wait until the test moves the clock past them.
+class SteppedTiming : public Timing
+{
+public:
+    std::chrono::nanoseconds now() const override { return m_now; }
+    QCoro::Task<void> sleep(std::chrono::milliseconds duration, CancelToken cancel) override;
+    void advance(std::chrono::milliseconds by) { m_now += by; }
+    int sleeping() const { return m_sleeping; }
+    QList<std::chrono::milliseconds> requested;
+
+private:
+    std::chrono::nanoseconds m_now{0};
+    int m_sleeping = 0;
+};
+
+Mode localMode(const QString &key, const QString &modelId, bool realtime = false, const QString &language = "en");
+Model localModel(const QString &id, bool realtime = false);
+
+// Every real part of one recorder: container, shared state, database, take writer, capture
+// engine, pipeline; only the recognisers and the model library are stand-ins.
+struct RecorderRig
+{
+    explicit RecorderRig(const QString &root, bool withEngine = true);
+    ~RecorderRig();
+
+    QString root;
+    QString container;
+    QString recordingsPath;
+    QString host = QStringLiteral("org.example.dictation");
+    std::unique_ptr<DarwinNotifier> appSide;
+    std::unique_ptr<DarwinNotifier> keyboardSide;
+    std::unique_ptr<DarwinEventStream> heard;
+    std::unique_ptr<Portal> portal;
+    std::unique_ptr<ModeManager> modes;
+    std::unique_ptr<SettingsManager> settings;
+    FakeModels models;
+    std::unique_ptr<AudioCaptureEngine> engine;
+    std::unique_ptr<AudioRecordingWriter> writer;
+    std::unique_ptr<DatabaseManager> database;
+    std::unique_ptr<RecordingRepository> repository;
+    std::shared_ptr<LoudnessTranscriber> batch = std::make_shared<LoudnessTranscriber>();
+    std::shared_ptr<CountingRealtimeTranscriber> realtime = std::make_shared<CountingRealtimeTranscriber>();
+    std::shared_ptr<ScriptedLLM> llm = std::make_shared<ScriptedLLM>();
+    std::unique_ptr<TranscriptionPipeline> pipeline;
+    SteppedTiming timing;
+    bool appActive = true;
+    bool microphone = true;
+    bool cloudAllowed = true;
+    double timeout = 0; // recordingTimeoutInterval as stored
+    QList<RecorderCue> cues;
+    std::unique_ptr<Recorder> recorder;
+
+    void useMode(const Mode &mode);
+    // The notifications posted so far, in order, after letting them arrive.
+    QList<DarwinNotification> notifications(int settleMs = 300);
+    PortalState shared() const { return portal->read(); }
+    QStringList takeFolders() const;
+    // A file in the container named like a share program's copy, holding `seconds` of audio.
+    QString sharedCopy(double seconds, float amplitude, const QString &suffix = "clip.wav") const;
+};
+
+void writeTone(const QString &path, double seconds, float amplitude);
+
+} // namespace sonavra::test
