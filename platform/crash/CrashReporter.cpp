@@ -58,6 +58,15 @@ QJsonObject toJson(const Event &event)
     return o;
 }
 
+// Keeps the newest kMaxReports reports; names start with the UTC time, so they sort by age.
+void prune(const QString &folder)
+{
+    QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (qsizetype i = 0; i + CrashReporter::kMaxReports < names.size(); ++i)
+        dir.remove(names[i]);
+}
+
 } // namespace
 
 QString levelName(Level level)
@@ -85,7 +94,7 @@ CrashReporter &CrashReporter::shared()
 
 QString CrashReporter::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/crash-reports";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/sonavra/crash-reports";
 }
 
 void CrashReporter::start(const QString &folder)
@@ -170,6 +179,7 @@ QString CrashReporter::capture(Event event, const ScopeConfigurator &configure)
         return {};
     // The folder is owner-only already, so the moment before this is not an exposure.
     QFile::setPermissions(path, kOwnerOnlyFile);
+    prune(folder);
     return event.id;
 }
 

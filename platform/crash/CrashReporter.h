@@ -58,14 +58,17 @@ private:
 using ScopeConfigurator = std::function<void(Scope &)>;
 
 // Process-wide error reporter. Until start() names a folder, events are counted but not written.
-// Every report is a file "<timestamp>-<id>.json" (0600) in the folder (0700). Thread-safe.
+// Every report is a file "<timestamp>-<id>.json" (0600) in the folder (0700); older reports
+// beyond kMaxReports are removed. Thread-safe.
 class CrashReporter
 {
 public:
     static CrashReporter &shared();
 
-    // Where the app keeps reports unless told otherwise: "crash-reports" under the app data dir.
+    // Where the app keeps reports unless told otherwise: $XDG_DATA_HOME/sonavra/crash-reports.
     static QString defaultFolder();
+    // The folder keeps this many reports, the newest.
+    static constexpr int kMaxReports = 200;
 
     void start(const QString &folder);
     void stop();

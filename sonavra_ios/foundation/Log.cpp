@@ -15,9 +15,19 @@ namespace sonavra {
 
 namespace {
 
+// Private-use characters that delimit sensitive parts; they never reach a line or a report.
+constexpr char16_t kSensitiveStart = u'\uE000';
+constexpr char16_t kSensitiveEnd = u'\uE001';
+
+// What a log line shows: sensitive parts only in debug builds, secrets never.
+QString forLine(const QString &text)
+{
+    return redactSecrets(Log::resolveSensitive(text, AppEnvironment::isDebug()));
+}
+
 QString bounded(const QString &text)
 {
-    const QString clean = redactSecrets(text);
+    const QString clean = redactSecrets(Log::resolveSensitive(text, false));
     if (clean.size() <= Log::kMaxReportedText)
         return clean;
     return clean.left(Log::kMaxReportedText) + QStringLiteral("… (") + QString::number(clean.size()) +
@@ -54,6 +64,31 @@ LogError LogError::fromText(const QString &description, const QString &domain, q
     return LogError{domain, code, description, {}};
 }
 
+QString Log::sensitive(const QString &text)
+{
+    return QChar(kSensitiveStart) + text + QChar(kSensitiveEnd);
+}
+
+QString Log::resolveSensitive(const QString &message, bool reveal)
+{
+    if (!message.contains(QChar(kSensitiveStart)))
+        return message;
+    QString out;
+    out.reserve(message.size());
+    int depth = 0;
+    for (QChar c : message) {
+        if (c == QChar(kSensitiveStart)) {
+            if (depth++ == 0 && !reveal)
+                out += QStringLiteral("<private>");
+        } else if (c == QChar(kSensitiveEnd)) {
+            depth = std::max(0, depth - 1);
+        } else if (depth == 0 || reveal) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString Log::appDisplayName()
 {
     static const QString name = Bundle::main().displayName();
@@ -80,7 +115,7 @@ void Log::emitEntry(const QString &message, const QString &file, int line, Level
 {
     if (!enabled(level))
         return;
-    send(level, file, line, nullptr, formatLine(file, line, redactSecrets(message)));
+    send(level, file, line, nullptr, formatLine(file, line, forLine(message)));
 }
 
 void Log::error(const QString &message, std::source_location where)
@@ -120,9 +155,9 @@ void Log::writeImpl(const QString &message, const std::optional<LogError> &error
     report(message, error, file, line, QString::fromUtf8(where.function_name()));
     if (!enabled(Level::Error))
         return;
-    QString text = redactSecrets(message);
+    QString text = forLine(message);
     if (error)
-        text += QStringLiteral(": ") + redactSecrets(error->description);
+        text += QStringLiteral(": ") + forLine(error->description);
     send(Level::Error, file, line, where.function_name(), formatLine(file, line, text));
 }
 

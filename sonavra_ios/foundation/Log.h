@@ -26,8 +26,9 @@ struct LogError {
 // The caller's position is filled in by the default argument, so a call is just
 //     Log::info("Loaded " + QString::number(n) + " modes");
 //     Log::write("Could not create directory: " + name, error);
-// Every message and error text passes through redactSecrets() first; still, never put a
-// transcript, an API key or a token into a message.
+// Every message and error text passes through redactSecrets() first; still, never put an API key
+// or a token into a message. Wrap what the user said or typed in Log::sensitive(): error reports
+// and release-build log lines show "<private>" in its place.
 class Log
 {
 public:
@@ -49,6 +50,11 @@ public:
     // The error-report step of write().
     static void report(const QString &message, const std::optional<LogError> &error, const QString &file,
                        int line, const QString &function);
+
+    // Marks user content (a transcript, a prompt, a file name) inside a message.
+    static QString sensitive(const QString &text);
+    // The message with sensitive parts kept (reveal) or replaced by "<private>".
+    static QString resolveSensitive(const QString &message, bool reveal);
 
     // The app display name of every line (Bundle::main().displayName()).
     static QString appDisplayName();

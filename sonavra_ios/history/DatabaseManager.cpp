@@ -2,7 +2,7 @@
 
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
-#include "history/WordCounting.h"
+#include "foundation/TextUtilities.h"
 #include "history/sqlite/Migrator.h"
 
 #include <QDateTime>
@@ -14,6 +14,16 @@
 
 namespace sonavra {
 
+namespace {
+
+// The app's one word counter, the same that counts the words of new recordings.
+std::int64_t appWordCount(const QString &text)
+{
+    return wordCount(text);
+}
+
+} // namespace
+
 DatabaseManager &DatabaseManager::shared()
 {
     static std::once_flag once;
@@ -23,7 +33,7 @@ DatabaseManager &DatabaseManager::shared()
 }
 
 DatabaseManager::DatabaseManager(const QString &path)
-    : DatabaseManager(path, countWords)
+    : DatabaseManager(path, appWordCount)
 {
 }
 
@@ -47,7 +57,7 @@ std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &p
 {
     std::unique_ptr<DatabaseManager> manager(new DatabaseManager);
     try {
-        manager->open(path, countWords);
+        manager->open(path, appWordCount);
         return manager;
     } catch (const DatabaseError &error) {
         const bool damaged = error.resultCode() == SQLITE_CORRUPT || error.resultCode() == SQLITE_NOTADB;
@@ -66,7 +76,7 @@ std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &p
             QFile::rename(path + suffix, aside + suffix);
     }
     try {
-        manager->open(path, countWords);
+        manager->open(path, appWordCount);
     } catch (const DatabaseError &error) {
         Log::write(QStringLiteral("Failed to open the recording database"), error);
         manager->m_queue = DatabaseQueue::unavailable(error.message());

@@ -1,7 +1,8 @@
 #include "history/HistoryGroup.h"
 
+#include "foundation/Formatters.h"
+
 #include <QHash>
-#include <QLocale>
 
 namespace sonavra {
 
@@ -9,10 +10,9 @@ QList<HistoryGroup> groupByDay(const QList<RecordingMetadata> &recordings, const
 {
     QHash<QString, qsizetype> indexOfKey;
     QList<HistoryGroup> groups;
-    const QLocale locale;
     for (const RecordingMetadata &recording : recordings) {
         const QDate day = recording.datetime.toLocalTime().date();
-        const QString key = day.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString key = DateFormatter::dayKey(recording.datetime);
         auto it = indexOfKey.find(key);
         if (it == indexOfKey.end()) {
             HistoryGroup group;
@@ -23,7 +23,7 @@ QList<HistoryGroup> groupByDay(const QList<RecordingMetadata> &recordings, const
             else if (day == today.addDays(-1))
                 group.title = QStringLiteral("Yesterday");
             else
-                group.title = locale.toString(day, QStringLiteral("MMM d, yyyy")); // the medium date style
+                group.title = DateFormatter::mediumDate(recording.datetime);
             it = indexOfKey.insert(key, groups.size());
             groups.append(group);
         }

@@ -1,6 +1,7 @@
 #include "history/HistoryManager.h"
 
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/records/RecordingState.h"
 #include "history/OrganizationAccount.h"
 
@@ -13,7 +14,7 @@ HistoryManager::Environment HistoryManager::defaultEnvironment()
     Environment env;
     env.now = [] { return QDateTime::currentDateTime(); };
     env.organizationRetention = []() -> std::optional<double> { return organizationRetentionFromVault(); };
-    env.readDefault = [](const QString &key) { return QSettings().value(key); };
+    env.readDefault = [](const QString &key) { return UserDefaults::standard().value(key); };
     return env;
 }
 

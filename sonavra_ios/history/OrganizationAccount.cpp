@@ -1,10 +1,19 @@
 #include "history/OrganizationAccount.h"
 
+#include "foundation/Vault.h"
+
 namespace sonavra {
 
 std::optional<OrganizationVaultData> organizationPolicyFromVault()
 {
-    return std::nullopt;
+    try {
+        const std::optional<QJsonValue> stored = Vault::get(VaultKey::organization);
+        if (!stored)
+            return std::nullopt;
+        return OrganizationVaultData::fromJson(*stored);
+    } catch (const std::exception &) {
+        return std::nullopt; // an unreadable or undecodable policy counts as none
+    }
 }
 
 std::optional<double> organizationRetentionFromVault()
@@ -16,7 +25,7 @@ std::optional<double> organizationRetentionFromVault()
 
 std::optional<QString> accountKeyFromVault()
 {
-    return std::nullopt;
+    return Vault::getString(QString::fromLatin1(accountKeyVaultAccount));
 }
 
 } // namespace sonavra

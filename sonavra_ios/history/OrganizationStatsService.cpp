@@ -1,6 +1,7 @@
 #include "history/OrganizationStatsService.h"
 
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/Net.h"
 #include "history/DatabaseManager.h"
 #include "history/OrganizationAccount.h"
@@ -27,6 +28,8 @@ QString OrganizationStatsServiceError::localizedDescription() const
     switch (m_kind) {
     case Kind::uploadFailed:
         return QStringLiteral("The statistics upload was refused (HTTP %1)").arg(m_status);
+    case Kind::baseURLMissing:
+        return QStringLiteral("No statistics address is configured");
     case Kind::insecureBaseURL:
         return QStringLiteral("The statistics address must use https");
     case Kind::signingKeyMissing:
@@ -37,7 +40,7 @@ QString OrganizationStatsServiceError::localizedDescription() const
 
 OrganizationStatsConfig OrganizationStatsConfig::fromDeployment()
 {
-    const QSettings settings;
+    const QSettings &settings = UserDefaults::standard();
     OrganizationStatsConfig config;
     const QByteArray url = qgetenv("SONAVRA_API_BASE_URL");
     config.baseURL = QUrl(url.isEmpty() ? settings.value(QStringLiteral("apiBaseURL")).toString() : QString::fromUtf8(url));
@@ -84,8 +87,8 @@ Environment defaultEnvironment()
 {
     Environment env;
     env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    env.readDefault = [](const QString &key) { return QSettings().value(key); };
-    env.writeDefault = [](const QString &key, const QVariant &value) { QSettings().setValue(key, value); };
+    env.readDefault = [](const QString &key) { return UserDefaults::standard().value(key); };
+    env.writeDefault = [](const QString &key, const QVariant &value) { UserDefaults::standard().setValue(key, value); };
     env.organizationSettings = [] { return organizationPolicyFromVault(); };
     env.accountKey = [] { return accountKeyFromVault(); };
     env.config = [] { return OrganizationStatsConfig::fromDeployment(); };
@@ -155,6 +158,8 @@ QByteArray uploadBody(const QList<AggregatedRecordingStat> &recordings, const QS
 QCoro::Task<> upload(QList<AggregatedRecordingStat> recordings, QString accountKey, QString organizationId,
                      OrganizationStatsConfig config)
 {
+    if (config.baseURL.isEmpty())
+        throw OrganizationStatsServiceError(OrganizationStatsServiceError::Kind::baseURLMissing);
     if (!isAcceptableBaseURL(config.baseURL))
         throw OrganizationStatsServiceError(OrganizationStatsServiceError::Kind::insecureBaseURL);
     if (config.signingKey.isEmpty())

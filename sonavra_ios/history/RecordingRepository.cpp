@@ -6,7 +6,6 @@
 #include "foundation/records/PathComponent.h"
 #include "history/FullTextQuery.h"
 #include "history/RecordingRow.h"
-#include "history/WordCounting.h"
 
 #include <QDir>
 #include <QFile>

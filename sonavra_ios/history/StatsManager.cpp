@@ -1,5 +1,6 @@
 #include "history/StatsManager.h"
 
+#include "foundation/Formatters.h"
 #include "foundation/Log.h"
 #include "history/DatabaseManager.h"
 #include "history/StatsQueries.h"
@@ -86,6 +87,8 @@ std::optional<QPair<QDateTime, QDateTime>> StatsManager::previousInterval() cons
 
 QCoro::Task<> StatsManager::load()
 {
+    if (ProcessInfo::isRunningForPreviews())
+        co_return;
     const quint64 generation = ++m_loadGeneration;
     QPointer<StatsManager> self(this);
     DatabaseQueue &queue = m_database->dbQueue();

@@ -3,17 +3,15 @@
 #include "foundation/Log.h"
 #include "foundation/records/Organization.h"
 #include "foundation/records/PathComponent.h"
+#include "language-models/OffThread.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
 #include <QSaveFile>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <stdexcept>
@@ -141,31 +139,14 @@ QList<Model> CustomLanguageModelService::loadModelsNow() const
     return models;
 }
 
-namespace {
-
-// Runs `work` on the thread pool: file and keychain reads stay off the caller's thread.
-QCoro::Task<QList<Model>> offThread(std::function<QList<Model>()> work)
-{
-    auto promise = std::make_shared<QPromise<QList<Model>>>();
-    QFuture<QList<Model>> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-        promise->addResult(work());
-        promise->finish();
-    });
-    co_return co_await future;
-}
-
-} // namespace
-
 QCoro::Task<QList<Model>> CustomLanguageModelService::loadModels() const
 {
-    return offThread([service = *this] { return service.loadModelsNow(); });
+    return runOffThread<QList<Model>>([service = *this] { return service.loadModelsNow(); });
 }
 
 QList<Model> CustomLanguageModelService::organizationModelsNow() const
 {
-    std::optional<QByteArray> record;
+    std::optional<QJsonValue> record;
     try {
         record = m_options.organizationRecord ? m_options.organizationRecord() : std::nullopt;
     } catch (const std::exception &error) {
@@ -176,13 +157,8 @@ QList<Model> CustomLanguageModelService::organizationModelsNow() const
         return {};
     QList<Model> models;
     try {
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(*record, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            throw std::runtime_error("The organization record is not JSON: " + parseError.errorString().toStdString());
         const OrganizationVaultData data = OrganizationVaultData::fromJson(
-            doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()),
-            [](const QJsonObject &entry) { ModelConfiguration::fromJson(entry); });
+            *record, [](const QJsonObject &entry) { ModelConfiguration::fromJson(entry); });
         for (const QJsonValue &entry : data.models.value_or(QJsonArray())) {
             if (std::optional<Model> model = ModelConfiguration::fromJson(entry).makeModel(true))
                 models.append(*model);
@@ -196,7 +172,7 @@ QList<Model> CustomLanguageModelService::organizationModelsNow() const
 
 QCoro::Task<QList<Model>> CustomLanguageModelService::organizationModels() const
 {
-    return offThread([service = *this] { return service.organizationModelsNow(); });
+    return runOffThread<QList<Model>>([service = *this] { return service.organizationModelsNow(); });
 }
 
 void CustomLanguageModelService::save(const ModelConfiguration &configuration) const

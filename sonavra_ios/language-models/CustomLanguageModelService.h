@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -37,8 +38,8 @@ public:
     {
         QString modelsFolder;          // the models folder of the directory layout
         SecretItemStore *secrets = nullptr;
-        // The stored organisation policy as JSON, or none; throws when it cannot be read.
-        std::function<std::optional<QByteArray>()> organizationRecord;
+        // The stored organisation policy, or none; throws when it cannot be read.
+        std::function<std::optional<QJsonValue>()> organizationRecord;
     };
 
     explicit CustomLanguageModelService(Options options) : m_options(std::move(options)) {}

@@ -21,7 +21,7 @@ std::optional<QList<Model>> RemoteLanguageModelService::cachedModels(const QSett
     if (!stored.isValid())
         return std::nullopt;
     try {
-        return decodeModels(stored.toByteArray());
+        return decodeModels(stored.typeId() == QMetaType::QString ? stored.toString().toUtf8() : stored.toByteArray());
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -69,7 +69,8 @@ QCoro::Task<QList<Model>> RemoteLanguageModelService::fetch(QSettings &defaults)
     }
     try {
         QList<Model> models = decodeModels(result.body);
-        defaults.setValue(defaultsKey, result.body);
+        // Kept as text: the body decoded, so it is UTF-8 JSON, and every settings format keeps text.
+        defaults.setValue(defaultsKey, QString::fromUtf8(result.body));
         defaults.sync();
         co_return models;
     } catch (const std::exception &error) {

@@ -2,15 +2,13 @@
 
 #include "foundation/records/IntelligenceProvider.h"
 #include "language-models/JsonWriter.h"
+#include "language-models/OffThread.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPromise>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <zip.h>
@@ -188,18 +186,8 @@ QString ReportUploadService::prepareReportNow(const QString &recordingFolder, co
 
 QCoro::Task<QString> ReportUploadService::prepareReport(const QString &recordingFolder, const QString &message) const
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, service = *this, recordingFolder, message] {
-        try {
-            promise->addResult(service.prepareReportNow(recordingFolder, message));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    co_return co_await future;
+    return runOffThread<QString>(
+        [service = *this, recordingFolder, message] { return service.prepareReportNow(recordingFolder, message); });
 }
 
 void removeItem(const QString &path)

@@ -5,6 +5,7 @@
 #include "models/ModelTypes.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -112,3 +113,5 @@ size_t qHash(const Model &model, size_t seed = 0) noexcept;
 QString modelDownloadHost();
 
 } // namespace sonavra
+
+Q_DECLARE_METATYPE(sonavra::Model)

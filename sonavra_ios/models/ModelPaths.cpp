@@ -1,16 +1,11 @@
 #include "models/ModelPaths.h"
 
-#include <QStandardPaths>
+#include "foundation/Disk.h"
 
 namespace sonavra::modelpaths {
 
-QString rootDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/sonavra");
-}
-
-QString modelsFolder() { return rootDataFolder() + QStringLiteral("/models"); }
-
-QString compiledModelsFolder() { return modelsFolder() + QStringLiteral("/compiled"); }
+QString rootDataFolder() { return Disk::supportRoot(); }
+QString modelsFolder() { return Disk::modelsFolder(); }
+QString compiledModelsFolder() { return Disk::compiledModelsFolder(); }
 
 } // namespace sonavra::modelpaths

@@ -277,3 +277,26 @@ TEST_F(HistoryManagerTest, RetentionKeepsTheShorterOfUserAndOrganisationChoices)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HistoryManagerTest, FailedObservationKeepsTheLastListAndStops)
+{
+    storedTake(1, now);
+    auto history = makeManager();
+    manager->dbQueue().write([](Database &db) {
+        db.execute("ALTER TABLE recording RENAME COLUMN folderName TO lost");
+        db.execute("INSERT INTO recording (id, lost, datetime, duration) VALUES (X'01', 'odd', '2026-03-10 15:00:01.000', 1)");
+    });
+    settle(*history); // the fetch fails: no folderName column
+    EXPECT_EQ(folders(history->paginatedResults()), QStringList({"take-1"}));
+    manager->dbQueue().write([](Database &db) {
+        db.execute("ALTER TABLE recording RENAME COLUMN lost TO folderName");
+        db.execute("DELETE FROM recording WHERE folderName = 'odd'");
+    });
+    repository->save(makeRecording(2, now.addSecs(10)));
+    settle(*history);
+    EXPECT_EQ(history->paginatedResults().size(), 1); // no further live updates
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "HistoryTestSupport.h"
 #include "RecordingFixtures.h"
 
+#include "foundation/UserDefaults.h"
 #include "history/DatabaseManager.h"
 #include "history/OrganizationStatsService.h"
 #include "history/RecordingRow.h"
@@ -214,6 +215,7 @@ TEST_F(OrganizationStatsTest, NothingIsReadOrSentWithoutASharingOrganisationAcco
         {"store fails", [this] { env.accountKey = []() -> std::optional<QString> { throw std::runtime_error("locked"); }; }},
         {"plain http", [this] { env.config = [] { return OrganizationStatsConfig{QUrl("http://stats.example.com"), "k"}; }; }},
         {"no signing key", [this] { signingKey.clear(); }},
+        {"no address", [this] { env.config = [] { return OrganizationStatsConfig{QUrl(), "k"}; }; }},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -229,6 +231,34 @@ TEST_F(OrganizationStatsTest, NothingToSendStillAdvancesTheDate)
     sync();
     EXPECT_EQ(peer.requests().size(), 0);
     EXPECT_EQ(Stats::lastSyncDate(env), now);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StatsDeployment, AddressAndSigningKeyComeFromTheEnvironmentOrTheSettings)
+{
+    test::IsolatedDirs dirs;
+    qunsetenv("SONAVRA_API_BASE_URL");
+    qunsetenv("SONAVRA_STATS_SIGNING_KEY");
+    OrganizationStatsConfig none = OrganizationStatsConfig::fromDeployment();
+    EXPECT_TRUE(none.baseURL.isEmpty());
+    EXPECT_TRUE(none.signingKey.isEmpty()); // no key is built into the program
+
+    UserDefaults::standard().setValue("apiBaseURL", "https://api.example.com/v1");
+    UserDefaults::standard().setValue("statsSigningKey", "settings-key");
+    OrganizationStatsConfig fromSettings = OrganizationStatsConfig::fromDeployment();
+    EXPECT_EQ(fromSettings.baseURL, QUrl("https://api.example.com/v1"));
+    EXPECT_EQ(fromSettings.signingKey, "settings-key");
+
+    qputenv("SONAVRA_API_BASE_URL", "http://127.0.0.1:9");
+    qputenv("SONAVRA_STATS_SIGNING_KEY", "environment-key");
+    OrganizationStatsConfig fromEnvironment = OrganizationStatsConfig::fromDeployment();
+    EXPECT_EQ(fromEnvironment.baseURL, QUrl("http://127.0.0.1:9"));
+    EXPECT_EQ(fromEnvironment.signingKey, "environment-key");
+    qunsetenv("SONAVRA_API_BASE_URL");
+    qunsetenv("SONAVRA_STATS_SIGNING_KEY");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -46,17 +47,20 @@ protected:
     test::IsolatedDirs dirs;
     QString folder = dirs.path() + "/models";
     MemorySecrets secrets;
-    std::optional<QByteArray> organization;
+    std::optional<QByteArray> organization; // stored JSON
     bool organizationFails = false;
 
     void SetUp() override { QDir().mkpath(folder); }
 
     CustomLanguageModelService service()
     {
-        return CustomLanguageModelService({folder, &secrets, [this]() -> std::optional<QByteArray> {
+        return CustomLanguageModelService({folder, &secrets, [this]() -> std::optional<QJsonValue> {
                                                if (organizationFails)
                                                    throw std::runtime_error("keychain locked");
-                                               return organization;
+                                               if (!organization)
+                                                   return std::nullopt;
+                                               const QJsonDocument doc = QJsonDocument::fromJson(*organization);
+                                               return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
                                            }});
     }
     void write(const QString &name, const QByteArray &json)

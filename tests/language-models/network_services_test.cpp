@@ -6,6 +6,7 @@
 #include "language-models/BYOKService.h"
 #include "language-models/LLMStreamer.h"
 #include "language-models/RemoteLanguageModelService.h"
+#include "foundation/UserDefaults.h"
 
 #include <QCoroTask>
 #include <QSettings>
@@ -229,4 +230,22 @@ TEST_F(RemoteListTest, DefaultAddressIsTheMakerApi)
     EXPECT_EQ(url.scheme(), "https");
     EXPECT_EQ(url.path(), "/models/language/cloud");
     EXPECT_EQ(url.host(), QUrl("https://" + IntelligenceProvider::lookup("sonavra")->host).host());
+}
+
+TEST_F(RemoteListTest, CacheSurvivesInTheAppsDefaultsFormat)
+{
+    const QString path = dirs.path() + "/defaults.json";
+    {
+        QSettings json(path, UserDefaults::jsonFormat());
+        LlmPeer good = peer(answer(200, "maker/cloud-models.json"));
+        ASSERT_TRUE(good.started());
+        RemoteLanguageModelService service({QUrl(good.baseUrl()), std::chrono::milliseconds(5000)});
+        LLMStreamer::setIdentificationHeaderSource([] { return HeaderList{{"X-Platform", "ios"}}; });
+        EXPECT_EQ(QCoro::waitFor(service.fetch(json)).size(), 3);
+        LLMStreamer::setIdentificationHeaderSource({});
+    }
+    QSettings reopened(path, UserDefaults::jsonFormat());
+    const auto cached = RemoteLanguageModelService::cachedModels(reopened);
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_EQ(names(*cached), (QStringList{"nl-2", "claude-m", "odd"}));
 }

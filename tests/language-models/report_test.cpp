@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "support/Await.h"
 #include "support/TempDir.h"
 
 #include "language-models/ReportUploadService.h"
@@ -142,6 +143,17 @@ TEST_F(ReportTest, FailuresLeaveNothingBehind)
         }
         EXPECT_TRUE(tempEntries().isEmpty()) << c.label << ": " << tempEntries().join(", ").toStdString();
     }
+}
+
+TEST_F(ReportTest, AsynchronousFailureReachesTheCaller)
+{
+    try {
+        test::await(service().prepareReport(dirs.path() + "/no-such-recording", "m"));
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.kind(), ReportError::Code::listFolder);
+    }
+    EXPECT_TRUE(tempEntries().isEmpty());
 }
 
 TEST_F(ReportTest, TwoReportsInOneClockReadingGetTheirOwnArchives)

@@ -440,3 +440,43 @@ TEST(LLMStreamerPeer, MakerModelsCarryTheIdentificationHeaders)
     EXPECT_FALSE(got.error) << describe(got.error).toStdString();
     EXPECT_EQ(got.pieces.size(), 2);
 }
+
+TEST(LLMStreamerPeer, OneClientServesSeveralStreamsAtOnce)
+{
+    LlmPeer peer({route(QJsonObject{{"path", "/v1/chat/completions"}},
+                        respondStream("openai/chat-stream.sse", QJsonObject{{"every", 40}, {"pause", 0.005}})),
+                  route(QJsonObject{{"path", "/v1/messages"}},
+                        respondStream("anthropic/messages-stream.sse", QJsonObject{{"every", 40}, {"pause", 0.005}}))});
+    ASSERT_TRUE(peer.started());
+    const LLMStreamer client;
+    LLMStream a = client.stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
+    LLMStream b = client.stream(endpoint(peer, LLMRequestFormat::anthropic, "m", std::nullopt, "/v1/messages"), "", "");
+    LLMStream c = client.stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
+    // Read them interleaved, one piece of each in turn.
+    QList<QStringList> pieces(3);
+    QList<LLMStream *> streams{&a, &b, &c};
+    std::exception_ptr error;
+    auto read = [&]() -> QCoro::Task<> {
+        try {
+            QList<bool> open{true, true, true};
+            while (open.contains(true)) {
+                for (int i = 0; i < 3; ++i) {
+                    if (!open[i])
+                        continue;
+                    if (auto piece = co_await streams[i]->next())
+                        pieces[i] << *piece;
+                    else
+                        open[i] = false;
+                }
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(read());
+    EXPECT_FALSE(error) << describe(error).toStdString();
+    EXPECT_EQ(pieces[0].size(), 3);
+    EXPECT_EQ(pieces[1], (QStringList{"Hallo", QString::fromUtf8(" Grüße 👋")}));
+    EXPECT_EQ(pieces[2], pieces[0]);
+    EXPECT_EQ(peer.requests(3).size(), 3);
+}

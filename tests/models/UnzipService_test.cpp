@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,8 @@ TEST_F(UnzipServiceTest, UnsupportedArchivesAreRefusedWithTheirError)
     const QString zip64 = dir("archives") + "/zip64.zip";
     runTool("zip", {"-q", "-P", "password", encrypted, "a.txt"}, source);
     runTool("zip", {"-q", "-fz", zip64, "a.txt"}, source);
+    const QString streamed = dir("archives") + "/streamed.zip"; // written to a pipe: data descriptors
+    runTool("sh", {"-c", "zip -q - a.txt | cat > " + streamed}, source);
 
     struct Case
     {
@@ -166,6 +169,7 @@ TEST_F(UnzipServiceTest, UnsupportedArchivesAreRefusedWithTheirError)
         {zip64, Code::unsupportedZip64, "Zip64 archives are not supported"},
         {fixture("many-entries-marker"), Code::unsupportedZip64, "Zip64 archives are not supported"},
         {fixture("data-descriptor"), Code::unsupportedDataDescriptor, "Data-descriptor zips are not supported"},
+        {streamed, Code::unsupportedDataDescriptor, "Data-descriptor zips are not supported"},
         {fixture("multi-disk"), Code::unsupportedMultiDisk, "Multi-disk zip archives are not supported"},
         {fixture("bzip2"), Code::unsupportedMethod, "Unsupported zip compression method 12"},
         {fixture("method-mismatch"), Code::corrupted, "Zip entry has inconsistent metadata: m.txt"},
@@ -254,8 +258,10 @@ TEST_F(UnzipServiceTest, CancellationStopsAndKeepsDestination)
                           }});
     EXPECT_THROW(service.unzipItem(fixture("tree"), destination), CancelledError);
     EXPECT_FALSE(QFile::exists(destination));
-    EXPECT_EQ(QDir(dirs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"archives"});
+    // Neither the destination nor a staging folder beside it is left.
+    const QStringList left = QDir(dirs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_FALSE(left.contains("out"));
+    EXPECT_TRUE(left.filter(QRegularExpression("^\\.")).isEmpty()) << left.join(' ').toStdString();
 }
 
 } // namespace

@@ -23,7 +23,8 @@ Mode withType(const QString &key, const QString &name, ModeType type)
 class ModeCreation : public ::testing::Test
 {
 protected:
-    ModeManager store {nullptr, QStringLiteral("/nonexistent-modes-folder")};
+    ModeCreation() { store.setSpeakerSeparationPolicy([] { return std::nullopt; }); }
+    ModeManager store {nullptr, QStringLiteral("/nonexistent-modes-folder"), nullptr};
 };
 
 TEST_F(ModeCreation, NewModesTakeTheFirstUnusedType)

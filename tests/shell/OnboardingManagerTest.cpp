@@ -2,6 +2,8 @@
 
 #include "support/TempDir.h"
 
+#include "foundation/UserDefaults.h"
+
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -16,7 +18,7 @@ class Onboarding : public ::testing::Test
 {
 protected:
     test::IsolatedDirs dirs;
-    QSettings defaults {dirs.path() + "/defaults.ini", QSettings::IniFormat};
+    QSettings defaults {dirs.path() + "/defaults.json", UserDefaults::jsonFormat()};
 };
 
 TEST_F(Onboarding, PagesAndSectionsOfBothFlows)
@@ -108,7 +110,11 @@ TEST_F(Onboarding, CompletingNotifiesOnceAndPersists)
     m.completeOnboarding();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(defaults.value(OnboardingManager::completedKey).toBool());
-    EXPECT_TRUE(OnboardingManager(FlowKind::actionButton, &defaults).hasCompletedOnboarding());
+    defaults.sync();
+    QSettings reread(defaults.fileName(), UserDefaults::jsonFormat());
+    EXPECT_TRUE(OnboardingManager(FlowKind::actionButton, &reread).hasCompletedOnboarding());
+    reread.setValue(OnboardingManager::completedKey, "true"); // not a Boolean
+    EXPECT_FALSE(OnboardingManager(FlowKind::actionButton, &reread).hasCompletedOnboarding());
 }
 
 } // namespace

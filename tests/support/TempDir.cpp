@@ -13,9 +13,19 @@ IsolatedDirs::IsolatedDirs()
     qputenv("XDG_CONFIG_HOME", (m_root.path() + "/config").toUtf8());
     qputenv("XDG_CACHE_HOME", (m_root.path() + "/cache").toUtf8());
     qputenv("SONAVRA_CONTAINER", container().toUtf8());
-    // Temporary files (downloads, atomic writes elsewhere) stay inside the test's folder too.
-    QDir().mkpath(m_root.path() + "/tmp");
-    qputenv("TMPDIR", (m_root.path() + "/tmp").toUtf8());
+    // Temporary files (downloads, atomic writes elsewhere) get a fresh folder of their own,
+    // beside the root so that listings of the root stay as the test made them.
+    m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    m_previousTmpDir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_tmp.path().toUtf8());
+}
+
+IsolatedDirs::~IsolatedDirs()
+{
+    if (m_hadTmpDir)
+        qputenv("TMPDIR", m_previousTmpDir);
+    else
+        qunsetenv("TMPDIR");
 }
 
 int unixMode(const QString &path)

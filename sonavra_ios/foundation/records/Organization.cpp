@@ -1,5 +1,6 @@
 #include "foundation/records/Organization.h"
 
+#include "foundation/Vault.h"
 #include "foundation/records/Json.h"
 
 namespace sonavra {
@@ -61,6 +62,24 @@ OrganizationVaultData OrganizationVaultData::fromJson(const QJsonValue &value, c
         d.models = *array;
     }
     return d;
+}
+
+std::optional<OrganizationVaultData> OrganizationVaultData::stored(const ModelCheck &decodeModel)
+{
+    const auto value = Vault::get(VaultKey::organization);
+    if (!value)
+        return std::nullopt;
+    return fromJson(*value, decodeModel);
+}
+
+void OrganizationVaultData::store() const
+{
+    Vault::set(VaultKey::organization, toJson());
+}
+
+void OrganizationVaultData::removeStored()
+{
+    Vault::remove(VaultKey::organization);
 }
 
 } // namespace sonavra

@@ -47,6 +47,15 @@ struct OrganizationVaultData
     // a configuration the catalogue cannot read fails the record too.
     using ModelCheck = std::function<void(const QJsonObject &)>;
     static OrganizationVaultData fromJson(const QJsonValue &json, const ModelCheck &decodeModel = {});
+
+    // The policy last stored in the Vault (under "organization"); none when nothing is stored.
+    // Throws VaultError when the keychain cannot be read and DecodingError when the stored
+    // document is not a policy; readers then carry on as if there were none.
+    static std::optional<OrganizationVaultData> stored(const ModelCheck &decodeModel = {});
+    // Replaces the stored policy; throws VaultError.
+    void store() const;
+    // Forgets the stored policy; nothing stored is not an error. Throws VaultError.
+    static void removeStored();
 };
 
 } // namespace sonavra

@@ -118,19 +118,27 @@ public:
         auto observer = std::make_shared<Observer>();
         observer->tables = std::move(tables);
         observer->cancelled = cancelled;
+        // Values are posted to a small receiver of the context's thread that lives as long as
+        // the observation's task can still post to it; the context itself is only touched on
+        // its own thread, where it can be checked safely.
+        std::shared_ptr<QObject> receiver(new QObject, [](QObject *object) { object->deleteLater(); });
+        receiver->moveToThread(context->thread());
         QPointer<QObject> target(context);
-        observer->run = [this, fetch, target, onValue, onError, cancelled]() {
-            if (*cancelled || !target)
+        observer->run = [this, fetch, receiver, target, onValue, onError, cancelled]() {
+            if (*cancelled)
                 return;
             try {
                 T value = read(fetch);
-                QMetaObject::invokeMethod(target.data(), [value = std::move(value), onValue, cancelled]() mutable {
-                    if (!*cancelled)
+                QMetaObject::invokeMethod(receiver.get(), [value = std::move(value), target, onValue, cancelled]() mutable {
+                    if (!*cancelled && target)
                         onValue(std::move(value));
                 }, Qt::QueuedConnection);
             } catch (const DatabaseError &error) {
                 *cancelled = true;
-                QMetaObject::invokeMethod(target.data(), [error, onError]() { onError(error); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(receiver.get(), [error, target, onError]() {
+                    if (target)
+                        onError(error);
+                }, Qt::QueuedConnection);
             }
         };
         {

@@ -117,6 +117,7 @@ void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    m_columns.clear(); // SQLite re-prepares after a schema change; the names may differ then
 }
 
 int Statement::columnCount() const

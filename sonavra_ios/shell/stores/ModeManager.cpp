@@ -2,6 +2,7 @@
 
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeSecrets.h"
+#include "shell/stores/VaultModeSecrets.h"
 
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
@@ -73,6 +74,7 @@ ModeManager::ModeManager(Portal *portal, const QString &folder, std::shared_ptr<
     , m_folder(folder.isEmpty() ? Disk::modesFolder() : folder)
     , m_secrets(std::move(secrets))
     , m_saveDelay(saveDelay)
+    , m_speakerPolicy(storedSpeakerSeparationPolicy)
 {
     m_writer.setMaxThreadCount(1);
     if (auto *app = QCoreApplication::instance())

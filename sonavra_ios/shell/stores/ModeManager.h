@@ -37,11 +37,12 @@ class ModeManager : public QObject
 
 public:
     static constexpr int defaultSaveDelay = 500; // ms, what every caller of updateMode passes
+    static std::shared_ptr<ModeSecrets> keychainSecrets();
 
-    // folder empty: the app's modes folder. `secrets` may be null (API keys then stay out of
-    // files and are not kept). `saveDelay` replaces the half second wherever the store picks the
-    // delay itself.
-    ModeManager(Portal *portal, const QString &folder = {}, std::shared_ptr<ModeSecrets> secrets = nullptr,
+    // folder empty: the app's modes folder. `secrets`: the keychain by default; null keeps API
+    // keys in memory only (never in files). `saveDelay` replaces the half second wherever the
+    // store picks the delay itself.
+    ModeManager(Portal *portal, const QString &folder = {}, std::shared_ptr<ModeSecrets> secrets = keychainSecrets(),
                 int saveDelay = defaultSaveDelay, QObject *parent = nullptr);
     ~ModeManager() override;
 
@@ -83,7 +84,7 @@ public:
     Mode duplicateMode(const Mode &mode); // stores the copy
 
     // The organisation's speaker-separation policy for meeting modes; none when no policy is
-    // stored (or it cannot be read).
+    // stored (or it cannot be read). The stored organisation policy by default.
     using SpeakerSeparationPolicy = std::function<std::optional<bool>()>;
     void setSpeakerSeparationPolicy(SpeakerSeparationPolicy policy) { m_speakerPolicy = std::move(policy); }
 

@@ -1,5 +1,7 @@
 #include "shell/stores/OnboardingManager.h"
 
+#include "foundation/UserDefaults.h"
+
 #include <QSettings>
 
 #include <array>
@@ -32,9 +34,9 @@ OnboardingManager::OnboardingManager(FlowKind kind, QSettings *defaults, bool is
     : QObject(parent)
     , m_flow{kind, 0}
     , m_isPreview(isPreview)
-    , m_defaults(defaults)
+    , m_defaults(defaults ? defaults : &UserDefaults::standard())
 {
-    m_hasCompletedOnboarding = m_defaults->value(completedKey, false).toBool();
+    m_hasCompletedOnboarding = UserDefaults::boolValue(*m_defaults, completedKey, false);
 }
 
 void OnboardingManager::setFlow(const OnboardingFlow &flow)

@@ -65,9 +65,10 @@ public:
     static constexpr const char *completedKey = "hasCompletedOnboarding";
     static constexpr const char *savedPageKey = "savedOnboardingPageRawValue";
 
-    // Starts on the welcome page of `kind`; reads the completion flag from `defaults`, which
-    // must outlive the manager.
-    OnboardingManager(onboarding::FlowKind kind, QSettings *defaults, bool isPreview = false, QObject *parent = nullptr);
+    // Starts on the welcome page of `kind`; reads the completion flag from `defaults` (the app's
+    // standard store when null), which must outlive the manager.
+    OnboardingManager(onboarding::FlowKind kind, QSettings *defaults = nullptr, bool isPreview = false,
+                      QObject *parent = nullptr);
 
     OnboardingFlow flow() const { return m_flow; }
     void setFlow(const OnboardingFlow &flow);

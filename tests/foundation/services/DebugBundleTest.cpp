@@ -17,6 +17,7 @@ TEST(DebugBundle, InformationFileDrivesTheEnvironment)
     EXPECT_EQ(Log::appDisplayName(), "Sonavra Dev");
     EXPECT_EQ(Bundle::main().shortVersion(), "2.4");
     EXPECT_FALSE(Bundle::main().buildNumber().has_value()) << "a number is not a version string";
+    EXPECT_EQ(Log::resolveSensitive("x " + Log::sensitive("said") + " y", true), "x said y");
 }
 
 } // namespace

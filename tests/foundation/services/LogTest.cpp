@@ -185,6 +185,22 @@ TEST_F(LogTest, SecretsNeverReachTheLineOrTheReport)
     EXPECT_FALSE(all.contains("AIzaSecret123"));
 }
 
+TEST_F(LogTest, SensitivePartsStayOutOfReportsAndReleaseLines)
+{
+    Log::write("Paste failed for " + Log::sensitive("dear diary, my password is swordfish") + " in Notes",
+               LogError::fromText("target gone: " + Log::sensitive("swordfish")));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].text.endsWith("] Paste failed for <private> in Notes: target gone: <private>"))
+        << lines[0].text.toStdString();
+    const auto events = reports();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].error->userInfo.value("debugDescription").toString(),
+              "Paste failed for <private> in Notes: target gone: <private>");
+    EXPECT_EQ(events[0].contexts.value("Log Metadata").value("message"), "Paste failed for <private> in Notes");
+    EXPECT_EQ(events[0].contexts.value("Log Metadata").value("error"), "target gone: <private>");
+    EXPECT_EQ(Log::resolveSensitive("a " + Log::sensitive("b") + " c", true), "a b c");
+}
+
 TEST_F(LogTest, LongMessagesAreCutInReportsButNotInTheLog)
 {
     const QString transcript(5000, QChar('w'));
@@ -209,6 +225,13 @@ TEST_F(LogTest, BreadcrumbsRideAlongAndReportsAreOwnerOnly)
     EXPECT_EQ(test::unixMode(folder), 0700);
     const auto names = QDir(folder).entryList({"*.json"}, QDir::Files);
     EXPECT_EQ(test::unixMode(folder + "/" + names[0]), 0600);
+}
+
+TEST_F(LogTest, ReportFolderKeepsOnlyTheNewestReports)
+{
+    for (int i = 0; i < crash::CrashReporter::kMaxReports + 5; ++i)
+        crash::CrashReporter::shared().captureMessage(QString::number(i));
+    EXPECT_EQ(reports().size(), crash::CrashReporter::kMaxReports);
 }
 
 TEST(LogPaths, ModuleRelativePathKeepsFolderAndFile)

@@ -84,6 +84,16 @@ TEST_F(NetTest, HttpErrorStatusesReturnNormallyWithTheirBody)
     }
 }
 
+TEST_F(NetTest, CompressedBodiesShorterThanTheirLengthAreWhole)
+{
+    // gzip of "{}": 22 bytes on the wire for 2 bytes of body.
+    const QByteArray gz("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\xae\x05\x00\x43\xbf\xa6\xa3\x02\x00\x00\x00", 22);
+    peer.on("/gz", HttpPeer::Response::json(200, gz).withHeader("Content-Encoding", "gzip"));
+    const auto result = run(live.data(requestTo(peer.url("/gz"))));
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.body, "{}");
+}
+
 TEST_F(NetTest, NonHttpUrlGivesMinusOne)
 {
     const QString path = dirs.path() + "/local.txt";

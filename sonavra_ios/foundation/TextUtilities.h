@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace sonavra {
+
+// Words as the Unicode word-boundary rules find them (letters, numbers, kana and ideographs;
+// dictionary-based for Chinese, Japanese and Thai). Spaces and punctuation are no words.
+int wordCount(const QString &text);
+
+// Whether the first alphabetic character is from a right-to-left script block; digits, spaces
+// and punctuation are skipped. False when there is no alphabetic character.
+bool startsRightToLeft(const QString &text);
+
+// The translation of key (context "Sonavra") with its inline Markdown emphasis, code spans and
+// links reduced to their characters.
+QString localizedPlainString(const char *key);
+QString stripInlineMarkup(const QString &text);
+
+} // namespace sonavra

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "foundation/records/Mode.h"
+#include "models/Clock.h"
+#include "models/Model.h"
+#include "models/ModelConfiguration.h"
+#include "models/ModelServices.h"
+#include "models/TaskHandle.h"
+#include "models/VoiceModelStore.h"
+#include "shell/bridge/DarwinNotification.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace sonavra {
+
+// What voiceModelStatus() answers for a model.
+struct VoiceModelStatus
+{
+    enum class Kind {
+        ready,         // nothing to download: not a voice model, or a cloud one
+        notDownloaded, // an on-device voice model without files and without a download
+        downloaded,
+        downloading,   // see progress
+    };
+    Kind kind = Kind::ready;
+    double progress = 0; // 0..1, only for downloading
+
+    bool operator==(const VoiceModelStatus &) const = default;
+};
+
+using VoiceModelDownloadProgress = QMap<QString, double>; // model id -> fraction 0..1
+using OptionalModel = std::optional<Model>;
+
+// The one state object that answers every question about models at run time: the lists that
+// change while the app runs, the installed on-device voice models, their downloads, the resident
+// (warmed-up) voice model and the "recompiling" notice. Lives on the main thread; storing a
+// value equal to the stored one notifies nobody.
+class ModelManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<sonavra::Model> customModels READ customModels NOTIFY customModelsChanged)
+    Q_PROPERTY(QList<sonavra::Model> organizationModels READ organizationModels NOTIFY organizationModelsChanged)
+    Q_PROPERTY(QList<sonavra::Model> remoteModels READ remoteModels NOTIFY remoteModelsChanged)
+    Q_PROPERTY(QSet<QString> installedVoiceModelIDs READ installedVoiceModelIDs NOTIFY installedVoiceModelIDsChanged)
+    Q_PROPERTY(sonavra::VoiceModelDownloadProgress voiceModelDownloadProgress READ voiceModelDownloadProgress
+                   NOTIFY voiceModelDownloadProgressChanged)
+    Q_PROPERTY(sonavra::OptionalModel lastVoiceModelDownloadFailure READ lastVoiceModelDownloadFailure WRITE
+                   setLastVoiceModelDownloadFailure NOTIFY lastVoiceModelDownloadFailureChanged)
+    Q_PROPERTY(bool isModelRecompiling READ isModelRecompiling NOTIFY isModelRecompilingChanged)
+    // Changes with any of the three lists above.
+    Q_PROPERTY(QList<sonavra::Model> allModels READ allModels NOTIFY allModelsChanged)
+
+public:
+    // Collaborators, owned by the application shell; all outlive the manager.
+    struct Dependencies
+    {
+        LanguageModelSources *sources = nullptr;
+        VoiceModelStore *storage = nullptr;
+        VoiceEngines *engines = nullptr;
+        VocabularyBundle *vocabulary = nullptr;
+        // Posts a cross-process notification (modelRecompiling, modelRecompiled); the shell
+        // passes the app's notifier.
+        std::function<void(DarwinNotification)> post;
+        Clock *clock = nullptr; // the system clock when none
+    };
+
+    static constexpr std::chrono::milliseconds recompileNoticeDelay{2000}; // ms
+
+    explicit ModelManager(Dependencies dependencies, QObject *parent = nullptr);
+    ~ModelManager() override;
+
+    const QList<Model> &customModels() const { return m_customModels; }
+    const QList<Model> &organizationModels() const { return m_organizationModels; }
+    const QList<Model> &remoteModels() const { return m_remoteModels; }
+    const QSet<QString> &installedVoiceModelIDs() const { return m_installedVoiceModelIDs; }
+    const VoiceModelDownloadProgress &voiceModelDownloadProgress() const { return m_voiceModelDownloadProgress; }
+    const OptionalModel &lastVoiceModelDownloadFailure() const { return m_lastVoiceModelDownloadFailure; }
+    void setLastVoiceModelDownloadFailure(const OptionalModel &model);
+    bool isModelRecompiling() const { return m_isModelRecompiling; }
+    const std::optional<QString> &residentVoiceModelID() const { return m_residentVoiceModelID; }
+
+    // Built-in voice models, built-in language models, custom, organization, remote; the same id
+    // may occur more than once and every lookup takes the first match.
+    QList<Model> allModels() const;
+    std::optional<Model> voiceModel(const QString &id) const;
+    std::optional<Model> languageModel(const QString &id) const;
+    // The mode's language model, with the mode's provider when that is a built-in one.
+    std::optional<Model> languageModel(const Mode &mode) const;
+    // Whether a take with this mode would use a cloud model the organization does not allow.
+    bool modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) const;
+    bool isOrganizationModel(const Model &model) const;
+    VoiceModelStatus voiceModelStatus(const Model &model) const;
+
+    // Fills the three lists and the installed set; the four loads run at once. Never fails.
+    QCoro::Task<void> loadModels();
+    QCoro::Task<void> loadOrganizationModels();
+    QCoro::Task<void> loadInstalledVoiceModels();
+    QCoro::Task<void> loadCustomModels();
+    QCoro::Task<void> loadRemoteModels();
+
+    void addCustomModel(const ModelConfiguration &configuration);
+    void removeCustomModel(const QString &id);
+
+    // Downloads (one task per model id), cancellation and deletion of on-device voice models.
+    void downloadVoiceModel(const Model &model);
+    void cancelVoiceModelDownload(const Model &model);
+    void deleteVoiceModel(const Model &model);
+
+    // Warm-up of the resident voice model and the recompiling notice.
+    void prepareVoiceModel(const Model &model, bool allowsFullCompute);
+    void warmUpVoiceModel(const Model &model, bool allowsFullCompute, bool showsRecompileNotice);
+    QCoro::Task<void> releaseResidentVoiceModel();
+
+signals:
+    void customModelsChanged();
+    void organizationModelsChanged();
+    void remoteModelsChanged();
+    void installedVoiceModelIDsChanged();
+    void voiceModelDownloadProgressChanged();
+    void lastVoiceModelDownloadFailureChanged();
+    void isModelRecompilingChanged();
+    void allModelsChanged();
+
+private:
+    struct Download
+    {
+        TaskHandle handle;
+        Model model;
+    };
+    struct Warmup
+    {
+        TaskHandle handle;
+        quint64 generation = 0;
+    };
+
+    void setCustomModels(const QList<Model> &models);
+    void setOrganizationModels(const QList<Model> &models);
+    void setRemoteModels(const QList<Model> &models);
+    void setInstalledVoiceModelIDs(const QSet<QString> &ids);
+    void setIsModelRecompiling(bool value);
+    void setDownloadProgress(const QString &id, double fraction);
+    void removeDownloadProgress(const QString &id);
+    void insertInstalled(const QString &id);
+    void removeInstalled(const QString &id);
+    void post(DarwinNotification notification);
+    Clock &clock() const;
+
+    static QCoro::Task<void> runDownload(QPointer<ModelManager> self, Model model, TaskHandle handle);
+    void removeVocabularyBundleIfUnused();
+    static QCoro::Task<void> runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,
+                                       bool showsRecompileNotice, Warmup warmup);
+    void endRecompiling(quint64 generation);
+
+    Dependencies m_deps;
+    QList<Model> m_customModels;
+    QList<Model> m_organizationModels;
+    QList<Model> m_remoteModels;
+    QSet<QString> m_installedVoiceModelIDs;
+    VoiceModelDownloadProgress m_voiceModelDownloadProgress;
+    OptionalModel m_lastVoiceModelDownloadFailure;
+    bool m_isModelRecompiling = false;
+    QHash<QString, Download> m_voiceModelDownloadTasks;
+    std::optional<QString> m_residentVoiceModelID;
+    std::optional<Warmup> m_modelWarmupTask;
+    quint64 m_warmupGeneration = 0;
+    // The warm-up whose notice raised isModelRecompiling; only its end may lower it again.
+    quint64 m_recompileAnnouncedBy = 0;
+    std::unique_ptr<Clock::Timer> m_recompileNotice;
+    quint64 m_recompileNoticeFor = 0;
+};
+
+} // namespace sonavra
+
+Q_DECLARE_METATYPE(sonavra::OptionalModel)
+Q_DECLARE_METATYPE(sonavra::VoiceModelStatus)

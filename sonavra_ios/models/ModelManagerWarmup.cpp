@@ -1,0 +1,106 @@
+// The resident voice model: warm-up ahead of use, release, and the "recompiling" notice for slow
+// first loads of compiled models.
+#include "foundation/Log.h"
+#include "models/ModelManager.h"
+
+#include <QPointer>
+
+namespace sonavra {
+
+void ModelManager::prepareVoiceModel(const Model &model, bool allowsFullCompute)
+{
+    if (m_residentVoiceModelID == model.id)
+        return;
+    const bool notice = m_installedVoiceModelIDs.contains(model.id)
+        && (model.engine == EngineType::sdk || model.engine == EngineType::cohere);
+    warmUpVoiceModel(model, allowsFullCompute, notice);
+}
+
+void ModelManager::warmUpVoiceModel(const Model &model, bool allowsFullCompute, bool showsRecompileNotice)
+{
+    m_residentVoiceModelID = model.id;
+    if (m_modelWarmupTask) {
+        m_modelWarmupTask->handle.cancel();
+        if (m_recompileNoticeFor == m_modelWarmupTask->generation)
+            m_recompileNotice.reset(); // a notice still pending for the old warm-up never fires
+    }
+    const Warmup warmup{TaskHandle(), ++m_warmupGeneration};
+    m_modelWarmupTask = warmup;
+    runWarmup(QPointer<ModelManager>(this), model, allowsFullCompute, showsRecompileNotice, warmup);
+}
+
+QCoro::Task<void> ModelManager::runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,
+                                         bool showsRecompileNotice, Warmup warmup)
+{
+    const TaskHandle handle = warmup.handle;
+    VoiceEngines *engines = self->m_deps.engines;
+    if (showsRecompileNotice) {
+        const quint64 generation = warmup.generation;
+        self->m_recompileNoticeFor = generation;
+        self->m_recompileNotice = self->clock().schedule(recompileNoticeDelay, [self, handle, generation] {
+            if (!self || handle.isCancelled())
+                return;
+            self->m_recompileAnnouncedBy = generation;
+            if (!self->m_isModelRecompiling) {
+                self->setIsModelRecompiling(true);
+                self->post(DarwinNotification::modelRecompiling);
+            }
+        });
+        // Cancelling the warm-up silences its notice at once.
+        handle.token().onCancel(self.data(), [self, generation] {
+            if (self && self->m_recompileNoticeFor == generation)
+                self->m_recompileNotice.reset();
+        });
+    }
+
+    bool ready = false;
+    try {
+        if (engines) {
+            co_await engines->unloadEngines(model.engine);
+            if (!handle.isCancelled())
+                ready = co_await engines->prepare(model, allowsFullCompute);
+        }
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Voice model warm-up failed: ") + model.id, error);
+    }
+
+    if (self) {
+        if (showsRecompileNotice)
+            self->endRecompiling(warmup.generation);
+        // A warm-up that did not make its model ready is not resident: the next prepare retries.
+        const bool current = self->m_modelWarmupTask && self->m_modelWarmupTask->handle == handle;
+        if (!ready && !handle.isCancelled() && current && self->m_residentVoiceModelID == model.id)
+            self->m_residentVoiceModelID.reset();
+    }
+    handle.finish();
+}
+
+void ModelManager::endRecompiling(quint64 generation)
+{
+    if (m_recompileNoticeFor == generation)
+        m_recompileNotice.reset();
+    // Only the warm-up that raised the flag lowers it, so an old warm-up ending late does not
+    // clear the notice of a newer one.
+    if (m_isModelRecompiling && m_recompileAnnouncedBy == generation) {
+        setIsModelRecompiling(false);
+        post(DarwinNotification::modelRecompiled);
+    }
+}
+
+QCoro::Task<void> ModelManager::releaseResidentVoiceModel()
+{
+    QPointer<ModelManager> self(this);
+    if (m_modelWarmupTask) {
+        const TaskHandle handle = m_modelWarmupTask->handle;
+        handle.cancel();
+        co_await handle.waitUntilFinished();
+        if (!self)
+            co_return;
+    }
+    m_modelWarmupTask.reset();
+    m_residentVoiceModelID.reset();
+    if (m_deps.engines)
+        co_await m_deps.engines->unloadEngines(std::nullopt);
+}
+
+} // namespace sonavra

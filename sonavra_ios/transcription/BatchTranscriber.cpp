@@ -1,0 +1,120 @@
+#include "transcription/BatchTranscriber.h"
+
+#include "models/Cancellation.h"
+#include "recording/audio/ChunkedTranscription.h"
+#include "transcription/TranscriptionError.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace sonavra {
+
+bool modelFilesExist(const Model &model)
+{
+    const std::optional<QString> location = model.localURL();
+    return location && QFileInfo::exists(*location);
+}
+
+BatchTranscriber::BatchTranscriber() : BatchTranscriber(Dependencies{}) {}
+
+BatchTranscriber::BatchTranscriber(Dependencies dependencies) : m_deps(std::move(dependencies))
+{
+    if (!m_deps.registry)
+        m_deps.registry = &TranscriberRegistry::shared();
+    if (!m_deps.isModelDownloaded)
+        m_deps.isModelDownloaded = modelFilesExist;
+}
+
+std::shared_ptr<BatchTranscribing> BatchTranscriber::makeTranscriber(const Model &model) const
+{
+    const TranscriberKind kind = kindForHost(model);
+    // A cloud model of a provider we have no client for would otherwise reach whisper.cpp and
+    // fail there with a misleading "model not loaded".
+    if (model.engine == EngineType::cloud && kind == TranscriberKind::whisper)
+        throw TranscriptionError(TranscriptionError::unsupportedProvider);
+    std::shared_ptr<BatchTranscribing> transcriber = m_deps.registry->batch(kind);
+    if (!transcriber)
+        throw TranscriptionError(TranscriptionError::unsupportedModel);
+    return transcriber;
+}
+
+namespace {
+void throwIfCancelled(const CancelToken &cancel)
+{
+    if (cancel.isCancelled())
+        throw CancelledError();
+}
+} // namespace
+
+QCoro::Task<void> BatchTranscriber::prewarm(const Model &model, CancelToken cancel)
+{
+    throwIfCancelled(cancel);
+    const QList<Model> &catalogue = Model::voiceModels();
+    const auto builtIn = std::find_if(catalogue.begin(), catalogue.end(),
+                                      [&](const Model &entry) { return entry.id == model.id; });
+    if (builtIn == catalogue.end() || !m_deps.isModelDownloaded(*builtIn))
+        co_return;
+    co_await makeTranscriber(model)->prewarm(model, cancel);
+    throwIfCancelled(cancel);
+}
+
+QCoro::Task<void> BatchTranscriber::prepareForTranscription(const Model &model, bool allowsFullCompute)
+{
+    std::shared_ptr<BatchTranscribing> transcriber;
+    try {
+        transcriber = makeTranscriber(model);
+    } catch (const TranscriptionError &) {
+        co_return; // nothing to prepare; the take itself reports the error
+    }
+    co_await transcriber->prepareForTranscription(model, allowsFullCompute);
+}
+
+QCoro::Task<Transcript> BatchTranscriber::transcribe(const Model &model, Samples samples, TranscriptionConfig config,
+                                                     CancelToken cancel)
+{
+    const QList<Transcript> chunks = co_await transcribeInChunks<Transcript>(
+        std::span<const float>(samples), config.sampleRate,
+        [&](std::span<const float> chunk) { return transcribeChunk(model, chunk, config, cancel); });
+
+    Transcript combined;
+    QStringList texts;
+    for (const Transcript &chunk : chunks) {
+        const QString text = chunk.text.trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+        combined.segments.append(chunk.segments);
+        if (!combined.language && chunk.language)
+            combined.language = chunk.language;
+    }
+    combined.text = texts.join(QLatin1Char(' '));
+    co_return combined;
+}
+
+QCoro::Task<Transcript> BatchTranscriber::transcribeChunk(const Model &model, std::span<const float> chunk,
+                                                          const TranscriptionConfig &config, CancelToken cancel)
+{
+    throwIfCancelled(cancel);
+    std::shared_ptr<BatchTranscribing> transcriber = makeTranscriber(model);
+    Samples samples(chunk.begin(), chunk.end());
+    const TranscriberKind kind = kindForHost(model);
+    const bool localWithVocabulary = model.engine != EngineType::cloud
+        && (kind == TranscriberKind::sdk || kind == TranscriberKind::cohere);
+    if (!localWithVocabulary || !m_deps.vocabulary)
+        co_return co_await transcriber->transcribe(model, std::move(samples), config, cancel);
+
+    Transcript transcript = co_await transcriber->transcribe(model, samples, config, cancel);
+    throwIfCancelled(cancel);
+    std::optional<VocabularyCorrecting::Corrected> corrected = co_await m_deps.vocabulary->correctAgainstAudio(
+        transcript.text, transcript.segments, std::move(samples), config.vocabulary);
+    if (!corrected && !config.vocabulary.isEmpty())
+        corrected = co_await m_deps.vocabulary->applyVocabulary(transcript.text, transcript.segments,
+                                                                config.vocabulary);
+    Transcript rebuilt;
+    rebuilt.text = corrected ? corrected->text : transcript.text;
+    rebuilt.segments = corrected ? corrected->segments : transcript.segments;
+    rebuilt.language = transcript.language;
+    co_return rebuilt;
+}
+
+} // namespace sonavra

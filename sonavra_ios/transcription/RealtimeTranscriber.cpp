@@ -1,0 +1,19 @@
+#include "transcription/RealtimeTranscriber.h"
+
+#include "transcription/TranscriptionError.h"
+
+namespace sonavra {
+
+AsyncChannel<RealtimeSegment> RealtimeTranscriber::transcribe(const Model &model, AsyncChannel<Samples> samples,
+                                                             TranscriptionConfig config)
+{
+    const TranscriberKind kind = kindForHost(model);
+    const bool streams = kind == TranscriberKind::deepgram || kind == TranscriberKind::elevenLabs
+        || kind == TranscriberKind::sdk;
+    std::shared_ptr<RealtimeTranscribing> transcriber = streams ? m_registry->realtime(kind) : nullptr;
+    if (!transcriber)
+        throw TranscriptionError(TranscriptionError::unsupportedModel);
+    return transcriber->transcribe(model, std::move(samples), std::move(config));
+}
+
+} // namespace sonavra

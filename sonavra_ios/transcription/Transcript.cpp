@@ -1,0 +1,25 @@
+#include "transcription/Transcript.h"
+
+namespace sonavra {
+
+Transcript Transcript::empty(std::optional<RecordingError> error)
+{
+    Transcript transcript;
+    transcript.error = error;
+    return transcript;
+}
+
+Transcript Transcript::shifted(qint64 offsetSamples, int sampleRate) const
+{
+    if (offsetSamples == 0 || sampleRate <= 0)
+        return *this;
+    Transcript moved = *this;
+    const float offset = float(offsetSamples) / float(sampleRate);
+    for (RecordingSegment &segment : moved.segments) {
+        segment.start += offset;
+        segment.end += offset;
+    }
+    return moved;
+}
+
+} // namespace sonavra

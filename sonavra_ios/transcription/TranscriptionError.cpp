@@ -1,0 +1,89 @@
+#include "transcription/TranscriptionError.h"
+
+#include "foundation/Cancellation.h"
+#include "foundation/Net.h"
+#include "models/Cancellation.h"
+#include "models/URLError.h"
+
+#include <QCoreApplication>
+
+namespace sonavra {
+
+TranscriptionError TranscriptionError::http(int status)
+{
+    TranscriptionError error(httpStatus);
+    error.m_status = status;
+    return error;
+}
+
+QString TranscriptionError::localizedDescription() const
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("TranscriptionError", text); };
+    switch (m_kind) {
+    case httpStatus: return tr("HTTP %1.").arg(m_status);
+    case invalidURL: return tr("Invalid URL.");
+    case unsupportedModel: return tr("Unsupported transcription model.");
+    case invalidData: return tr("Invalid transcription data.");
+    case modelUnavailable: return tr("Model not loaded.");
+    case networkUnavailable: return tr("Network unavailable.");
+    case noRegionsAvailable: return tr("No transcription regions available.");
+    case unknown: return tr("Unknown transcription error.");
+    case unsupportedProvider: return tr("Unsupported transcription provider.");
+    }
+    return tr("Unknown transcription error.");
+}
+
+TranscriptionError TranscriptionError::from(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TranscriptionError &e) {
+        return e;
+    } catch (const Net::NetError &e) {
+        using K = Net::NetError::Kind;
+        switch (e.kind()) {
+        case K::timedOut:
+        case K::cannotConnect:
+        case K::connectionLost: return networkUnavailable;
+        default: return unknown;
+        }
+    } catch (const URLError &e) {
+        using C = URLError::Code;
+        switch (e.kind()) {
+        case C::timedOut:
+        case C::cannotConnect:
+        case C::networkConnectionLost: return networkUnavailable;
+        default: return unknown;
+        }
+    } catch (...) {
+        return unknown;
+    }
+}
+
+RecordingError TranscriptionError::recordingError() const
+{
+    switch (m_kind) {
+    case modelUnavailable: return RecordingError::modelNotFound;
+    case networkUnavailable: return RecordingError::networkUnavailable;
+    default: return RecordingError::transcriptionFailed;
+    }
+}
+
+bool isCancellation(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancelledError &) {
+        return true;
+    } catch (const Net::NetError &e) {
+        return e.kind() == Net::NetError::Kind::cancelled;
+    } catch (const URLError &e) {
+        return e.kind() == URLError::Code::cancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace sonavra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "foundation/records/RecordingState.h"
+
+#include <exception>
+
+namespace sonavra {
+
+// Why a transcriber failed.
+class TranscriptionError : public Error
+{
+public:
+    enum class Kind {
+        httpStatus,
+        invalidURL,
+        unsupportedModel,
+        invalidData,
+        modelUnavailable,
+        networkUnavailable,
+        noRegionsAvailable,
+        unknown,
+        // A cloud model of a provider no transcriber speaks to.
+        unsupportedProvider,
+    };
+    using enum Kind;
+
+    TranscriptionError(Kind kind) : m_kind(kind) {}
+    static TranscriptionError http(int status);
+
+    Kind kind() const { return m_kind; }
+    int statusCode() const { return m_status; } // only for httpStatus
+
+    QString domain() const override { return QStringLiteral("TranscriptionError"); }
+    qint64 code() const override { return qint64(m_kind); }
+    QString localizedDescription() const override;
+
+    bool operator==(const TranscriptionError &other) const
+    {
+        return m_kind == other.m_kind && (m_kind != httpStatus || m_status == other.m_status);
+    }
+
+    // Any failure as a TranscriptionError: one stays itself, a transport failure that means
+    // "no network" (no connection, lost connection, time-out) becomes networkUnavailable,
+    // everything else unknown. Cancellation is the caller's to test for first.
+    static TranscriptionError from(std::exception_ptr error);
+
+    // The error a soft failure stores in a transcript.
+    RecordingError recordingError() const;
+
+private:
+    Kind m_kind;
+    int m_status = 0;
+};
+
+// True for every way a piece of work reports that it was cancelled.
+bool isCancellation(std::exception_ptr error);
+
+} // namespace sonavra

@@ -1,0 +1,149 @@
+#include "foundation/Formatters.h"
+#include "foundation/HostApps.h"
+#include "foundation/TextUtilities.h"
+#include "foundation/UserDefaults.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+
+namespace {
+
+TEST(FormatMilliseconds, StringsAcrossTheRanges)
+{
+    const QLocale en("en_US");
+    const QList<QPair<qint64, QString>> cases{
+        {-5, "-5ms"},         {0, "0ms"},          {250, "250ms"},      {999, "999ms"},
+        {1000, "1.0s"},       {1050, "1.0s"},      {1150, "1.2s"},      {1234, "1.2s"},
+        {12345, "12.3s"},     {59949, "59.9s"},    {59999, "60.0s"},    {60000, "1m"},
+        {61000, "1m 1s"},     {61500, "1m 2s"},    {60500, "1m"},       {119999, "2m"},
+        {754000, "12m 34s"},  {3599999, "60m"},    {3600000, "1h"},     {3630000, "1h"},
+        {3690000, "1h 2m"},   {5400000, "1h 30m"}, {90000000, "25h"},
+    };
+    for (const auto &[ms, expected] : cases)
+        EXPECT_EQ(formatMilliseconds(ms, en), expected) << ms;
+}
+
+TEST(FormatMilliseconds, FollowsTheLocale)
+{
+    const QString german = formatMilliseconds(1500, QLocale("de_DE"));
+    EXPECT_TRUE(german.startsWith("1,5")) << german.toStdString();
+}
+
+TEST(DateFormatters, DayKeyAndMediumStyles)
+{
+    const QDateTime when(QDate(2026, 3, 7), QTime(14, 5), QTimeZone::systemTimeZone());
+    EXPECT_EQ(DateFormatter::dayKey(when), "2026-03-07");
+    EXPECT_EQ(DateFormatter::mediumDate(when, QLocale("en_US")), "Mar 7, 2026");
+    const QString withTime = DateFormatter::mediumDateTime(when, QLocale("en_US"));
+    EXPECT_TRUE(withTime.startsWith("Mar 7, 2026")) << withTime.toStdString();
+    EXPECT_TRUE(withTime.contains("2:05")) << withTime.toStdString();
+    EXPECT_EQ(DateFormatter::dayKey(when), "2026-03-07") << "storage keys never change with the locale";
+}
+
+TEST(DurationSteps, Values)
+{
+    EXPECT_EQ(Duration::stepShort.count(), 250);
+    EXPECT_EQ(Duration::stepMedium.count(), 750);
+    EXPECT_EQ(Duration::stepLong.count(), 1500);
+}
+
+TEST(WordCount, UnicodeWordBoundaries)
+{
+    const QList<QPair<QString, int>> cases{
+        {"", 0},
+        {"   ", 0},
+        {"Hello, world!", 2},
+        {"It's a well-known fact.", 5},
+        {"3.5 percent of 1,000 people", 5},
+        {"— ... !!", 0},
+        {"Grüße aus Köln", 3},
+        {"line one\nline two", 4},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(wordCount(text), expected) << text.toStdString();
+    // Text without spaces is split by dictionary, not counted as one word.
+    EXPECT_GE(wordCount("東京に行きました"), 3);
+}
+
+TEST(StartsRightToLeft, FirstAlphabeticCharacterDecides)
+{
+    const QList<QPair<QString, bool>> cases{
+        {"12 שלום", true},
+        {"hello שלום", false},
+        {"123", false},
+        {"", false},
+        {"«مرحبا»", true},
+        {"ߊ", true}, // N'Ko
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(startsRightToLeft(text), expected) << text.toStdString();
+}
+
+TEST(LocalizedPlainString, InlineMarkupIsRemoved)
+{
+    EXPECT_EQ(stripInlineMarkup("Tap **Start** to *begin*"), "Tap Start to begin");
+    EXPECT_EQ(stripInlineMarkup("See [the guide](https://example.test) or `Settings`"), "See the guide or Settings");
+    EXPECT_EQ(stripInlineMarkup("snake_case and 2*3*4 stay"), "snake_case and 2*3*4 stay");
+    EXPECT_EQ(localizedPlainString("Hold **Fn** to talk"), "Hold Fn to talk");
+}
+
+TEST(ProcessInfo, PreviewsOnlyWithOne)
+{
+    qputenv(ProcessInfo::kPreviewVariable, "true");
+    EXPECT_FALSE(ProcessInfo::isRunningForPreviews());
+    qputenv(ProcessInfo::kPreviewVariable, "1");
+    EXPECT_TRUE(ProcessInfo::isRunningForPreviews());
+    qunsetenv(ProcessInfo::kPreviewVariable);
+    EXPECT_FALSE(ProcessInfo::isRunningForPreviews());
+}
+
+TEST(UserDefaults, AppGroupLivesInTheContainerAndKeepsTypes)
+{
+    test::IsolatedDirs dirs;
+    EXPECT_EQ(UserDefaults::appGroupPath(), dirs.container() + "/group.vadezav-evidiroz.json");
+    QSettings &group = UserDefaults::appGroup();
+    group.setValue("recordingSoundEffectsEnabled", false);
+    group.setValue("preferBuiltInMicrophone", "yes");
+    group.sync();
+    ASSERT_TRUE(QFile::exists(UserDefaults::appGroupPath()));
+
+    // A fresh reader (another process would do the same) sees the stored types.
+    QSettings reader(UserDefaults::appGroupPath(), UserDefaults::jsonFormat());
+    EXPECT_FALSE(UserDefaults::boolValue(reader, "recordingSoundEffectsEnabled", true));
+    EXPECT_TRUE(UserDefaults::boolValue(reader, "preferBuiltInMicrophone", true)) << "a string is no Boolean";
+    EXPECT_FALSE(UserDefaults::boolValue(reader, "preferBuiltInMicrophone", false));
+    EXPECT_TRUE(UserDefaults::boolValue(reader, "missing", true));
+    EXPECT_EQ(UserDefaults::standardPath(), dirs.path() + "/config/sonavra/defaults.json");
+}
+
+TEST(HostApps, TableAndLookup)
+{
+    const auto &links = hostAppReturnLinks();
+    EXPECT_EQ(links.size(), 180);
+    EXPECT_EQ(hostAppReturnLink("com.apple.mobilenotes"), "mobilenotes://");
+    EXPECT_EQ(hostAppReturnLink("com.apple.MobileSMS"), "ichat://");
+    EXPECT_EQ(hostAppReturnLink("com.apple.MobileNotes"), std::nullopt);
+    EXPECT_EQ(hostAppReturnLink("org.example.unknown"), std::nullopt);
+    int bare = 0, withPath = 0, withHost = 0;
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        const QUrl url(it.value());
+        EXPECT_TRUE(url.isValid() && !url.scheme().isEmpty()) << it.key().toStdString();
+        if (it.value().endsWith("://"))
+            ++bare;
+        else if (url.host().isEmpty() || it.value().endsWith("://open"))
+            ++withPath;
+        else
+            ++withHost;
+    }
+    EXPECT_EQ(bare, 177);
+    EXPECT_EQ(withPath, 1);
+    EXPECT_EQ(withHost, 2);
+}
+
+} // namespace
