@@ -1,6 +1,7 @@
 #include "recording/audio/SoundService.h"
 
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 
 #include <QFile>
 #include <QSoundEffect>
@@ -23,6 +24,8 @@ SoundService::SoundService(PreferenceReader preferences, QString soundsFolder, Q
     , m_preferences(std::move(preferences))
     , m_soundsFolder(std::move(soundsFolder))
 {
+    if (!m_preferences)
+        m_preferences = [](const QString &key) { return UserDefaults::appGroup().value(key); };
 }
 
 SoundService::~SoundService() = default;

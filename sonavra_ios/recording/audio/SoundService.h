@@ -20,7 +20,8 @@ class SoundService : public QObject
 public:
     enum class Sound { start, stop, noResult };
 
-    // Reads a key of the app-group defaults suite; an invalid QVariant when absent.
+    // Reads a key of the app-group defaults suite; an invalid QVariant when absent. Without
+    // one the service reads the suite itself.
     using PreferenceReader = std::function<QVariant(const QString &key)>;
 
     // `soundsFolder` holds "start.wav", "stop.wav" and "noResult.wav"; the built-in cues live
