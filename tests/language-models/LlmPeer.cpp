@@ -49,19 +49,23 @@ LlmPeer::~LlmPeer()
     }
 }
 
-QList<QJsonObject> LlmPeer::requests()
+QList<QJsonObject> LlmPeer::requests(int atLeast)
 {
-    QCoreApplication::processEvents();
-    if (m_process)
-        m_out += m_process->readAllStandardOutput();
-    qsizetype nl;
-    while ((nl = m_out.indexOf('\n')) >= 0) {
-        const QByteArray line = m_out.left(nl);
-        m_out.remove(0, nl + 1);
-        if (line.startsWith("REQUEST "))
-            m_requests.append(QJsonDocument::fromJson(line.mid(8)).object());
+    QDeadlineTimer deadline(5000);
+    while (true) {
+        if (m_process)
+            m_out += m_process->readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = m_out.indexOf('\n')) >= 0) {
+            const QByteArray line = m_out.left(nl);
+            m_out.remove(0, nl + 1);
+            if (line.startsWith("REQUEST "))
+                m_requests.append(QJsonDocument::fromJson(line.mid(8)).object());
+        }
+        if (m_requests.size() >= atLeast || deadline.hasExpired() || !m_process)
+            return m_requests;
+        m_process->waitForReadyRead(20);
     }
-    return m_requests;
 }
 
 QString LlmPeer::problems()

@@ -21,8 +21,9 @@ public:
     bool started() const { return m_port > 0; }
     QString baseUrl() const { return "http://127.0.0.1:" + QString::number(m_port); }
     int port() const { return m_port; }
-    // The requests seen so far, as the peer echoed them.
-    QList<QJsonObject> requests();
+    // The requests seen so far, as the peer echoed them; waits up to 5 s for at least
+    // `atLeast` of them to come through the pipe.
+    QList<QJsonObject> requests(int atLeast = 1);
     // Everything the peer wrote to stderr (mismatches).
     QString problems();
 

@@ -478,5 +478,5 @@ TEST(LLMStreamerPeer, OneClientServesSeveralStreamsAtOnce)
     EXPECT_EQ(pieces[0].size(), 3);
     EXPECT_EQ(pieces[1], (QStringList{"Hallo", QString::fromUtf8(" Grüße 👋")}));
     EXPECT_EQ(pieces[2], pieces[0]);
-    EXPECT_EQ(peer.requests().size(), 3);
+    EXPECT_EQ(peer.requests(3).size(), 3);
 }
