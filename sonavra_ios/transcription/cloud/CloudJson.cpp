@@ -1,0 +1,105 @@
+#include "transcription/cloud/CloudJson.h"
+
+#include "transcription/TranscriptionError.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <cmath>
+
+namespace sonavra::CloudJson {
+
+namespace {
+[[noreturn]] void fail() { throw TranscriptionError(TranscriptionError::invalidData); }
+
+QJsonValue present(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        fail();
+    return value;
+}
+} // namespace
+
+QJsonObject objectOf(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        fail();
+    return document.object();
+}
+
+QJsonObject requiredObject(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = present(object, key);
+    if (!value.isObject())
+        fail();
+    return value.toObject();
+}
+
+QJsonArray requiredArray(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = present(object, key);
+    if (!value.isArray())
+        fail();
+    return value.toArray();
+}
+
+QString requiredString(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = present(object, key);
+    if (!value.isString())
+        fail();
+    return value.toString();
+}
+
+float requiredFloat(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = present(object, key);
+    if (!value.isDouble())
+        fail();
+    return float(value.toDouble());
+}
+
+std::optional<QString> optionalString(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        fail();
+    return value.toString();
+}
+
+std::optional<float> optionalFloat(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isDouble())
+        fail();
+    return float(value.toDouble());
+}
+
+std::optional<qint64> optionalInteger(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    const double number = value.toDouble(NAN);
+    if (!value.isDouble() || number != std::floor(number) || std::fabs(number) > 9.0e15)
+        fail();
+    return qint64(number);
+}
+
+QString encodedQuery(const QUrlQuery &query)
+{
+    QStringList pairs;
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
+        pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(name)) + u'=' +
+                     QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    return pairs.join(u'&');
+}
+
+} // namespace sonavra::CloudJson
