@@ -103,3 +103,16 @@ QString encodedQuery(const QUrlQuery &query)
 }
 
 } // namespace sonavra::CloudJson
+
+namespace sonavra {
+
+QCoro::Task<Net::DataResult> sendOnce(Net::Request request)
+{
+    // The session and the task are named: temporaries inside a co_await expression are not
+    // reliably destroyed by this compiler.
+    const Net::Session session = Net::session();
+    QCoro::Task<Net::DataResult> task = session.data(std::move(request));
+    co_return co_await std::move(task);
+}
+
+} // namespace sonavra

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include "foundation/Net.h"
+
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 // Strict readers for the services' JSON answers: a missing required key or a value of the wrong
@@ -26,3 +30,8 @@ std::optional<qint64> optionalInteger(const QJsonObject &object, const char *key
 QString encodedQuery(const QUrlQuery &query);
 
 } // namespace sonavra::CloudJson
+
+namespace sonavra {
+// The request through the data operation of the current session.
+QCoro::Task<Net::DataResult> sendOnce(Net::Request request);
+} // namespace sonavra

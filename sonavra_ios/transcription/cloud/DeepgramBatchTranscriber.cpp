@@ -93,17 +93,32 @@ Transcript DeepgramBatchTranscriber::decode(const QByteArray &body)
 QCoro::Task<void> DeepgramBatchTranscriber::prepareForTranscription(const Model &, bool)
 {
     try {
-        co_await MakerAPIKeys::requestKey(QString::fromLatin1(MakerAPIKeys::deepgramPath), MakerAPIKeys::kKeyAttempts,
-                                          {}, m_timing);
+        const QString path = QString::fromLatin1(MakerAPIKeys::deepgramPath);
+        auto key = MakerAPIKeys::requestKey(path, MakerAPIKeys::kKeyAttempts, {}, m_timing);
+        co_await std::move(key);
     } catch (...) {
     }
 }
 
+namespace {
+
+// One attempt; a named coroutine so that the request lives in its own frame.
+QCoro::Task<Transcript> sendListen(Net::Request request)
+{
+    const Net::DataResult result = co_await sendOnce(request);
+    if (result.status < 200 || result.status > 299)
+        throw TranscriptionError::http(result.status);
+    co_return DeepgramBatchTranscriber::decode(result.body);
+}
+
+} // namespace
+
 QCoro::Task<Transcript> DeepgramBatchTranscriber::transcribe(const Model &model, Samples samples,
                                                              TranscriptionConfig config, CancelToken cancel)
 {
-    const QString key = co_await MakerAPIKeys::requestKey(QString::fromLatin1(MakerAPIKeys::deepgramPath),
-                                                          MakerAPIKeys::kKeyAttempts, cancel, m_timing);
+    const QString path = QString::fromLatin1(MakerAPIKeys::deepgramPath);
+    auto keyTask = MakerAPIKeys::requestKey(path, MakerAPIKeys::kKeyAttempts, cancel, m_timing);
+    const QString key = co_await std::move(keyTask);
     const UploadAudio upload = encodeAudio(samples, model);
     Net::Request request;
     request.url = listenURL(CloudEndpoints::current().deepgramAPI, model, config, upload.isOgg);
@@ -114,15 +129,8 @@ QCoro::Task<Transcript> DeepgramBatchTranscriber::transcribe(const Model &model,
     request.body = upload.bytes;
     request.cancel = cancel;
 
-    co_return co_await withRetry(
-        QStringLiteral("Deepgram"),
-        [request]() -> QCoro::Task<Transcript> {
-            const Net::DataResult result = co_await Net::session().data(request);
-            if (result.status < 200 || result.status > 299)
-                throw TranscriptionError::http(result.status);
-            co_return decode(result.body);
-        },
-        cancel, m_timing);
+    auto task = withRetry(QStringLiteral("Deepgram"), [request] { return sendListen(request); }, cancel, m_timing);
+    co_return co_await std::move(task);
 }
 
 } // namespace sonavra

@@ -105,6 +105,19 @@ Transcript ElevenLabsBatchTranscriber::decode(const QByteArray &body)
     return transcript;
 }
 
+namespace {
+
+// One attempt; a named coroutine so that the request lives in its own frame.
+QCoro::Task<Transcript> sendTranscribe(Net::Request request)
+{
+    const Net::DataResult result = co_await sendOnce(request);
+    if (result.status < 200 || result.status > 299)
+        throw TranscriptionError::http(result.status);
+    co_return ElevenLabsBatchTranscriber::decode(result.body);
+}
+
+} // namespace
+
 QCoro::Task<Transcript> ElevenLabsBatchTranscriber::transcribe(const Model &model, Samples samples,
                                                                TranscriptionConfig config, CancelToken cancel)
 {
@@ -121,15 +134,8 @@ QCoro::Task<Transcript> ElevenLabsBatchTranscriber::transcribe(const Model &mode
     request.body = form.finish();
     request.cancel = cancel;
 
-    co_return co_await withRetry(
-        QStringLiteral("ElevenLabs"),
-        [request]() -> QCoro::Task<Transcript> {
-            const Net::DataResult result = co_await Net::session().data(request);
-            if (result.status < 200 || result.status > 299)
-                throw TranscriptionError::http(result.status);
-            co_return decode(result.body);
-        },
-        cancel, m_timing);
+    auto task = withRetry(QStringLiteral("ElevenLabs"), [request] { return sendTranscribe(request); }, cancel, m_timing);
+    co_return co_await std::move(task);
 }
 
 } // namespace sonavra

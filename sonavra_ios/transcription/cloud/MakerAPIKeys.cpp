@@ -1,6 +1,7 @@
 #include "transcription/cloud/MakerAPIKeys.h"
 
 #include "foundation/Net.h"
+#include "transcription/cloud/CloudJson.h"
 #include "foundation/UserDefaults.h"
 #include "models/Cancellation.h"
 #include "transcription/TranscriptionError.h"
@@ -60,7 +61,7 @@ namespace {
 // One attempt: the key, or a thrown APIKeyRequestError / transport error.
 QCoro::Task<QString> attempt(Net::Request request)
 {
-    const Net::DataResult result = co_await Net::session().data(request);
+    const Net::DataResult result = co_await sendOnce(request);
     if (result.status == 403 || result.status == 429)
         throw APIKeyRequestError(APIKeyRequestError::rateLimited);
     if (result.status < 200 || result.status > 299)
@@ -99,13 +100,15 @@ QCoro::Task<QString> requestKey(QString path, int attempts, CancelToken cancel, 
     for (int n = 1;; ++n) {
         std::exception_ptr failure;
         try {
-            co_return co_await attempt(request);
+            auto task = attempt(request);
+            co_return co_await std::move(task);
         } catch (...) {
             failure = std::current_exception();
         }
         if (cancel.isCancelled() || isCancellation(failure) || isRateLimited(failure) || n >= attempts)
             std::rethrow_exception(failure);
-        co_await timing.sleep(std::chrono::seconds(1 << (n - 1)), cancel);
+        auto wait = timing.sleep(std::chrono::seconds(1 << (n - 1)), cancel);
+        co_await std::move(wait);
     }
 }
 
@@ -139,7 +142,8 @@ QCoro::Task<QString> CachedAPIKey::value()
     } release{*this};
     if (m_key && m_setAt && m_timing.now() - *m_setAt < lifetime)
         co_return *m_key;
-    const QString key = co_await m_fetch();
+    auto fetch = m_fetch();
+    const QString key = co_await std::move(fetch);
     m_key = key;
     m_setAt = m_timing.now();
     co_return key;

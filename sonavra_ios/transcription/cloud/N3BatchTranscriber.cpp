@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/MultipartBody.h"
 #include "foundation/Net.h"
+#include "transcription/cloud/CloudJson.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/records/Language.h"
 #include "models/Cancellation.h"
@@ -122,7 +123,7 @@ QCoro::Task<Transcript> N3BatchTranscriber::sendGenerate(QString host, QString a
     request.headers = {{"Content-Type", contentType}, {"Authorization", "Bearer " + apiKey.toUtf8()}};
     request.body = body;
     request.cancel = cancel;
-    const Net::DataResult result = co_await Net::session().data(request);
+    const Net::DataResult result = co_await sendOnce(request);
     if (result.status < 200 || result.status > 299)
         throw TranscriptionError::http(result.status);
 
@@ -165,7 +166,8 @@ QCoro::Task<Transcript> N3BatchTranscriber::transcribe(const Model &model, Sampl
     for (qsizetype i = 0; i < regions.size(); ++i) {
         std::exception_ptr failure;
         try {
-            co_return co_await sendGenerate(regions[i].host, key, body, contentType, cancel);
+            auto task = sendGenerate(regions[i].host, key, body, contentType, cancel);
+            co_return co_await std::move(task);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Net.h"
+#include "transcription/cloud/CloudJson.h"
 #include "foundation/UserDefaults.h"
 
 #include <QDateTime>
@@ -163,7 +164,7 @@ QCoro::Task<std::optional<double>> probe(N3Region region, CancelToken cancel)
     QElapsedTimer timer;
     timer.start();
     try {
-        const Net::DataResult result = co_await Net::session().data(request);
+        const Net::DataResult result = co_await sendOnce(request);
         if (result.status != 200)
             co_return std::nullopt;
         co_return double(timer.nsecsElapsed()) / 1e9;
@@ -183,7 +184,8 @@ QCoro::Task<void> fetchConfig()
     }
     Net::DataResult result;
     try {
-        result = co_await Net::fetch(url);
+        auto task = Net::fetch(url);
+        result = co_await std::move(task);
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("N3 region config fetch failed: ") + LogError::from(error).description);
         co_return;
@@ -212,7 +214,8 @@ struct Probed {
 QCoro::Task<void> probeOne(N3Region region, CancelToken cancel, std::shared_ptr<QList<Probed>> results,
                            std::shared_ptr<int> finishedCount)
 {
-    const auto seconds = co_await probe(region, cancel);
+    auto task = probe(region, cancel);
+    const auto seconds = co_await std::move(task);
     const int order = (*finishedCount)++;
     if (seconds)
         results->append({region.id, *seconds, order});
@@ -256,13 +259,17 @@ QCoro::Task<void> refreshIfNeeded(WallClock now)
         const QVariant stamp = defaults().value(QLatin1String(probedAtKey));
         const double probedAt = stamp.isValid() ? stamp.toDouble() : 0;
         if (now() - probedAt >= kProbeValidity) {
-            co_await fetchConfig();
-            co_await probeAll(now, probes);
+            auto fetch = fetchConfig();
+            co_await std::move(fetch);
+            auto all = probeAll(now, probes);
+            co_await std::move(all);
             co_return;
         }
         const QList<N3Region> regions = orderedRegions();
-        if (!regions.isEmpty())
-            co_await probe(regions.first(), probes);
+        if (!regions.isEmpty()) {
+            auto warm = probe(regions.first(), probes);
+            co_await std::move(warm);
+        }
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("N3 region refresh failed"), error);
     }

@@ -2,6 +2,7 @@
 
 #include "recording/audio/AudioProcessor.h"
 #include "foundation/Net.h"
+#include "transcription/cloud/CloudJson.h"
 #include "foundation/records/Language.h"
 #include "transcription/CloudUpload.h"
 #include "transcription/cloud/CloudEndpoints.h"
@@ -79,6 +80,21 @@ QCoro::Task<void> VantorLegacyBatchTranscriber::prepareForTranscription(const Mo
     }
 }
 
+namespace {
+
+// One attempt; a named coroutine so that the request lives in its own frame.
+QCoro::Task<Transcript> sendRun(Net::Request request)
+{
+    const Net::DataResult result = co_await sendOnce(request);
+    if (result.status < 200 || result.status > 299)
+        throw TranscriptionError::http(result.status);
+    Transcript transcript;
+    transcript.text = VantorLegacyBatchTranscriber::decode(result.body);
+    co_return transcript;
+}
+
+} // namespace
+
 QCoro::Task<Transcript> VantorLegacyBatchTranscriber::transcribe(const Model &, Samples samples,
                                                                  TranscriptionConfig config, CancelToken cancel)
 {
@@ -92,17 +108,8 @@ QCoro::Task<Transcript> VantorLegacyBatchTranscriber::transcribe(const Model &, 
     request.body = requestBody(AudioProcessor::wavData(samples), config);
     request.cancel = cancel;
 
-    co_return co_await withRetry(
-        QStringLiteral("Cerebrium"),
-        [request]() -> QCoro::Task<Transcript> {
-            const Net::DataResult result = co_await Net::session().data(request);
-            if (result.status < 200 || result.status > 299)
-                throw TranscriptionError::http(result.status);
-            Transcript transcript;
-            transcript.text = decode(result.body);
-            co_return transcript;
-        },
-        cancel, m_timing);
+    auto task = withRetry(QStringLiteral("Cerebrium"), [request] { return sendRun(request); }, cancel, m_timing);
+    co_return co_await std::move(task);
 }
 
 } // namespace sonavra
