@@ -155,7 +155,7 @@ void writeTone(const QString &path, double seconds, float amplitude)
         file.write(AudioProcessor::wavData(samples));
 }
 
-RecorderRig::RecorderRig(const QString &rootPath, bool withEngine)
+RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs)
     : root(rootPath), container(rootPath + "/container"), recordingsPath(rootPath + "/recordings")
 {
     QDir().mkpath(container);
@@ -177,7 +177,7 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine)
         CaptureTiming t;
         t.hardwareDebounce = std::chrono::milliseconds(100);
         t.rebuildBackoff = std::chrono::milliseconds(50);
-        t.stallTimeout = std::chrono::milliseconds(60000);
+        t.stallTimeout = std::chrono::milliseconds(stallMs);
         engine = std::make_unique<AudioCaptureEngine>(makeQtAudioInputBackend, AudioCaptureEngine::PreferenceReader{}, t);
     }
     writer = std::make_unique<AudioRecordingWriter>(recordingsPath);

@@ -97,7 +97,7 @@ Model localModel(const QString &id, bool realtime = false);
 // engine, pipeline; only the recognisers and the model library are stand-ins.
 struct RecorderRig
 {
-    explicit RecorderRig(const QString &root, bool withEngine = true);
+    explicit RecorderRig(const QString &root, bool withEngine = true, int stallMs = 1500);
     ~RecorderRig();
 
     QString root;
