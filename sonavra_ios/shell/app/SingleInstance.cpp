@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
+
 #include <qcoro/qcorolocalsocket.h>
 
 #include <fcntl.h>
@@ -22,7 +24,6 @@ namespace sonavra {
 
 namespace {
 
-constexpr int kConnectWindow = 5000; // ms a later start waits for the first one to listen
 constexpr int kReadTimeout = 5000;   // ms for the request line
 
 QByteArray encodeLine(const QJsonObject &object)
@@ -135,16 +136,17 @@ QCoro::Task<void> SingleInstance::serve(QLocalSocket *socket)
     socket->deleteLater();
 }
 
-std::optional<QJsonObject> SingleInstance::send(const QString &socketPath, const QJsonObject &request, int timeout)
+std::optional<QJsonObject> SingleInstance::send(const QString &socketPath, const QJsonObject &request, int timeout,
+                                                int connectWindow)
 {
     QLocalSocket socket;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         socket.connectToServer(socketPath);
-        if (socket.waitForConnected(500))
+        if (socket.waitForConnected(std::min(500, std::max(connectWindow, 1))))
             break;
-        if (clock.elapsed() > kConnectWindow)
+        if (clock.elapsed() > connectWindow)
             return std::nullopt;
         QThread::msleep(50);
     }

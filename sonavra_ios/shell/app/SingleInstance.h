@@ -36,7 +36,10 @@ public:
     // Sends one request to the running instance and waits up to timeout for its answer
     // (which, for a take being stopped, comes when the text is ready). None when there is no
     // instance or it did not answer.
-    static std::optional<QJsonObject> send(const QString &socketPath, const QJsonObject &request, int timeout);
+    // connectWindow: how long to wait for an instance that is still starting (ms).
+    static std::optional<QJsonObject> send(const QString &socketPath, const QJsonObject &request, int timeout,
+                                           int connectWindow = kConnectWindow);
+    static constexpr int kConnectWindow = 5000; // ms
 
     static QString socketPathFor(const QString &containerPath, const QString &runtimeFolder = {});
     static constexpr int kMaxRequestBytes = 64 * 1024;
