@@ -2,6 +2,7 @@
 
 #include "foundation/Disk.h"
 #include "foundation/UserDefaults.h"
+#include "history/OrganizationStatsService.h"
 #include "foundation/records/Settings.h"
 #include "language-models/LanguageModelSourcesService.h"
 #include "language-models/VaultSecretItemStore.h"
@@ -20,12 +21,19 @@ namespace sonavra {
 
 namespace {
 
+// The maker's API is a deployment setting shared by every call to it.
+RemoteLanguageModelService remoteModels()
+{
+    RemoteLanguageModelService::Options options;
+    options.base = OrganizationStatsConfig::fromDeployment().baseURL;
+    return RemoteLanguageModelService(options);
+}
+
 // The program's own parts, built once, in the order the controller needs them; they live as
 // long as the process.
 struct Parts
 {
-    LanguageModelSourcesService sources{standardCustomLanguageModelService(), RemoteLanguageModelService(),
-                                        UserDefaults::standard()};
+    LanguageModelSourcesService sources{standardCustomLanguageModelService(), remoteModels(), UserDefaults::standard()};
     VoiceModelStorageService storage;
     Portal *portal = &Portal::app();
     SettingsManager settingsManager{Settings{}, true};

@@ -66,6 +66,17 @@ SingleInstance::~SingleInstance()
     }
 }
 
+bool SingleInstance::isRunning(const QString &socketPath)
+{
+    const QByteArray lockPath = (socketPath + QStringLiteral(".lock")).toLocal8Bit();
+    const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 bool SingleInstance::becomePrimary()
 {
     if (m_lockFd >= 0)

@@ -41,6 +41,10 @@ public:
                                            int connectWindow = kConnectWindow);
     static constexpr int kConnectWindow = 5000; // ms
 
+    // Whether a running instance holds the container; usable before the application object
+    // exists, so that a later start needs no display.
+    static bool isRunning(const QString &socketPath);
+
     static QString socketPathFor(const QString &containerPath, const QString &runtimeFolder = {});
     static constexpr int kMaxRequestBytes = 64 * 1024;
 
