@@ -1,6 +1,7 @@
 #include "recording/audio/AudioCaptureEngine.h"
 
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "recording/audio/AudioProcessor.h"
 
 #include <QFuture>
@@ -92,6 +93,8 @@ AudioCaptureEngine::AudioCaptureEngine(AudioInputBackendFactory backend, Prefere
     , m_preferences(std::move(preferences))
     , m_timing(timing)
 {
+    if (!m_preferences)
+        m_preferences = [](const QString &key) { return UserDefaults::appGroup().value(key); };
     qRegisterMetaType<HardwareChange>();
     m_thread.setObjectName(QStringLiteral("AudioCaptureEngine"));
     m_context = new QObject;

@@ -69,7 +69,8 @@ class AudioCaptureEngine : public QObject
     Q_OBJECT
 public:
     using Timing = CaptureTiming;
-    // Reads a key of the app-group defaults suite; an invalid QVariant when absent.
+    // Reads a key of the app-group defaults suite; an invalid QVariant when absent. Without
+    // one the engine reads the suite itself.
     using PreferenceReader = std::function<QVariant(const QString &key)>;
 
     static constexpr std::uint32_t cannotInterruptOthersOSStatus = 0x21696E74; // '!int'

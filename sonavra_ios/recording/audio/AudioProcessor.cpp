@@ -1,8 +1,8 @@
 #include "recording/audio/AudioProcessor.h"
 
 #include "recording/audio/AudioFileReader.h"
+#include "recording/audio/WavFileWriter.h"
 
-#include <sndfile.h>
 #include <soxr.h>
 
 #include <algorithm>
@@ -165,27 +165,17 @@ void writeSamples(std::span<const float> samples, const QString &path)
 {
     if (samples.empty())
         return;
-    SF_INFO info{};
-    info.samplerate = targetSampleRate;
-    info.channels = targetChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    if (!file)
-        throw AudioFileWriteError(QStringLiteral("Cannot open %1 for writing: %2")
-                                      .arg(path, QString::fromLocal8Bit(sf_strerror(nullptr))));
+    WavFileWriter file(targetSampleRate, targetChannels);
+    if (!file.open(path))
+        throw AudioFileWriteError(QStringLiteral("Cannot open %1 for writing: %2").arg(path, file.errorString()));
     const std::size_t chunk = std::min<std::size_t>(writeChunkFrames, samples.size());
-    std::size_t offset = 0;
-    while (offset < samples.size()) {
+    for (std::size_t offset = 0; offset < samples.size(); offset += chunk) {
         const std::size_t count = std::min(chunk, samples.size() - offset);
-        if (sf_writef_float(file, samples.data() + offset, sf_count_t(count)) != sf_count_t(count)) {
-            const QString why = QString::fromLocal8Bit(sf_strerror(file));
-            sf_close(file);
-            throw AudioFileWriteError(QStringLiteral("Cannot write %1: %2").arg(path, why));
-        }
-        offset += count;
+        if (file.append(samples.subspan(offset, count)) != qint64(count))
+            throw AudioFileWriteError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     }
-    if (sf_close(file) != 0)
-        throw AudioFileWriteError(QStringLiteral("Cannot close %1").arg(path));
+    if (!file.close())
+        throw AudioFileWriteError(QStringLiteral("Cannot close %1: %2").arg(path, file.errorString()));
 }
 
 } // namespace AudioProcessor

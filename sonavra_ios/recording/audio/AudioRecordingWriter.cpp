@@ -5,11 +5,11 @@
 #include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioProcessor.h"
 #include "recording/audio/OffThread.h"
+#include "recording/audio/WavFileWriter.h"
 
 #include <QDateTime>
 #include <QDir>
 
-#include <sndfile.h>
 
 namespace sonavra {
 
@@ -21,9 +21,7 @@ constexpr int maxFolderAttempts = 1000;
 
 struct AudioRecordingWriter::File
 {
-    SNDFILE *handle = nullptr;
-    QString path;
-    qint64 frames = 0;
+    WavFileWriter wav{AudioProcessor::targetSampleRate, AudioProcessor::targetChannels};
 };
 
 AudioRecordingWriter::FailureError::FailureError(Failure failure)
@@ -71,22 +69,13 @@ QString AudioRecordingWriter::prepareTakeFolder()
 QString AudioRecordingWriter::openNow()
 {
     const QString path = prepareTakeFolder();
-    SF_INFO info{};
-    info.samplerate = AudioProcessor::targetSampleRate;
-    info.channels = AudioProcessor::targetChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE *handle = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-    if (!handle) {
-        const QString why = QString::fromLocal8Bit(sf_strerror(nullptr));
+    auto file = std::make_unique<File>();
+    if (!file->wav.open(path)) {
+        const QString why = file->wav.errorString();
         discardNow();
         throw AudioFileWriteError(QStringLiteral("Cannot open %1: %2").arg(path, why));
     }
-    // Keep the header current after every write, so the file stays readable whatever happens
-    // to the process later.
-    sf_command(handle, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
-    m_file = std::make_unique<File>();
-    m_file->handle = handle;
-    m_file->path = path;
+    m_file = std::move(file);
     return path;
 }
 
@@ -94,15 +83,12 @@ void AudioRecordingWriter::writeNow(const Samples &samples)
 {
     if (samples.empty() || !m_file)
         return;
-    const sf_count_t count = sf_count_t(samples.size());
-    const sf_count_t written = sf_writef_float(m_file->handle, samples.data(), count);
-    if (written > 0)
-        m_file->frames += written;
-    if (written != count) {
+    // The header is rewritten after every append, so whatever reached the disk is a
+    // complete file even if the process ends without finishing the take.
+    if (m_file->wav.append(samples) != qint64(samples.size())) {
         if (!m_didFailWrite)
             Log::write(QStringLiteral("Failed to write recording audio"),
-                       LogError::fromText(QString::fromLocal8Bit(sf_strerror(m_file->handle)),
-                                          QStringLiteral("AudioRecordingWriter")));
+                       LogError::fromText(m_file->wav.errorString(), QStringLiteral("AudioRecordingWriter")));
         m_didFailWrite = true;
     }
 }
@@ -110,7 +96,7 @@ void AudioRecordingWriter::writeNow(const Samples &samples)
 void AudioRecordingWriter::closeFile()
 {
     if (m_file) {
-        sf_close(m_file->handle);
+        m_file->wav.close();
         m_file.reset();
     }
 }
@@ -121,7 +107,7 @@ std::optional<AudioRecordingWriter::FinishedTake> AudioRecordingWriter::finishNo
         discardNow();
         return std::nullopt;
     }
-    FinishedTake take{m_file->path, m_file->frames, m_didFailWrite};
+    FinishedTake take{m_file->wav.path(), m_file->wav.frames(), m_didFailWrite};
     closeFile();
     if (take.frames < 1) {
         const bool failed = m_didFailWrite;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Disk.h"
 #include "recording/audio/AudioError.h"
 #include "recording/audio/Samples.h"
 
@@ -41,7 +42,7 @@ public:
     };
 
     // `clock` gives the seconds since 1970 that name a new take's folder.
-    explicit AudioRecordingWriter(QString recordingsURL, std::function<qint64()> clock = {});
+    explicit AudioRecordingWriter(QString recordingsURL = Disk::recordingsFolder(), std::function<qint64()> clock = {});
     ~AudioRecordingWriter();
     AudioRecordingWriter(const AudioRecordingWriter &) = delete;
     AudioRecordingWriter &operator=(const AudioRecordingWriter &) = delete;

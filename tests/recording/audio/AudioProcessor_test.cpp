@@ -169,6 +169,7 @@ TEST(AudioProcessor, WriteSamplesWritesFloatWavReadBack)
     AudioProcessor::writeSamples(samples, path);
     const auto soxi = runTool("soxi", {"-V1", path});
     ASSERT_EQ(soxi.exitCode, 0) << soxi.err.toStdString();
+    EXPECT_FALSE(soxi.err.contains("WARN")) << soxi.err.toStdString();
     EXPECT_TRUE(soxi.out.contains("32-bit Floating Point PCM")) << soxi.out.toStdString();
     EXPECT_TRUE(soxi.out.contains("170000 samples"));
     EXPECT_EQ(AudioFileReader::readNow(path), samples); // same rate: bit-exact round trip

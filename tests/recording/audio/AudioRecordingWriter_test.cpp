@@ -61,6 +61,7 @@ TEST_F(AudioRecordingWriterTest, WritesATakeThatSoxAndLibsndfileRead)
     ASSERT_EQ(soxi.exitCode, 0) << soxi.err.toStdString();
     EXPECT_TRUE(soxi.out.contains("Sample Rate    : 16000"));
     EXPECT_TRUE(soxi.out.contains("Channels       : 1"));
+    EXPECT_FALSE(soxi.err.contains("WARN")) << soxi.err.toStdString();
     EXPECT_TRUE(soxi.out.contains("32-bit Floating Point PCM"));
     Samples all = first;
     all.insert(all.end(), second.begin(), second.end());
