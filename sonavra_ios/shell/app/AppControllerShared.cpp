@@ -14,6 +14,10 @@
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "transcription/TranscriberRegistry.h"
+#include "transcription/cloud/CloudTranscribers.h"
+#include "transcription/encoder-decoder/CohereEngine.h"
+#include "transcription/whisper/LocalTranscribers.h"
 
 #include <QCoreApplication>
 
@@ -48,7 +52,14 @@ struct Parts
 
 AppController &AppController::shared()
 {
-    static Parts *parts = new Parts;
+    static Parts *parts = [] {
+        // The engines register their back-ends before anything can start a take.
+        TranscriberRegistry &registry = TranscriberRegistry::shared();
+        registerLocalTranscribers(registry);
+        registerCloudTranscribers(registry);
+        registerEncoderDecoderTranscriber(registry);
+        return new Parts;
+    }();
     static AppController *controller = [] {
         Dependencies deps;
         deps.portal = parts->portal;
