@@ -10,10 +10,12 @@ namespace sonavra::ml {
 
 namespace {
 
+// Lives until the process ends: sessions held by other process-lifetime objects may be
+// released after every static destructor has run, and they need the environment then.
 Ort::Env &environment()
 {
-    static Ort::Env env(ORT_LOGGING_LEVEL_ERROR, "sonavra");
-    return env;
+    static Ort::Env *env = new Ort::Env(ORT_LOGGING_LEVEL_ERROR, "sonavra");
+    return *env;
 }
 
 std::optional<DataType> dataTypeOf(ONNXTensorElementDataType type)

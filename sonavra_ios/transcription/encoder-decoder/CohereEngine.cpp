@@ -36,8 +36,10 @@ CohereEngine::~CohereEngine()
 
 std::shared_ptr<CohereEngine> CohereEngine::shared()
 {
-    static const auto engine = std::make_shared<CohereEngine>();
-    return engine;
+    // Kept for the process lifetime: its thread pools must not be torn down by static
+    // destruction after the application object is gone.
+    static const auto *engine = new std::shared_ptr<CohereEngine>(std::make_shared<CohereEngine>());
+    return *engine;
 }
 
 void CohereEngine::requireLocations(const sonavra::Model &model)

@@ -122,9 +122,11 @@ void requireFeature(const ml::FeatureDescription *feature, const QString &stage,
 void checkStages(const Model &m)
 {
     const auto &fe = m.manifest.featureExtractor;
-    for (int i = 0; i < 2; ++i)
-        requireFeature(m.featureExtractor.input(fe.inputs.at(i).toStdString()), QStringLiteral("feature extractor"),
-                       QStringLiteral("input"), fe.inputs.at(i), i == 0 ? ml::DataType::float32 : ml::DataType::int32);
+    requireFeature(m.featureExtractor.input(fe.inputs.at(0).toStdString()), QStringLiteral("feature extractor"),
+                   QStringLiteral("input"), fe.inputs.at(0), ml::DataType::float32,
+                   {1, m.manifest.audioWindowSampleCount});
+    requireFeature(m.featureExtractor.input(fe.inputs.at(1).toStdString()), QStringLiteral("feature extractor"),
+                   QStringLiteral("input"), fe.inputs.at(1), ml::DataType::int32, {1});
     const auto &se = m.manifest.speechEncoder;
     for (int i = 0; i < 2; ++i)
         requireFeature(m.speechEncoder.input(se.inputs.at(i).toStdString()), QStringLiteral("speech encoder"),

@@ -153,6 +153,20 @@ TEST_F(CohereModelTest, ModelNotMatchingManifestIsAClearError)
         m["decoder_cached"] = decoder;
     });
     EXPECT_EQ(loadError(), "The Cohere model files are not usable: the manifest lists fewer than seven decoder inputs.");
+
+    editManifest([](QJsonObject &m) {
+        m["max_audio_samples"] = 3000;
+        m.remove("decoder_cached");
+    });
+    EXPECT_TRUE(loadError().contains("decoder_cached")) << loadError().toStdString();
+}
+
+TEST_F(CohereModelTest, WindowNotMatchingTheFeatureExtractorIsAClearError)
+{
+    test::makeModelFolder(folder());
+    editManifest([](QJsonObject &m) { m["max_audio_samples"] = 3000; });
+    EXPECT_EQ(loadError(), "The Cohere model files are not usable: the feature extractor input \"audio\" has shape "
+                           "[1, 2000], the manifest gives [1, 3000].");
 }
 
 TEST_F(CohereModelTest, PackageThatIsNotAModelFailsToCompile)
