@@ -1,0 +1,33 @@
+#pragma once
+
+#include "transcription/Timing.h"
+#include "transcription/Transcribing.h"
+
+#include <QByteArray>
+
+namespace sonavra {
+
+class CachedAPIKey;
+
+// The maker's older voice model edition: the whole take as base64 WAV in one JSON request.
+class VantorLegacyBatchTranscriber : public BatchTranscribing
+{
+public:
+    explicit VantorLegacyBatchTranscriber(Timing &timing = Timing::system());
+    VantorLegacyBatchTranscriber(CachedAPIKey &key, Timing &timing) : m_key(key), m_timing(timing) {}
+
+    QCoro::Task<void> prepareForTranscription(const Model &model, bool allowsFullCompute) override;
+    QCoro::Task<Transcript> transcribe(const Model &model, Samples samples, TranscriptionConfig config,
+                                       CancelToken cancel = {}) override;
+
+    // The request body, keys in the service's order.
+    static QByteArray requestBody(const QByteArray &wav, const TranscriptionConfig &config);
+    // Throws TranscriptionError::unknown for an undecodable answer, invalidData for one without text.
+    static QString decode(const QByteArray &body);
+
+private:
+    CachedAPIKey &m_key;
+    Timing &m_timing;
+};
+
+} // namespace sonavra

@@ -1,0 +1,2 @@
+// The shared transcription test fakes (ManualTiming, LogCapture), built into this program too.
+#include "../Fakes.cpp"
