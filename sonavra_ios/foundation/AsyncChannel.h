@@ -71,6 +71,24 @@ public:
         return m_state->ended || m_state->stopped;
     }
 
+    // Ended and every value taken.
+    bool isDrained() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return (m_state->ended || m_state->stopped) && m_state->values.empty();
+    }
+
+    // A value if one is waiting, without suspending.
+    std::optional<T> tryNext() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        if (m_state->values.empty())
+            return std::nullopt;
+        std::optional<T> value(std::move(m_state->values.front()));
+        m_state->values.pop_front();
+        return value;
+    }
+
     QCoro::Task<std::optional<T>> next() const
     {
         const std::shared_ptr<State> state = m_state;

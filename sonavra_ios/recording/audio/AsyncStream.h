@@ -1,91 +1,48 @@
 #pragma once
 
-#include <QMutex>
-#include <QObject>
-#include <QPointer>
+#include "foundation/AsyncChannel.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
 
-#include <deque>
-#include <memory>
 #include <optional>
+#include <utility>
 
 namespace sonavra {
 
-// Wakes the consumer of an AsyncStream; lives in the consumer's thread.
-class StreamSignal : public QObject
-{
-    Q_OBJECT
-signals:
-    void changed();
-};
-
-// An unbounded stream of values from a producer on any thread to one consumer that awaits
-// them on the thread that made the stream. The producer holds a Continuation.
+// The capture engine's streams: the consumer side of a channel, with the producer side handed
+// out separately as a Continuation so the capture thread can only yield and finish.
 template<typename T>
 class AsyncStream
 {
-    struct State
-    {
-        QMutex mutex;
-        std::deque<T> items;
-        bool finished = false;
-        QPointer<StreamSignal> signal;
-        ~State()
-        {
-            if (signal)
-                signal->deleteLater();
-        }
-    };
-
 public:
     class Continuation
     {
     public:
         Continuation() = default;
-        bool isValid() const { return bool(m_state); }
+        bool isValid() const { return bool(m_channel); }
         // Values yielded after finish() are dropped.
         void yield(T value) const
         {
-            if (!m_state)
-                return;
-            {
-                QMutexLocker lock(&m_state->mutex);
-                if (m_state->finished)
-                    return;
-                m_state->items.push_back(std::move(value));
-            }
-            notify();
+            if (m_channel)
+                m_channel->yield(std::move(value));
         }
         void finish() const
         {
-            if (!m_state)
-                return;
-            {
-                QMutexLocker lock(&m_state->mutex);
-                m_state->finished = true;
-            }
-            notify();
+            if (m_channel)
+                m_channel->finish();
         }
 
     private:
         friend class AsyncStream;
-        explicit Continuation(std::shared_ptr<State> state) : m_state(std::move(state)) {}
-        void notify() const
-        {
-            if (StreamSignal *signal = m_state->signal.data())
-                QMetaObject::invokeMethod(signal, &StreamSignal::changed, Qt::QueuedConnection);
-        }
-        std::shared_ptr<State> m_state;
+        explicit Continuation(AsyncChannel<T> channel) : m_channel(std::move(channel)) {}
+        std::optional<AsyncChannel<T>> m_channel;
     };
 
     // A stream and its producer side; the consumer side belongs to the calling thread.
     static std::pair<AsyncStream, Continuation> make()
     {
-        auto state = std::make_shared<State>();
-        state->signal = new StreamSignal;
-        return {AsyncStream(state), Continuation(state)};
+        AsyncChannel<T> channel;
+        return {AsyncStream(channel), Continuation(channel)};
     }
 
     AsyncStream() = default;
@@ -93,49 +50,19 @@ public:
     // The next value, or none once the stream is finished and drained.
     QCoro::Task<std::optional<T>> next()
     {
-        auto state = m_state;
-        for (;;) {
-            if (!state)
-                co_return std::nullopt;
-            {
-                QMutexLocker lock(&state->mutex);
-                if (!state->items.empty()) {
-                    std::optional<T> value(std::move(state->items.front()));
-                    state->items.pop_front();
-                    co_return value;
-                }
-                if (state->finished)
-                    co_return std::nullopt;
-            }
-            StreamSignal *signal = state->signal.data();
-            co_await qCoro(signal, &StreamSignal::changed);
-        }
+        if (!m_channel)
+            co_return std::nullopt;
+        co_return co_await m_channel->next();
     }
 
     // A value if one is waiting, without suspending.
-    std::optional<T> tryNext()
-    {
-        if (!m_state)
-            return std::nullopt;
-        QMutexLocker lock(&m_state->mutex);
-        if (m_state->items.empty())
-            return std::nullopt;
-        std::optional<T> value(std::move(m_state->items.front()));
-        m_state->items.pop_front();
-        return value;
-    }
+    std::optional<T> tryNext() { return m_channel ? m_channel->tryNext() : std::nullopt; }
 
-    bool isFinished() const
-    {
-        if (!m_state)
-            return true;
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->finished && m_state->items.empty();
-    }
+    bool isFinished() const { return !m_channel || m_channel->isDrained(); }
 
 private:
-    explicit AsyncStream(std::shared_ptr<State> state) : m_state(std::move(state)) {}
-    std::shared_ptr<State> m_state;
+    explicit AsyncStream(AsyncChannel<T> channel) : m_channel(std::move(channel)) {}
+    std::optional<AsyncChannel<T>> m_channel;
 };
 
 } // namespace sonavra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Await.h"
+
 #include "recording/audio/Samples.h"
 
 #include <QString>
@@ -39,32 +41,8 @@ double correlation(const Samples &a, const Samples &b);
 template<typename T>
 T awaitTask(QCoro::Task<T> task)
 {
-    std::exception_ptr error;
-    if constexpr (std::is_void_v<T>) {
-        auto run = [&]() -> QCoro::Task<void> {
-            try {
-                co_await task;
-            } catch (...) {
-                error = std::current_exception();
-            }
-        };
-        QCoro::waitFor(run());
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> result;
-        auto run = [&]() -> QCoro::Task<void> {
-            try {
-                result = co_await task;
-            } catch (...) {
-                error = std::current_exception();
-            }
-        };
-        QCoro::waitFor(run());
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*result);
-    }
+    // Captures run in real time, so allow them far longer than the shared default.
+    return sonavra::test::await(std::move(task), 120000);
 }
 
 // Location of the speech fixtures shipped with whisper.cpp.
