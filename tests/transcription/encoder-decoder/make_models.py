@@ -142,13 +142,22 @@ def decoder(path, options, pieces, cache_length):
         helper.make_node("Cast", ["token"], ["token_f"], to=dt),
         helper.make_node("Mul", ["row", "token_f"], ["token_row"]),
         helper.make_node("Add", ["cache_v", "token_row"], ["cache_v_out"]),
-        # The number of filled rows, counted from the cache that came in plus this step.
-        helper.make_node("ReduceSum", ["cache_k_out"], ["filled2"], keepdims=0),
-        helper.make_node("Cast", ["filled2"], ["filled2_f"], to=TensorProto.FLOAT),
+        # The table row is 2 * position - (filled rows - 1), counting the rows filled in the
+        # cache that came in plus this step: it is the position only when every earlier step
+        # wrote its own row and the caches carried them here.
+        const("zero_dt", np.array(0, dtype=npdt)),
+        helper.make_node("Greater", ["cache_k_out", "zero_dt"], ["written"]),
+        helper.make_node("Cast", ["written"], ["written_f"], to=TensorProto.FLOAT),
+        helper.make_node("ReduceSum", ["written_f"], ["filled2"], keepdims=0),
         const("half", np.array(0.5, dtype=np.float32)),
-        helper.make_node("Mul", ["filled2_f", "half"], ["filled"]),
+        helper.make_node("Mul", ["filled2", "half"], ["filled"]),
         const("one", np.array(1.0, dtype=np.float32)),
-        helper.make_node("Sub", ["filled", "one"], ["index_f"]),
+        helper.make_node("Sub", ["filled", "one"], ["last_row"]),
+        helper.make_node("Cast", ["position"], ["position_f1"], to=TensorProto.FLOAT),
+        helper.make_node("ReduceSum", ["position_f1"], ["position_f"], keepdims=0),
+        const("two", np.array(2.0, dtype=np.float32)),
+        helper.make_node("Mul", ["position_f", "two"], ["twice_position"]),
+        helper.make_node("Sub", ["twice_position", "last_row"], ["index_f"]),
         helper.make_node("Cast", ["index_f"], ["index"], to=TensorProto.INT64),
         const("table", table),
         helper.make_node("Gather", ["table", "index"], ["scores"], axis=0),

@@ -1,0 +1,160 @@
+#include "app/SonavraApp.h"
+
+#include "foundation/AppEnvironment.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "history/DatabaseManager.h"
+#include "history/HistoryManager.h"
+#include "history/OrganizationStatsService.h"
+#include "history/RecordingRepository.h"
+#include "history/StatsManager.h"
+#include "platform/crash/CrashReporter.h"
+#include "shell/app/AppController.h"
+#include "shell/app/LaunchRequest.h"
+#include "shell/app/LiveActivityManager.h"
+#include "shell/app/RecordingSpotlightService.h"
+#include "shell/app/ToggleRecordingIntent.h"
+#include "shell/stores/OnboardingManager.h"
+#include "shell/stores/RouteManager.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+namespace sonavra {
+
+SonavraApp::SonavraApp(QObject *parent) : SonavraApp(Options{}, parent) {}
+
+SonavraApp::SonavraApp(Options options, QObject *parent) : QObject(parent), m_options(options)
+{
+    m_appController = &AppController::shared();
+    m_routeManager = std::make_unique<RouteManager>();
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                &SonavraApp::onApplicationStateChanged);
+    }
+}
+
+SonavraApp::~SonavraApp() = default;
+
+ColorSchemePreference SonavraApp::colorSchemePreference() const
+{
+    const QString raw = UserDefaults::standard().value(QStringLiteral("colorSchemePreference")).toString();
+    return colorSchemePreferenceFromRaw(raw).value_or(ColorSchemePreference::system);
+}
+
+HistoryManager &SonavraApp::historyManager()
+{
+    if (!m_historyManager) {
+        m_historyManager = std::make_unique<HistoryManager>(RecordingRepository());
+        m_historyManager->startObservation();
+    }
+    return *m_historyManager;
+}
+
+OnboardingManager &SonavraApp::onboardingManager()
+{
+    if (!m_onboardingManager) {
+        const bool actionButton = AppEnvironment::actionButtonDeviceModels().contains(AppEnvironment::machineName());
+        m_onboardingManager = std::make_unique<OnboardingManager>(
+            actionButton ? onboarding::FlowKind::actionButton : onboarding::FlowKind::controlCenter);
+    }
+    return *m_onboardingManager;
+}
+
+StatsManager &SonavraApp::statsManager()
+{
+    if (!m_statsManager)
+        m_statsManager = std::make_unique<StatsManager>();
+    return *m_statsManager;
+}
+
+bool SonavraApp::show()
+{
+    // Reading the lazy managers here creates them with the first frame.
+    routeManager();
+    historyManager();
+    statsManager();
+    OnboardingManager &onboarding = onboardingManager();
+    if (m_options.showWindow) {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        bool failed = false;
+        connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed, this, [&failed] { failed = true; });
+        m_engine->setInitialProperties({{QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&onboarding)},
+                                        {QStringLiteral("controller"), QVariant::fromValue<QObject *>(m_appController)}});
+        m_engine->load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
+        if (failed || m_engine->rootObjects().isEmpty())
+            return false;
+    }
+    if (m_options.runStartupTasks && !m_started) {
+        m_started = true;
+        m_appController->initialize();
+        RecordingSpotlightService::observe();
+        startupSequence();
+    }
+    return true;
+}
+
+QCoro::Task<void> SonavraApp::startupSequence()
+{
+    QPointer<SonavraApp> self(this);
+    if (!AppEnvironment::isRunningTests()) {
+        crash::CrashReporter::shared().start(crash::CrashReporter::defaultFolder());
+        co_await OrganizationStatsService::syncIfNeeded(false, DatabaseManager::shared());
+    }
+    if (self)
+        historyManager().cleanupExpiredRecordings();
+}
+
+void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+        m_appController->setReturnState(std::nullopt);
+        break;
+    case Qt::ApplicationActive:
+        if (LiveActivityManager *activities = m_appController->liveActivityManager()) {
+            const RecorderControl *recorder = m_appController->recorder();
+            activities->refresh(recorder && recorder->hasCaptureSession());
+        }
+        break;
+    case Qt::ApplicationInactive:
+        break;
+    }
+}
+
+void SonavraApp::openURL(const QUrl &url)
+{
+    m_appController->handleDeepLink(url);
+}
+
+QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
+{
+    QPointer<SonavraApp> self(this);
+    try {
+        const LaunchRequest request = LaunchRequest::fromJson(json);
+        switch (request.kind) {
+        case LaunchRequest::Kind::open:
+            break;
+        case LaunchRequest::Kind::url:
+            openURL(request.url);
+            break;
+        case LaunchRequest::Kind::toggleRecording: {
+            LiveActivityManager *activities = m_appController->liveActivityManager();
+            if (!activities)
+                throw IntentError();
+            const QString text =
+                co_await ToggleRecordingIntent{request.modeName, request.releaseMic}.perform(*m_appController, *activities);
+            co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};
+        }
+        }
+        co_return QJsonObject{{QStringLiteral("ok"), true}};
+    } catch (const Error &error) {
+        co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error.localizedDescription()}};
+    } catch (const std::exception &error) {
+        co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(error.what())}};
+    }
+}
+
+} // namespace sonavra

@@ -1,0 +1,332 @@
+#include "shell/app/AppController.h"
+
+#include "foundation/AsyncChannel.h"
+#include "foundation/Disk.h"
+#include "foundation/HostApps.h"
+#include "foundation/Log.h"
+#include "models/ModelManager.h"
+#include "shell/app/LiveActivityManager.h"
+#include "shell/app/SharedAudioFile.h"
+#include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
+#include "shell/stores/ModeManager.h"
+#include "shell/stores/SettingsManager.h"
+
+#include <QFileInfo>
+#include <QUrlQuery>
+
+namespace sonavra {
+
+// The one start-up: later callers wait for the first one's work.
+struct AppController::Startup
+{
+    bool done = false;
+    QList<std::coroutine_handle<>> waiters;
+    detail::EventContext context = detail::makeEventContext();
+
+    void finish()
+    {
+        done = true;
+        for (std::coroutine_handle<> handle : std::exchange(waiters, {}))
+            detail::resumeLater(context.get(), handle);
+    }
+
+    struct Awaiter
+    {
+        std::shared_ptr<Startup> startup;
+        bool await_ready() const noexcept { return startup->done; }
+        void await_suspend(std::coroutine_handle<> handle) { startup->waiters << handle; }
+        void await_resume() const noexcept {}
+    };
+};
+
+AppController *&sharedAppControllerSlot()
+{
+    static AppController *instance = nullptr;
+    return instance;
+}
+
+AppController::AppController(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_deps(std::move(dependencies))
+{
+    observe();
+}
+
+AppController::~AppController()
+{
+    if (sharedAppControllerSlot() == this)
+        sharedAppControllerSlot() = nullptr;
+}
+
+bool AppController::hasShared()
+{
+    return sharedAppControllerSlot() != nullptr;
+}
+
+void AppController::setReturnState(std::optional<ReturnState> state)
+{
+    if (m_returnState == state)
+        return;
+    m_returnState = state;
+    emit returnStateChanged();
+}
+
+QString AppController::returnStateName() const
+{
+    if (!m_returnState)
+        return {};
+    return *m_returnState == ReturnState::manual ? QStringLiteral("manual") : QStringLiteral("automatic");
+}
+
+QString AppController::recordingStateName() const
+{
+    return rawValue(m_deps.recorder ? m_deps.recorder->recordingState() : RecordingState::ready);
+}
+
+QCoro::Task<void> AppController::initialize()
+{
+    if (m_deps.skipInitialization || m_didInitialize)
+        co_return;
+    if (m_initializationTask) {
+        co_await Startup::Awaiter{m_initializationTask};
+        co_return;
+    }
+    auto startup = std::make_shared<Startup>();
+    m_initializationTask = startup;
+    QPointer<AppController> self(this);
+    co_await runStartup();
+    if (self)
+        m_initializationTask.reset();
+    startup->finish();
+}
+
+QCoro::Task<void> AppController::runStartup()
+{
+    QPointer<AppController> self(this);
+    // The leftover activities end while the lists load; both are awaited before the take.
+    QCoro::Task<void> endActivities = m_deps.liveActivityManager ? m_deps.liveActivityManager->endAll()
+                                                                 : []() -> QCoro::Task<void> { co_return; }();
+    QCoro::Task<void> models = m_deps.modelManager->loadModels();
+    QCoro::Task<void> modes = m_deps.modeManager->loadModes(m_deps.settingsManager->settings().modeKeys);
+    co_await std::move(models);
+    co_await std::move(modes);
+    if (!self)
+        co_return;
+    QStringList keys;
+    for (const Mode &mode : m_deps.modeManager->modes())
+        keys << mode.key;
+    if (keys != m_deps.settingsManager->settings().modeKeys)
+        m_deps.settingsManager->setModeKeys(keys);
+    co_await std::move(endActivities);
+    if (!self)
+        co_return;
+    m_didInitialize = true;
+    emit didInitializeChanged();
+}
+
+QCoro::Task<void> AppController::observe()
+{
+    if (!m_deps.notifier)
+        co_return;
+    QPointer<AppController> self(this);
+    std::unique_ptr<DarwinEventStream> events = m_deps.notifier->events();
+    for (;;) {
+        const DarwinNotification notification = co_await events->next();
+        if (!self)
+            co_return;
+        co_await handle(notification);
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<void> AppController::handle(DarwinNotification notification)
+{
+    switch (notification) {
+    case DarwinNotification::ping:
+        m_deps.notifier->post(DarwinNotification::pong);
+        break;
+    case DarwinNotification::portalUpdateFromKeyboard:
+        m_deps.modeManager->syncActiveModeFromPortal();
+        break;
+    case DarwinNotification::toggleRecording:
+        co_await toggleRecording(m_deps.portal->read().source, false);
+        break;
+    case DarwinNotification::cancel:
+        co_await initialize();
+        co_await cancelFromKeyboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppController::writeSourceApp()
+{
+    m_deps.portal->update(false, [](PortalState &state) { state.source = InvocationSource::app(); });
+}
+
+QCoro::Task<std::optional<QString>> AppController::toggleRecording(InvocationSource source, bool releaseMic)
+{
+    QPointer<AppController> self(this);
+    co_await initialize();
+    if (!self)
+        co_return std::nullopt;
+    if (source.kind() == InvocationSource::Kind::app) {
+        setReturnState(std::nullopt);
+        writeSourceApp();
+    }
+    RecorderControl *recorder = m_deps.recorder;
+    if (!recorder) {
+        Log::error(QStringLiteral("No recorder in this build; the toggle is ignored"));
+        co_return std::nullopt;
+    }
+    std::optional<QString> result;
+    const bool isShortcut = source.kind() == InvocationSource::Kind::shortcut;
+    if (isIdle(recorder->recordingState())) {
+        co_await recorder->start(source);
+        if (isShortcut)
+            result = QString();
+    } else {
+        result = co_await recorder->stop(isShortcut);
+        if (releaseMic && self)
+            co_await recorder->releaseMic();
+    }
+    if (self)
+        emit recordingStateChanged();
+    co_return result;
+}
+
+QCoro::Task<QString> AppController::toggleRecording(std::optional<QString> modeName, bool releaseMic)
+{
+    QPointer<AppController> self(this);
+    co_await initialize();
+    if (!self)
+        co_return QString();
+    if (modeName) {
+        if (const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName)) {
+            m_deps.modeManager->setActiveMode(*mode);
+            m_deps.modeManager->publishModesToPortal();
+        }
+    }
+    const std::optional<QString> text = co_await toggleRecording(InvocationSource::shortcut(), releaseMic);
+    if (self && m_deps.recorder) {
+        if (const std::optional<RecordingError> error = m_deps.recorder->error())
+            throw *error;
+    }
+    co_return text.value_or(QString());
+}
+
+std::optional<QUrl> AppController::returnURL()
+{
+    const InvocationSource source = m_deps.portal->read().source;
+    if (source.kind() != InvocationSource::Kind::keyboard || !source.hostBundleId())
+        return std::nullopt;
+    const QString bundleId = *source.hostBundleId();
+    if (const std::optional<QString> link = hostAppReturnLink(bundleId)) {
+        const QUrl url(*link, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            return url;
+    }
+    if (m_deps.reportEvent)
+        m_deps.reportEvent(QStringLiteral("switch_back.missing"), {{QStringLiteral("bundle_id"), bundleId}});
+    return std::nullopt;
+}
+
+QCoro::Task<void> AppController::openedFromKeyboard()
+{
+    QPointer<AppController> self(this);
+    const std::optional<QUrl> url = returnURL();
+    setReturnState(url ? ReturnState::automatic : ReturnState::manual);
+    co_await toggleRecording(m_deps.portal->read().source, false);
+    if (!self)
+        co_return;
+    const bool capturing = m_deps.recorder && isCapturing(m_deps.recorder->recordingState());
+    if (!capturing) {
+        setReturnState(std::nullopt);
+        co_return;
+    }
+    if (url && m_deps.openURL) {
+        const bool opened = co_await m_deps.openURL(*url);
+        if (self && !opened)
+            setReturnState(ReturnState::manual);
+    }
+}
+
+QCoro::Task<void> AppController::cancelFromKeyboard()
+{
+    if (m_deps.recorder) {
+        co_await m_deps.recorder->cancelFromKeyboard();
+        emit recordingStateChanged();
+    }
+}
+
+QCoro::Task<void> AppController::stopFromLink()
+{
+    QPointer<AppController> self(this);
+    co_await initialize();
+    if (!self)
+        co_return;
+    setReturnState(std::nullopt);
+    writeSourceApp();
+    if (!m_deps.recorder)
+        co_return;
+    co_await m_deps.recorder->stop(true);
+    if (self && m_deps.recorder)
+        co_await m_deps.recorder->releaseMic();
+    if (self)
+        emit recordingStateChanged();
+}
+
+QCoro::Task<void> AppController::transcribeFromLink(QUrl url)
+{
+    QPointer<AppController> self(this);
+    co_await initialize();
+    if (!self)
+        co_return;
+    if (!url.isValid())
+        co_return;
+    const QUrlQuery query(url);
+    if (!query.hasQueryItem(QStringLiteral("path")))
+        co_return;
+    const QString path = query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        co_return;
+    // The link names a file the app deletes after reading it: only the share program's copies.
+    if (!SharedAudioFile::isAcceptedCopy(path, m_deps.containerRoot)) {
+        Log::error(QStringLiteral("Refused to transcribe a file that is not a shared copy: ") + Log::sensitive(path));
+        co_return;
+    }
+    if (!m_deps.recorder) {
+        Log::error(QStringLiteral("No recorder in this build; the shared file is kept"));
+        co_return;
+    }
+    // A take is under way: keep the copy rather than throw it away untranscribed.
+    if (!isIdle(m_deps.recorder->recordingState())) {
+        Log::info(QStringLiteral("A take is under way; the shared file is kept for later"));
+        co_return;
+    }
+    co_await m_deps.recorder->transcribeFile(path);
+    if (self)
+        emit recordingStateChanged();
+}
+
+QCoro::Task<void> AppController::handleDeepLink(QUrl url)
+{
+    const QString host = url.host();
+    if (host.isEmpty())
+        co_return;
+    if (host == QStringLiteral("record")) {
+        co_await toggleRecording(InvocationSource::app(), false);
+    } else if (host == QStringLiteral("stop")) {
+        co_await stopFromLink();
+    } else if (host == QStringLiteral("keyboard")) {
+        co_await openedFromKeyboard();
+    } else if (host == QStringLiteral("transcribe-file")) {
+        co_await transcribeFromLink(url);
+    } else {
+        Log::info(QStringLiteral("Unknown deeplink action: ") + host);
+    }
+}
+
+} // namespace sonavra

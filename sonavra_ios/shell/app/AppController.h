@@ -1,0 +1,117 @@
+#pragma once
+
+#include "shell/app/RecorderControl.h"
+#include "shell/bridge/DarwinNotification.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace sonavra {
+
+class DarwinNotifier;
+class LiveActivityManager;
+class ModeManager;
+class ModelManager;
+class Portal;
+class RecordingRepository;
+class SettingsManager;
+class AppController;
+
+// The slot of AppController::shared(); empty until it is first used.
+AppController *&sharedAppControllerSlot();
+
+// The application's composition root for everything that is not a screen: it builds the
+// shared state handle, the recorder and the state managers once, finishes their start-up
+// exactly once, and listens to the keyboard program.
+class AppController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString returnState READ returnStateName NOTIFY returnStateChanged)
+    Q_PROPERTY(QString recordingState READ recordingStateName NOTIFY recordingStateChanged)
+    Q_PROPERTY(bool didInitialize READ didInitialize NOTIFY didInitializeChanged)
+
+public:
+    enum class ReturnState { manual, automatic };
+
+    struct Dependencies
+    {
+        Portal *portal = nullptr;
+        DarwinNotifier *notifier = nullptr;
+        SettingsManager *settingsManager = nullptr;
+        ModelManager *modelManager = nullptr;
+        ModeManager *modeManager = nullptr;
+        RecorderControl *recorder = nullptr; // none until a recorder is built into the program
+        LiveActivityManager *liveActivityManager = nullptr;
+        // Opens another program's link; answers whether it could.
+        std::function<QCoro::Task<bool>(QUrl)> openURL;
+        // Reports a usage event with its attributes to the error reports.
+        std::function<void(QString event, QVariantMap attributes)> reportEvent;
+        QString containerRoot; // where the share program's copies are
+        bool skipInitialization = false; // a test host that drives the parts itself
+    };
+
+    explicit AppController(Dependencies dependencies, QObject *parent = nullptr);
+    ~AppController() override;
+
+    // The one instance of the program, built with the program's own parts on first use.
+    static AppController &shared();
+    static bool hasShared();
+
+    Portal &portal() const { return *m_deps.portal; }
+    RecorderControl *recorder() const { return m_deps.recorder; }
+    ModeManager &modeManager() const { return *m_deps.modeManager; }
+    ModelManager &modelManager() const { return *m_deps.modelManager; }
+    SettingsManager &settingsManager() const { return *m_deps.settingsManager; }
+    LiveActivityManager *liveActivityManager() const { return m_deps.liveActivityManager; }
+
+    const std::optional<ReturnState> &returnState() const { return m_returnState; }
+    void setReturnState(std::optional<ReturnState> state);
+    QString returnStateName() const;
+    QString recordingStateName() const;
+    bool didInitialize() const { return m_didInitialize; }
+
+    // Every caller awaits the same one start-up.
+    QCoro::Task<void> initialize();
+
+    // The keyboard's, the app's and the shortcut's toggle.
+    QCoro::Task<std::optional<QString>> toggleRecording(InvocationSource source, bool releaseMic);
+    // The toggle intent: selects the named mode, toggles as a shortcut, throws the recorder's
+    // RecordingError; the empty text when a take was started.
+    QCoro::Task<QString> toggleRecording(std::optional<QString> modeName, bool releaseMic);
+    std::optional<QUrl> returnURL();
+    QCoro::Task<void> openedFromKeyboard();
+    QCoro::Task<void> handleDeepLink(QUrl url);
+    QCoro::Task<void> handle(DarwinNotification notification);
+
+    // Tells observers that the recorder's state may have changed.
+    void recorderStateChanged() { emit recordingStateChanged(); }
+
+signals:
+    void returnStateChanged();
+    void recordingStateChanged();
+    void didInitializeChanged();
+
+private:
+    struct Startup;
+    QCoro::Task<void> runStartup();
+    QCoro::Task<void> observe();
+    QCoro::Task<void> cancelFromKeyboard();
+    QCoro::Task<void> stopFromLink();
+    QCoro::Task<void> transcribeFromLink(QUrl url);
+    void writeSourceApp();
+
+    Dependencies m_deps;
+    std::optional<ReturnState> m_returnState;
+    bool m_didInitialize = false;
+    std::shared_ptr<Startup> m_initializationTask;
+};
+
+} // namespace sonavra

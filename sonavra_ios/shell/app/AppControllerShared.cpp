@@ -1,0 +1,88 @@
+#include "shell/app/AppController.h"
+
+#include "foundation/Disk.h"
+#include "foundation/UserDefaults.h"
+#include "history/OrganizationStatsService.h"
+#include "foundation/records/Settings.h"
+#include "language-models/LanguageModelSourcesService.h"
+#include "language-models/VaultSecretItemStore.h"
+#include "models/ModelManager.h"
+#include "models/VoiceModelStorageService.h"
+#include "platform/crash/CrashReporter.h"
+#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
+#include "shell/stores/ModeManager.h"
+#include "shell/stores/SettingsManager.h"
+#include "transcription/TranscriberRegistry.h"
+#include "transcription/cloud/CloudTranscribers.h"
+#include "transcription/encoder-decoder/CohereEngine.h"
+#include "transcription/whisper/LocalTranscribers.h"
+
+#include <QCoreApplication>
+
+namespace sonavra {
+
+namespace {
+
+// The maker's API is a deployment setting shared by every call to it.
+RemoteLanguageModelService remoteModels()
+{
+    RemoteLanguageModelService::Options options;
+    options.base = OrganizationStatsConfig::fromDeployment().baseURL;
+    return RemoteLanguageModelService(options);
+}
+
+// The program's own parts, built once, in the order the controller needs them; they live as
+// long as the process.
+struct Parts
+{
+    LanguageModelSourcesService sources{standardCustomLanguageModelService(), remoteModels(), UserDefaults::standard()};
+    VoiceModelStorageService storage;
+    Portal *portal = &Portal::app();
+    SettingsManager settingsManager{Settings{}, true};
+    ModelManager modelManager{ModelManager::Dependencies{
+        &sources, &storage, nullptr, nullptr,
+        [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
+    ModeManager modeManager{portal};
+    LiveActivityManager liveActivityManager;
+};
+
+} // namespace
+
+AppController &AppController::shared()
+{
+    static Parts *parts = [] {
+        // The engines register their back-ends before anything can start a take.
+        TranscriberRegistry &registry = TranscriberRegistry::shared();
+        registerLocalTranscribers(registry);
+        registerCloudTranscribers(registry);
+        registerEncoderDecoderTranscriber(registry);
+        return new Parts;
+    }();
+    static AppController *controller = [] {
+        Dependencies deps;
+        deps.portal = parts->portal;
+        deps.notifier = &DarwinNotifier::app();
+        deps.settingsManager = &parts->settingsManager;
+        deps.modelManager = &parts->modelManager;
+        deps.modeManager = &parts->modeManager;
+        deps.liveActivityManager = &parts->liveActivityManager;
+        deps.reportEvent = [](QString event, QVariantMap attributes) {
+            crash::CrashReporter::shared().captureMessage(event, [attributes](crash::Scope &scope) {
+                QMap<QString, QString> values;
+                for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+                    values.insert(it.key(), it.value().toString());
+                scope.setLevel(crash::Level::Info);
+                scope.setContext(QStringLiteral("attributes"), values);
+            });
+        };
+        deps.containerRoot = Disk::container().value_or(QString());
+        auto *created = new AppController(std::move(deps), QCoreApplication::instance());
+        return created;
+    }();
+    sharedAppControllerSlot() = controller;
+    return *controller;
+}
+
+} // namespace sonavra

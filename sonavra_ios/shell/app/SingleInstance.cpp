@@ -1,0 +1,183 @@
+#include "shell/app/SingleInstance.h"
+
+#include "foundation/Log.h"
+#include "platform/notify/NotifyCenter.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+
+#include <qcoro/qcorolocalsocket.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sonavra {
+
+namespace {
+
+constexpr int kReadTimeout = 5000;   // ms for the request line
+
+QByteArray encodeLine(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+std::optional<unsigned> peerUid(qintptr socketDescriptor)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
+        || length != sizeof credentials)
+        return std::nullopt;
+    return unsigned(credentials.uid);
+}
+
+QString SingleInstance::socketPathFor(const QString &containerPath, const QString &runtimeFolder)
+{
+    const QString folder = runtimeFolder.isEmpty() ? platform::NotifyCenter::defaultRuntimeFolder() : runtimeFolder;
+    const QByteArray digest = QCryptographicHash::hash(containerPath.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return folder + QStringLiteral("/sonavra-app-") + QString::fromLatin1(digest.left(16)) + QStringLiteral(".sock");
+}
+
+SingleInstance::SingleInstance(const QString &containerPath, const QString &runtimeFolder, QObject *parent)
+    : QObject(parent), m_socketPath(socketPathFor(containerPath, runtimeFolder))
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+}
+
+SingleInstance::~SingleInstance()
+{
+    m_server.close();
+    if (m_lockFd >= 0) {
+        QFile::remove(m_socketPath);
+        ::close(m_lockFd);
+    }
+}
+
+bool SingleInstance::isRunning(const QString &socketPath)
+{
+    const QByteArray lockPath = (socketPath + QStringLiteral(".lock")).toLocal8Bit();
+    const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+bool SingleInstance::becomePrimary()
+{
+    if (m_lockFd >= 0)
+        return true;
+    const QByteArray lockPath = (m_socketPath + QStringLiteral(".lock")).toLocal8Bit();
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Log::error(QStringLiteral("Could not open the instance lock"));
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    QLocalServer::removeServer(m_socketPath); // a socket left by a process that is gone
+    if (!m_server.listen(m_socketPath))
+        Log::error(QStringLiteral("Could not listen for later starts: ") + m_server.errorString());
+    return true;
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+        const std::optional<unsigned> uid = peerUid(socket->socketDescriptor());
+        if (!uid || *uid != unsigned(::getuid())) {
+            ++m_rejected;
+            Log::error(QStringLiteral("Refused a request from another user"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        serve(socket);
+    }
+}
+
+QCoro::Task<void> SingleInstance::serve(QLocalSocket *socket)
+{
+    QPointer<QLocalSocket> guard(socket);
+    QPointer<SingleInstance> self(this);
+    QByteArray line;
+    while (guard && !line.contains('\n') && line.size() <= kMaxRequestBytes) {
+        if (socket->bytesAvailable() == 0) {
+            const bool ready = co_await qCoro(socket).waitForReadyRead(std::chrono::milliseconds(kReadTimeout));
+            if (!ready)
+                break;
+        }
+        if (guard)
+            line += socket->read(kMaxRequestBytes + 1 - line.size());
+    }
+    if (!guard)
+        co_return;
+    QJsonObject answer;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(line.left(line.indexOf('\n')), &parseError);
+    if (!line.contains('\n') || parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        answer = {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("Malformed request")}};
+    } else if (!self || !m_handler) {
+        answer = {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("Not ready")}};
+    } else {
+        answer = co_await m_handler(document.object());
+    }
+    if (!guard)
+        co_return;
+    socket->write(encodeLine(answer));
+    socket->flush();
+    socket->disconnectFromServer();
+    socket->deleteLater();
+}
+
+std::optional<QJsonObject> SingleInstance::send(const QString &socketPath, const QJsonObject &request, int timeout,
+                                                int connectWindow)
+{
+    QLocalSocket socket;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        socket.connectToServer(socketPath);
+        if (socket.waitForConnected(std::min(500, std::max(connectWindow, 1))))
+            break;
+        if (clock.elapsed() > connectWindow)
+            return std::nullopt;
+        QThread::msleep(50);
+    }
+    socket.write(encodeLine(request));
+    if (!socket.waitForBytesWritten(kReadTimeout))
+        return std::nullopt;
+    QByteArray line;
+    while (!line.contains('\n')) {
+        if (!socket.waitForReadyRead(timeout)) {
+            if (socket.bytesAvailable() == 0)
+                break;
+        }
+        line += socket.readAll();
+        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0 && !line.contains('\n'))
+            break;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(line.trimmed());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+} // namespace sonavra
