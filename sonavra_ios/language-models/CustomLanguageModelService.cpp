@@ -3,7 +3,9 @@
 #include "foundation/Log.h"
 #include "foundation/records/Organization.h"
 #include "foundation/records/PathComponent.h"
-#include "language-models/OffThread.h"
+#include "foundation/OffThread.h"
+
+#include <QThreadPool>
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +143,7 @@ QList<Model> CustomLanguageModelService::loadModelsNow() const
 
 QCoro::Task<QList<Model>> CustomLanguageModelService::loadModels() const
 {
-    return runOffThread<QList<Model>>([service = *this] { return service.loadModelsNow(); });
+    return runOn(QThreadPool::globalInstance(), [service = *this] { return service.loadModelsNow(); });
 }
 
 QList<Model> CustomLanguageModelService::organizationModelsNow() const
@@ -172,7 +174,7 @@ QList<Model> CustomLanguageModelService::organizationModelsNow() const
 
 QCoro::Task<QList<Model>> CustomLanguageModelService::organizationModels() const
 {
-    return runOffThread<QList<Model>>([service = *this] { return service.organizationModelsNow(); });
+    return runOn(QThreadPool::globalInstance(), [service = *this] { return service.organizationModelsNow(); });
 }
 
 void CustomLanguageModelService::save(const ModelConfiguration &configuration) const

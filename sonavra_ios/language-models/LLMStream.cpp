@@ -5,31 +5,6 @@ namespace sonavra {
 
 namespace detail {
 
-void LLMStreamChannel::push(const QString &piece)
-{
-    if (m_done)
-        return;
-    pending.append(piece);
-    changed.wake();
-}
-
-void LLMStreamChannel::finish()
-{
-    if (m_done)
-        return;
-    m_done = true;
-    changed.wake();
-}
-
-void LLMStreamChannel::fail(std::exception_ptr e)
-{
-    if (m_done)
-        return;
-    error = std::move(e);
-    m_done = true;
-    changed.wake();
-}
-
 void LLMStreamChannel::cancel()
 {
     if (m_cancelled)
@@ -37,7 +12,7 @@ void LLMStreamChannel::cancel()
     m_cancelled = true;
     if (auto abort = std::exchange(m_abort, {}))
         abort();
-    changed.wake();
+    pieces.stop();
 }
 
 void LLMStreamChannel::setAbort(std::function<void()> abort)
@@ -81,16 +56,11 @@ QCoro::Task<std::optional<QString>> LLMStream::next()
         co_return std::nullopt;
     if (channel->isCancelled())
         throw CancelledError();
-    while (channel->pending.isEmpty() && !channel->isDone()) {
-        if (channel->isCancelled())
-            throw CancelledError();
-        co_await channel->changed.wait();
-    }
-    if (!channel->pending.isEmpty())
-        co_return channel->pending.takeFirst();
-    if (channel->error)
-        std::rethrow_exception(channel->error);
-    co_return std::nullopt;
+    std::optional<QString> piece = co_await channel->pieces.next();
+    // A cancel stops the channel, which ends the wait without a piece.
+    if (!piece && channel->isCancelled())
+        throw CancelledError();
+    co_return piece;
 }
 
 LLMStream LLMStream::failed(std::exception_ptr error)

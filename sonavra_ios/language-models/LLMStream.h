@@ -1,10 +1,9 @@
 #pragma once
 
-#include "language-models/Wakeup.h"
+#include "foundation/AsyncChannel.h"
 #include "models/Cancellation.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QString>
 
 #include <exception>
@@ -21,22 +20,19 @@ namespace detail {
 class LLMStreamChannel
 {
 public:
-    void push(const QString &piece);
-    void finish();
-    void fail(std::exception_ptr error);
+    void push(const QString &piece) { pieces.yield(piece); }
+    void finish() { pieces.finish(); }
+    void fail(std::exception_ptr error) { pieces.fail(std::move(error)); }
     void cancel();
 
     bool isCancelled() const { return m_cancelled; }
-    bool isDone() const { return m_done; }
+    bool isDone() const { return pieces.isEnded(); }
     // Called once on cancellation, to abort whatever is in flight.
     void setAbort(std::function<void()> abort);
 
-    QList<QString> pending;
-    std::exception_ptr error;
-    Wakeup changed; // woken on every push, end and cancellation
+    AsyncChannel<QString> pieces;
 
 private:
-    bool m_done = false;
     bool m_cancelled = false;
     std::function<void()> m_abort;
 };

@@ -2,7 +2,9 @@
 
 #include "foundation/records/IntelligenceProvider.h"
 #include "language-models/JsonWriter.h"
-#include "language-models/OffThread.h"
+#include "foundation/OffThread.h"
+
+#include <QThreadPool>
 
 #include <QDir>
 #include <QDirIterator>
@@ -186,7 +188,7 @@ QString ReportUploadService::prepareReportNow(const QString &recordingFolder, co
 
 QCoro::Task<QString> ReportUploadService::prepareReport(const QString &recordingFolder, const QString &message) const
 {
-    return runOffThread<QString>(
+    return runOn(QThreadPool::globalInstance(),
         [service = *this, recordingFolder, message] { return service.prepareReportNow(recordingFolder, message); });
 }
 

@@ -1,0 +1,130 @@
+#include "platform/speechsdk/StreamingSession.h"
+
+#include "platform/speechsdk/EnergyChunker.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace sonavra::speechsdk {
+
+StreamingSession::StreamingSession(Decoder decoder, StreamingOptions options)
+    : m_decoder(std::move(decoder)), m_options(options)
+{
+}
+
+std::vector<std::string> StreamingSession::words(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        out.push_back(word);
+    return out;
+}
+
+std::string StreamingSession::join(const std::vector<std::string> &words)
+{
+    std::string out;
+    for (const std::string &word : words) {
+        if (!out.empty())
+            out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+std::optional<StreamResult> StreamingSession::append(const float *samples, size_t count)
+{
+    if (count == 0)
+        return std::nullopt;
+    const float level = rms(samples, count);
+    m_loudest = std::max(m_loudest, level);
+    const bool silent = level <= m_options.silenceThreshold * m_loudest || m_loudest == 0.0f;
+    m_window.insert(m_window.end(), samples, samples + count);
+    m_newSinceDecode += count;
+    m_trailingSilence = silent ? m_trailingSilence + count : 0;
+    if (!silent)
+        m_voiceInWindow = true;
+
+    const auto seconds = [](size_t n) { return float(n) / float(kSampleRate); };
+    if (m_voiceInWindow && seconds(m_trailingSilence) >= m_options.resetAfterSilence) {
+        if (m_confirmed.size() == m_previous.size()) {
+            commitWindow(); // everything heard is settled already
+            return std::nullopt;
+        }
+        StreamResult result = decodeWindow(true);
+        commitWindow();
+        return result;
+    }
+    if (seconds(m_window.size()) >= m_options.maxWindow) {
+        StreamResult result = decodeWindow(true);
+        commitWindow();
+        return result;
+    }
+    if (seconds(m_newSinceDecode) < m_options.transcribeInterval)
+        return std::nullopt;
+    // Only silence since the last decode: nothing new to hear, unless the pause is long enough
+    // to settle what was said.
+    if (!m_voiceInWindow)
+        return std::nullopt;
+    if (seconds(m_trailingSilence) >= m_newSinceDecode / float(kSampleRate)) {
+        if (seconds(m_trailingSilence) < m_options.confirmAfterSilence)
+            return std::nullopt;
+        if (m_confirmed.size() == m_previous.size())
+            return std::nullopt;
+        return decodeWindow(true);
+    }
+    return decodeWindow(false);
+}
+
+StreamResult StreamingSession::finish()
+{
+    StreamResult result;
+    if (m_voiceInWindow && !m_window.empty())
+        result = decodeWindow(true);
+    else
+        result.confirmedText = join(m_confirmedBefore);
+    commitWindow();
+    result.hypothesis.reset();
+    return result;
+}
+
+StreamResult StreamingSession::decodeWindow(bool confirmAll)
+{
+    m_newSinceDecode = 0;
+    std::vector<std::string> current = words(m_decoder(m_window));
+    const bool keepsConfirmed = current.size() >= m_confirmed.size()
+        && std::equal(m_confirmed.begin(), m_confirmed.end(), current.begin());
+    if (keepsConfirmed) {
+        if (confirmAll) {
+            m_confirmed = current;
+        } else {
+            size_t agreed = m_confirmed.size();
+            while (agreed < current.size() && agreed < m_previous.size() && current[agreed] == m_previous[agreed])
+                ++agreed;
+            m_confirmed.assign(current.begin(), current.begin() + std::ptrdiff_t(agreed));
+        }
+    }
+    m_previous = current;
+
+    std::vector<std::string> all = m_confirmedBefore;
+    all.insert(all.end(), m_confirmed.begin(), m_confirmed.end());
+    StreamResult result;
+    result.confirmedText = join(all);
+    if (keepsConfirmed && current.size() > m_confirmed.size())
+        result.hypothesis = join(std::vector<std::string>(current.begin() + std::ptrdiff_t(m_confirmed.size()), current.end()));
+    return result;
+}
+
+void StreamingSession::commitWindow()
+{
+    m_confirmedBefore.insert(m_confirmedBefore.end(), m_confirmed.begin(), m_confirmed.end());
+    m_confirmed.clear();
+    m_previous.clear();
+    m_window.clear();
+    m_newSinceDecode = 0;
+    m_trailingSilence = 0;
+    m_voiceInWindow = false;
+}
+
+} // namespace sonavra::speechsdk

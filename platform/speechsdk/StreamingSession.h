@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/speechsdk/SpeechSdk.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sonavra::speechsdk {
+
+struct StreamingOptions
+{
+    DecodingOptions decoding;
+    float transcribeInterval = 0.3f; // s of new audio between re-decodes
+    int compressionCheckWindow = 20; // tokens
+    // Voice-triggered mode: audio quieter than silenceThreshold (relative to the loudest so far)
+    // triggers no re-decode; after confirmAfterSilence s of it the hypothesis is confirmed, and
+    // after resetAfterSilence s the window starts afresh behind it.
+    float silenceThreshold = kDefaultSilenceThreshold;
+    float confirmAfterSilence = 1.0f; // s
+    float resetAfterSilence = 2.0f;   // s
+    bool useGlobalTimeline = true;
+    bool disableTimestampTokens = false;
+    float maxWindow = 28.0f; // s; a longer window is confirmed and restarted
+};
+
+struct StreamResult
+{
+    std::string confirmedText;             // everything confirmed so far
+    std::optional<std::string> hypothesis; // the unconfirmed rest of the latest decode
+};
+
+// Streaming by re-decoding: the growing window is decoded again every transcribeInterval of new
+// audio, the words two consecutive decodes agree on are confirmed, the rest is the hypothesis.
+// Not thread-safe; decode runs inside append() and finish().
+class StreamingSession
+{
+public:
+    using Decoder = std::function<std::string(const std::vector<float> &window)>;
+
+    StreamingSession(Decoder decoder, StreamingOptions options);
+
+    // A result when a re-decode was due, else none.
+    std::optional<StreamResult> append(const float *samples, size_t count);
+    // Decodes what is left and confirms all of it.
+    StreamResult finish();
+
+    static std::vector<std::string> words(const std::string &text);
+    static std::string join(const std::vector<std::string> &words);
+
+private:
+    StreamResult decodeWindow(bool confirmAll);
+    void commitWindow();
+
+    Decoder m_decoder;
+    StreamingOptions m_options;
+    std::vector<float> m_window;
+    size_t m_newSinceDecode = 0;    // samples
+    size_t m_trailingSilence = 0;   // samples
+    float m_loudest = 0;
+    bool m_voiceInWindow = false;
+    std::vector<std::string> m_confirmedBefore; // words of earlier windows
+    std::vector<std::string> m_confirmed;       // confirmed words of this window
+    std::vector<std::string> m_previous;        // the last decode of this window
+};
+
+} // namespace sonavra::speechsdk

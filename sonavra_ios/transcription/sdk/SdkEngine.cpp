@@ -1,0 +1,310 @@
+#include "transcription/sdk/SdkEngine.h"
+
+#include "foundation/Log.h"
+#include "foundation/Vault.h"
+#include "models/Cancellation.h"
+#include "platform/crash/CrashReporter.h"
+#include "recording/audio/OffThread.h"
+#include "transcription/TranscriptionError.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace sonavra {
+
+namespace {
+
+// The speech layer's failures in the terms of the transcribers.
+[[noreturn]] void rethrowMapped(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const speechsdk::SdkAborted &) {
+        throw CancelledError();
+    } catch (const speechsdk::SdkError &e) {
+        Log::info(QStringLiteral("Speech layer: ") + QString::fromStdString(e.what()));
+        throw TranscriptionError(e.kind() == speechsdk::SdkError::Kind::decodeFailed ? TranscriptionError::unknown
+                                                                                     : TranscriptionError::modelUnavailable);
+    }
+}
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error &e) {
+        return e.localizedDescription();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+SdkEngine::SdkEngine(std::optional<int> threads) : m_threads(threads)
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+SdkEngine::~SdkEngine()
+{
+    if (m_loadTask)
+        m_loadTask->cancel.cancel();
+    m_worker.waitForDone();
+}
+
+SdkEngine &SdkEngine::shared()
+{
+    static SdkEngine *engine = new SdkEngine; // lives for the whole process
+    return *engine;
+}
+
+QString SdkEngine::accessKey()
+{
+    return qEnvironmentVariable("SONAVRA_SPEECH_SDK_KEY");
+}
+
+std::optional<QString> SdkEngine::currentModelID() const
+{
+    return m_currentModel ? std::optional<QString>(m_currentModel->id) : std::nullopt;
+}
+
+speechsdk::PipelineConfig SdkEngine::pipelineConfig(const Model &model) const
+{
+    speechsdk::PipelineConfig config;
+    const QString folder = model.localURL().value_or(QString());
+    config.modelName = model.id.toStdString();
+    config.modelFolder = QFile::encodeName(folder).toStdString();
+    config.tokenizerFolder = config.modelFolder;
+    config.compute = speechsdk::ComputeOptions{speechsdk::ComputeUnits::cpuOnly,
+                                               speechsdk::ComputeUnits::cpuAndNeuralEngine,
+                                               speechsdk::ComputeUnits::cpuOnly};
+    config.threads = m_threads;
+    return config;
+}
+
+QCoro::Task<void> SdkEngine::ensureSdkInitialized()
+{
+    if (m_sdkInitialized)
+        co_return;
+    speechsdk::SdkConfig config;
+    config.apiKey = accessKey().toStdString(); // not needed to decode on the device; never logged
+    config.usageDataOptOut = true;
+    speechsdk::initialize(config);
+    m_sdkInitialized = true;
+    crash::CrashReporter::shared().addBreadcrumb(QStringLiteral("sdk.initialization"),
+                                                 QStringLiteral("device_id: ") + Vault::deviceIdentifier());
+    co_return;
+}
+
+QCoro::Task<void> SdkEngine::load(Model model)
+{
+    if (model.engine != EngineType::sdk)
+        throw TranscriptionError(TranscriptionError::unsupportedModel);
+    if (m_currentModel && m_currentModel->id == model.id && m_speechPipeline)
+        co_return;
+    if (m_loadTask && m_loadingModelID == model.id) {
+        std::shared_ptr<LoadTask> joined = m_loadTask;
+        LoadOutcome outcome = co_await joined->future;
+        if (outcome.error && !isCancellation(outcome.error)) {
+            if (m_currentModel && m_currentModel->id == model.id && m_speechPipeline)
+                co_return;
+            rethrowMapped(outcome.error);
+        }
+        co_return;
+    }
+    if (m_loadTask)
+        m_loadTask->cancel.cancel();
+
+    const QString folder = model.localURL().value_or(QString());
+    if (folder.isEmpty() || !QDir(folder).exists())
+        throw TranscriptionError(TranscriptionError::modelUnavailable);
+    co_await ensureSdkInitialized();
+
+    auto task = std::make_shared<LoadTask>();
+    const speechsdk::PipelineConfig config = pipelineConfig(model);
+    const CancelToken cancel = task->cancel;
+    ++m_pipelinesCreated;
+    task->future = QtConcurrent::run(&m_worker, [config, cancel] {
+        LoadOutcome outcome;
+        try {
+            std::shared_ptr<speechsdk::SpeechPipeline> pipeline = speechsdk::SpeechPipeline::create(config);
+            pipeline->prewarmModels();
+            pipeline->loadModels();
+            if (cancel.isCancelled())
+                throw CancelledError();
+            outcome.pipeline = std::move(pipeline);
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    m_loadTask = task;
+    m_loadingModelID = model.id;
+    co_await finishLoad(task, model.id, model);
+}
+
+QCoro::Task<void> SdkEngine::finishLoad(std::shared_ptr<LoadTask> task, QString modelID, Model model)
+{
+    LoadOutcome outcome = co_await task->future;
+    const bool current = m_loadTask == task;
+    if (!outcome.error && task->cancel.isCancelled())
+        outcome.error = std::make_exception_ptr(CancelledError());
+    if (current) {
+        m_loadTask.reset();
+        m_loadingModelID.reset();
+    }
+    if (!outcome.error) {
+        m_speechPipeline = std::move(outcome.pipeline);
+        m_currentModel = model;
+        co_return;
+    }
+    if (isCancellation(outcome.error))
+        co_return; // the load that replaced this one carries on
+    Log::write(QStringLiteral("Sdk model load failed: ") + describe(outcome.error));
+    m_speechPipeline.reset();
+    m_currentModel.reset();
+    Q_UNUSED(modelID);
+    rethrowMapped(outcome.error);
+}
+
+QCoro::Task<void> SdkEngine::cancelLoad()
+{
+    if (!m_loadTask)
+        co_return;
+    std::shared_ptr<LoadTask> task = m_loadTask;
+    task->cancel.cancel();
+    LoadOutcome outcome = co_await task->future;
+    if (outcome.error && !isCancellation(outcome.error))
+        Log::write(QStringLiteral("Sdk model load cancellation failed: ") + describe(outcome.error));
+    if (m_loadTask == task) {
+        m_loadTask.reset();
+        m_loadingModelID.reset();
+    }
+}
+
+QCoro::Task<void> SdkEngine::unload()
+{
+    co_await cancelLoad();
+    if (std::shared_ptr<speechsdk::SpeechPipeline> pipeline = std::exchange(m_speechPipeline, nullptr)) {
+        auto job = [pipeline] { pipeline->unloadModels(); };
+        co_await runOn(&m_worker, std::move(job));
+    }
+    m_currentModel.reset();
+}
+
+QCoro::Task<void> SdkEngine::prepareCache(Model model, CancelToken cancel)
+{
+    if (model.engine != EngineType::sdk)
+        throw TranscriptionError(TranscriptionError::unsupportedModel);
+    if (cancel.isCancelled())
+        throw CancelledError();
+    const QString folder = model.localURL().value_or(QString());
+    if (folder.isEmpty() || !QDir(folder).exists())
+        throw TranscriptionError(TranscriptionError::modelUnavailable);
+    co_await ensureSdkInitialized();
+    const speechsdk::PipelineConfig config = pipelineConfig(model);
+    auto job = [config] {
+        std::unique_ptr<speechsdk::SpeechPipeline> pipeline = speechsdk::SpeechPipeline::create(config);
+        pipeline->prewarmModels();
+        pipeline->loadModels();
+        pipeline->unloadModels();
+    };
+    try {
+        co_await runOn(&m_worker, std::move(job));
+    } catch (...) {
+        rethrowMapped(std::current_exception());
+    }
+    if (cancel.isCancelled())
+        throw CancelledError();
+}
+
+speechsdk::DecodingOptions SdkEngine::decodingOptions(qsizetype sampleCount, bool wordTimestamps)
+{
+    speechsdk::DecodingOptions o;
+    o.verbose = false;
+    o.task = speechsdk::DecodingTask::transcribe;
+    o.language.reset();
+    o.detectLanguage.reset();
+    o.temperature = 0.0f;
+    o.temperatureIncrementOnFallback = 0.2f;
+    o.temperatureFallbackCount = 5;
+    o.sampleLength = speechsdk::kMaxTokenContext;
+    o.topK = 5;
+    o.usePrefillPrompt = true;
+    o.skipSpecialTokens = true;
+    o.withoutTimestamps = false;
+    o.wordTimestamps = wordTimestamps;
+    o.clipTimestamps.clear();
+    o.windowClipTime = 0.0f;
+    o.suppressBlank = false;
+    o.compressionRatioThreshold = 2.4f;
+    o.logProbThreshold = -1.0f;
+    o.firstTokenLogProbThreshold = -1.5f;
+    o.noSpeechThreshold = 0.6f;
+    o.concurrentWorkerCount = 0;
+    o.chunkingStrategy = sampleCount > kChunkingThreshold ? speechsdk::ChunkingStrategy::voiceActivity
+                                                          : speechsdk::ChunkingStrategy::none;
+    return o;
+}
+
+speechsdk::StreamingOptions SdkEngine::streamingOptions()
+{
+    speechsdk::StreamingOptions o;
+    o.decoding = decodingOptions(0, false);
+    o.transcribeInterval = 0.3f;
+    o.compressionCheckWindow = 20;
+    o.silenceThreshold = speechsdk::kDefaultSilenceThreshold;
+    o.confirmAfterSilence = 1.0f;
+    o.resetAfterSilence = 2.0f;
+    o.useGlobalTimeline = true;
+    o.disableTimestampTokens = false;
+    return o;
+}
+
+QCoro::Task<SdkEngine::Result> SdkEngine::transcribe(Model model, Samples samples, bool wordTimestamps,
+                                                     CancelToken cancel)
+{
+    if (!m_speechPipeline || !m_currentModel || m_currentModel->id != model.id)
+        throw TranscriptionError(TranscriptionError::modelUnavailable);
+    std::shared_ptr<speechsdk::SpeechPipeline> pipeline = m_speechPipeline;
+    const speechsdk::DecodingOptions options = decodingOptions(qsizetype(samples.size()), wordTimestamps);
+    auto job = [pipeline, samples = std::move(samples), options, cancel] {
+        const speechsdk::AbortCheck abort = [cancel] { return cancel.isCancelled(); };
+        return speechsdk::mergeTranscriptionResults(pipeline->transcribe(samples, options, abort));
+    };
+    speechsdk::TranscriptionResult merged;
+    try {
+        merged = co_await runOn(&m_worker, std::move(job));
+    } catch (...) {
+        rethrowMapped(std::current_exception());
+    }
+    if (cancel.isCancelled())
+        throw CancelledError();
+    Result result;
+    for (const speechsdk::TranscriptionSegment &segment : merged.segments) {
+        const QString text = QString::fromStdString(segment.text);
+        result.segments.append(RecordingSegment{text, segment.start, segment.end, {}, {}});
+        result.text += text;
+    }
+    co_return result;
+}
+
+QCoro::Task<SdkEngine::StreamSession> SdkEngine::makeStreamSession(Model model)
+{
+    co_await load(model);
+    if (!m_speechPipeline)
+        throw TranscriptionError(TranscriptionError::modelUnavailable);
+    StreamSession stream;
+    stream.pipeline = m_speechPipeline;
+    stream.session = stream.pipeline->makeStreamingSession(streamingOptions());
+    stream.worker = &m_worker;
+    co_return stream;
+}
+
+} // namespace sonavra

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "foundation/Cancellation.h"
+#include "models/Model.h"
+#include "platform/speechsdk/SpeechSdk.h"
+#include "platform/speechsdk/StreamingSession.h"
+#include "transcription/Transcribing.h"
+
+#include <QFuture>
+#include <QThreadPool>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace sonavra {
+
+// Runs the speech layer's Whisper and Parakeet models (engine kind sdk). Holds at most one
+// pipeline; loads join or replace each other. State lives on the thread that created the engine
+// (the main thread) and changes only between awaits; the models load and decode on the engine's
+// own worker thread, one job at a time.
+class SdkEngine
+{
+public:
+    struct Result
+    {
+        QString text;
+        QList<RecordingSegment> segments;
+    };
+    // A streaming session with the worker it must be driven on.
+    struct StreamSession
+    {
+        std::shared_ptr<speechsdk::StreamingSession> session;
+        std::shared_ptr<speechsdk::SpeechPipeline> pipeline; // kept alive while the session runs
+        QThreadPool *worker = nullptr;
+    };
+
+    static constexpr qsizetype kChunkingThreshold = 720000; // samples (45 s)
+
+    explicit SdkEngine(std::optional<int> threads = std::nullopt);
+    ~SdkEngine();
+    static SdkEngine &shared();
+
+    QCoro::Task<void> load(Model model);
+    QCoro::Task<void> unload();
+    QCoro::Task<void> prepareCache(Model model, CancelToken cancel = {});
+    QCoro::Task<Result> transcribe(Model model, Samples samples, bool wordTimestamps, CancelToken cancel = {});
+    QCoro::Task<StreamSession> makeStreamSession(Model model);
+    QCoro::Task<void> ensureSdkInitialized();
+
+    std::optional<QString> currentModelID() const;
+    int pipelinesCreated() const { return m_pipelinesCreated; }
+
+    static speechsdk::DecodingOptions decodingOptions(qsizetype sampleCount, bool wordTimestamps);
+    static speechsdk::StreamingOptions streamingOptions();
+    // The access key: a setting, never part of the program.
+    static QString accessKey();
+
+private:
+    struct LoadOutcome
+    {
+        std::shared_ptr<speechsdk::SpeechPipeline> pipeline;
+        std::exception_ptr error;
+    };
+    struct LoadTask
+    {
+        QFuture<LoadOutcome> future;
+        CancelToken cancel;
+    };
+
+    speechsdk::PipelineConfig pipelineConfig(const Model &model) const;
+    QCoro::Task<void> finishLoad(std::shared_ptr<LoadTask> task, QString modelID, Model model);
+    QCoro::Task<void> cancelLoad();
+
+    std::optional<int> m_threads;
+    QThreadPool m_worker;
+    std::shared_ptr<speechsdk::SpeechPipeline> m_speechPipeline;
+    std::optional<Model> m_currentModel;
+    std::optional<QString> m_loadingModelID;
+    std::shared_ptr<LoadTask> m_loadTask;
+    bool m_sdkInitialized = false;
+    int m_pipelinesCreated = 0;
+};
+
+} // namespace sonavra
