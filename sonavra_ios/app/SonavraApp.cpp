@@ -100,7 +100,8 @@ QCoro::Task<void> SonavraApp::startupSequence()
     QPointer<SonavraApp> self(this);
     if (!AppEnvironment::isRunningTests()) {
         crash::CrashReporter::shared().start(crash::CrashReporter::defaultFolder());
-        co_await OrganizationStatsService::syncIfNeeded(false, DatabaseManager::shared());
+        const OrganizationStatsService::Environment environment = OrganizationStatsService::defaultEnvironment();
+        co_await OrganizationStatsService::syncIfNeeded(false, DatabaseManager::shared(), environment);
     }
     if (self)
         historyManager().cleanupExpiredRecordings();
@@ -144,8 +145,9 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)
                 throw IntentError();
-            const QString text =
-                co_await ToggleRecordingIntent{request.modeName, request.releaseMic}.perform(*m_appController, *activities);
+            // A named intent: gcc 12 mishandles non-trivial temporaries inside co_await.
+            const ToggleRecordingIntent intent{request.modeName, request.releaseMic};
+            const QString text = co_await intent.perform(*m_appController, *activities);
             co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};
         }
         }

@@ -149,9 +149,12 @@ QCoro::Task<void> AppController::handle(DarwinNotification notification)
     case DarwinNotification::portalUpdateFromKeyboard:
         m_deps.modeManager->syncActiveModeFromPortal();
         break;
-    case DarwinNotification::toggleRecording:
-        co_await toggleRecording(m_deps.portal->read().source, false);
+    case DarwinNotification::toggleRecording: {
+        // Named values only inside co_await: gcc 12 mishandles non-trivial temporaries there.
+        const InvocationSource source = m_deps.portal->read().source;
+        co_await toggleRecording(source, false);
         break;
+    }
     case DarwinNotification::cancel:
         co_await initialize();
         co_await cancelFromKeyboard();
@@ -209,7 +212,8 @@ QCoro::Task<QString> AppController::toggleRecording(std::optional<QString> modeN
             m_deps.modeManager->publishModesToPortal();
         }
     }
-    const std::optional<QString> text = co_await toggleRecording(InvocationSource::shortcut(), releaseMic);
+    const InvocationSource shortcut = InvocationSource::shortcut();
+    const std::optional<QString> text = co_await toggleRecording(shortcut, releaseMic);
     if (self && m_deps.recorder) {
         if (const std::optional<RecordingError> error = m_deps.recorder->error())
             throw *error;
@@ -238,7 +242,8 @@ QCoro::Task<void> AppController::openedFromKeyboard()
     QPointer<AppController> self(this);
     const std::optional<QUrl> url = returnURL();
     setReturnState(url ? ReturnState::automatic : ReturnState::manual);
-    co_await toggleRecording(m_deps.portal->read().source, false);
+    const InvocationSource source = m_deps.portal->read().source;
+    co_await toggleRecording(source, false);
     if (!self)
         co_return;
     const bool capturing = m_deps.recorder && isCapturing(m_deps.recorder->recordingState());
@@ -317,7 +322,8 @@ QCoro::Task<void> AppController::handleDeepLink(QUrl url)
     if (host.isEmpty())
         co_return;
     if (host == QStringLiteral("record")) {
-        co_await toggleRecording(InvocationSource::app(), false);
+        const InvocationSource app = InvocationSource::app();
+        co_await toggleRecording(app, false);
     } else if (host == QStringLiteral("stop")) {
         co_await stopFromLink();
     } else if (host == QStringLiteral("keyboard")) {

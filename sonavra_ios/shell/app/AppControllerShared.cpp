@@ -1,5 +1,6 @@
 #include "shell/app/AppController.h"
 
+#include "foundation/AppEnvironment.h"
 #include "foundation/Disk.h"
 #include "foundation/UserDefaults.h"
 #include "history/OrganizationStatsService.h"
@@ -78,6 +79,8 @@ AppController &AppController::shared()
             });
         };
         deps.containerRoot = Disk::container().value_or(QString());
+        // Under a test harness the tests drive the parts themselves.
+        deps.skipInitialization = AppEnvironment::isRunningTests();
         auto *created = new AppController(std::move(deps), QCoreApplication::instance());
         return created;
     }();

@@ -137,7 +137,8 @@ QCoro::Task<void> SingleInstance::serve(QLocalSocket *socket)
     } else if (!self || !m_handler) {
         answer = {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("Not ready")}};
     } else {
-        answer = co_await m_handler(document.object());
+        const QJsonObject request = document.object();
+        answer = co_await m_handler(request);
     }
     if (!guard)
         co_return;
