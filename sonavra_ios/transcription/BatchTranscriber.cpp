@@ -55,7 +55,8 @@ QCoro::Task<void> BatchTranscriber::prewarm(const Model &model, CancelToken canc
                                       [&](const Model &entry) { return entry.id == model.id; });
     if (builtIn == catalogue.end() || !m_deps.isModelDownloaded(*builtIn))
         co_return;
-    co_await makeTranscriber(model)->prewarm(model, cancel);
+    const std::shared_ptr<BatchTranscribing> transcriber = makeTranscriber(model);
+    co_await transcriber->prewarm(model, cancel);
     throwIfCancelled(cancel);
 }
 
@@ -73,9 +74,10 @@ QCoro::Task<void> BatchTranscriber::prepareForTranscription(const Model &model, 
 QCoro::Task<Transcript> BatchTranscriber::transcribe(const Model &model, Samples samples, TranscriptionConfig config,
                                                      CancelToken cancel)
 {
-    const QList<Transcript> chunks = co_await transcribeInChunks<Transcript>(
-        std::span<const float>(samples), config.sampleRate,
-        [&](std::span<const float> chunk) { return transcribeChunk(model, chunk, config, cancel); });
+    // Named, not temporaries: g++ 12 can destroy temporaries of a co_await expression twice.
+    const std::span<const float> all(samples);
+    const auto transcribeOne = [&](std::span<const float> chunk) { return transcribeChunk(model, chunk, config, cancel); };
+    const QList<Transcript> chunks = co_await transcribeInChunks<Transcript>(all, config.sampleRate, transcribeOne);
 
     Transcript combined;
     QStringList texts;

@@ -86,7 +86,14 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
     const VoiceResult voice = co_await voiceResult(request, std::move(realtimeTranscript), cancel);
     throwIfCancelled(cancel);
 
-    const QString formatted = co_await m_components.formatter->format(voice.transcript.text, request.mode.language);
+    // Without a formatter (the vocabulary engine provides it) the text only loses its outer blanks.
+    // Named arguments throughout: g++ 12 can destroy temporaries of a co_await expression twice.
+    QString formatted = voice.transcript.text.trimmed();
+    if (m_components.formatter) {
+        QString raw = voice.transcript.text;
+        QString language = request.mode.language;
+        formatted = co_await m_components.formatter->format(std::move(raw), std::move(language));
+    }
     const QString text = applyReplacements(formatted, request.replacements);
 
     LLMOutcome llm;
@@ -163,8 +170,9 @@ QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const Transcripti
     std::exception_ptr failure;
     Transcript transcript;
     try {
+        TranscriptionConfig config = makeConfig(request);
         transcript = co_await m_components.batchTranscriber->transcribe(request.voiceModel, std::move(samples),
-                                                                        makeConfig(request), cancel);
+                                                                        std::move(config), cancel);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -33,7 +33,7 @@ public:
     struct Components {
         std::shared_ptr<AudioFileReading> audioFileReader;
         std::shared_ptr<BatchTranscribing> batchTranscriber;
-        std::shared_ptr<TranscriptionFormatting> formatter;
+        std::shared_ptr<TranscriptionFormatting> formatter; // optional
         std::shared_ptr<LLMStreaming> llmStreamer;
         Timing *timing = &Timing::system();
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };

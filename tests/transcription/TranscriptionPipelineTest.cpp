@@ -278,3 +278,16 @@ TEST(TranscriptionPipeline, ConfigCombinesModeAndModelAbilities)
     EXPECT_EQ(config.sampleRate, 16000);
     EXPECT_FALSE(config.prompt);
 }
+
+TEST(TranscriptionPipeline, WithoutAFormatterTheTextIsOnlyTrimmed)
+{
+    PipelineRig rig([](const Samples &, const TranscriptionConfig &, int) {
+        Transcript t;
+        t.text = QStringLiteral("  [music] hello  ");
+        return t;
+    });
+    TranscriptionPipeline pipeline({rig.reader, rig.transcriber, nullptr, rig.llm, &rig.timing});
+    const RecordingMetadata m = await(pipeline.run(request(), std::nullopt)).recording.metadata;
+    EXPECT_EQ(m.result, QStringLiteral("[music] hello"));
+    EXPECT_EQ(m.rawResult, QStringLiteral("  [music] hello  "));
+}
