@@ -24,7 +24,6 @@ using namespace sonavra;
 
 namespace {
 
-constexpr int kRuns = 3;
 const WhisperEngine::Options kOptions{WhisperEngine::threadCount(), 32};
 
 Samples readWav(const QString &path)
@@ -78,7 +77,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double bareSeconds(const QString &path, const Samples &audio, const TranscriptionConfig &config)
+double bareSeconds(const QString &path, const Samples &audio, const TranscriptionConfig &config, int runs)
 {
     whisper_context_params cparams = whisper_context_default_params();
     cparams.use_gpu = false;
@@ -97,7 +96,7 @@ double bareSeconds(const QString &path, const Samples &audio, const Transcriptio
     const QByteArray prompt = Language::vocabularyPrompt(config.language, config.vocabulary, false).toUtf8();
     params.initial_prompt = prompt.constData();
     std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         whisper_full(context, params, input.data(), int(input.size()));
@@ -107,11 +106,15 @@ double bareSeconds(const QString &path, const Samples &audio, const Transcriptio
     return median(times);
 }
 
-double engineSeconds(WhisperEngine &engine, const Model &model, const Samples &audio, const TranscriptionConfig &config)
+double engineSeconds(WhisperEngine &engine, const Model &model, const Samples &audio, const TranscriptionConfig &config,
+                     int runs)
 {
-    runTask(engine.transcribe(model, audio, config)); // loads the context
+    runTask([&]() -> QCoro::Task<bool> {
+        co_await engine.warmUp(model, false); // loads the context
+        co_return true;
+    }());
     std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         runTask(engine.transcribe(model, audio, config));
@@ -120,13 +123,13 @@ double engineSeconds(WhisperEngine &engine, const Model &model, const Samples &a
     return median(times);
 }
 
-void compare(const char *name, const Model &model, const Samples &audio)
+void compare(const char *name, const Model &model, const Samples &audio, int runs)
 {
     TranscriptionConfig config;
     config.language = QStringLiteral("en");
     WhisperEngine engine(kOptions);
-    const double ours = engineSeconds(engine, model, audio, config);
-    const double bare = bareSeconds(*model.localURL(), audio, config);
+    const double ours = engineSeconds(engine, model, audio, config, runs);
+    const double bare = bareSeconds(*model.localURL(), audio, config, runs);
     const double seconds = double(audio.size()) / 16000.0;
     std::printf("%-8s audio %6.1f s  engine %7.3f s  bare whisper.cpp %7.3f s  ratio %.3f  real-time factor %.4f\n",
                 name, seconds, ours, bare, ours / bare, ours / seconds);
@@ -197,10 +200,11 @@ int main(int argc, char **argv)
     }
     const Samples jfk = readWav(QString::fromLocal8Bit(argv[2]));
     const Samples longer = readWav(QString::fromLocal8Bit(argv[3]));
-    std::printf("threads %d, at most %d tokens per segment, %d runs each (median)\n", *kOptions.threads,
-                kOptions.maxTokensPerSegment, kRuns);
-    compare("jfk", model, jfk);
-    compare("espeak", model, longer);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("threads %d, at most %d tokens per segment; jfk: median of 3 runs, espeak: 1 run\n",
+                *kOptions.threads, kOptions.maxTokensPerSegment);
+    compare("jfk", model, jfk, 3);
+    compare("espeak", model, longer, 1);
     streaming(*model.localURL(), jfk);
     return 0;
 }
