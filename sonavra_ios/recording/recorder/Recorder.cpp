@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "recording/audio/AudioRecordingWriter.h"
+#include "recording/audio/SoundService.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
 
@@ -46,6 +47,13 @@ RecorderEnvironment withDefaults(RecorderEnvironment env)
         env.cloudModelsEnabled = [] { return true; };
     if (!env.isLowPowerMode)
         env.isLowPowerMode = [] { return false; };
+    if (!env.playCue)
+        env.playCue = [](RecorderCue cue, float volume) {
+            const SoundService::Sound sound = cue == RecorderCue::start  ? SoundService::Sound::start
+                                              : cue == RecorderCue::stop ? SoundService::Sound::stop
+                                                                         : SoundService::Sound::noResult;
+            SoundService::shared().play(sound, volume);
+        };
     if (!env.recordingTimeoutInterval)
         env.recordingTimeoutInterval = [] {
             return UserDefaults::appGroup().value(QString::fromLatin1(recordingTimeoutDefaultsKey)).toDouble();

@@ -48,7 +48,7 @@ struct RecorderEnvironment
     // Whether the organisation in force allows cloud models (true outside any organisation).
     std::function<bool()> cloudModelsEnabled;
     std::function<bool()> isLowPowerMode;
-    // Plays a cue at the given volume; without it takes are silent.
+    // Plays a cue at the given volume; the shared sound service by default.
     std::function<void(RecorderCue, float volume)> playCue;
     // The inactivity timeout in seconds as stored ("recordingTimeoutInterval"); 0 means 60 s,
     // -1 never. The default reads the app-group suite.
