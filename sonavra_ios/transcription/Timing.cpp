@@ -62,7 +62,9 @@ QCoro::Task<void> sleepOnTimer(std::chrono::milliseconds duration, CancelToken c
     if (cancel.isCancelled())
         throw CancelledError();
     detail::EventContext context = detail::makeEventContext();
-    co_await SleepWake{context.get(), duration, cancel};
+    // Named, not a temporary: g++ 12 can destroy temporaries of a co_await expression twice.
+    SleepWake wake{context.get(), duration, cancel};
+    co_await wake;
     if (cancel.isCancelled())
         throw CancelledError();
 }
