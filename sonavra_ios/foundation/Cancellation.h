@@ -3,10 +3,18 @@
 #include <QObject>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
 namespace sonavra {
+
+// Thrown when a long operation notices that its caller no longer wants the result.
+class CancelledError : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "The operation was cancelled"; }
+};
 
 namespace detail {
 class CancelNotifier : public QObject

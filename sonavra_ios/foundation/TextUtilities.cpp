@@ -71,4 +71,21 @@ QString localizedPlainString(const char *key)
     return stripInlineMarkup(QCoreApplication::translate("Sonavra", key));
 }
 
+QString cleanTranscriptAnnotations(const QString &text)
+{
+    // Lazy spans that close on the same line; a dot never crosses a line break.
+    static const QRegularExpression annotations(QStringLiteral(R"(\[.*?\]|\(.*?\)|\*.*?\*)"));
+    static const QRegularExpression spaces(QStringLiteral(" +"));
+    QString cleaned = text;
+    cleaned.remove(annotations);
+    cleaned.replace(spaces, QStringLiteral(" "));
+    qsizetype start = 0;
+    qsizetype end = cleaned.size();
+    while (start < end && cleaned.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && cleaned.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return cleaned.mid(start, end - start);
+}
+
 } // namespace sonavra

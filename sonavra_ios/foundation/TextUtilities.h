@@ -17,4 +17,10 @@ bool startsRightToLeft(const QString &text);
 QString localizedPlainString(const char *key);
 QString stripInlineMarkup(const QString &text);
 
+// Removes the sound annotations speech models put into transcripts: every closed "[...]",
+// "(...)" and "*...*" span on one line, shortest first; then collapses runs of spaces and trims
+// spaces at both ends (line breaks and tabs stay). An opening mark that is never closed is
+// ordinary text ("5 * 3 is 15" stays whole).
+QString cleanTranscriptAnnotations(const QString &text);
+
 } // namespace sonavra

@@ -4,7 +4,7 @@
 #include "foundation/Net.h"
 #include "language-models/LLMError.h"
 #include "language-models/LLMStreamer.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/AsyncChannel.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/Net.h"
 #include "language-models/LLMStreamer.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/RemoteModel.h"
 
 #include <QSettings>

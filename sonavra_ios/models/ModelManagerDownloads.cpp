@@ -2,7 +2,7 @@
 // storage service.
 #include "foundation/Log.h"
 #include "foundation/Net.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/ModelManager.h"
 #include "models/URLError.h"
 

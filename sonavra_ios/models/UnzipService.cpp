@@ -1,6 +1,6 @@
 #include "models/UnzipService.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "foundation/AppEnvironment.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/VoiceModelStorageService.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/UnzipService.h"
 #include "models/URLError.h"
 

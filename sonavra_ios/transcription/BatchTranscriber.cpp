@@ -1,6 +1,6 @@
 #include "transcription/BatchTranscriber.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "recording/audio/ChunkedTranscription.h"
 #include "transcription/TranscriptionError.h"
 

@@ -2,7 +2,6 @@
 
 #include "foundation/Cancellation.h"
 #include "foundation/Log.h"
-#include "models/Cancellation.h"
 #include "models/Model.h"
 #include "transcription/Timing.h"
 #include "transcription/TranscriptionError.h"

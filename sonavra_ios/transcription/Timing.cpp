@@ -1,6 +1,6 @@
 #include "transcription/Timing.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 
 #include "foundation/AsyncChannel.h"
 

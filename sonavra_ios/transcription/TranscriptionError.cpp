@@ -2,7 +2,6 @@
 
 #include "foundation/Cancellation.h"
 #include "foundation/Net.h"
-#include "models/Cancellation.h"
 #include "models/URLError.h"
 
 #include <QCoreApplication>

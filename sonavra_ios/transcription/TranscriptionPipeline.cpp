@@ -5,7 +5,7 @@
 #include "foundation/TextUtilities.h"
 #include "foundation/records/Language.h"
 #include "language-models/PromptAssembly.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/TranscriptionError.h"
 
 #include <QCoreApplication>

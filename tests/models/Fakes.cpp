@@ -1,6 +1,6 @@
 #include "models/Fakes.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 
 #include <qcoro/qcorotimer.h>
 

@@ -1,4 +1,4 @@
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/UnzipService.h"
 #include "models/ZipTestSupport.h"
 #include "support/TempDir.h"

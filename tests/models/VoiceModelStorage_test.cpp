@@ -1,6 +1,6 @@
 #include "foundation/Disk.h"
 #include "foundation/UserDefaults.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/Fakes.h"
 #include "models/ModelManager.h"
 #include "models/UnzipServiceError.h"

@@ -1,6 +1,6 @@
 #include "Fakes.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/BatchTranscriber.h"
 #include "transcription/RealtimeTranscriber.h"
 #include "transcription/TranscriptionError.h"

@@ -1,7 +1,7 @@
 #include "Fakes.h"
 
 #include "foundation/Net.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/CloudUpload.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Fakes.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "foundation/AsyncChannel.h"
 
 #include <QMutex>

@@ -1,5 +1,5 @@
 #include "foundation/Net.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/URLError.h"
 #include "transcription/TranscriptionError.h"
 

@@ -3,7 +3,7 @@
 #include "recording/audio/AudioProcessor.h"
 #include "recording/audio/DecodedAudioFile.h"
 
-#include "recording/audio/OffThread.h"
+#include "foundation/OffThread.h"
 
 #include <QFileInfo>
 

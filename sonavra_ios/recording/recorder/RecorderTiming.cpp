@@ -1,6 +1,6 @@
 #include "recording/recorder/RecorderTiming.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 
 #include <QObject>
 #include <QTimer>

@@ -67,23 +67,6 @@ const Comparison &comparisonFor(qint64 words)
 
 } // namespace
 
-QString cleanTranscriptAnnotations(const QString &text)
-{
-    // Lazy spans that close on the same line; a dot never crosses a line break.
-    static const QRegularExpression annotations(QStringLiteral(R"(\[.*?\]|\(.*?\)|\*.*?\*)"));
-    static const QRegularExpression spaces(QStringLiteral(" +"));
-    QString cleaned = text;
-    cleaned.remove(annotations);
-    cleaned.replace(spaces, QStringLiteral(" "));
-    qsizetype start = 0;
-    qsizetype end = cleaned.size();
-    while (start < end && cleaned.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && cleaned.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return cleaned.mid(start, end - start);
-}
-
 QString organizationStarterMessage(qint64 words)
 {
     return words < 100 ? localized("Barely warmed up, but every word here is one you didn't type!")

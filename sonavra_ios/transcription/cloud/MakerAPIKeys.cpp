@@ -3,7 +3,7 @@
 #include "foundation/Net.h"
 #include "transcription/cloud/CloudJson.h"
 #include "foundation/UserDefaults.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/cloud/CloudEndpoints.h"
 

@@ -6,7 +6,7 @@
 #include "transcription/cloud/CloudJson.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/records/Language.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/CloudUpload.h"
 #include "transcription/cloud/MakerAPIKeys.h"
 #include "transcription/cloud/N3RegionService.h"

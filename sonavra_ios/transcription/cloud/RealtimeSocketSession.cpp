@@ -1,7 +1,7 @@
 #include "transcription/cloud/RealtimeSocketSession.h"
 
 #include "foundation/Log.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/cloud/MakerAPIKeys.h"
 

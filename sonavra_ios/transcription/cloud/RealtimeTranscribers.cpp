@@ -1,5 +1,7 @@
 #include "transcription/cloud/RealtimeTranscribers.h"
 
+#include "foundation/TextUtilities.h"
+
 #include "recording/audio/AudioProcessor.h"
 #include "foundation/records/Language.h"
 #include "transcription/TranscriptionError.h"
@@ -158,23 +160,6 @@ QByteArray ElevenLabsRealtimeTranscriber::audioChunk(const QByteArray &pcm, bool
     return json + '}';
 }
 
-QString ElevenLabsRealtimeTranscriber::cleanAnnotations(const QString &text)
-{
-    static const QRegularExpression spans(QStringLiteral(R"(\[[^\[\]\n]*\]|\([^()\n]*\)|\*[^*\n]*\*)"));
-    static const QRegularExpression blanks(QStringLiteral(" {2,}"));
-    QString cleaned = text;
-    for (QString previous; previous != cleaned;) {
-        previous = cleaned;
-        cleaned.remove(spans);
-    }
-    cleaned.replace(blanks, QStringLiteral(" "));
-    while (cleaned.startsWith(u' '))
-        cleaned.remove(0, 1);
-    while (cleaned.endsWith(u' '))
-        cleaned.chop(1);
-    return cleaned;
-}
-
 std::optional<RealtimeSegment> ElevenLabsRealtimeTranscriber::parse(const WebSocketActor::Message &message)
 {
     using namespace CloudJson;
@@ -188,7 +173,7 @@ std::optional<RealtimeSegment> ElevenLabsRealtimeTranscriber::parse(const WebSoc
     const bool committed = type == QLatin1String("committed_transcript");
     if (!committed && type != QLatin1String("partial_transcript"))
         return std::nullopt;
-    const QString cleaned = cleanAnnotations(*text);
+    const QString cleaned = cleanTranscriptAnnotations(*text);
     if (cleaned.isEmpty())
         return std::nullopt;
     RealtimeSegment segment;

@@ -44,7 +44,6 @@ public:
     static QByteArray audioChunk(const QByteArray &pcm, bool commit);
     static std::optional<RealtimeSegment> parse(const WebSocketActor::Message &message);
     // Drops closed "[...]", "(...)" and "*...*" spans, collapses blanks and trims them.
-    static QString cleanAnnotations(const QString &text);
 
 private:
     Timing &m_timing;

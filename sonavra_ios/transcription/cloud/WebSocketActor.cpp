@@ -3,7 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/Net.h"
 #include "foundation/Redact.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/cloud/CloudEndpoints.h"
 

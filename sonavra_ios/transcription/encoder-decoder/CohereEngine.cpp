@@ -2,9 +2,9 @@
 
 #include "foundation/Log.h"
 #include "foundation/records/Language.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/VoiceModelStorageService.h"
-#include "recording/audio/OffThread.h"
+#include "foundation/OffThread.h"
 #include "transcription/TranscriberRegistry.h"
 #include "transcription/TranscriptionError.h"
 

@@ -2,9 +2,9 @@
 
 #include "foundation/Log.h"
 #include "foundation/Vault.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "platform/crash/CrashReporter.h"
-#include "recording/audio/OffThread.h"
+#include "foundation/OffThread.h"
 #include "transcription/TranscriptionError.h"
 
 #include <QCoroFuture>

@@ -1,7 +1,7 @@
 #include "transcription/sdk/SdkTranscribers.h"
 
 #include "foundation/Log.h"
-#include "recording/audio/OffThread.h"
+#include "foundation/OffThread.h"
 #include "transcription/sdk/SdkEngine.h"
 
 namespace sonavra {

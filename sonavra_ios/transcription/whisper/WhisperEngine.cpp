@@ -3,9 +3,9 @@
 #include "foundation/AppEnvironment.h"
 #include "foundation/Log.h"
 #include "foundation/records/Language.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "platform/speechsdk/GgmlModelFile.h"
-#include "recording/audio/OffThread.h"
+#include "foundation/OffThread.h"
 #include "transcription/TranscriptionError.h"
 
 #include <QElapsedTimer>

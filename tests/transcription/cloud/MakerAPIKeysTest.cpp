@@ -3,7 +3,7 @@
 
 #include "foundation/Net.h"
 #include "foundation/UserDefaults.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/cloud/MakerAPIKeys.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Fakes.h"
 
 #include "foundation/UserDefaults.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/cloud/MakerAPIKeys.h"
 #include "transcription/cloud/N3BatchTranscriber.h"

@@ -2,7 +2,7 @@
 #include "support/Await.h"
 #include "support/TempDir.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "models/Model.h"
 #include "transcription/TranscriberRegistry.h"
 #include "transcription/TranscriptionError.h"

@@ -3,7 +3,7 @@
 #include "support/Await.h"
 #include "support/TempDir.h"
 
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/TranscriberRegistry.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/sdk/SdkEngine.h"

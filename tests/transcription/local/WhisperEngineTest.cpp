@@ -4,7 +4,7 @@
 #include "support/TempDir.h"
 
 #include "foundation/records/Language.h"
-#include "models/Cancellation.h"
+#include "foundation/Cancellation.h"
 #include "transcription/TranscriberRegistry.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/whisper/LocalTranscribers.h"
