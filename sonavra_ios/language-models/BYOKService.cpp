@@ -1,5 +1,7 @@
 #include "language-models/BYOKService.h"
 
+#include "models/URLError.h"
+
 #include "foundation/Log.h"
 #include "foundation/Net.h"
 #include "language-models/LLMError.h"
@@ -62,13 +64,6 @@ std::optional<QList<ListItem>> decodeList(const QByteArray &body, const QString 
     return items;
 }
 
-bool isCancellation(const std::exception &error)
-{
-    if (dynamic_cast<const CancelledError *>(&error))
-        return true;
-    const auto *net = dynamic_cast<const Net::NetError *>(&error);
-    return net && net->kind() == Net::NetError::Kind::cancelled;
-}
 
 } // namespace
 
@@ -90,7 +85,7 @@ QCoro::Task<KeyTestResult> BYOKService::checkAPIKey(const Model &model) const
         co_return error.statusCode() > 499 || error.statusCode() == 429 ? KeyTestResult::unavailable
                                                                          : KeyTestResult::rejected;
     } catch (const std::exception &error) {
-        if (!isCancellation(error))
+        if (!isCancellation(std::current_exception()))
             Log::write("BYOK testAPIKey failed", error);
         co_return KeyTestResult::rejected;
     }
@@ -152,7 +147,7 @@ QCoro::Task<std::optional<QList<ModelID>>> BYOKService::fetchOpenAIModelIDs(cons
     try {
         result = co_await session.data(request);
     } catch (const std::exception &error) {
-        if (!isCancellation(error))
+        if (!isCancellation(std::current_exception()))
             Log::write("BYOK OpenAI fetchModelIDs network error", error);
         co_return std::nullopt;
     }
@@ -175,7 +170,7 @@ QCoro::Task<std::optional<QList<ModelID>>> BYOKService::fetchAnthropicModelIDs(c
     try {
         result = co_await session.data(request);
     } catch (const std::exception &error) {
-        if (!isCancellation(error))
+        if (!isCancellation(std::current_exception()))
             Log::write("BYOK Anthropic fetchModelIDs network error", error);
         co_return std::nullopt;
     }

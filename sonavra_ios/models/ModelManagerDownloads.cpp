@@ -10,26 +10,6 @@
 
 namespace sonavra {
 
-namespace {
-
-// Cancellations end a download silently; everything else is a failure the user is shown.
-bool isCancellation(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        return true;
-    } catch (const URLError &e) {
-        return e.kind() == URLError::Code::cancelled;
-    } catch (const Net::NetError &e) {
-        return e.kind() == Net::NetError::Kind::cancelled;
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
-
 void ModelManager::downloadVoiceModel(const Model &model)
 {
     if (m_voiceModelDownloadProgress.contains(model.id))

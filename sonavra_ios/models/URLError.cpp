@@ -1,5 +1,8 @@
 #include "models/URLError.h"
 
+#include "foundation/Cancellation.h"
+#include "foundation/Net.h"
+
 namespace sonavra {
 
 QString URLError::localizedDescription() const
@@ -32,6 +35,23 @@ QString URLError::localizedDescription() const
         break;
     }
     return m_detail.isEmpty() ? text : text + QStringLiteral(": ") + m_detail;
+}
+
+bool isCancellation(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancelledError &) {
+        return true;
+    } catch (const URLError &e) {
+        return e.kind() == URLError::Code::cancelled;
+    } catch (const Net::NetError &e) {
+        return e.kind() == Net::NetError::Kind::cancelled;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace sonavra

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace sonavra {
 
 // A URL-loading failure of the model code: an address that forms no URL, an answer that is not
@@ -34,5 +36,9 @@ private:
     Code m_code;
     QString m_detail;
 };
+
+// True for every way a piece of work reports that it was cancelled: CancelledError, or a
+// transport or URL-loading failure of kind "cancelled".
+bool isCancellation(std::exception_ptr error);
 
 } // namespace sonavra

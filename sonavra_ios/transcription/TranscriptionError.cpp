@@ -68,21 +68,5 @@ RecordingError TranscriptionError::recordingError() const
     }
 }
 
-bool isCancellation(std::exception_ptr error)
-{
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        return true;
-    } catch (const Net::NetError &e) {
-        return e.kind() == Net::NetError::Kind::cancelled;
-    } catch (const URLError &e) {
-        return e.kind() == URLError::Code::cancelled;
-    } catch (...) {
-        return false;
-    }
-}
 
 } // namespace sonavra

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/records/RecordingState.h"
+#include "models/URLError.h" // isCancellation
 
 #include <exception>
 
@@ -53,7 +54,5 @@ private:
     int m_status = 0;
 };
 
-// True for every way a piece of work reports that it was cancelled.
-bool isCancellation(std::exception_ptr error);
 
 } // namespace sonavra
