@@ -67,6 +67,28 @@ std::optional<QList<ListItem>> decodeList(const QByteArray &body, const QString 
 
 } // namespace
 
+namespace {
+// The body of a model list answered with 200; none for any other status, plain http to
+// anything but loopback, or a failed request.
+QCoro::Task<std::optional<QByteArray>> fetchModelList(const Net::Request &request, const QString &failure)
+{
+    if (request.url.scheme() != QLatin1String("https") && !LLMStreamer::isLoopbackHost(request.url.host()))
+        co_return std::nullopt;
+    const Net::Session session = Net::session();
+    Net::DataResult result;
+    try {
+        result = co_await session.data(request);
+    } catch (const std::exception &error) {
+        if (!isCancellation(std::current_exception()))
+            Log::write(failure, error);
+        co_return std::nullopt;
+    }
+    if (result.status != 200)
+        co_return std::nullopt;
+    co_return result.body;
+}
+} // namespace
+
 QUrl BYOKService::base(const QString &providerID, const QUrl &configured) const
 {
     if (!configured.isEmpty())
@@ -139,21 +161,10 @@ QCoro::Task<std::optional<QList<ModelID>>> BYOKService::fetchOpenAIModelIDs(cons
     Net::Request request;
     request.url = QUrl(base(QStringLiteral("openai"), m_options.openAIBase).toString() + "/v1/models");
     request.timeout = m_options.listTimeout;
-    if (request.url.scheme() != QLatin1String("https") && !LLMStreamer::isLoopbackHost(request.url.host()))
-        co_return std::nullopt;
     request.setHeader("Authorization", "Bearer " + apiKey.toUtf8());
-    const Net::Session session = Net::session();
-    Net::DataResult result;
-    try {
-        result = co_await session.data(request);
-    } catch (const std::exception &error) {
-        if (!isCancellation(std::current_exception()))
-            Log::write("BYOK OpenAI fetchModelIDs network error", error);
-        co_return std::nullopt;
-    }
-    if (result.status != 200)
-        co_return std::nullopt;
-    co_return openAIModelIDs(result.body);
+    const QString failure = QStringLiteral("BYOK OpenAI fetchModelIDs network error");
+    const std::optional<QByteArray> list = co_await fetchModelList(request, failure);
+    co_return list ? openAIModelIDs(*list) : std::nullopt;
 }
 
 QCoro::Task<std::optional<QList<ModelID>>> BYOKService::fetchAnthropicModelIDs(const QString &apiKey) const
@@ -161,22 +172,11 @@ QCoro::Task<std::optional<QList<ModelID>>> BYOKService::fetchAnthropicModelIDs(c
     Net::Request request;
     request.url = QUrl(base(QStringLiteral("anthropic"), m_options.anthropicBase).toString() + "/v1/models?limit=1000");
     request.timeout = m_options.listTimeout;
-    if (request.url.scheme() != QLatin1String("https") && !LLMStreamer::isLoopbackHost(request.url.host()))
-        co_return std::nullopt;
     request.setHeader("anthropic-version", "2023-06-01");
     request.setHeader("x-api-key", apiKey.toUtf8());
-    const Net::Session session = Net::session();
-    Net::DataResult result;
-    try {
-        result = co_await session.data(request);
-    } catch (const std::exception &error) {
-        if (!isCancellation(std::current_exception()))
-            Log::write("BYOK Anthropic fetchModelIDs network error", error);
-        co_return std::nullopt;
-    }
-    if (result.status != 200)
-        co_return std::nullopt;
-    co_return anthropicModelIDs(result.body);
+    const QString failure = QStringLiteral("BYOK Anthropic fetchModelIDs network error");
+    const std::optional<QByteArray> list = co_await fetchModelList(request, failure);
+    co_return list ? anthropicModelIDs(*list) : std::nullopt;
 }
 
 } // namespace sonavra

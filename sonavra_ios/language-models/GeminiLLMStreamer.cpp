@@ -97,12 +97,7 @@ StreamJob GeminiLLMStreamer::makeJob(const QString &modelName, const std::option
     job.headers = headers(apiKey);
     job.queryItems = {{"alt", "sse"}};
     job.carriesKey = apiKey.has_value();
-    job.decodeChunk = [](const QByteArray &payload) {
-        ChunkOutcome outcome;
-        if (const auto chunk = StreamResponse::fromJson(payload))
-            outcome.text = chunkText(*chunk);
-        return outcome;
-    };
+    job.decodeChunk = textChunkDecoder<StreamResponse>(&chunkText);
     return job;
 }
 

@@ -89,12 +89,7 @@ StreamJob OpenAILLMStreamer::makeJob(const QString &modelName, const std::option
     job.body = body.toJson();
     job.headers = headers(apiKey);
     job.carriesKey = apiKey.has_value();
-    job.decodeChunk = [](const QByteArray &payload) {
-        ChunkOutcome outcome;
-        if (const auto chunk = StreamResponse::fromJson(payload))
-            outcome.text = chunkText(*chunk);
-        return outcome;
-    };
+    job.decodeChunk = textChunkDecoder<StreamResponse>(&chunkText);
     return job;
 }
 

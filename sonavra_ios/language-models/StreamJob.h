@@ -19,6 +19,19 @@ struct ChunkOutcome
     std::optional<LLMError> error; // an error reported inside the stream; ends it
 };
 
+// The decoder of a format whose data lines only carry text: a line that doesn't decode as
+// Response gives nothing.
+template<typename Response>
+std::function<ChunkOutcome(const QByteArray &)> textChunkDecoder(std::optional<QString> (*textOf)(const Response &))
+{
+    return [textOf](const QByteArray &payload) {
+        ChunkOutcome outcome;
+        if (const auto chunk = Response::fromJson(payload))
+            outcome.text = textOf(*chunk);
+        return outcome;
+    };
+}
+
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 using QueryItems = QList<QPair<QString, QString>>;
 
