@@ -6,8 +6,11 @@
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -155,7 +158,35 @@ void writeTone(const QString &path, double seconds, float amplitude)
         file.write(AudioProcessor::wavData(samples));
 }
 
-RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs)
+QString pulseSink() { return qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink"); }
+
+QString pulseMicrophone() { return qEnvironmentVariable("SONAVRA_PULSE_SOURCE", "sonavra_test_mic"); }
+
+void routeSinkToMicrophone()
+{
+    // Qt lists no monitor sources: the fixture remaps the sink's monitor as an input of its own.
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", "modules"});
+    pactl.waitForFinished();
+    if (!QString::fromUtf8(pactl.readAllStandardOutput()).contains("source_name=" + pulseMicrophone()))
+        QProcess::execute("pactl", {"load-module", "module-remap-source", "master=" + pulseSink() + ".monitor",
+                                    "source_name=" + pulseMicrophone()});
+    QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "0"});
+    QProcess::execute("pactl", {"set-default-source", pulseMicrophone()});
+}
+
+void playIntoSink(const QString &file)
+{
+    QProcess player;
+    player.start("paplay", {"--device=" + pulseSink(), file});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+    QTest::qWait(300);
+}
+
+RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs,
+                         std::shared_ptr<BatchTranscribing> transcriber)
     : root(rootPath), container(rootPath + "/container"), recordingsPath(rootPath + "/recordings")
 {
     QDir().mkpath(container);
@@ -184,7 +215,7 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs)
     database = std::make_unique<DatabaseManager>(root + "/sonavra.sqlite");
     repository = std::make_unique<RecordingRepository>(*database, recordingsPath);
     pipeline = std::make_unique<TranscriptionPipeline>(TranscriptionPipeline::Components{
-        std::make_shared<AudioFileReader>(), batch, std::make_shared<IdentityFormatter>(), llm, &timing,
+        std::make_shared<AudioFileReader>(), transcriber ? transcriber : batch, std::make_shared<IdentityFormatter>(), llm, &timing,
         [] { return QDateTime::currentDateTimeUtc(); }});
 
     liveActivities = std::make_unique<LiveActivityManager>(LiveActivityManager::Dependencies{

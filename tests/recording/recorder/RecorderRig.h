@@ -107,7 +107,9 @@ struct BackgroundTaskRecord
 // engine, pipeline; only the recognisers and the model library are stand-ins.
 struct RecorderRig
 {
-    explicit RecorderRig(const QString &root, bool withEngine = true, int stallMs = 1500);
+    // transcriber: the batch recogniser of the pipeline; `batch` when none.
+    explicit RecorderRig(const QString &root, bool withEngine = true, int stallMs = 1500,
+                         std::shared_ptr<BatchTranscribing> transcriber = nullptr);
     ~RecorderRig();
 
     QString root;
@@ -156,5 +158,13 @@ struct RecorderRig
 };
 
 void writeTone(const QString &path, double seconds, float amplitude);
+
+// The private PulseAudio server's null sink and the input that hears it.
+QString pulseSink();
+QString pulseMicrophone();
+// Makes the sink's monitor the default input again (other tests may have taken it away).
+void routeSinkToMicrophone();
+// Plays a file into the sink in real time and lets the capture take in what it heard.
+void playIntoSink(const QString &file);
 
 } // namespace sonavra::test

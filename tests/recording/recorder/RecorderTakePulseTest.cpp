@@ -19,9 +19,6 @@ using namespace sonavra::test;
 
 namespace {
 
-const QString sink = qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink");
-const QString mic = qEnvironmentVariable("SONAVRA_PULSE_SOURCE", "sonavra_test_mic");
-
 class RecorderTake : public ::testing::Test
 {
 protected:
@@ -33,16 +30,7 @@ protected:
 
     void SetUp() override
     {
-        // Other tests of the server may have taken the input away: restore the fixture's layout
-        // (the sink's monitor remapped as the default input).
-        QProcess pactl;
-        pactl.start("pactl", {"list", "short", "modules"});
-        pactl.waitForFinished();
-        if (!QString::fromUtf8(pactl.readAllStandardOutput()).contains("source_name=" + mic))
-            QProcess::execute("pactl", {"load-module", "module-remap-source", "master=" + sink + ".monitor",
-                                        "source_name=" + mic});
-        QProcess::execute("pactl", {"suspend-source", mic, "0"});
-        QProcess::execute("pactl", {"set-default-source", mic});
+        routeSinkToMicrophone();
         writeTone(tone, 1.0, 0.5);
         writeTone(silence, 1.0, 0.0);
     }
@@ -53,14 +41,7 @@ protected:
     }
 
     // Plays the tone into the sink and lets the pumps take in what was captured.
-    void play(const QString &file = {})
-    {
-        QProcess player;
-        player.start("paplay", {"--device=" + sink, file.isEmpty() ? tone : file});
-        ASSERT_TRUE(player.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 10000));
-        QTest::qWait(300);
-    }
+    void play(const QString &file = {}) { playIntoSink(file.isEmpty() ? tone : file); }
 
     void startTake(InvocationSource source = InvocationSource::app())
     {
@@ -213,9 +194,9 @@ TEST_F(RecorderTake, AnInterruptionStopsTheTakeAndKeepsWhatWasRecorded)
     startTake();
     play();
     // The source going away mid-take interrupts capture.
-    QProcess::execute("pactl", {"suspend-source", mic, "1"});
+    QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "1"});
     const bool stopped = QTest::qWaitFor([&] { return rig.recorder->recordingState() == RecordingState::complete; }, 8000);
-    QProcess::execute("pactl", {"suspend-source", mic, "0"});
+    QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "0"});
     ASSERT_TRUE(stopped) << rig.recorder->recordingStateName().toStdString();
     EXPECT_EQ(rig.recorder->displayText(), rig.batch->text);
     EXPECT_EQ(rows().size(), 1);
