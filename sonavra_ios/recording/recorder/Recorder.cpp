@@ -6,10 +6,13 @@
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "platform/power/BackgroundTask.h"
+#include "platform/power/ScreenLockInhibitor.h"
 #include "recording/audio/AudioRecordingWriter.h"
 #include "recording/audio/SoundService.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
+#include "shell/app/LiveActivityManager.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -58,6 +61,19 @@ RecorderEnvironment withDefaults(RecorderEnvironment env)
         env.recordingTimeoutInterval = [] {
             return UserDefaults::appGroup().value(QString::fromLatin1(recordingTimeoutDefaultsKey)).toDouble();
         };
+    if (!env.setIdleTimerDisabled) {
+        auto inhibitor = std::make_shared<power::ScreenLockInhibitor>();
+        env.setIdleTimerDisabled = [inhibitor](bool disabled) { inhibitor->set(disabled); };
+    }
+    if (!env.beginBackgroundTask) {
+        auto tasks = std::make_shared<power::BackgroundTasks>();
+        env.beginBackgroundTask = [tasks](const QString &name, std::function<void()> expiration) {
+            return tasks->begin(name, std::move(expiration));
+        };
+        env.endBackgroundTask = [tasks](quint64 identifier) { tasks->end(identifier); };
+    }
+    if (!env.endBackgroundTask)
+        env.endBackgroundTask = [](quint64) {};
     if (!env.storedPlaybackBehavior)
         env.storedPlaybackBehavior = [] { return storedMediaPlaybackBehavior(UserDefaults::appGroup()); };
     return env;
@@ -89,6 +105,9 @@ Recorder::~Recorder()
     m_audioContinuation.finish();
     m_waveformContinuation.finish();
     m_interruptionContinuation.finish();
+    endBackgroundTask();
+    if (isCapturing(m_recordingState))
+        m_env.setIdleTimerDisabled(false);
 }
 
 // --- observable fields ---------------------------------------------------------------------
@@ -99,9 +118,40 @@ void Recorder::setRecordingState(RecordingState state, bool publish)
         m_recordingState = state;
         emit recordingStateChanged();
     }
+    m_env.setIdleTimerDisabled(isCapturing(state));
     if (publish)
         updatePortal(true, [state](PortalState &s) { s.recordingState = state; });
+    if (m_c.liveActivityManager)
+        m_c.liveActivityManager->refresh(m_hasCaptureSession);
+    updateBackgroundTask();
     scheduleInactivityTimeout();
+}
+
+// --- background task -----------------------------------------------------------------------
+
+void Recorder::updateBackgroundTask()
+{
+    if (isIdle(m_recordingState)) {
+        endBackgroundTask();
+        return;
+    }
+    if (m_backgroundTask != 0)
+        return;
+    QPointer<Recorder> self(this);
+    m_backgroundTask = m_env.beginBackgroundTask(QStringLiteral("sonavra.recording"), [self] {
+        // The machine takes the time back; the take itself goes on.
+        if (self)
+            QMetaObject::invokeMethod(self.data(), [self] {
+                if (self)
+                    self->endBackgroundTask();
+            });
+    });
+}
+
+void Recorder::endBackgroundTask()
+{
+    if (m_backgroundTask != 0)
+        m_env.endBackgroundTask(std::exchange(m_backgroundTask, 0));
 }
 
 void Recorder::setError(std::optional<RecordingError> error)

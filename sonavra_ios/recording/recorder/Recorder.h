@@ -28,6 +28,7 @@ namespace sonavra {
 class AudioLevel;
 class AudioRecordingWriter;
 class DarwinNotifier;
+class LiveActivityManager;
 class ModeManager;
 class Portal;
 class RecordingRepository;
@@ -55,6 +56,14 @@ struct RecorderEnvironment
     std::function<double()> recordingTimeoutInterval;
     // The stored default playback behaviour, used when the mode says `auto`.
     std::function<MediaPlaybackBehavior()> storedPlaybackBehavior;
+    // The idle-timer switch: while true the screen may not lock. The desktop's screen saver by
+    // default.
+    std::function<void(bool disabled)> setIdleTimerDisabled;
+    // A background task keeps the work of a take going (the machine's suspend waits for it);
+    // its identifier is never 0. The expiration runs when the system takes the time back. The
+    // default holds a logind sleep delay lock per task.
+    std::function<quint64(const QString &name, std::function<void()> expiration)> beginBackgroundTask;
+    std::function<void(quint64 identifier)> endBackgroundTask;
     Timing *timing = nullptr; // the system clock when none
     // The app-group container's root: the only folder shared audio is taken from.
     QString containerPath;
@@ -88,6 +97,7 @@ public:
         TranscriptionPipeline *transcriptionPipeline = nullptr;
         RecordingRepository *recordingRepository = nullptr;
         AudioLevel *audioLevel = nullptr; // may be null: the level frame could not be mapped
+        LiveActivityManager *liveActivityManager = nullptr; // may be null: no Live Activity
     };
 
     // The take being recorded or processed.
@@ -120,6 +130,8 @@ public:
     bool hasActiveTake() const { return bool(m_activeTake); }
     bool isStarting() const { return m_recordingStartTask.isSet(); }
     bool isTranscribing() const { return m_transcriptionTask.isSet(); }
+    // The background task held while the state is not idle; 0 when none.
+    quint64 backgroundTask() const { return m_backgroundTask; }
 
     QCoro::Task<void> startRecording(InvocationSource source);
     QCoro::Task<std::optional<QString>> stopRecording(bool waitForResult);
@@ -165,6 +177,8 @@ private:
     void reportFailure(const RecordingError &error);
     void post(DarwinNotification notification);
     void updatePortal(bool notify, const std::function<void(PortalState &)> &transform);
+    void updateBackgroundTask();
+    void endBackgroundTask();
     void scheduleInactivityTimeout();
     QCoro::Task<void> inactivityTimeout(std::chrono::milliseconds duration, CancelToken cancel);
     void playCue(RecorderCue cue);
@@ -179,6 +193,7 @@ private:
     bool preflightStart();
     QCoro::Task<void> runStart(InvocationSource source, CancelToken cancel);
     QCoro::Task<void> resetForNewTake();
+    QCoro::Task<void> showShortcutLiveActivity();
     QCoro::Task<std::optional<QString>> openRecordingSession(const InvocationSource &source);
     QCoro::Task<bool> beginTake(QString audioURL, InvocationSource source);
     TranscriptionRequest makeRequest(const QString &audioURL, const Mode &mode, const Model &voiceModel,
@@ -238,6 +253,7 @@ private:
     AudioContinuation m_audioContinuation;
     WaveformContinuation m_waveformContinuation;
     InterruptionContinuation m_interruptionContinuation;
+    quint64 m_backgroundTask = 0; // 0: none
     bool m_lowPowerMode = false;
     bool m_endingProcessing = false;
     // Replaced takes whose update loop has not yet seen its cancellation.

@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "recording/audio/AudioRecordingWriter.h"
+#include "shell/app/LiveActivityManager.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
 
@@ -69,7 +70,12 @@ QCoro::Task<void> Recorder::runStart(InvocationSource source, CancelToken cancel
     const std::optional<QString> audioURL = co_await openRecordingSession(source);
     if (!self || !audioURL || cancel.isCancelled())
         co_return;
-    // The recording Live Activity of a shortcut start has no counterpart on this system.
+    if (source.kind() == InvocationSource::Kind::shortcut) {
+        QCoro::Task<void> shown = showShortcutLiveActivity();
+        co_await shown;
+        if (!self || cancel.isCancelled())
+            co_return;
+    }
     QCoro::Task<bool> beginning = beginTake(*audioURL, source);
     const bool begun = co_await beginning;
     if (!self)
@@ -85,6 +91,20 @@ QCoro::Task<void> Recorder::runStart(InvocationSource source, CancelToken cancel
     setError(RecordingError::modelNotFound);
     post(DarwinNotification::recordingRejected);
     setRecordingState(RecordingState::ready, true);
+}
+
+// A shortcut start runs in the background: the activity is what shows the user it records, so
+// the take waits briefly for it to appear. Whether it did changes nothing.
+QCoro::Task<void> Recorder::showShortcutLiveActivity()
+{
+    QPointer<LiveActivityManager> manager(m_c.liveActivityManager);
+    if (!manager || !manager->areActivitiesEnabled())
+        co_return;
+    const std::optional<LiveActivity> activity = manager->requestActivity();
+    if (!activity)
+        co_return;
+    QCoro::Task<bool> active = manager->waitUntilActive(activity->id, std::chrono::seconds(1));
+    co_await active;
 }
 
 QCoro::Task<void> Recorder::resetForNewTake()

@@ -187,6 +187,14 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs)
         std::make_shared<AudioFileReader>(), batch, std::make_shared<IdentityFormatter>(), llm, &timing,
         [] { return QDateTime::currentDateTimeUtc(); }});
 
+    liveActivities = std::make_unique<LiveActivityManager>(LiveActivityManager::Dependencies{
+        ActivityCenter(container, [this] {
+            if (activityChanged)
+                activityChanged();
+        }),
+        [this] { return activitiesEnabled; }, [] { return QDateTime::currentDateTimeUtc(); },
+        std::chrono::milliseconds(10)});
+
     Recorder::Collaborators c;
     c.portal = portal.get();
     c.notifier = appSide.get();
@@ -198,6 +206,7 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs)
     c.realtimeTranscriber = realtime;
     c.transcriptionPipeline = pipeline.get();
     c.recordingRepository = repository.get();
+    c.liveActivityManager = liveActivities.get();
     RecorderEnvironment env;
     env.isApplicationActive = [this] { return appActive; };
     env.microphoneAvailable = [this] { return microphone; };
@@ -205,6 +214,16 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs)
     env.playCue = [this](RecorderCue cue, float) { cues.append(cue); };
     env.recordingTimeoutInterval = [this] { return timeout; };
     env.storedPlaybackBehavior = [] { return MediaPlaybackBehavior::mix; };
+    env.setIdleTimerDisabled = [this](bool disabled) { idleTimerDisabled.append(disabled); };
+    env.beginBackgroundTask = [this](const QString &name, std::function<void()> expiration) {
+        backgroundTasks.push_back({quint64(backgroundTasks.size() + 1), name, std::move(expiration)});
+        return backgroundTasks.back().id;
+    };
+    env.endBackgroundTask = [this](quint64 id) {
+        for (BackgroundTaskRecord &task : backgroundTasks)
+            if (task.id == id)
+                task.ended = true;
+    };
     env.timing = &timing;
     env.containerPath = container;
     recorder = std::make_unique<Recorder>(std::move(c), env);
@@ -241,6 +260,15 @@ QList<DarwinNotification> RecorderRig::notifications(int settleMs)
 QStringList RecorderRig::takeFolders() const
 {
     return QDir(recordingsPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+std::vector<BackgroundTaskRecord *> RecorderRig::openBackgroundTasks()
+{
+    std::vector<BackgroundTaskRecord *> open;
+    for (BackgroundTaskRecord &task : backgroundTasks)
+        if (!task.ended)
+            open.push_back(&task);
+    return open;
 }
 
 QString RecorderRig::sharedCopy(double seconds, float amplitude, const QString &suffix) const

@@ -7,6 +7,7 @@
 #include "recording/audio/AudioRecordingWriter.h"
 #include "recording/recorder/Recorder.h"
 #include "shell/bridge/DarwinNotifier.h"
+#include "shell/app/LiveActivityManager.h"
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
@@ -93,6 +94,15 @@ private:
 Mode localMode(const QString &key, const QString &modelId, bool realtime = false, const QString &language = "en");
 Model localModel(const QString &id, bool realtime = false);
 
+// A background task as the recorder asked for it.
+struct BackgroundTaskRecord
+{
+    quint64 id = 0;
+    QString name;
+    std::function<void()> expiration;
+    bool ended = false;
+};
+
 // Every real part of one recorder: container, shared state, database, take writer, capture
 // engine, pipeline; only the recognisers and the model library are stand-ins.
 struct RecorderRig
@@ -125,6 +135,13 @@ struct RecorderRig
     bool cloudAllowed = true;
     double timeout = 0; // recordingTimeoutInterval as stored
     QList<RecorderCue> cues;
+    QList<bool> idleTimerDisabled; // every setting of the switch, in order
+    std::vector<BackgroundTaskRecord> backgroundTasks;
+    // The recording activity, kept in the container; activityChanged runs after every change
+    // of its file, as the activity program would see it.
+    bool activitiesEnabled = true;
+    std::function<void()> activityChanged;
+    std::unique_ptr<LiveActivityManager> liveActivities;
     std::unique_ptr<Recorder> recorder;
 
     void useMode(const Mode &mode);
@@ -132,6 +149,8 @@ struct RecorderRig
     QList<DarwinNotification> notifications(int settleMs = 300);
     PortalState shared() const { return portal->read(); }
     QStringList takeFolders() const;
+    // The background tasks begun and not yet ended.
+    std::vector<BackgroundTaskRecord *> openBackgroundTasks();
     // A file in the container named like a share program's copy, holding `seconds` of audio.
     QString sharedCopy(double seconds, float amplitude, const QString &suffix = "clip.wav") const;
 };

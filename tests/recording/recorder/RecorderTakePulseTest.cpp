@@ -6,6 +6,8 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -229,6 +231,89 @@ TEST_F(RecorderTake, StoppingWhileStartingCancelsTheStartSilently)
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
     EXPECT_TRUE(rig.cues.isEmpty());
     EXPECT_TRUE(rig.takeFolders().isEmpty());
+}
+
+TEST_F(RecorderTake, TheLiveActivityFollowsTheCaptureSession)
+{
+    EXPECT_TRUE(rig.liveActivities->center().activities().isEmpty());
+    startTake();
+    const QList<LiveActivity> shown = rig.liveActivities->center().activities();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().isShown());
+    play();
+    await(rig.recorder->stopRecording(true));
+    EXPECT_EQ(rig.liveActivities->center().activities(), shown); // the microphone is still open
+    await(rig.recorder->endCaptureSession());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.liveActivities->center().activities().isEmpty(); }, 2000));
+}
+
+TEST_F(RecorderTake, AShortcutTakeBeginsAlsoWhenItsActivityIsNeverShown)
+{
+    // The activity program never gets to show it: every activity stays pending.
+    const QString file = rig.liveActivities->center().filePath();
+    rig.activityChanged = [file] {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite))
+            return;
+        QByteArray json = f.readAll();
+        json.replace(R"("state":"active")", R"("state":"pending")");
+        f.resize(0);
+        f.write(json);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    startTake(InvocationSource::shortcut());
+    EXPECT_GE(clock.elapsed(), 1000); // the wait ran out
+    EXPECT_EQ(rig.cues, QList<RecorderCue>{RecorderCue::start});
+    play();
+    EXPECT_EQ(await(rig.recorder->stopRecording(true)), rig.batch->text);
+}
+
+TEST_F(RecorderTake, AShortcutTakeWaitsNoLongerThanItsActivityTakesToShow)
+{
+    QElapsedTimer clock;
+    clock.start();
+    startTake(InvocationSource::shortcut());
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_EQ(rig.liveActivities->center().activities().size(), 1); // requested once, then reused
+}
+
+TEST_F(RecorderTake, TheScreenStaysAwakeWhileCapturingAndATaskIsHeldUntilIdle)
+{
+    EXPECT_TRUE(rig.backgroundTasks.empty());
+    startTake();
+    ASSERT_EQ(rig.backgroundTasks.size(), 1u);
+    EXPECT_EQ(rig.backgroundTasks[0].name, "sonavra.recording");
+    EXPECT_EQ(rig.recorder->backgroundTask(), rig.backgroundTasks[0].id);
+    rig.recorder->setRecordingState(RecordingState::paused, true);
+    rig.recorder->setRecordingState(RecordingState::recording, true);
+    play();
+    bool heldWhileProcessing = false;
+    rig.batch->duringTranscription = [&] { heldWhileProcessing = rig.openBackgroundTasks().size() == 1; };
+    await(rig.recorder->stopRecording(true));
+    EXPECT_TRUE(heldWhileProcessing);
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
+    EXPECT_EQ(rig.backgroundTasks.size(), 1u); // one task for the whole take
+    EXPECT_TRUE(rig.openBackgroundTasks().empty());
+    EXPECT_EQ(rig.recorder->backgroundTask(), 0u);
+    // initializing, recording, paused, recording: kept awake; processing, complete: may lock.
+    EXPECT_EQ(rig.idleTimerDisabled, (QList<bool>{true, true, true, true, false, false}));
+}
+
+TEST_F(RecorderTake, AnExpiredBackgroundTaskOnlyLosesItsIdentifier)
+{
+    startTake();
+    ASSERT_EQ(rig.backgroundTasks.size(), 1u);
+    rig.backgroundTasks[0].expiration();
+    EXPECT_TRUE(rig.backgroundTasks[0].ended);
+    EXPECT_EQ(rig.recorder->backgroundTask(), 0u);
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::recording);
+    play();
+    EXPECT_EQ(await(rig.recorder->stopRecording(true)), rig.batch->text);
+    EXPECT_EQ(rows().size(), 1);
+    // The next change while not idle asked for a fresh task, which the delivery ended.
+    ASSERT_EQ(rig.backgroundTasks.size(), 2u);
+    EXPECT_TRUE(rig.openBackgroundTasks().empty());
 }
 
 } // namespace
