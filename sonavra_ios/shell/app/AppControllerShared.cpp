@@ -84,6 +84,7 @@ struct Parts
         c.transcriptionPipeline = &transcriptionPipeline;
         c.recordingRepository = &recordingRepository;
         c.audioLevel = &AudioLevel::shared();
+        c.liveActivityManager = &liveActivityManager;
         return c;
     }
 

@@ -8,6 +8,7 @@
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "platform/spotlight/SearchableIndex.h"
+#include "shell/app/ActivityCenter.h"
 #include "shell/app/RecordingEntity.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
@@ -20,6 +21,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace sonavra;
 
@@ -200,6 +203,9 @@ TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
     EXPECT_TRUE(shared().hasCaptureSession);
+    // The recording Live Activity follows the open capture session.
+    const QList<LiveActivity> activities = ActivityCenter(dirs.container()).activities();
+    EXPECT_TRUE(std::any_of(activities.begin(), activities.end(), [](const LiveActivity &a) { return !a.isGone(); }));
 
     QProcess player;
     player.start("paplay", {"--device=" + sink, jfk});
