@@ -5,17 +5,29 @@
 #include "foundation/UserDefaults.h"
 #include "history/OrganizationStatsService.h"
 #include "foundation/records/Settings.h"
+#include "history/RecordingRepository.h"
 #include "language-models/LanguageModelSourcesService.h"
 #include "language-models/VaultSecretItemStore.h"
 #include "models/ModelManager.h"
 #include "models/VoiceModelStorageService.h"
 #include "platform/crash/CrashReporter.h"
+#include "recording/audio/AudioCaptureEngine.h"
+#include "recording/audio/AudioFileReader.h"
+#include "recording/audio/AudioRecordingWriter.h"
+#include "recording/recorder/Recorder.h"
+#include "recording/recorder/RecorderModels.h"
 #include "shell/app/LiveActivityManager.h"
+#include "shell/app/RecorderController.h"
+#include "shell/bridge/AudioLevel.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "language-models/LLMStreamer.h"
+#include "transcription/BatchTranscriber.h"
+#include "transcription/RealtimeTranscriber.h"
 #include "transcription/TranscriberRegistry.h"
+#include "transcription/TranscriptionPipeline.h"
 #include "transcription/cloud/CloudTranscribers.h"
 #include "transcription/encoder-decoder/CohereEngine.h"
 #include "transcription/whisper/LocalTranscribers.h"
@@ -47,6 +59,41 @@ struct Parts
         [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
     ModeManager modeManager{portal};
     LiveActivityManager liveActivityManager;
+    RecordingRepository recordingRepository;
+    ModelManagerModels recorderModels{modelManager};
+    AudioCaptureEngine audioCaptureEngine;
+    AudioRecordingWriter audioWriter{Disk::recordingsFolder()};
+    // No formatter yet: the pipeline then only trims the text.
+    TranscriptionPipeline transcriptionPipeline{TranscriptionPipeline::Components{
+        std::make_shared<AudioFileReader>(), std::make_shared<BatchTranscriber>(), nullptr,
+        std::make_shared<LLMStreamer>()}};
+    Recorder recorder{recorderCollaborators(), recorderEnvironment()};
+    RecorderController recorderController{recorder};
+
+    Recorder::Collaborators recorderCollaborators()
+    {
+        Recorder::Collaborators c;
+        c.portal = portal;
+        c.notifier = &DarwinNotifier::app();
+        c.modeManager = &modeManager;
+        c.models = &recorderModels;
+        c.settingsManager = &settingsManager;
+        c.audioCaptureEngine = &audioCaptureEngine;
+        c.audioWriter = &audioWriter;
+        c.realtimeTranscriber = std::make_shared<RealtimeTranscriber>();
+        c.transcriptionPipeline = &transcriptionPipeline;
+        c.recordingRepository = &recordingRepository;
+        c.audioLevel = &AudioLevel::shared();
+        c.liveActivityManager = &liveActivityManager;
+        return c;
+    }
+
+    static RecorderEnvironment recorderEnvironment()
+    {
+        RecorderEnvironment environment;
+        environment.containerPath = Disk::container().value_or(QString());
+        return environment;
+    }
 };
 
 } // namespace
@@ -59,7 +106,10 @@ AppController &AppController::shared()
         registerLocalTranscribers(registry);
         registerCloudTranscribers(registry);
         registerEncoderDecoderTranscriber(registry);
-        return new Parts;
+        auto *created = new Parts;
+        // Takes a crash interrupted are finished or removed before the first new one.
+        created->recorder.recoverInterruptedTakes();
+        return created;
     }();
     static AppController *controller = [] {
         Dependencies deps;
@@ -69,6 +119,7 @@ AppController &AppController::shared()
         deps.modelManager = &parts->modelManager;
         deps.modeManager = &parts->modeManager;
         deps.liveActivityManager = &parts->liveActivityManager;
+        deps.recorder = &parts->recorderController;
         deps.reportEvent = [](QString event, QVariantMap attributes) {
             crash::CrashReporter::shared().captureMessage(event, [attributes](crash::Scope &scope) {
                 QMap<QString, QString> values;
@@ -82,6 +133,8 @@ AppController &AppController::shared()
         // Under a test harness the tests drive the parts themselves.
         deps.skipInitialization = AppEnvironment::isRunningTests();
         auto *created = new AppController(std::move(deps), QCoreApplication::instance());
+        QObject::connect(&parts->recorder, &Recorder::recordingStateChanged, created,
+                         &AppController::recorderStateChanged);
         return created;
     }();
     sharedAppControllerSlot() = controller;

@@ -1,0 +1,30 @@
+#include "shell/app/RecorderController.h"
+
+#include "recording/recorder/Recorder.h"
+
+namespace sonavra {
+
+RecordingState RecorderController::recordingState() const { return m_recorder.recordingState(); }
+bool RecorderController::hasCaptureSession() const { return m_recorder.hasCaptureSession(); }
+std::optional<RecordingError> RecorderController::error() const { return m_recorder.error(); }
+
+QCoro::Task<void> RecorderController::start(InvocationSource source) { return m_recorder.startRecording(source); }
+
+QCoro::Task<std::optional<QString>> RecorderController::stop(bool waitForResult)
+{
+    return m_recorder.stopRecording(waitForResult);
+}
+
+QCoro::Task<void> RecorderController::cancel() { return m_recorder.cancel(); }
+
+// The keyboard's cancel runs the same steps as the home screen's: both leave the state ready.
+QCoro::Task<void> RecorderController::cancelFromKeyboard() { return m_recorder.cancel(); }
+
+QCoro::Task<void> RecorderController::releaseMic() { return m_recorder.endCaptureSession(); }
+
+QCoro::Task<void> RecorderController::transcribeFile(QString path)
+{
+    return m_recorder.transcribeSharedFile(std::move(path));
+}
+
+} // namespace sonavra

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/app/RecorderControl.h"
+
+namespace sonavra {
+
+class Recorder;
+
+// The application controller's view of the program's one recorder.
+class RecorderController : public RecorderControl
+{
+public:
+    explicit RecorderController(Recorder &recorder) : m_recorder(recorder) {}
+
+    RecordingState recordingState() const override;
+    bool hasCaptureSession() const override;
+    std::optional<RecordingError> error() const override;
+
+    QCoro::Task<void> start(InvocationSource source) override;
+    QCoro::Task<std::optional<QString>> stop(bool waitForResult) override;
+    QCoro::Task<void> cancel() override;
+    QCoro::Task<void> cancelFromKeyboard() override;
+    QCoro::Task<void> releaseMic() override;
+    QCoro::Task<void> transcribeFile(QString path) override;
+
+private:
+    Recorder &m_recorder;
+};
+
+} // namespace sonavra
