@@ -5,6 +5,7 @@
 
 #include "AudioTestTools.h"
 #include "CaptureHarness.h"
+#include "support/PulseInput.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -22,8 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString sink = qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink");
-const QString mic = qEnvironmentVariable("SONAVRA_PULSE_SOURCE", "sonavra_test_mic");
+const QString sink = sonavra::test::pulseSink();
+const QString mic = sonavra::test::pulseMicrophone();
 const QString secondSink = "sonavra_second_sink";
 const QString secondMic = "sonavra_second_mic";
 
@@ -91,10 +92,7 @@ protected:
     {
         // Each test starts from the fixture's layout: one sink, its monitor as the default input.
         removeSecondInput();
-        if (modulesNaming("source_name=" + mic).isEmpty())
-            pactl({"load-module", "module-remap-source", "master=" + sink + ".monitor", "source_name=" + mic});
-        pactl({"suspend-source", mic, "0"});
-        pactl({"set-default-source", mic});
+        restorePulseMicrophone();
         speech = padded(dirs.path() + "/speech.wav", [&](const QString &path) {
             makeSpeech(path, "Sonavra records this short sentence.");
         });

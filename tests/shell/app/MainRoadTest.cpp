@@ -12,6 +12,7 @@
 #include "shell/app/RecordingEntity.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
+#include "support/PulseInput.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,12 @@
 #include <algorithm>
 
 using namespace sonavra;
+using namespace sonavra::test;
 
 namespace {
 
 const QString thirdParty = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3";
 const QString jfk = thirdParty + "/samples/jfk.wav";
-const QString sink = qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink");
-const QString mic = qEnvironmentVariable("SONAVRA_PULSE_SOURCE", "sonavra_test_mic");
 
 void runTool(const QString &program, const QStringList &arguments)
 {
@@ -183,15 +183,7 @@ class MainRoadMicrophone : public MainRoad
 protected:
     void SetUp() override
     {
-        // The sink's monitor, remapped, is the default input the program records from.
-        QProcess pactl;
-        pactl.start("pactl", {"list", "short", "modules"});
-        pactl.waitForFinished();
-        if (!QString::fromUtf8(pactl.readAllStandardOutput()).contains("source_name=" + mic))
-            QProcess::execute("pactl", {"load-module", "module-remap-source", "master=" + sink + ".monitor",
-                                        "source_name=" + mic});
-        QProcess::execute("pactl", {"suspend-source", mic, "0"});
-        QProcess::execute("pactl", {"set-default-source", mic});
+        restorePulseMicrophone();
         MainRoad::SetUp();
     }
 };
@@ -207,10 +199,7 @@ TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
     const QList<LiveActivity> activities = ActivityCenter(dirs.container()).activities();
     EXPECT_TRUE(std::any_of(activities.begin(), activities.end(), [](const LiveActivity &a) { return !a.isGone(); }));
 
-    QProcess player;
-    player.start("paplay", {"--device=" + sink, jfk});
-    ASSERT_TRUE(player.waitForFinished(30000));
-    ASSERT_EQ(player.exitCode(), 0);
+    ASSERT_TRUE(playIntoSink(jfk));
     QTest::qWait(300);
 
     // The shortcut's stop waits for the take and answers with its text.
