@@ -2,6 +2,7 @@
 
 #include "recording/audio/AudioProcessor.h"
 #include "recording/recorder/Attempt.h"
+#include "support/PulseInput.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -158,24 +159,7 @@ void writeTone(const QString &path, double seconds, float amplitude)
         file.write(AudioProcessor::wavData(samples));
 }
 
-QString pulseSink() { return qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink"); }
-
-QString pulseMicrophone() { return qEnvironmentVariable("SONAVRA_PULSE_SOURCE", "sonavra_test_mic"); }
-
-void routeSinkToMicrophone()
-{
-    // Qt lists no monitor sources: the fixture remaps the sink's monitor as an input of its own.
-    QProcess pactl;
-    pactl.start("pactl", {"list", "short", "modules"});
-    pactl.waitForFinished();
-    if (!QString::fromUtf8(pactl.readAllStandardOutput()).contains("source_name=" + pulseMicrophone()))
-        QProcess::execute("pactl", {"load-module", "module-remap-source", "master=" + pulseSink() + ".monitor",
-                                    "source_name=" + pulseMicrophone()});
-    QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "0"});
-    QProcess::execute("pactl", {"set-default-source", pulseMicrophone()});
-}
-
-void playIntoSink(const QString &file)
+void playHeard(const QString &file)
 {
     QProcess player;
     player.start("paplay", {"--device=" + pulseSink(), file});

@@ -159,12 +159,8 @@ struct RecorderRig
 
 void writeTone(const QString &path, double seconds, float amplitude);
 
-// The private PulseAudio server's null sink and the input that hears it.
-QString pulseSink();
-QString pulseMicrophone();
-// Makes the sink's monitor the default input again (other tests may have taken it away).
-void routeSinkToMicrophone();
-// Plays a file into the sink in real time and lets the capture take in what it heard.
-void playIntoSink(const QString &file);
+// Plays a file into the private PulseAudio server's sink in real time, the event loop running
+// meanwhile, and lets the capture take in what it heard.
+void playHeard(const QString &file);
 
 } // namespace sonavra::test

@@ -3,6 +3,7 @@
 #include "RecorderRig.h"
 
 #include "support/Await.h"
+#include "support/PulseInput.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        routeSinkToMicrophone();
+        restorePulseMicrophone();
         writeTone(tone, 1.0, 0.5);
         writeTone(silence, 1.0, 0.0);
     }
@@ -41,7 +42,7 @@ protected:
     }
 
     // Plays the tone into the sink and lets the pumps take in what was captured.
-    void play(const QString &file = {}) { playIntoSink(file.isEmpty() ? tone : file); }
+    void play(const QString &file = {}) { playHeard(file.isEmpty() ? tone : file); }
 
     void startTake(InvocationSource source = InvocationSource::app())
     {

@@ -5,6 +5,7 @@
 #include "transcription/local/LocalModels.h"
 
 #include "support/Await.h"
+#include "support/PulseInput.h"
 #include "support/TempDir.h"
 
 #include "transcription/BatchTranscriber.h"
@@ -37,11 +38,11 @@ TEST(RecorderWhisperTake, SpeechBecomesOneStoredDeliveredText)
     rig.models.models[model.id] = model;
     rig.models.installed = {model.id};
     rig.useMode(localMode("voice", model.id));
-    routeSinkToMicrophone();
+    restorePulseMicrophone();
 
     await(rig.recorder->startRecording(InvocationSource::keyboard(QString("org.example.notes"))));
     ASSERT_EQ(rig.recorder->recordingState(), RecordingState::recording);
-    playIntoSink(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav");
+    playHeard(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav");
     const std::optional<QString> text = await(rig.recorder->stopRecording(true), 120000);
 
     ASSERT_EQ(rig.recorder->recordingState(), RecordingState::complete);
