@@ -20,6 +20,13 @@ QDBusMessage screenSaverCall(const char *method)
                                           QString::fromLatin1(method));
 }
 
+void sendUnInhibit(QDBusConnection &bus, quint32 cookie)
+{
+    QDBusMessage call = screenSaverCall("UnInhibit");
+    call << cookie;
+    bus.send(call);
+}
+
 } // namespace
 
 ScreenLockInhibitor::ScreenLockInhibitor(QDBusConnection bus, QString applicationName, QString reason, DebugLog log,
@@ -33,6 +40,19 @@ ScreenLockInhibitor::~ScreenLockInhibitor()
 {
     m_wanted = false;
     uninhibit();
+    if (!m_request)
+        return;
+    // The answer to a call still on its way is handed back when it comes.
+    QDBusPendingCallWatcher *request = std::exchange(m_request, nullptr);
+    request->disconnect(this);
+    request->setParent(nullptr);
+    const auto handBack = [bus = m_bus](QDBusPendingCallWatcher *finished) mutable {
+        finished->deleteLater();
+        const QDBusPendingReply<quint32> reply = *finished;
+        if (!reply.isError())
+            sendUnInhibit(bus, reply.value());
+    };
+    QObject::connect(request, &QDBusPendingCallWatcher::finished, handBack);
 }
 
 void ScreenLockInhibitor::set(bool inhibited)
@@ -48,7 +68,7 @@ void ScreenLockInhibitor::set(bool inhibited)
 
 void ScreenLockInhibitor::inhibit()
 {
-    if (m_cookie || m_requesting)
+    if (m_cookie || m_request)
         return;
     if (!m_bus.isConnected()) {
         reportMissing(QStringLiteral("no session bus"));
@@ -56,11 +76,10 @@ void ScreenLockInhibitor::inhibit()
     }
     QDBusMessage call = screenSaverCall("Inhibit");
     call << m_applicationName << m_reason;
-    m_requesting = true;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeout), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
+    m_request = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeout), this);
+    connect(m_request, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
-        m_requesting = false;
+        m_request = nullptr;
         const QDBusPendingReply<quint32> reply = *finished;
         if (reply.isError()) {
             reportMissing(reply.error().message());
@@ -76,10 +95,7 @@ void ScreenLockInhibitor::uninhibit()
 {
     if (!m_cookie)
         return; // a pending Inhibit sees the wish when its reply arrives
-    QDBusMessage call = screenSaverCall("UnInhibit");
-    call << *m_cookie;
-    m_cookie.reset();
-    m_bus.send(call);
+    sendUnInhibit(m_bus, *std::exchange(m_cookie, std::nullopt));
 }
 
 void ScreenLockInhibitor::reportMissing(const QString &error)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QDBusPendingCallWatcher;
+
 namespace sonavra::power {
 
 // Keeps the screen from locking while set, through the desktop's org.freedesktop.ScreenSaver
@@ -42,7 +44,7 @@ private:
     QString m_reason;
     DebugLog m_log;
     bool m_wanted = false;
-    bool m_requesting = false; // an Inhibit call is on its way
+    QDBusPendingCallWatcher *m_request = nullptr; // the Inhibit call on its way
     std::optional<quint32> m_cookie;
     bool m_reportedMissing = false;
 };

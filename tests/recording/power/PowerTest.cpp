@@ -77,6 +77,11 @@ TEST_F(PowerTest, AHeldInhibitionIsLiftedWhenTheInhibitorGoes)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.released.isEmpty(); }, 3000));
     EXPECT_EQ(saver.released, QList<uint>{41});
+
+    // Gone before the service answered: the cookie is still handed back.
+    std::make_unique<ScreenLockInhibitor>(client, "Sonavra", "Recording", log)->set(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.released.size() == 2; }, 3000));
+    EXPECT_EQ(saver.released.last(), 42u);
 }
 
 TEST_F(PowerTest, WithoutAScreenSaverItSaysSoOnceAndCarriesOn)
