@@ -54,51 +54,34 @@ std::vector<AudioChunk> chunksFor(const std::vector<float> &samples, const Decod
     return {AudioChunk{0, samples.size()}};
 }
 
-class WhisperPipeline final : public SpeechPipeline
-{
-public:
-    WhisperPipeline(std::string path, int threads) : SpeechPipeline(std::move(path)), m_threads(threads) {}
-    ~WhisperPipeline() override { unloadModels(); }
+// What a pipeline needs of one engine's C interface. Both engines share whisper.cpp's shape:
+// a context loaded from a file, a full decode of a buffer, then segments with times in 10 ms.
+struct WhisperApi {
+    using Context = whisper_context;
+    using Params = whisper_full_params;
+    static constexpr const char *loadFailure = "whisper.cpp could not load the model";
+    static constexpr const char *decodeFailure = "whisper.cpp decode failed";
 
-    void prewarmModels() override
+    static Context *load(const std::string &path)
     {
-        if (m_context)
-            return;
-        loadModels();
-        unloadModels();
-    }
-    void loadModels() override
-    {
-        if (m_context)
-            return;
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
         params.flash_attn = false;
-        m_context = whisper_init_from_file_with_params(modelPath().c_str(), params);
-        if (!m_context)
-            throw SdkError(SdkError::Kind::loadFailed, "whisper.cpp could not load the model");
+        return whisper_init_from_file_with_params(path.c_str(), params);
     }
-    void unloadModels() override
-    {
-        if (m_context)
-            whisper_free(m_context);
-        m_context = nullptr;
-    }
-    bool isLoaded() const override { return m_context != nullptr; }
+    static void free(Context *context) { whisper_free(context); }
 
-    std::vector<TranscriptionResult> transcribe(const std::vector<float> &samples, const DecodingOptions &options,
-                                                const AbortCheck &abort) override
+    // `language` holds the text that params.language points into, for as long as params is used.
+    static Params fullParams(int threads, const DecodingOptions &options, std::string &language)
     {
-        if (!m_context)
-            throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
-        whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-        params.n_threads = m_threads;
+        Params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+        params.n_threads = threads;
         params.print_progress = false;
         params.print_realtime = false;
         params.print_timestamps = options.verbose;
         params.print_special = !options.skipSpecialTokens;
         params.translate = options.task == DecodingTask::translate;
-        const std::string language = options.language.value_or("auto");
+        language = options.language.value_or("auto");
         params.language = language.c_str();
         params.detect_language = options.detectLanguage.value_or(false);
         params.temperature = options.temperature;
@@ -111,43 +94,57 @@ public:
         params.logprob_thold = options.logProbThreshold.value_or(-1e9f);
         params.no_speech_thold = options.noSpeechThreshold.value_or(1.0f);
         params.max_tokens = 0;
-        params.abort_callback = abortThunk;
-        params.abort_callback_user_data = const_cast<AbortCheck *>(&abort);
-
-        std::vector<TranscriptionResult> results;
-        for (const AudioChunk &chunk : chunksFor(samples, options)) {
-            const int status = whisper_full(m_context, params, samples.data() + chunk.start, int(chunk.count));
-            if (abort && abort())
-                throw SdkAborted();
-            if (status != 0)
-                throw SdkError(SdkError::Kind::decodeFailed, "whisper.cpp decode failed");
-            const float offset = float(chunk.start) / kSampleRate;
-            TranscriptionResult result;
-            const int n = whisper_full_n_segments(m_context);
-            for (int i = 0; i < n; ++i) {
-                const char *text = whisper_full_get_segment_text(m_context, i);
-                if (!text)
-                    continue;
-                TranscriptionSegment segment{text, offset + seconds(whisper_full_get_segment_t0(m_context, i)),
-                                             offset + seconds(whisper_full_get_segment_t1(m_context, i))};
-                result.text += segment.text;
-                result.segments.push_back(std::move(segment));
-            }
-            results.push_back(std::move(result));
-        }
-        return results;
+        return params;
     }
 
-private:
-    int m_threads;
-    whisper_context *m_context = nullptr;
+    static int full(Context *context, const Params &params, const float *samples, int count)
+    {
+        return whisper_full(context, params, samples, count);
+    }
+    static int segmentCount(Context *context) { return whisper_full_n_segments(context); }
+    static const char *segmentText(Context *context, int i) { return whisper_full_get_segment_text(context, i); }
+    static int64_t segmentStart(Context *context, int i) { return whisper_full_get_segment_t0(context, i); }
+    static int64_t segmentEnd(Context *context, int i) { return whisper_full_get_segment_t1(context, i); }
 };
 
-class ParakeetPipeline final : public SpeechPipeline
+struct ParakeetApi {
+    using Context = parakeet_context;
+    using Params = parakeet_full_params;
+    static constexpr const char *loadFailure = "parakeet could not load the model";
+    static constexpr const char *decodeFailure = "parakeet decode failed";
+
+    static Context *load(const std::string &path)
+    {
+        parakeet_context_params params = parakeet_context_default_params();
+        params.use_gpu = false;
+        return parakeet_init_from_file_with_params(path.c_str(), params);
+    }
+    static void free(Context *context) { parakeet_free(context); }
+
+    static Params fullParams(int threads, const DecodingOptions &, std::string &)
+    {
+        Params params = parakeet_full_default_params(PARAKEET_SAMPLING_GREEDY);
+        params.n_threads = threads;
+        params.no_context = true;
+        return params;
+    }
+
+    static int full(Context *context, const Params &params, const float *samples, int count)
+    {
+        return parakeet_full(context, params, samples, count);
+    }
+    static int segmentCount(Context *context) { return parakeet_full_n_segments(context); }
+    static const char *segmentText(Context *context, int i) { return parakeet_full_get_segment_text(context, i); }
+    static int64_t segmentStart(Context *context, int i) { return parakeet_full_get_segment_t0(context, i); }
+    static int64_t segmentEnd(Context *context, int i) { return parakeet_full_get_segment_t1(context, i); }
+};
+
+template<typename Api>
+class EnginePipeline final : public SpeechPipeline
 {
 public:
-    ParakeetPipeline(std::string path, int threads) : SpeechPipeline(std::move(path)), m_threads(threads) {}
-    ~ParakeetPipeline() override { unloadModels(); }
+    EnginePipeline(std::string path, int threads) : SpeechPipeline(std::move(path)), m_threads(threads) {}
+    ~EnginePipeline() override { unloadModels(); }
 
     void prewarmModels() override
     {
@@ -160,16 +157,14 @@ public:
     {
         if (m_context)
             return;
-        parakeet_context_params params = parakeet_context_default_params();
-        params.use_gpu = false;
-        m_context = parakeet_init_from_file_with_params(modelPath().c_str(), params);
+        m_context = Api::load(modelPath());
         if (!m_context)
-            throw SdkError(SdkError::Kind::loadFailed, "parakeet could not load the model");
+            throw SdkError(SdkError::Kind::loadFailed, Api::loadFailure);
     }
     void unloadModels() override
     {
         if (m_context)
-            parakeet_free(m_context);
+            Api::free(m_context);
         m_context = nullptr;
     }
     bool isLoaded() const override { return m_context != nullptr; }
@@ -179,28 +174,27 @@ public:
     {
         if (!m_context)
             throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
-        parakeet_full_params params = parakeet_full_default_params(PARAKEET_SAMPLING_GREEDY);
-        params.n_threads = m_threads;
-        params.no_context = true;
+        std::string language;
+        typename Api::Params params = Api::fullParams(m_threads, options, language);
         params.abort_callback = abortThunk;
         params.abort_callback_user_data = const_cast<AbortCheck *>(&abort);
 
         std::vector<TranscriptionResult> results;
         for (const AudioChunk &chunk : chunksFor(samples, options)) {
-            const int status = parakeet_full(m_context, params, samples.data() + chunk.start, int(chunk.count));
+            const int status = Api::full(m_context, params, samples.data() + chunk.start, int(chunk.count));
             if (abort && abort())
                 throw SdkAborted();
             if (status != 0)
-                throw SdkError(SdkError::Kind::decodeFailed, "parakeet decode failed");
+                throw SdkError(SdkError::Kind::decodeFailed, Api::decodeFailure);
             const float offset = float(chunk.start) / kSampleRate;
             TranscriptionResult result;
-            const int n = parakeet_full_n_segments(m_context);
+            const int n = Api::segmentCount(m_context);
             for (int i = 0; i < n; ++i) {
-                const char *text = parakeet_full_get_segment_text(m_context, i);
+                const char *text = Api::segmentText(m_context, i);
                 if (!text)
                     continue;
-                TranscriptionSegment segment{text, offset + seconds(parakeet_full_get_segment_t0(m_context, i)),
-                                             offset + seconds(parakeet_full_get_segment_t1(m_context, i))};
+                TranscriptionSegment segment{text, offset + seconds(Api::segmentStart(m_context, i)),
+                                             offset + seconds(Api::segmentEnd(m_context, i))};
                 result.text += segment.text;
                 result.segments.push_back(std::move(segment));
             }
@@ -211,7 +205,7 @@ public:
 
 private:
     int m_threads;
-    parakeet_context *m_context = nullptr;
+    typename Api::Context *m_context = nullptr;
 };
 
 } // namespace
@@ -249,9 +243,9 @@ std::unique_ptr<SpeechPipeline> SpeechPipeline::create(const PipelineConfig &con
     const std::string path = findModelFile(config.modelFolder);
     const int threads = config.threads.value_or(threadCount(config.compute));
     if (ggmlStructureProblem(path, GgmlFamily::whisper).empty())
-        return std::make_unique<WhisperPipeline>(path, threads);
+        return std::make_unique<EnginePipeline<WhisperApi>>(path, threads);
     if (ggmlStructureProblem(path, GgmlFamily::parakeet).empty())
-        return std::make_unique<ParakeetPipeline>(path, threads);
+        return std::make_unique<EnginePipeline<ParakeetApi>>(path, threads);
     throw SdkError(SdkError::Kind::modelDamaged, "the model file is damaged or not a Whisper or Parakeet GGML file");
 }
 
