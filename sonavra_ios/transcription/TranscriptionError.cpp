@@ -59,6 +59,19 @@ TranscriptionError TranscriptionError::from(std::exception_ptr error)
     }
 }
 
+QString describeError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error &e) {
+        return e.localizedDescription();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 RecordingError TranscriptionError::recordingError() const
 {
     switch (m_kind) {

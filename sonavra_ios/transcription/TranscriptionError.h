@@ -54,5 +54,8 @@ private:
     int m_status = 0;
 };
 
+// A failure's message for a log line: the app's own description where it has one.
+QString describeError(std::exception_ptr error);
+
 
 } // namespace sonavra

@@ -48,19 +48,6 @@ bool isNetworkFailure(std::exception_ptr error)
     return TranscriptionError::from(error).kind() == TranscriptionError::networkUnavailable;
 }
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error &e) {
-        return e.localizedDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void callOnGuiThread(const TranscriptionPipeline::TextCallback &callback, const QString &text)
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -226,7 +213,7 @@ QCoro::Task<TranscriptionPipeline::LLMOutcome> TranscriptionPipeline::streamLLM(
         throw CancelledError();
     }
     if (isNetworkFailure(failure)) {
-        Log::error(QStringLiteral("LLM streaming network error: ") + describe(failure));
+        Log::error(QStringLiteral("LLM streaming network error: ") + describeError(failure));
         co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::networkUnavailable)};
     }
     try {

@@ -30,19 +30,6 @@ namespace {
     }
 }
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error &e) {
-        return e.localizedDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 SdkEngine::SdkEngine(std::optional<int> threads) : m_threads(threads)
@@ -166,7 +153,7 @@ QCoro::Task<void> SdkEngine::finishLoad(std::shared_ptr<LoadTask> task, QString 
     }
     if (isCancellation(outcome.error))
         co_return; // the load that replaced this one carries on
-    Log::write(QStringLiteral("Sdk model load failed: ") + describe(outcome.error));
+    Log::write(QStringLiteral("Sdk model load failed: ") + describeError(outcome.error));
     m_speechPipeline.reset();
     m_currentModel.reset();
     Q_UNUSED(modelID);
@@ -181,7 +168,7 @@ QCoro::Task<void> SdkEngine::cancelLoad()
     task->cancel.cancel();
     LoadOutcome outcome = co_await task->future;
     if (outcome.error && !isCancellation(outcome.error))
-        Log::write(QStringLiteral("Sdk model load cancellation failed: ") + describe(outcome.error));
+        Log::write(QStringLiteral("Sdk model load cancellation failed: ") + describeError(outcome.error));
     if (m_loadTask == task) {
         m_loadTask.reset();
         m_loadingModelID.reset();
