@@ -115,4 +115,12 @@ QCoro::Task<Net::DataResult> sendOnce(Net::Request request)
     co_return co_await std::move(task);
 }
 
+QCoro::Task<Transcript> sendForTranscript(Net::Request request, Transcript (*decode)(const QByteArray &body))
+{
+    const Net::DataResult result = co_await sendOnce(request);
+    if (result.status < 200 || result.status > 299)
+        throw TranscriptionError::http(result.status);
+    co_return decode(result.body);
+}
+
 } // namespace sonavra

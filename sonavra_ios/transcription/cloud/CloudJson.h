@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include "foundation/Net.h"
+#include "transcription/Transcript.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -34,4 +35,7 @@ QString encodedQuery(const QUrlQuery &query);
 namespace sonavra {
 // The request through the data operation of the current session.
 QCoro::Task<Net::DataResult> sendOnce(Net::Request request);
+// One upload attempt: a 2xx answer through decode, any other status thrown as
+// TranscriptionError::http. A named coroutine, so that the request lives in its own frame.
+QCoro::Task<Transcript> sendForTranscript(Net::Request request, Transcript (*decode)(const QByteArray &body));
 } // namespace sonavra

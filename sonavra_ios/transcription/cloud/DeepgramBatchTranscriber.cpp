@@ -100,19 +100,6 @@ QCoro::Task<void> DeepgramBatchTranscriber::prepareForTranscription(const Model 
     }
 }
 
-namespace {
-
-// One attempt; a named coroutine so that the request lives in its own frame.
-QCoro::Task<Transcript> sendListen(Net::Request request)
-{
-    const Net::DataResult result = co_await sendOnce(request);
-    if (result.status < 200 || result.status > 299)
-        throw TranscriptionError::http(result.status);
-    co_return DeepgramBatchTranscriber::decode(result.body);
-}
-
-} // namespace
-
 QCoro::Task<Transcript> DeepgramBatchTranscriber::transcribe(const Model &model, Samples samples,
                                                              TranscriptionConfig config, CancelToken cancel)
 {
@@ -129,7 +116,8 @@ QCoro::Task<Transcript> DeepgramBatchTranscriber::transcribe(const Model &model,
     request.body = upload.bytes;
     request.cancel = cancel;
 
-    auto task = withRetry(QStringLiteral("Deepgram"), [request] { return sendListen(request); }, cancel, m_timing);
+    auto sendAttempt = [request] { return sendForTranscript(request, &decode); };
+    auto task = withRetry(QStringLiteral("Deepgram"), sendAttempt, cancel, m_timing);
     co_return co_await std::move(task);
 }
 

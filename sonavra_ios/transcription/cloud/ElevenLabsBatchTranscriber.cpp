@@ -105,19 +105,6 @@ Transcript ElevenLabsBatchTranscriber::decode(const QByteArray &body)
     return transcript;
 }
 
-namespace {
-
-// One attempt; a named coroutine so that the request lives in its own frame.
-QCoro::Task<Transcript> sendTranscribe(Net::Request request)
-{
-    const Net::DataResult result = co_await sendOnce(request);
-    if (result.status < 200 || result.status > 299)
-        throw TranscriptionError::http(result.status);
-    co_return ElevenLabsBatchTranscriber::decode(result.body);
-}
-
-} // namespace
-
 QCoro::Task<Transcript> ElevenLabsBatchTranscriber::transcribe(const Model &model, Samples samples,
                                                                TranscriptionConfig config, CancelToken cancel)
 {
@@ -134,7 +121,8 @@ QCoro::Task<Transcript> ElevenLabsBatchTranscriber::transcribe(const Model &mode
     request.body = form.finish();
     request.cancel = cancel;
 
-    auto task = withRetry(QStringLiteral("ElevenLabs"), [request] { return sendTranscribe(request); }, cancel, m_timing);
+    auto sendAttempt = [request] { return sendForTranscript(request, &decode); };
+    auto task = withRetry(QStringLiteral("ElevenLabs"), sendAttempt, cancel, m_timing);
     co_return co_await std::move(task);
 }
 

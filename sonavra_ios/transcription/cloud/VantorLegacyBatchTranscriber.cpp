@@ -82,15 +82,11 @@ QCoro::Task<void> VantorLegacyBatchTranscriber::prepareForTranscription(const Mo
 
 namespace {
 
-// One attempt; a named coroutine so that the request lives in its own frame.
-QCoro::Task<Transcript> sendRun(Net::Request request)
+Transcript transcriptOf(const QByteArray &body)
 {
-    const Net::DataResult result = co_await sendOnce(request);
-    if (result.status < 200 || result.status > 299)
-        throw TranscriptionError::http(result.status);
     Transcript transcript;
-    transcript.text = VantorLegacyBatchTranscriber::decode(result.body);
-    co_return transcript;
+    transcript.text = VantorLegacyBatchTranscriber::decode(body);
+    return transcript;
 }
 
 } // namespace
@@ -108,7 +104,8 @@ QCoro::Task<Transcript> VantorLegacyBatchTranscriber::transcribe(const Model &, 
     request.body = requestBody(AudioProcessor::wavData(samples), config);
     request.cancel = cancel;
 
-    auto task = withRetry(QStringLiteral("Cerebrium"), [request] { return sendRun(request); }, cancel, m_timing);
+    auto sendAttempt = [request] { return sendForTranscript(request, &transcriptOf); };
+    auto task = withRetry(QStringLiteral("Cerebrium"), sendAttempt, cancel, m_timing);
     co_return co_await std::move(task);
 }
 
