@@ -2,6 +2,7 @@
 
 #include "foundation/Cancellation.h"
 #include "foundation/AsyncChannel.h"
+#include "support/ScriptedStream.h"
 
 #include <QMutex>
 #include <QtGlobal>
@@ -62,14 +63,7 @@ LLMStream FakeLLMStreamer::stream(const Model &, const QString &systemPrompt, co
     ++calls;
     systemPrompts.append(systemPrompt);
     userMessages.append(userMessage);
-    auto channel = std::make_shared<::sonavra::detail::LLMStreamChannel>();
-    for (const QString &piece : pieces)
-        channel->push(piece);
-    if (failure)
-        channel->fail(failure);
-    else
-        channel->finish();
-    return LLMStream(channel);
+    return scriptedStream(pieces, failure);
 }
 
 namespace {

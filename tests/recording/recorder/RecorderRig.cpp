@@ -3,6 +3,7 @@
 #include "recording/audio/AudioProcessor.h"
 #include "recording/recorder/Attempt.h"
 #include "support/PulseInput.h"
+#include "support/ScriptedStream.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -69,14 +70,7 @@ AsyncChannel<RealtimeSegment> CountingRealtimeTranscriber::transcribe(const Mode
 
 LLMStream ScriptedLLM::stream(const Model &, const QString &, const QString &) const
 {
-    auto channel = std::make_shared<::sonavra::detail::LLMStreamChannel>();
-    for (const QString &piece : pieces)
-        channel->push(piece);
-    if (failure)
-        channel->fail(failure);
-    else
-        channel->finish();
-    return LLMStream(channel);
+    return scriptedStream(pieces, failure);
 }
 
 std::optional<Model> FakeModels::voiceModel(const QString &id) const
