@@ -166,72 +166,73 @@ TEST_F(CaptureEngineTest, PrefersTheBuiltInMicrophoneUnlessToldOtherwise)
     }
 }
 
-TEST_F(CaptureEngineTest, ABurstOfRouteChangesIsHandledOnceAndAnUnchangedInputIsNotRebuilt)
+namespace {
+
+// A route change while capturing, and what the engine makes of it.
+struct RouteChangeCase {
+    const char *name;
+    int newIndex;      // the input current after the change
+    int openFailures;  // openings of the new input that fail
+    int announcements; // route changes announced at once
+    AudioCaptureEngine::HardwareChange handled;
+    int openCalls; // the start's opening included
+    const char *device; // the input capturing afterwards; none when capture stopped
+};
+
+class RouteChangeTest : public CaptureEngineTest, public testing::WithParamInterface<RouteChangeCase>
 {
+};
+
+} // namespace
+
+TEST_P(RouteChangeTest, IsHandledOnce)
+{
+    const RouteChangeCase &change = GetParam();
+    inputs->ports = {{"a", "First", false}, {"b", "Second", false}};
     auto engine = makeEngine();
     QSignalSpy handled(engine.get(), &AudioCaptureEngine::hardwareChangeHandled);
     CaptureCollector c;
     c.attach(*engine);
     awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
     onBackend([&] {
-        backendPtr->announceRouteChange();
-        backendPtr->announceRouteChange();
-        backendPtr->announceRouteChange();
+        inputs->currentIndex = change.newIndex;
+        inputs->openFailures = change.openFailures;
+        for (int i = 0; i < change.announcements; ++i)
+            backendPtr->announceRouteChange();
     });
-    ASSERT_TRUE(c.spinUntil([&] { return handled.count() > 0; }, 3000));
+    ASSERT_TRUE(c.spinUntil([&] { return handled.count() > 0 && (change.device || !c.events.empty()); }, 3000));
     c.spinFor(200);
     EXPECT_EQ(handled.count(), 1);
-    EXPECT_EQ(handled.first().first().value<AudioCaptureEngine::HardwareChange>(), AudioCaptureEngine::HardwareChange::unchanged);
-    EXPECT_EQ(inputs->openCalls, 1);
+    EXPECT_EQ(handled.first().first().value<AudioCaptureEngine::HardwareChange>(), change.handled);
+    EXPECT_EQ(inputs->openCalls, change.openCalls);
+    if (change.device) {
+        EXPECT_EQ(awaitTask(engine->currentInputDeviceName()), change.device);
+        const std::size_t before = c.captured.size();
+        ASSERT_TRUE(c.spinUntil([&] { return c.captured.size() > before + 8000; }, 3000));
+        EXPECT_TRUE(c.events.empty());
+    } else {
+        ASSERT_FALSE(c.events.empty());
+        EXPECT_EQ(c.events.front().reason, CaptureInterruption::Reason::rebuildFailed);
+        EXPECT_TRUE(c.events.front().detail.contains("Second"));
+        EXPECT_FALSE(awaitTask(engine->isRunning()));
+        // A later start builds capture afresh.
+        awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
+        EXPECT_TRUE(awaitTask(engine->isRunning()));
+    }
     awaitTask(engine->stop());
 }
 
-TEST_F(CaptureEngineTest, RebuildsOnANewInputRetryingTwiceWithBackoff)
-{
-    inputs->ports = {{"a", "First", false}, {"b", "Second", false}};
-    auto engine = makeEngine();
-    QSignalSpy handled(engine.get(), &AudioCaptureEngine::hardwareChangeHandled);
-    CaptureCollector c;
-    c.attach(*engine);
-    awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
-    onBackend([&] {
-        inputs->currentIndex = 1;
-        inputs->openFailures = 2;
-        backendPtr->announceRouteChange();
-    });
-    ASSERT_TRUE(c.spinUntil([&] { return handled.count() > 0; }, 3000));
-    EXPECT_EQ(handled.first().first().value<AudioCaptureEngine::HardwareChange>(), AudioCaptureEngine::HardwareChange::rebuilt);
-    EXPECT_EQ(inputs->openCalls, 4); // start, then three attempts
-    EXPECT_EQ(awaitTask(engine->currentInputDeviceName()), "Second");
-    const std::size_t before = c.captured.size();
-    ASSERT_TRUE(c.spinUntil([&] { return c.captured.size() > before + 8000; }, 3000));
-    EXPECT_TRUE(c.events.empty());
-    awaitTask(engine->stop());
-}
-
-TEST_F(CaptureEngineTest, ARebuildThatFailsThreeTimesSignalsAFailure)
-{
-    inputs->ports = {{"a", "First", false}, {"b", "Second", false}};
-    auto engine = makeEngine();
-    QSignalSpy handled(engine.get(), &AudioCaptureEngine::hardwareChangeHandled);
-    CaptureCollector c;
-    c.attach(*engine);
-    awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
-    onBackend([&] {
-        inputs->currentIndex = 1;
-        inputs->openFailures = 3;
-        backendPtr->announceRouteChange();
-    });
-    ASSERT_TRUE(c.spinUntil([&] { return !c.events.empty(); }, 3000));
-    EXPECT_EQ(c.events.front().reason, CaptureInterruption::Reason::rebuildFailed);
-    EXPECT_TRUE(c.events.front().detail.contains("Second"));
-    EXPECT_EQ(inputs->openCalls, 4);
-    EXPECT_FALSE(awaitTask(engine->isRunning()));
-    // A later start builds capture afresh.
-    awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
-    EXPECT_TRUE(awaitTask(engine->isRunning()));
-    awaitTask(engine->stop());
-}
+using Change = AudioCaptureEngine::HardwareChange;
+INSTANTIATE_TEST_SUITE_P(
+    CaptureEngine, RouteChangeTest,
+    testing::Values(
+        // A burst on an unchanged input: handled once, nothing rebuilt.
+        RouteChangeCase{"BurstOnTheSameInput", 0, 0, 3, Change::unchanged, 1, "First"},
+        // A new input is rebuilt, retrying twice with backoff.
+        RouteChangeCase{"NewInputAfterTwoRetries", 1, 2, 1, Change::rebuilt, 4, "Second"},
+        // Three failed openings: a failure, and capture stops.
+        RouteChangeCase{"NewInputThatNeverOpens", 1, 3, 1, Change::failed, 4, nullptr}),
+    [](const testing::TestParamInfo<RouteChangeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(CaptureEngineTest, ContinuationsHandedOverLaterWaitForTheNextBuild)
 {
