@@ -1,8 +1,7 @@
-#include "HistoryTestSupport.h"
 #include "RecordingFixtures.h"
+#include "RepositoryFixture.h"
 
 #include "history/HistoryManager.h"
-#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,20 +31,17 @@ QStringList folders(const QList<RecordingMetadata> &list)
     return out;
 }
 
-class HistoryManagerTest : public ::testing::Test
+class HistoryManagerTest : public test::RepositoryFixture
 {
 protected:
     void SetUp() override
     {
         qputenv("TZ", "UTC");
-        manager = std::make_unique<DatabaseManager>(dirs.path() + "/sonavra.sqlite");
-        QDir().mkpath(recordings());
-        repository = std::make_unique<RecordingRepository>(*manager, recordings());
+        RepositoryFixture::SetUp();
         env.now = [this] { return now; };
         env.organizationRetention = [this] { return organizationRetention; };
         env.readDefault = [this](const QString &key) { return defaults.value(key); };
     }
-    QString recordings() const { return dirs.path() + "/recordings"; }
 
     std::unique_ptr<HistoryManager> makeManager()
     {
@@ -77,7 +73,7 @@ protected:
     RecordingMetadata storedTake(int n, const QDateTime &when, const QString &text = "hello world")
     {
         RecordingMetadata m = makeRecording(n, when, text);
-        QDir().mkpath(recordings() + "/" + m.folderName);
+        QDir().mkpath(recordingsPath() + "/" + m.folderName);
         repository->storeTake(m);
         return m;
     }
@@ -89,9 +85,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    test::IsolatedDirs dirs;
-    std::unique_ptr<DatabaseManager> manager;
-    std::unique_ptr<RecordingRepository> repository;
     HistoryManager::Environment env;
     QDateTime now = utc(2026, 3, 10, 15);
     std::optional<double> organizationRetention;
@@ -173,7 +166,7 @@ TEST_F(HistoryManagerTest, SearchTextDecidesWhatIsDisplayedAndDeletedHitsDisappe
     history->deleteRecording(hit);
     EXPECT_EQ(folders(history->searchResults()), QStringList({"take-1"}));
     EXPECT_EQ(folders(history->historyGroups().first().items), QStringList({"take-1"}));
-    EXPECT_FALSE(QFileInfo::exists(recordings() + "/take-2"));
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/take-2"));
     history->setSearchText("");
     history->refreshSearchResults();
     ASSERT_TRUE(spinUntil([&] { return history->paginatedResults().size() == 2; }));
@@ -188,7 +181,7 @@ TEST_F(HistoryManagerTest, SelectionCopiesTrimmedTextsAndDeletesTogether)
     RecordingMetadata c = makeRecording(3, now.addSecs(-10), "   ");
     RecordingMetadata d = makeRecording(4, now, "not selected");
     for (const auto &m : {a, b, c, d}) {
-        QDir().mkpath(recordings() + "/" + m.folderName);
+        QDir().mkpath(recordingsPath() + "/" + m.folderName);
         repository->storeTake(m);
     }
     auto history = makeManager();
@@ -203,7 +196,7 @@ TEST_F(HistoryManagerTest, SelectionCopiesTrimmedTextsAndDeletesTogether)
     EXPECT_TRUE(history->selection().isEmpty());
     EXPECT_FALSE(history->isSelecting());
     EXPECT_EQ(repository->fetchRecent(10).size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(recordings() + "/take-1"));
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/take-1"));
     QSignalSpy cleared(history.get(), &HistoryManager::selectionChanged);
     history->clearSelection();
     EXPECT_EQ(cleared.count(), 1); // always notified
@@ -213,7 +206,7 @@ TEST_F(HistoryManagerTest, RenamingASpeakerRewritesRowAndMetaJson)
 {
     RecordingMetadata m = makeRecording(1, now);
     m.speakers = QList<RecordingSpeaker>{{"Speaker 1", 1}, {"Speaker 2", 2}};
-    QDir().mkpath(recordings() + "/take-1");
+    QDir().mkpath(recordingsPath() + "/take-1");
     repository->storeTake(m);
     auto history = makeManager();
 
@@ -221,7 +214,7 @@ TEST_F(HistoryManagerTest, RenamingASpeakerRewritesRowAndMetaJson)
     auto row = repository->fetchRecording(m.id);
     ASSERT_TRUE(row);
     EXPECT_EQ(*row->speakers, (QList<RecordingSpeaker>{{"Speaker 2", 2}, {"Ada", 1}})); // moved to the end
-    EXPECT_EQ(RecordingMetadata::readMetaJson(recordings() + "/take-1/meta.json"), *row);
+    EXPECT_EQ(RecordingMetadata::readMetaJson(recordingsPath() + "/take-1/meta.json"), *row);
 
     history->renameSpeaker(*row, 2, " ");
     row = repository->fetchRecording(m.id);
@@ -229,7 +222,7 @@ TEST_F(HistoryManagerTest, RenamingASpeakerRewritesRowAndMetaJson)
     history->renameSpeaker(*row, 1, "");
     row = repository->fetchRecording(m.id);
     EXPECT_FALSE(row->speakers.has_value()); // no empty list is stored
-    EXPECT_EQ(RecordingMetadata::readMetaJson(recordings() + "/take-1/meta.json"), *row);
+    EXPECT_EQ(RecordingMetadata::readMetaJson(recordingsPath() + "/take-1/meta.json"), *row);
     ASSERT_TRUE(spinUntil([&] { return !history->paginatedResults().first().speakers.has_value(); }));
 }
 
@@ -272,7 +265,7 @@ TEST_F(HistoryManagerTest, RetentionKeepsTheShorterOfUserAndOrganisationChoices)
         remaining.sort();
         EXPECT_EQ(remaining, c.remaining);
         for (const QString &name : all)
-            EXPECT_EQ(QFileInfo::exists(recordings() + "/" + name), c.remaining.contains(name)) << name.toStdString();
+            EXPECT_EQ(QFileInfo::exists(recordingsPath() + "/" + name), c.remaining.contains(name)) << name.toStdString();
     }
 }
 

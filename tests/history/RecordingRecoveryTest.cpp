@@ -1,8 +1,5 @@
-#include "HistoryTestSupport.h"
 #include "RecordingFixtures.h"
-
-#include "history/RecordingRepository.h"
-#include "support/TempDir.h"
+#include "RepositoryFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,30 +7,20 @@
 
 using namespace sonavra;
 using sonavra::test::makeRecording;
-using sonavra::test::runSqliteCli;
 using sonavra::test::utc;
 
 namespace {
 
 // The on-disk states a crash can leave behind at each step of a save or a deletion, made by
 // hand, and what recovery makes of them.
-class RecoveryTest : public ::testing::Test
+class RecoveryTest : public test::RepositoryFixture
 {
 protected:
-    void SetUp() override
-    {
-        manager = std::make_unique<DatabaseManager>(dirs.path() + "/sonavra.sqlite");
-        QDir().mkpath(recordings());
-        repository = std::make_unique<RecordingRepository>(*manager, recordings());
-    }
-    QString recordings() const { return dirs.path() + "/recordings"; }
-    QString cli(const QString &sql) { return runSqliteCli(dirs.path() + "/sonavra.sqlite", sql); }
-
     RecordingMetadata takeFolder(int n)
     {
         RecordingMetadata m = makeRecording(n, utc(2026, 3, n));
-        QDir().mkpath(recordings() + "/" + m.folderName);
-        QFile audio(recordings() + "/" + m.folderName + "/output.wav");
+        QDir().mkpath(recordingsPath() + "/" + m.folderName);
+        QFile audio(recordingsPath() + "/" + m.folderName + "/output.wav");
         EXPECT_TRUE(audio.open(QIODevice::WriteOnly));
         audio.write("RIFF....WAVE");
         return m;
@@ -45,19 +32,15 @@ protected:
     }
     QStringList hiddenEntries()
     {
-        return QDir(recordings()).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(recordingsPath()).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-
-    test::IsolatedDirs dirs;
-    std::unique_ptr<DatabaseManager> manager;
-    std::unique_ptr<RecordingRepository> repository;
 };
 
 TEST_F(RecoveryTest, StoredTakeHasMetaJsonAndRowAndNoMarker)
 {
     const RecordingMetadata m = takeFolder(1);
     repository->storeTake(m);
-    EXPECT_EQ(RecordingMetadata::readMetaJson(recordings() + "/take-1/meta.json"), m);
+    EXPECT_EQ(RecordingMetadata::readMetaJson(recordingsPath() + "/take-1/meta.json"), m);
     EXPECT_EQ(repository->fetchRecording(m.id), m);
     EXPECT_TRUE(hiddenEntries().isEmpty());
     RecordingMetadata unsafe = m;
@@ -70,11 +53,11 @@ TEST_F(RecoveryTest, StoredTakeHasMetaJsonAndRowAndNoMarker)
 TEST_F(RecoveryTest, SaveInterruptedAfterMetaJsonIsCompletedFromTheFile)
 {
     const RecordingMetadata m = takeFolder(1);
-    QFile meta(recordings() + "/take-1/meta.json");
+    QFile meta(recordingsPath() + "/take-1/meta.json");
     ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
     meta.write(RecordingRepository::encodeMetadata(m));
     meta.close();
-    touch(recordings() + "/.saving-take-1");
+    touch(recordingsPath() + "/.saving-take-1");
     const RecordingRecoveryReport report = repository->recoverInterruptedWork();
     EXPECT_EQ(report.rowsRestored, 1);
     EXPECT_EQ(repository->fetchRecording(m.id), m);
@@ -84,11 +67,11 @@ TEST_F(RecoveryTest, SaveInterruptedAfterMetaJsonIsCompletedFromTheFile)
 TEST_F(RecoveryTest, SaveInterruptedBeforeMetaJsonLeavesAnUnfinishedTakeWithoutARow)
 {
     takeFolder(1);
-    touch(recordings() + "/.saving-take-1");
+    touch(recordingsPath() + "/.saving-take-1");
     const RecordingRecoveryReport report = repository->recoverInterruptedWork();
     EXPECT_EQ(report.rowsRestored, 0);
     EXPECT_EQ(report.unreadableTakes, QStringList({"take-1"}));
-    EXPECT_TRUE(QFileInfo::exists(recordings() + "/take-1/output.wav")); // the audio is kept
+    EXPECT_TRUE(QFileInfo::exists(recordingsPath() + "/take-1/output.wav")); // the audio is kept
     EXPECT_EQ(cli("SELECT count(*) FROM recording;"), "0\n");
     EXPECT_TRUE(hiddenEntries().isEmpty());
 }
@@ -109,7 +92,7 @@ TEST_F(RecoveryTest, FailedRowSaveOfAnEditPutsTheOldMetaJsonBack)
     const RecordingMetadata m = takeFolder(1);
     repository->storeTake(m);
     const QByteArray before = [&] {
-        QFile f(recordings() + "/take-1/meta.json");
+        QFile f(recordingsPath() + "/take-1/meta.json");
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
@@ -117,14 +100,14 @@ TEST_F(RecoveryTest, FailedRowSaveOfAnEditPutsTheOldMetaJsonBack)
     edited.speakers = QList<RecordingSpeaker>{{"Ada", 1}};
     cli("CREATE TRIGGER refuse BEFORE UPDATE ON recording BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;");
     EXPECT_THROW(repository->saveWithMetadataFile(edited), DatabaseError);
-    QFile after(recordings() + "/take-1/meta.json");
+    QFile after(recordingsPath() + "/take-1/meta.json");
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
     EXPECT_EQ(repository->fetchRecording(m.id), m);
     EXPECT_TRUE(hiddenEntries().isEmpty());
     cli("DROP TRIGGER refuse;");
     repository->saveWithMetadataFile(edited);
-    EXPECT_EQ(RecordingMetadata::readMetaJson(recordings() + "/take-1/meta.json"), edited);
+    EXPECT_EQ(RecordingMetadata::readMetaJson(recordingsPath() + "/take-1/meta.json"), edited);
     EXPECT_EQ(repository->fetchRecording(m.id), edited);
 }
 
@@ -134,7 +117,7 @@ TEST_F(RecoveryTest, DeletionInterruptedAfterMovingTheFolderAsideIsFinished)
     const RecordingMetadata kept = takeFolder(2);
     repository->storeTake(gone);
     repository->storeTake(kept);
-    ASSERT_TRUE(QFile::rename(recordings() + "/take-1", recordings() + "/.deleting-take-1"));
+    ASSERT_TRUE(QFile::rename(recordingsPath() + "/take-1", recordingsPath() + "/.deleting-take-1"));
     const RecordingRecoveryReport report = repository->recoverInterruptedWork();
     EXPECT_EQ(report.deletionsCompleted, 1);
     EXPECT_FALSE(repository->fetchRecording(gone.id));
@@ -146,12 +129,12 @@ TEST_F(RecoveryTest, DeleteEverythingInterruptedAfterMovingTheFolderIsFinished)
 {
     repository->storeTake(takeFolder(1));
     repository->storeTake(takeFolder(2));
-    ASSERT_TRUE(QFile::rename(recordings(), recordings() + ".deleting-all"));
+    ASSERT_TRUE(QFile::rename(recordingsPath(), recordingsPath() + ".deleting-all"));
     const RecordingRecoveryReport report = repository->recoverInterruptedWork();
     EXPECT_EQ(report.deletionsCompleted, 2);
     EXPECT_EQ(cli("SELECT count(*) FROM recording;"), "0\n");
-    EXPECT_FALSE(QFileInfo::exists(recordings() + ".deleting-all"));
-    EXPECT_TRUE(QFileInfo(recordings()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + ".deleting-all"));
+    EXPECT_TRUE(QFileInfo(recordingsPath()).isDir());
 }
 
 } // namespace

@@ -1,9 +1,7 @@
-#include "HistoryTestSupport.h"
 #include "RecordingFixtures.h"
+#include "RepositoryFixture.h"
 
 #include "history/FullTextQuery.h"
-#include "history/RecordingRepository.h"
-#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,23 +13,13 @@
 
 using namespace sonavra;
 using sonavra::test::makeRecording;
-using sonavra::test::runSqliteCli;
 using sonavra::test::utc;
 
 namespace {
 
-class RepositoryTest : public ::testing::Test
+class RepositoryTest : public test::RepositoryFixture
 {
 protected:
-    void SetUp() override
-    {
-        manager = std::make_unique<DatabaseManager>(dbPath());
-        QDir().mkpath(recordingsPath());
-        repository = std::make_unique<RecordingRepository>(*manager, recordingsPath());
-    }
-    QString dbPath() const { return dirs.path() + "/sonavra.sqlite"; }
-    QString recordingsPath() const { return dirs.path() + "/documents/recordings"; }
-    QString cli(const QString &sql) { return runSqliteCli(dbPath(), sql); }
 
     // Saves a recording and gives it a folder with a file in it.
     RecordingMetadata stored(int n, const QDateTime &when, const QString &text = "hello world")
@@ -58,10 +46,6 @@ protected:
     {
         return QTest::qWaitFor(pred, 10000);
     }
-
-    test::IsolatedDirs dirs;
-    std::unique_ptr<DatabaseManager> manager;
-    std::unique_ptr<RecordingRepository> repository;
 };
 
 TEST_F(RepositoryTest, EveryFieldSurvivesTheRowAndTheIdIsSixteenBytes)
