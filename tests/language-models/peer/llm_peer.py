@@ -19,11 +19,20 @@ import json
 import os
 import socket
 import sys
+import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 SCENARIO = json.load(open(sys.argv[1], encoding="utf-8"))
 FIXTURES = sys.argv[2]
+# Requests are served on several threads; each echo line must reach stdout whole.
+ECHO_LOCK = threading.Lock()
+
+
+def echo(line):
+    with ECHO_LOCK:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
 
 
 def ordered(text):
@@ -60,7 +69,7 @@ class Handler(BaseHTTPRequestHandler):
             "headers": {k.lower(): v for k, v in self.headers.items()},
             "body": body.decode("utf-8", "replace"),
         }
-        print("REQUEST " + json.dumps(record), flush=True)
+        echo("REQUEST " + json.dumps(record))
         route = self.find_route()
         if route is None:
             return self.mismatch("no route for %s %s" % (self.command, self.path))
