@@ -58,31 +58,53 @@ void migrateV2(Database &db)
     db.execute("ALTER TABLE recording ADD COLUMN speakers TEXT");
 }
 
-constexpr const char *statsTriggerBody = R"sql(INSERT OR REPLACE INTO recording_stats (
-        recordingId,
-        datetime,
-        modeName,
-        voiceModelName,
-        languageModelName,
-        languageSelected,
-        duration,
-        rawResultWordCount,
-        llmResultWordCount,
-        processingTimeVoiceModel,
-        processingTimeLanguageModel
-    ) VALUES (
-        new.id,
-        new.datetime,
-        new.modeName,
-        new.voiceModelName,
-        new.languageModelName,
-        new.languageSelected,
-        new.duration,
-        new.rawResultWordCount,
-        new.llmResultWordCount,
-        new.processingTimeVoiceModel,
-        new.processingTimeLanguageModel
-    );)sql";
+// Each statistics column and the recording column it copies, in table order.
+struct StatsColumn {
+    const char *name;
+    const char *source;
+};
+constexpr StatsColumn statsColumns[] = {
+    {"recordingId", "id"},
+    {"datetime", "datetime"},
+    {"modeName", "modeName"},
+    {"voiceModelName", "voiceModelName"},
+    {"languageModelName", "languageModelName"},
+    {"languageSelected", "languageSelected"},
+    {"duration", "duration"},
+    {"rawResultWordCount", "rawResultWordCount"},
+    {"llmResultWordCount", "llmResultWordCount"},
+    {"processingTimeVoiceModel", "processingTimeVoiceModel"},
+    {"processingTimeLanguageModel", "processingTimeLanguageModel"},
+};
+
+enum class ColumnSide { name, source };
+
+// The statistics columns (or their sources), one a line, each after the indent and prefix given.
+QByteArray columnLines(ColumnSide side, const char *indent, const char *prefix = "")
+{
+    QByteArray lines;
+    for (const StatsColumn &column : statsColumns) {
+        if (!lines.isEmpty())
+            lines += ",\n";
+        lines += QByteArray(indent) + prefix + (side == ColumnSide::name ? column.name : column.source);
+    }
+    return lines + "\n";
+}
+
+// The statement the statistics triggers run. Its text is stored in the schema as written.
+QByteArray statsTriggerBody()
+{
+    return "INSERT OR REPLACE INTO recording_stats (\n" + columnLines(ColumnSide::name, "        ")
+           + "    ) VALUES (\n" + columnLines(ColumnSide::source, "        ", "new.") + "    );";
+}
+
+// The word count of the language model's text, or of the transcript when there is none.
+constexpr const char *llmWordCountExpression = R"sql((
+    CASE
+        WHEN llmResult IS NULL OR trim(llmResult) = ''
+        THEN rawResultWordCount
+        ELSE sonavra_word_count(llmResult)
+    END))sql";
 
 void migrateV3(Database &db)
 {
@@ -90,18 +112,8 @@ void migrateV3(Database &db)
     // Rows from before this column existed get their count now, with the same counter that
     // counts new recordings. Leaving them at 0 would let the next save of such a row (a speaker
     // renamed, say) overwrite its statistics with 0 through the update trigger.
-    db.execute(R"sql(UPDATE recording SET llmResultWordCount = (
-    CASE
-        WHEN llmResult IS NULL OR trim(llmResult) = ''
-        THEN rawResultWordCount
-        ELSE sonavra_word_count(llmResult)
-    END)
-WHERE llmResultWordCount != (
-    CASE
-        WHEN llmResult IS NULL OR trim(llmResult) = ''
-        THEN rawResultWordCount
-        ELSE sonavra_word_count(llmResult)
-    END))sql");
+    db.execute(QByteArray("UPDATE recording SET llmResultWordCount = ") + llmWordCountExpression
+               + "\nWHERE llmResultWordCount != " + llmWordCountExpression);
     db.execute(R"sql(CREATE TABLE recording_stats (
     recordingId TEXT PRIMARY KEY,
     datetime TEXT NOT NULL,
@@ -117,37 +129,13 @@ WHERE llmResultWordCount != (
 ))sql");
     db.execute("CREATE INDEX recording_stats_on_datetime ON recording_stats(datetime)");
     db.execute(QByteArray("CREATE TRIGGER recording_stats_after_insert\nAFTER INSERT ON recording\nBEGIN\n    ")
-               + statsTriggerBody + "\nEND");
+               + statsTriggerBody() + "\nEND");
     db.execute(QByteArray("CREATE TRIGGER recording_stats_after_update\nAFTER UPDATE ON recording\nBEGIN\n    ")
-               + statsTriggerBody + "\nEND");
+               + statsTriggerBody() + "\nEND");
     // The statistics of existing recordings: the same values the triggers copy, so both tables
     // agree from the start.
-    db.execute(R"sql(INSERT OR REPLACE INTO recording_stats (
-    recordingId,
-    datetime,
-    modeName,
-    voiceModelName,
-    languageModelName,
-    languageSelected,
-    duration,
-    rawResultWordCount,
-    llmResultWordCount,
-    processingTimeVoiceModel,
-    processingTimeLanguageModel
-)
-SELECT
-    id,
-    datetime,
-    modeName,
-    voiceModelName,
-    languageModelName,
-    languageSelected,
-    duration,
-    rawResultWordCount,
-    llmResultWordCount,
-    processingTimeVoiceModel,
-    processingTimeLanguageModel
-FROM recording)sql");
+    db.execute("INSERT OR REPLACE INTO recording_stats (\n" + columnLines(ColumnSide::name, "    ") + ")\nSELECT\n"
+               + columnLines(ColumnSide::source, "    ") + "FROM recording");
 }
 
 } // namespace
