@@ -13,6 +13,7 @@
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
 #include "support/PulseInput.h"
+#include "transcription/local/LocalModels.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,14 +33,6 @@ namespace {
 
 const QString thirdParty = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3";
 const QString jfk = thirdParty + "/samples/jfk.wav";
-
-void runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ASSERT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    ASSERT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-}
 
 class MainRoad : public test::ProgramRig
 {
@@ -64,12 +57,7 @@ protected:
     // random weights where the catalogue expects the download to be.
     void installVoiceModel()
     {
-        QDir().mkpath(dataRoot() + "/support");
-        runTool("/usr/bin/python3",
-                {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/transcription/local/tools/make_ggml_model.py",
-                 "--tokenizer", thirdParty + "/models/for-tests-ggml-tiny.bin", "--out",
-                 dataRoot() + "/support/ggml-tiny.bin", "--state", "64", "--heads", "2", "--layers", "1", "--seed",
-                 "1"});
+        writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
     }
 
     void writeMode()
