@@ -10,7 +10,6 @@ namespace sonavra {
 namespace SharedAudioFile {
 
 bool isAcceptedCopy(const QString &path, const QString &containerRoot);
-inline constexpr const char *kPrefix = "shared_audio_";
 
 } // namespace SharedAudioFile
 
