@@ -48,7 +48,7 @@ CardFrame {
 
             Column {
                 id: screenContent
-                objectName: "screenContent"
+                objectName: "pickContent"
                 x: 16
                 y: 16
                 width: parent.width - 32

@@ -49,12 +49,13 @@ CardFrame {
         Behavior on x { enabled: Motion.animated; StepAnimation {} }
 
         Rectangle {
+            id: surface
             anchors.fill: parent
             radius: 38
-            readonly property color top: root.dark ? Qt.rgba(1, 1, 1, 0.1) : "#F2F2F7"
+            readonly property color surfaceTop: root.dark ? Qt.rgba(1, 1, 1, 0.1) : "#F2F2F7"
             gradient: Gradient {
-                GradientStop { position: 0; color: parent.top }
-                GradientStop { position: 1; color: Qt.rgba(parent.top.r, parent.top.g, parent.top.b, 0) }
+                GradientStop { position: 0; color: surface.surfaceTop }
+                GradientStop { position: 1; color: Qt.rgba(surface.surfaceTop.r, surface.surfaceTop.g, surface.surfaceTop.b, 0) }
             }
         }
 
