@@ -8,7 +8,7 @@
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "platform/spotlight/SearchableIndex.h"
-#include "shell/app/ActivityCenter.h"
+#include "shell/bridge/ActivityCenter.h"
 #include "shell/app/RecordingEntity.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
