@@ -45,8 +45,13 @@ PhonemeVocab PhonemeVocab::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > limits::maxFileBytes)
         throw LoadError(path);
+    return parse(file.readAll(), path);
+}
+
+PhonemeVocab PhonemeVocab::parse(const QByteArray& json, const QString& path)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw LoadError(path);
     const QJsonObject object = document.object();

@@ -33,6 +33,8 @@ public:
     // Ids must be in 0 … limits::maxTokenId; others are left out.
     explicit PhonemeVocab(const QHash<QString, int64_t>& vocab = {});
     static PhonemeVocab load(const QString& path);
+    // The inventory from the file's bytes; `path` names it in the error.
+    static PhonemeVocab parse(const QByteArray& json, const QString& path);
 
     const QHash<QString, int64_t>& vocab() const { return vocab_; }
     const std::vector<QString>& tokens() const { return tokens_; }
