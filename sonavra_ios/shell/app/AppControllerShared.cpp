@@ -16,7 +16,7 @@
 #include "recording/audio/AudioRecordingWriter.h"
 #include "recording/recorder/Recorder.h"
 #include "recording/recorder/RecorderModels.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecorderController.h"
 #include "shell/bridge/AudioLevel.h"
 #include "shell/bridge/DarwinNotifier.h"

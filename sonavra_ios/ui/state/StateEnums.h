@@ -7,7 +7,7 @@
 
 #include "foundation/records/Mode.h"
 #include "foundation/records/RecordingState.h"
-#include "foundation/records/Route.h"
+#include "shell/stores/Route.h"
 #include "foundation/records/Stats.h"
 #include "models/ModelManager.h"
 #include "models/ModelTypes.h"

@@ -15,7 +15,7 @@
 #include "recording/recorder/Recorder.h"
 #include "recording/recorder/RecorderModels.h"
 #include "shell/app/AppController.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecorderController.h"
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"

@@ -1,6 +1,6 @@
 #include "support/state/StateFixture.h"
 
-#include "foundation/records/Route.h"
+#include "shell/stores/Route.h"
 #include "recording/recorder/Recorder.h"
 #include "history/StatsManager.h"
 #include "shell/stores/ModeManager.h"

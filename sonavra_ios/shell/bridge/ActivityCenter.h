@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/records/SonaActivityAttributes.h"
+#include "shell/bridge/SonaActivityAttributes.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 
 #include "tests/support/Await.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app/ActivityCenter.h"
+#include "shell/bridge/ActivityCenter.h"
 
 #include <QObject>
 

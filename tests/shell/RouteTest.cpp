@@ -1,4 +1,4 @@
-#include "foundation/records/Route.h"
+#include "shell/stores/Route.h"
 
 #include <QSet>
 

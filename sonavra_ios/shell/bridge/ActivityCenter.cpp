@@ -1,4 +1,4 @@
-#include "shell/app/ActivityCenter.h"
+#include "shell/bridge/ActivityCenter.h"
 
 #include "foundation/AppEnvironment.h"
 #include "foundation/Disk.h"
