@@ -11,7 +11,7 @@
 #include "platform/crash/CrashReporter.h"
 #include "shell/app/AppController.h"
 #include "shell/app/LaunchRequest.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
 #include "shell/stores/OnboardingManager.h"

@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QSettings>
 
-#include <ggml.h>
-#include <whisper.h>
 
 namespace sonavra {
 
@@ -31,18 +29,9 @@ QString VoiceModelCacheService::taskIdentifier()
     return AppEnvironment::hostBundleIdentifier() + QStringLiteral(".voicemodelcache");
 }
 
-QString VoiceModelCacheService::currentBuildVersion()
-{
-    static const QString version = QStringLiteral("whisper.cpp %1; ggml %2 (%3); %4")
-                                       .arg(QString::fromUtf8(whisper_version()), QString::fromUtf8(ggml_version()),
-                                            QString::fromUtf8(ggml_commit()),
-                                            QString::fromUtf8(whisper_print_system_info()).simplified());
-    return version;
-}
-
 QString VoiceModelCacheService::buildVersion() const
 {
-    return m_options.buildVersion ? m_options.buildVersion() : currentBuildVersion();
+    return m_options.buildVersion ? m_options.buildVersion() : QString();
 }
 
 Clock &VoiceModelCacheService::clock() const

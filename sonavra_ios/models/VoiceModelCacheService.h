@@ -38,7 +38,9 @@ public:
         VoiceEngines *engines = nullptr;        // required
         // Whether the recorder is idle (ready or complete); a dictation has priority.
         std::function<bool()> canRun;
-        std::function<QString()> buildVersion;   // currentBuildVersion() when empty
+        // The engines' build with the CPU features it was made for (speechsdk::engineBuildVersion
+        // in the program); required, since a change of it is what makes preparation due.
+        std::function<QString()> buildVersion;
         std::function<bool()> isRunningTests;    // AppEnvironment::isRunningTests when empty
         Clock *clock = nullptr;                  // the system clock when none
     };
@@ -48,8 +50,6 @@ public:
 
     // The identifier of the idle job: the host bundle identifier and ".voicemodelcache".
     static QString taskIdentifier();
-    // The whisper.cpp and ggml versions with the CPU features they were built for.
-    static QString currentBuildVersion();
 
     // Installed sdk and cohere models of the built-in catalogue, in catalogue order.
     static QList<Model> candidates();

@@ -1,6 +1,7 @@
 #include "models/Fakes.h"
 #include "models/VoiceModelCacheService.h"
 #include "models/ZipTestSupport.h"
+#include "platform/speechsdk/EngineBuild.h"
 #include "support/TempDir.h"
 
 #include <QSettings>
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(CacheTest, BuildVersionNamesEngineAndCpu)
 {
-    const QString version = VoiceModelCacheService::currentBuildVersion();
+    const QString version = QString::fromStdString(speechsdk::engineBuildVersion());
     EXPECT_TRUE(version.startsWith("whisper.cpp 1.9.3")) << version.toStdString();
     EXPECT_TRUE(version.contains("CPU")) << version.toStdString();
     EXPECT_TRUE(VoiceModelCacheService::taskIdentifier().endsWith(".voicemodelcache"));

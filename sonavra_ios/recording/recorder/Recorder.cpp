@@ -12,7 +12,7 @@
 #include "recording/audio/SoundService.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -149,9 +149,6 @@ public:
     // folders were removed.
     int recoverInterruptedTakes();
 
-    // Whether a path may be taken as a shared audio file: a regular file (not a link) directly
-    // in the container's root, named as the share program names its copies.
-    static bool isAcceptableSharedFile(const QString &path, const QString &containerPath);
     static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);
     // The level the keyboard draws for one waveform buffer: its largest value within 0...1.
     static float level(const std::vector<float> &buffer);

@@ -6,6 +6,7 @@
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"
 #include "recording/audio/AudioRecordingWriter.h"
+#include "shell/bridge/SharedAudioFile.h"
 #include "shell/stores/ModeManager.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionPipeline.h"
@@ -14,34 +15,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <limits>
 
 namespace sonavra {
 
-bool Recorder::isAcceptableSharedFile(const QString &path, const QString &containerPath)
-{
-    if (path.isEmpty() || containerPath.isEmpty())
-        return false;
-    static const QRegularExpression pattern(QStringLiteral(
-        "^shared_audio_[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}_[^/]+$"));
-    const QFileInfo file(path);
-    if (!pattern.match(file.fileName()).hasMatch())
-        return false;
-    if (file.isSymLink() || !file.isFile())
-        return false;
-    // The file's own folder, links and ".." resolved, must be the container's root itself.
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    const QString root = QFileInfo(containerPath).canonicalFilePath();
-    return !folder.isEmpty() && folder == root;
-}
-
 QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
 {
     QPointer<Recorder> self(this);
-    if (!isAcceptableSharedFile(path, m_env.containerPath)) {
+    if (!SharedAudioFile::isAcceptedCopy(path, m_env.containerPath)) {
         Log::error(QStringLiteral("Shared audio refused: not a shared copy in the container"));
         co_return;
     }

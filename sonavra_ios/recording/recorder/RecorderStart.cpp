@@ -5,7 +5,7 @@
 
 #include "foundation/Log.h"
 #include "recording/audio/AudioRecordingWriter.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
 

@@ -1,7 +1,7 @@
 #include "shell/app/RecordingEntity.h"
 
 #include "foundation/Disk.h"
-#include "foundation/records/Route.h"
+#include "shell/stores/Route.h"
 #include "history/RecordingRepository.h"
 #include "shell/stores/RouteManager.h"
 

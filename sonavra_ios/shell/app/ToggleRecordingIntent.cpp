@@ -2,7 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "shell/app/AppController.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 
 namespace sonavra {
 

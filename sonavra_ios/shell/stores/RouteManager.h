@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/records/Route.h"
+#include "shell/stores/Route.h"
 
 #include <QList>
 #include <QObject>

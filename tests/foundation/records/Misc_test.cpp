@@ -1,7 +1,7 @@
 #include "foundation/records/Appearance.h"
 #include "foundation/records/JsonFile.h"
 #include "foundation/records/KeyboardLocale.h"
-#include "foundation/records/SonaActivityAttributes.h"
+#include "shell/bridge/SonaActivityAttributes.h"
 
 #include "support/TempDir.h"
 

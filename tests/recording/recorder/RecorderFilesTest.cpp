@@ -2,6 +2,8 @@
 // writer, shared state and container (no microphone needed).
 #include "RecorderRig.h"
 
+#include "shell/bridge/SharedAudioFile.h"
+
 #include "support/Await.h"
 #include "support/TempDir.h"
 
@@ -136,12 +138,28 @@ TEST_F(RecorderFiles, OnlySharedCopiesDirectlyInTheContainerAreTaken)
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_TRUE(rig.takeFolders().isEmpty());
 
-    // ".." that stays inside the container names the same copy and is accepted.
+    // A ".." piece is refused even where it stays inside, since a linked folder before it
+    // would lead out; the copy it names stays and is taken by its plain path.
     const QString viaDots = rig.container + "/inner/../" + name;
     writeTone(rig.container + "/" + name, 0.5, 0.5);
     await(rig.recorder->transcribeSharedFile(viaDots));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(rig.container + "/" + name));
+    await(rig.recorder->transcribeSharedFile(rig.container + "/" + name));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(rig.container + "/" + name));
+}
+
+TEST_F(RecorderFiles, ALinkedFolderInTheContainerCannotLeadToAFileOutsideIt)
+{
+    const QString name = SharedAudioFile::makeName("clip.wav");
+    QDir().mkpath(dirs.path() + "/elsewhere/deeper");
+    writeTone(dirs.path() + "/elsewhere/" + name, 0.5, 0.5);
+    ASSERT_TRUE(QFile::link(dirs.path() + "/elsewhere/deeper", rig.container + "/way"));
+    await(rig.recorder->transcribeSharedFile(rig.container + "/way/../" + name));
+    EXPECT_TRUE(QFileInfo::exists(dirs.path() + "/elsewhere/" + name));
+    EXPECT_EQ(rig.batch->calls, 0);
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 TEST_F(RecorderFiles, AShareWhileBusyIsKeptAndAnnounced)

@@ -1,6 +1,7 @@
 #include "RecorderRig.h"
 
 #include "recording/audio/AudioProcessor.h"
+#include "shell/bridge/SharedAudioFile.h"
 #include "recording/recorder/Attempt.h"
 #include "support/PulseInput.h"
 #include "support/ScriptedStream.h"
@@ -282,7 +283,7 @@ std::vector<BackgroundTaskRecord *> RecorderRig::openBackgroundTasks()
 
 QString RecorderRig::sharedCopy(double seconds, float amplitude, const QString &suffix) const
 {
-    const QString path = container + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_" + suffix;
+    const QString path = SharedAudioFile::copyPath(container, suffix);
     writeTone(path, seconds, amplitude);
     return path;
 }

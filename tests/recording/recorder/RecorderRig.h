@@ -7,7 +7,7 @@
 #include "recording/audio/AudioRecordingWriter.h"
 #include "recording/recorder/Recorder.h"
 #include "shell/bridge/DarwinNotifier.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"

@@ -1,7 +1,7 @@
 #include "foundation/records/Settings.h"
 #include "models/ModelManager.h"
 #include "shell/app/AppController.h"
-#include "shell/app/LiveActivityManager.h"
+#include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/ToggleRecordingIntent.h"
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"

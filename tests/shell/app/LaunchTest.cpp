@@ -1,5 +1,4 @@
 #include "shell/app/LaunchRequest.h"
-#include "shell/app/SharedAudioFile.h"
 #include "shell/app/SingleInstance.h"
 
 #include "tests/support/Await.h"
@@ -50,32 +49,6 @@ TEST(LaunchRequestTest, RefusesWhatItDoesNotKnow)
     for (const QStringList &args : cases)
         EXPECT_THROW(LaunchRequest::parse(args), LaunchRequestError) << args.join(' ').toStdString();
     EXPECT_THROW(LaunchRequest::fromJson(QJsonObject{{"kind", "rm"}}), LaunchRequestError);
-}
-
-TEST(SharedAudioFileTest, AcceptsOnlyTheShareProgramsCopies)
-{
-    sonavra::test::IsolatedDirs dirs;
-    const QString root = dirs.container();
-    QDir().mkpath(root + "/sub");
-    const QString name = "shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_jfk.wav";
-    for (const QString &path : {root + "/" + name, root + "/sub/" + name, root + "/notes.txt", dirs.path() + "/" + name}) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("RIFF");
-    }
-    QFile::link(dirs.path() + "/" + name, root + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_l.wav");
-    EXPECT_TRUE(SharedAudioFile::isAcceptedCopy(root + "/" + name, root));
-    EXPECT_TRUE(SharedAudioFile::isAcceptedCopy(root + "/sub/../" + name, root));
-    EXPECT_FALSE(SharedAudioFile::isAcceptedCopy(root + "/sub/" + name, root));
-    EXPECT_FALSE(SharedAudioFile::isAcceptedCopy(root + "/notes.txt", root));
-    EXPECT_FALSE(SharedAudioFile::isAcceptedCopy(dirs.path() + "/" + name, root));
-    EXPECT_FALSE(SharedAudioFile::isAcceptedCopy(root + "/shared_audio_x_jfk.wav", root));
-    EXPECT_FALSE(SharedAudioFile::isAcceptedCopy(name, root));
-    for (const QFileInfo &info : QDir(root).entryInfoList(QDir::System | QDir::Files)) {
-        if (info.isSymLink()) {
-            EXPECT_FALSE(SharedAudioFile::isAcceptedCopy(info.absoluteFilePath(), root));
-        }
-    }
 }
 
 TEST(SingleInstanceTest, OneInstanceAnswersTheOthers)

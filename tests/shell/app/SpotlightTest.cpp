@@ -3,7 +3,7 @@
 #include "shell/app/RecordingEntity.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/stores/RouteManager.h"
-#include "foundation/records/Route.h"
+#include "shell/stores/Route.h"
 
 #include "../../history/RecordingFixtures.h"
 #include "tests/support/Await.h"
