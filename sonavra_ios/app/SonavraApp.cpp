@@ -20,6 +20,10 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QtQml/QQmlExtensionPlugin>
+
+// The screens' shared components, a static QML module.
+Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
 
 namespace sonavra {
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Sonavra.Components
 
 // The one window. Until onboarding is complete its root is the onboarding screen, afterwards
 // the home screen; the switch rebuilds the subtree.
@@ -12,6 +13,7 @@ Window {
     height: 844
     visible: true
     title: Qt.application.displayName || Qt.application.name
+    color: Theme.surfaceBase
 
     Loader {
         id: root

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSvgRenderer>
 
 namespace sonavra {
@@ -96,8 +97,9 @@ const SymbolIcons &sharedTable()
 } // namespace
 
 SymbolIcon::SymbolIcon(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     setImplicitSize(m_pointSize, m_pointSize);
     resolve();
 }
@@ -156,7 +158,7 @@ void SymbolIcon::setColor(const QColor &color)
     if (m_color == color)
         return;
     m_color = color;
-    m_cache = QImage();
+    m_dirty = true;
     update();
     emit colorChanged();
 }
@@ -176,50 +178,69 @@ void SymbolIcon::resolve()
         const QString file = imageFile(m_image);
         m_known = !file.isEmpty();
         m_source = m_known ? QUrl(QStringLiteral("qrc") + file) : QUrl();
-        m_cache = QImage();
+        m_dirty = true;
         update();
         return;
     }
     const QUrl source = sourceFor(m_name);
     m_known = !source.isEmpty();
     m_source = m_known ? source : sourceFor(QString::fromLatin1(fallbackSymbol));
-    m_cache = QImage();
+    m_dirty = true;
     update();
 }
 
-void SymbolIcon::paint(QPainter *painter)
+void SymbolIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    const QSize side = size().toSize();
-    if (side.isEmpty() || m_source.isEmpty())
-        return;
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = side * dpr;
-    if (m_cache.size() != pixels) {
-        QFile file(m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path()
-                                                             : m_source.toLocalFile());
-        QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        // Theme icons paint with the CSS "currentColor", which the renderer leaves unset; only
-        // the shape matters here, the colour is applied below.
-        svg.replace("currentColor", "#000000");
-        QSvgRenderer renderer(svg);
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            QSizeF icon = renderer.defaultSize();
-            icon.scale(QSizeF(pixels), Qt::KeepAspectRatio);
-            renderer.render(&p, QRectF(QPointF((pixels.width() - icon.width()) / 2,
-                                               (pixels.height() - icon.height()) / 2),
-                                       icon));
-            // One colour: the icon's shape, filled with `color`.
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(image.rect(), m_color);
-        }
-        image.setDevicePixelRatio(dpr);
-        m_cache = image;
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_dirty = true;
+        update();
     }
-    painter->drawImage(QRectF(QPointF(0, 0), QSizeF(side)), m_cache);
+}
+
+QImage SymbolIcon::render(QSize pixels) const
+{
+    QFile file(m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile());
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Theme icons paint with the CSS "currentColor", which the renderer leaves unset; only the
+    // shape matters here, the colour is applied below.
+    svg.replace("currentColor", "#000000");
+    QSvgRenderer renderer(svg);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QSizeF icon = renderer.defaultSize();
+    icon.scale(QSizeF(pixels), Qt::KeepAspectRatio);
+    renderer.render(&p, QRectF(QPointF((pixels.width() - icon.width()) / 2, (pixels.height() - icon.height()) / 2), icon));
+    // One colour: the icon's shape, filled with `color`.
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), m_color);
+    return image;
+}
+
+QSGNode *SymbolIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    const QSizeF side = size();
+    if (side.isEmpty() || m_source.isEmpty() || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_dirty = true;
+    }
+    if (m_dirty) {
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        const QSize pixels = (side * dpr).toSize().expandedTo(QSize(1, 1));
+        node->setTexture(window()->createTextureFromImage(render(pixels)));
+        node->setFiltering(QSGTexture::Linear);
+        m_dirty = false;
+    }
+    node->setRect(QRectF(QPointF(0, 0), side));
+    return node;
 }
 
 } // namespace sonavra

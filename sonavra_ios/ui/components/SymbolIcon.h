@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +13,7 @@ namespace sonavra {
 // icon theme in one colour. A name is only ever looked up in the fixed symbol tables, never
 // read as a path; an unknown name, or one whose icon the theme lacks, draws the fallback
 // symbol and reports `known` false.
-class SymbolIcon : public QQuickPaintedItem
+class SymbolIcon : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,7 +43,11 @@ public:
     bool known() const { return m_known; }
     QUrl iconSource() const { return m_source; }
 
-    void paint(QPainter *painter) override;
+protected:
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+public:
 
     // The icon file for a symbol name: the shared symbol table first, then the names only
     // the components use; empty when neither knows the name or the theme lacks the icon.
@@ -60,6 +64,7 @@ signals:
 
 private:
     void resolve();
+    QImage render(QSize pixels) const;
 
     QString m_name;
     QString m_image;
@@ -67,7 +72,7 @@ private:
     qreal m_pointSize = 17;
     bool m_known = false;
     QUrl m_source;
-    QImage m_cache;
+    bool m_dirty = true; // the drawn image no longer matches name, colour or size
 };
 
 } // namespace sonavra

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -65,7 +66,7 @@ class Theme : public QObject
     Q_PROPERTY(int motion READ motion WRITE setMotion NOTIFY motionChanged)
 
     // The house curve (0.215, 0.61) (0.355, 1.0) as a QML easing: Easing.Bezier with this list.
-    Q_PROPERTY(QList<qreal> houseCurve READ houseCurve CONSTANT)
+    Q_PROPERTY(QVariantList houseCurve READ houseCurve CONSTANT)
 
 public:
     static constexpr double minimumFontScale = 0.5;
@@ -125,7 +126,7 @@ public:
     double caption() const { return scaled(12); }
     double caption2() const { return scaled(11); }
     double controlHeight() const { return scaled(48); }
-    QList<qreal> houseCurve() const { return {0.215, 0.61, 0.355, 1.0, 1.0, 1.0}; }
+    QVariantList houseCurve() const { return {0.215, 0.61, 0.355, 1.0, 1.0, 1.0}; }
 
 signals:
     void darkChanged();
