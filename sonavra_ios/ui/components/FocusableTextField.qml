@@ -95,7 +95,7 @@ FocusScope {
         x: 16
         y: 16
         width: root.width - 32
-        visible: root.editor.text === "" && !root.isFocused
+        visible: (root.vertical ? area.text : line.text) === "" && !root.isFocused
         text: root.placeholder
         textFormat: Text.PlainText
         color: root.placeholderColor

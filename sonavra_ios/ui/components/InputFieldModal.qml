@@ -81,9 +81,9 @@ ColumnLayout {
         const buttons = buttonRow.children
         for (let i = 0; i < buttons.length; ++i) {
             const button = buttons[i]
-            if (button.beforeDismiss === undefined)
+            if (button.isModalButton !== true)
                 continue
-            button.beforeDismiss = root.clearField
+            button.aboutToDismiss.connect(root.clearField)
             if (i === buttons.length - 1)
                 button.enabled = Qt.binding(() => root.fieldText !== "")
         }

@@ -2,8 +2,8 @@ import QtQuick
 import Sonavra.Components
 import QtQuick.Layouts
 
-// A card button: a press runs `triggered` (the caller's action), then `beforeDismiss` (set by
-// the card contents that extend every action), then closes the modal it stands in. Outside a
+// A card button: a press runs `triggered` (the caller's action), then `aboutToDismiss` (the
+// card contents that extend every action listen to it), then closes the modal it stands in. Outside a
 // modal the closing does nothing. `role` Back and Cancel are the ready-made buttons that only
 // close.
 SonaButton {
@@ -12,9 +12,10 @@ SonaButton {
     enum Role { Custom, Back, Cancel }
 
     property int role: ModalButton.Custom
-    property var beforeDismiss: null
+    readonly property bool isModalButton: true
 
     signal triggered()
+    signal aboutToDismiss()
 
     function dismissModal() {
         for (let item = parent; item; item = item.parent) {
@@ -33,8 +34,7 @@ SonaButton {
 
     onClicked: {
         triggered()
-        if (beforeDismiss)
-            beforeDismiss()
+        aboutToDismiss()
         dismissModal()
     }
 }

@@ -1,20 +1,20 @@
 import QtQuick
 import Sonavra.Components
 
-// The rounded card a modal shows its content in, clear of the screen's edges. Its content
-// reaches `host.dismissModal()` through ModalButton or `ModalCard.dismissModal()` from inside.
+// The rounded card a modal shows its content in, clear of the screen's edges. Anything inside
+// closes the modal with dismissModal() (ModalButton finds the card by itself).
 Item {
     id: root
 
-    property Item host: null
     property Component contentComponent: null
     readonly property bool modalScope: true
     // The standard margin between the card and the screen's edges.
     readonly property real outerPadding: 16
 
+    signal dismissRequested()
+
     function dismissModal() {
-        if (host)
-            host.dismissModal()
+        dismissRequested()
     }
 
     implicitHeight: body.implicitHeight + 2 * outerPadding

@@ -1,6 +1,5 @@
 import QtQuick
 import Sonavra.Components
-import Qt5Compat.GraphicalEffects
 
 // Shows a card over the screen it wraps: the screen blurs, a dim backdrop covers it (a tap on
 // it closes the card), and the card built by `card` sits above. Two forms: bind
@@ -18,8 +17,6 @@ Item {
     property int cardAlignment: Qt.AlignVCenter
 
     readonly property bool displayed: queue ? queue.isDisplayed : isDisplayed
-    // The software renderer draws no shader effects: there the screen is only dimmed.
-    readonly property bool canBlur: GraphicsInfo.api !== GraphicsInfo.Software
     property bool dismissTapped: false
 
     signal dismissed()
@@ -44,23 +41,12 @@ Item {
         anchors.fill: parent
     }
 
-    ShaderEffectSource {
-        id: screenTexture
-        anchors.fill: parent
-        sourceItem: screen
-        hideSource: blur.visible
-        live: true
-        visible: false
-    }
-
-    FastBlur {
+    ScreenBlur {
         id: blur
         objectName: "modalBlur"
         anchors.fill: parent
-        source: screenTexture
-        transparentBorder: true
+        source: screen
         radius: root.displayed ? (Theme.dark ? 20 : 10) : 0
-        visible: root.canBlur && radius > 0
         Behavior on radius {
             NumberAnimation { duration: 250 * Theme.motion; easing.type: Easing.InOutQuad }
         }
@@ -102,8 +88,8 @@ Item {
            : (root.height - height) / 2
         sourceComponent: ModalCard {
             objectName: "modalCard"
-            host: root
             contentComponent: root.card
+            onDismissRequested: root.dismissModal()
         }
         opacity: 0
         scale: 0.9

@@ -13,10 +13,9 @@ HapticButton {
     property bool highlight: false
 
     haptic: Haptics.Tap
-    implicitHeight: Math.max(row.implicitHeight, Theme.body * 1.3)
+    implicitHeight: Math.max(implicitContentHeight, Theme.body * 1.3)
 
     contentItem: RowLayout {
-        id: row
         spacing: 8
         RowIcon {
             visible: root.symbol !== ""
@@ -28,10 +27,9 @@ HapticButton {
             font.pixelSize: Theme.body
             color: Theme.labelPrimary
             elide: Text.ElideRight
-            Layout.fillWidth: !highlightDot.visible
+            Layout.fillWidth: !root.highlight
         }
         Rectangle {
-            id: highlightDot
             objectName: "rowHighlight"
             visible: root.highlight
             implicitWidth: 8
@@ -40,7 +38,7 @@ HapticButton {
             color: Theme.accentOrange
         }
         Item {
-            visible: highlightDot.visible
+            visible: root.highlight
             Layout.fillWidth: true
         }
         Text {

@@ -13,10 +13,9 @@ HapticButton {
 
     haptic: Haptics.Select
     enabled: !isDisabled
-    implicitHeight: Math.max(row.implicitHeight, Theme.body * 1.3)
+    implicitHeight: Math.max(implicitContentHeight, Theme.body * 1.3)
 
     contentItem: RowLayout {
-        id: row
         spacing: 8
         opacity: root.isDisabled ? 0.7 : 1
         Text {

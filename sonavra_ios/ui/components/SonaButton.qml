@@ -59,36 +59,11 @@ T.Button {
         NumberAnimation { duration: 100 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve }
     }
 
-    contentItem: Item {
-        readonly property real symbolSpace: root.symbol !== "" ? root.font.pixelSize + (root.text !== "" ? 6 : 0) : 0
-        implicitWidth: symbolSpace + (root.text !== "" ? title.implicitWidth : 0)
-        implicitHeight: Math.max(title.implicitHeight, root.font.pixelSize)
-        Row {
-            id: label
-            anchors.centerIn: parent
-            spacing: 6
-            SymbolIcon {
-                visible: root.symbol !== ""
-                anchors.verticalCenter: parent.verticalCenter
-                name: root.symbol
-                color: root.labelColor
-                pointSize: root.font.pixelSize
-            }
-            Text {
-                id: title
-                objectName: "buttonTitle"
-                visible: root.text !== ""
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, label.parent.width - label.parent.symbolSpace))
-                text: root.text
-                font: root.font
-                color: root.labelColor
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: root.font.pixelSize * 0.8
-            }
-        }
+    contentItem: ButtonLabel {
+        text: root.text
+        symbol: root.symbol
+        color: root.labelColor
+        font: root.font
     }
 
     background: Item {

@@ -11,10 +11,9 @@ HapticButton {
     property bool isEnabled: false
 
     haptic: Haptics.Tap
-    implicitHeight: Math.max(row.implicitHeight, Theme.body * 1.3)
+    implicitHeight: Math.max(implicitContentHeight, Theme.body * 1.3)
 
     contentItem: RowLayout {
-        id: row
         spacing: 8
         RowIcon {
             visible: root.symbol !== ""

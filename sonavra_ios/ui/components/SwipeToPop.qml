@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Sonavra.Components
 import "StackFinder.js" as StackFinder
 
@@ -8,7 +9,7 @@ import "StackFinder.js" as StackFinder
 Item {
     id: root
 
-    property Item stackView: StackFinder.stackOf(root)
+    property StackView stackView: StackFinder.stackOf(root) as StackView
     // How far the finger travels before the lift pops.
     property real popDistance: 80
     readonly property bool canPop: stackView !== null && stackView.depth >= 2
