@@ -29,6 +29,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
 
 namespace sonavra {
 
@@ -64,6 +65,8 @@ StateObjects SonavraApp::stateObjects()
     objects.onboardingManager = &onboardingManager();
     objects.historyManager = &historyManager();
     objects.statsManager = &statsManager();
+    objects.standardDefaults = &UserDefaults::standard();
+    objects.appGroupDefaults = &UserDefaults::appGroup();
     return objects;
 }
 
