@@ -65,6 +65,8 @@ StateObjects SonavraApp::stateObjects()
     objects.onboardingManager = &onboardingManager();
     objects.historyManager = &historyManager();
     objects.statsManager = &statsManager();
+    objects.standardDefaults = &UserDefaults::standard();
+    objects.appGroupDefaults = &UserDefaults::appGroup();
     return objects;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSettings>
 
 class QJSEngine;
 
@@ -30,6 +31,8 @@ struct StateObjects
     QPointer<HistoryManager> historyManager;
     QPointer<ModelManager> modelManager;
     QPointer<StatsManager> statsManager;
+    QPointer<QSettings> standardDefaults; // the app's own defaults store
+    QPointer<QSettings> appGroupDefaults; // the suite shared with the keyboard
 };
 
 // Where each singleton of Sonavra.State takes its object from when an engine first asks.

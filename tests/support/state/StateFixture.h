@@ -7,6 +7,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QSettings;
 class QQuickItem;
 class QQuickWindow;
 
@@ -54,6 +55,9 @@ public:
     ModelManager &modelManager();
     StatsManager &statsManager();
     DatabaseManager &database();
+    // The app's defaults store and the suite shared with the keyboard, both files of the folder.
+    QSettings &defaults();
+    QSettings &sharedDefaults();
 
     // Loads a QML file (a "qrc:/…" URL or a path) into a fresh engine; the engine lives until
     // the next load or the fixture's end. Null when the file did not load; the QML errors are
