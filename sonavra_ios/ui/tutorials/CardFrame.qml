@@ -18,11 +18,21 @@ Rectangle {
     color: TutorialColors.cardBackground(dark)
 
     Text {
+        id: caption
         objectName: "cardTitle"
         x: 24
         y: 24
         width: root.width - 48
         text: root.title
+        // A new caption cross-fades in over 0.3 s.
+        Behavior on text {
+            enabled: Motion.animated
+            SequentialAnimation {
+                NumberAnimation { target: caption; property: "opacity"; to: 0; duration: 150; easing.type: Easing.InOutQuad }
+                PropertyAction {}
+                NumberAnimation { target: caption; property: "opacity"; to: 1; duration: 150; easing.type: Easing.InOutQuad }
+            }
+        }
         wrapMode: Text.Wrap
         font.pixelSize: 17
         font.weight: Font.DemiBold

@@ -15,7 +15,7 @@ source_dir, import_dir, qmllint = sys.argv[1:4]
 
 # Folders whose QML is linted and reported but does not fail the test yet; each entry goes as
 # soon as its folder lints clean.
-REPORTED_ONLY = ("sonavra_ios/ui/tutorials/",)
+REPORTED_ONLY = ()
 
 files = []
 for top, dirs, names in os.walk(source_dir):

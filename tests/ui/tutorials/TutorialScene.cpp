@@ -97,6 +97,26 @@ void TutorialScene::settle()
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// "loop-touch" -> "loopTouch": the gallery splits file names at their dashes.
+QString camel(const QString &words)
+{
+    QString out;
+    bool upper = false;
+    for (QChar c : words) {
+        if (c == '-') {
+            upper = true;
+            continue;
+        }
+        out += upper ? c.toUpper() : c;
+        upper = false;
+    }
+    return out;
+}
+
+} // namespace
+
 QImage TutorialScene::save(const QString &name, const QString &state)
 {
     if (!m_window)
@@ -104,7 +124,7 @@ QImage TutorialScene::save(const QString &name, const QString &state)
     const QImage image = m_window->grabWindow();
     const QString dir = QString::fromLocal8Bit(qgetenv("SONAVRA_BINARY_DIR")) + "/screens/tutorials";
     QDir().mkpath(dir);
-    image.save(dir + "/" + name + "-" + state + (m_dark ? "-dark" : "-light") + ".png");
+    image.save(dir + "/" + camel(name) + "-" + camel(state) + (m_dark ? "-dark" : "-light") + ".png");
     return image;
 }
 

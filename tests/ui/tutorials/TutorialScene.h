@@ -30,7 +30,8 @@ public:
     // Moves the clock on and lets bindings and layouts settle.
     void advance(int ms);
     void settle();
-    // Saves build/screens/tutorials/<name>-<state>-<light|dark>.png and returns the picture.
+    // Saves build/screens/tutorials/<name>-<state>-<light|dark>.png (dashed words inside the
+    // name and state written camelCase) and returns the picture.
     QImage save(const QString &name, const QString &state);
 
     SteppedClock clock;
