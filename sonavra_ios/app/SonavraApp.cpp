@@ -29,6 +29,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
 
 namespace sonavra {
 
