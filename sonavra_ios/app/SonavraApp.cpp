@@ -5,6 +5,7 @@
 #include "foundation/UserDefaults.h"
 #include "history/DatabaseManager.h"
 #include "history/HistoryManager.h"
+#include "history/OrganizationAccount.h"
 #include "history/OrganizationStatsService.h"
 #include "history/RecordingRepository.h"
 #include "history/StatsManager.h"
@@ -67,6 +68,7 @@ StateObjects SonavraApp::stateObjects()
     objects.statsManager = &statsManager();
     objects.standardDefaults = &UserDefaults::standard();
     objects.appGroupDefaults = &UserDefaults::appGroup();
+    objects.organizationPolicy = [] { return organizationPolicyFromVault(); };
     return objects;
 }
 

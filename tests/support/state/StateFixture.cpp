@@ -72,6 +72,7 @@ struct StateFixture::Parts
     AppController appController{appDependencies()};
     std::unique_ptr<QQmlApplicationEngine> engine;
     QString lastErrors;
+    std::optional<OrganizationVaultData> organizationPolicy;
 
     HistoryManager::Environment historyEnvironment()
     {
@@ -136,6 +137,7 @@ StateFixture::StateFixture() : m(std::make_unique<Parts>())
     objects.statsManager = &m->statsManager;
     objects.standardDefaults = &m->defaults;
     objects.appGroupDefaults = &m->sharedDefaults;
+    objects.organizationPolicy = [this] { return m->organizationPolicy; };
     StateRegistry::set(objects);
 }
 
@@ -164,6 +166,7 @@ ModelManager &StateFixture::modelManager() { return m->modelManager; }
 StatsManager &StateFixture::statsManager() { return m->statsManager; }
 DatabaseManager &StateFixture::database() { return m->database; }
 QSettings &StateFixture::defaults() { return m->defaults; }
+void StateFixture::setOrganizationPolicy(std::optional<OrganizationVaultData> policy) { m->organizationPolicy = std::move(policy); }
 QSettings &StateFixture::sharedDefaults() { return m->sharedDefaults; }
 QQmlApplicationEngine *StateFixture::engine() const { return m->engine.get(); }
 QString StateFixture::lastErrors() const { return m->lastErrors; }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/records/Organization.h"
 #include "support/TempDir.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QQmlApplicationEngine;
 class QSettings;
@@ -58,6 +60,8 @@ public:
     // The app's defaults store and the suite shared with the keyboard, both files of the folder.
     QSettings &defaults();
     QSettings &sharedDefaults();
+    // The organization policy the screens see from now on (none at first).
+    void setOrganizationPolicy(std::optional<OrganizationVaultData> policy);
 
     // Loads a QML file (a "qrc:/…" URL or a path) into a fresh engine; the engine lives until
     // the next load or the fixture's end. Null when the file did not load; the QML errors are

@@ -43,3 +43,34 @@ QtObject {
     QSettings own(fixture.dirs().path() + "/defaults.json", UserDefaults::jsonFormat());
     EXPECT_EQ(own.value("recordingSoundEffectsEnabled"), QVariant(false));
 }
+
+TEST(OrganizationPolicyTest, ThePolicyInForceReachesTheScreensOnRefresh)
+{
+    StateFixture fixture;
+    QObject *screen = fixture.loadComponent(R"(
+import QtQuick
+import Sonavra.State
+QtObject {
+    property bool inForce: OrganizationPolicy.inForce
+    property bool cloud: OrganizationPolicy.cloudModelsEnabled
+    property string name: OrganizationPolicy.organizationName
+    property real retention: OrganizationPolicy.recordingRetentionDuration
+    function refresh() { OrganizationPolicy.refresh() }
+}
+)");
+    ASSERT_TRUE(screen) << fixture.lastErrors().toStdString();
+    EXPECT_FALSE(screen->property("inForce").toBool());
+    EXPECT_TRUE(screen->property("cloud").toBool()) << "outside any organization cloud models are allowed";
+
+    OrganizationVaultData policy;
+    policy.organization = Organization{QStringLiteral("org-1"), QStringLiteral("Acme"), QStringLiteral("acme"), std::nullopt};
+    policy.cloudModelsEnabled = false;
+    policy.recordingRetentionDuration = 86400;
+    fixture.setOrganizationPolicy(policy);
+    QMetaObject::invokeMethod(screen, "refresh");
+
+    EXPECT_TRUE(screen->property("inForce").toBool());
+    EXPECT_FALSE(screen->property("cloud").toBool());
+    EXPECT_EQ(screen->property("name").toString(), "Acme");
+    EXPECT_EQ(screen->property("retention").toDouble(), 86400);
+}
