@@ -8,6 +8,7 @@
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "platform/spotlight/SearchableIndex.h"
+#include "recording/audio/AudioFileReader.h"
 #include "shell/bridge/ActivityCenter.h"
 #include "shell/app/RecordingEntity.h"
 #include "shell/bridge/DarwinNotifier.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 #include <QUuid>
@@ -145,6 +147,12 @@ protected:
         return text;
     }
 
+    // Where the share program puts a copy of a file it is given.
+    QString sharedCopyName(const QString &name) const
+    {
+        return dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_" + name;
+    }
+
     std::unique_ptr<DarwinNotifier> keyboard;
     std::unique_ptr<DarwinEventStream> heard;
 };
@@ -152,8 +160,7 @@ protected:
 TEST_F(MainRoad, SharedFileBecomesAStoredSearchableRecording)
 {
     startPrimary();
-    const QString copy = dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces)
-        + "_jfk.wav";
+    const QString copy = sharedCopyName("jfk.wav");
     ASSERT_TRUE(QFile::copy(jfk, copy));
 
     const Run link = run({"sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(copy))});
@@ -164,6 +171,30 @@ TEST_F(MainRoad, SharedFileBecomesAStoredSearchableRecording)
     EXPECT_FALSE(QFile::exists(copy));
     // A share is the app's own take: nothing is left for the keyboard to insert.
     EXPECT_FALSE(shared().pendingResult.has_value());
+}
+
+TEST_F(MainRoad, SharedPhoneMemoInM4aBecomesAStoredRecording)
+{
+    startPrimary();
+    const QString copy = sharedCopyName("memo.m4a");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", jfk, "-ar", "44100", "-ac", "2", "-c:a", "aac",
+                            copy});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    const Run link = run({"sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(copy))});
+    ASSERT_EQ(link.code, 0) << link.err.toStdString();
+
+    ASSERT_TRUE(awaitComplete());
+    expectStoredRecording();
+    EXPECT_FALSE(QFile::exists(copy));
+    // The take keeps the memo's whole length in the working format.
+    const QString recordings = dataRoot() + "/documents/recordings";
+    const QStringList folders = QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    const Samples take = AudioFileReader::readNow(recordings + "/" + folders.first() + "/output.wav");
+    EXPECT_NEAR(double(take.size()), 176000.0, 1.0);
 }
 
 class MainRoadMicrophone : public MainRoad

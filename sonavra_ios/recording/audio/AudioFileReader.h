@@ -7,6 +7,8 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -15,6 +17,10 @@ namespace sonavra {
 enum class AudioFileError {
     notFound,     // no file at that path
     unreadable,   // present, but no decoder could open it
+    damaged,      // opened, but its audio breaks off or holds far less than it declares
+    tooLarge,     // the file is bigger than the reader accepts
+    tooLong,      // its audio is longer than the reader accepts
+    timedOut,     // decoding took longer than the reader allows for one file
 };
 
 class AudioFileException : public AudioError
@@ -25,6 +31,28 @@ public:
 
 private:
     AudioFileError m_error;
+};
+
+// What one file may cost: reading stops with a clear error beyond these.
+struct AudioFileLimits
+{
+    qint64 maxFileBytes = qint64(4) << 30;                // bytes on disk
+    std::chrono::seconds maxDuration = std::chrono::hours(3); // of audio
+    std::chrono::milliseconds maxDecodeTime = std::chrono::minutes(10); // wall clock for one file
+    // The clock the decode time is measured on; the steady clock when empty.
+    std::function<std::chrono::steady_clock::time_point()> clock;
+};
+
+// The moment a file's decoding must have ended.
+class DecodeDeadline
+{
+public:
+    explicit DecodeDeadline(const AudioFileLimits &limits = {});
+    bool passed() const;
+
+private:
+    std::function<std::chrono::steady_clock::time_point()> m_clock;
+    std::chrono::steady_clock::time_point m_deadline;
 };
 
 // An audio file open for reading: interleaved float frames at the file's own rate.
@@ -40,6 +68,9 @@ public:
     virtual bool rewind() = 0;
     // Reads up to `frames` frames into `interleaved`; 0 at the end, -1 on a read error.
     virtual qint64 read(float *interleaved, qint64 frames) = 0;
+    // True when frames() comes from the container's own index, so that a stream ending far
+    // short of it means the file was cut off; false where the decoder measures what is there.
+    virtual bool strictLength() const { return false; }
 };
 
 // The reading side the transcription pipeline depends on, so that it can be given a fake.
@@ -52,17 +83,25 @@ public:
 };
 
 // Reads audio files of the common formats: WAV, FLAC, Ogg Vorbis and Opus, AIFF and the other
-// formats of libsndfile, and MP3 through libmpg123.
+// formats of libsndfile; MP3 through libmpg123; M4A/AAC, MP4 and MOV audio, WebM and Matroska
+// (Opus, Vorbis) and the rest of what people share through FFmpeg's libraries. Every file is
+// decoded in blocks within the limits; a damaged or hostile one is an AudioFileException.
 class AudioFileReader : public AudioFileReading
 {
 public:
-    // Throws AudioFileException when the file is missing or cannot be decoded.
-    static std::unique_ptr<AudioFile> openFile(const QString &path);
+    explicit AudioFileReader(AudioFileLimits limits = {}) : m_limits(std::move(limits)) {}
+
+    // Throws AudioFileException when the file is missing, too large or cannot be decoded.
+    static std::unique_ptr<AudioFile> openFile(const QString &path, const AudioFileLimits &limits = {},
+                                               const DecodeDeadline &deadline = DecodeDeadline());
 
     // Blocking form of read(): open, then convert the whole file.
-    static Samples readNow(const QString &path);
+    static Samples readNow(const QString &path, const AudioFileLimits &limits = {});
 
     QCoro::Task<Samples> read(const QString &path) const override;
+
+private:
+    AudioFileLimits m_limits;
 };
 
 } // namespace sonavra

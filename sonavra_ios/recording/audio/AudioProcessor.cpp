@@ -133,8 +133,11 @@ Samples readSamples(AudioFile &file)
     SampleRateConverter converter(file.sampleRate(), file.channels());
     Samples result;
     if (file.frames() > 0) {
+        // A header may claim far more than the file holds: beyond ten minutes the array grows
+        // as samples really arrive.
         const double ratio = double(targetSampleRate) / double(file.sampleRate());
-        result.reserve(std::size_t(ratio * double(file.frames())) + 1);
+        const double expected = std::min(ratio * double(file.frames()), double(maxReservedSamples));
+        result.reserve(std::size_t(expected) + 1);
     }
     std::vector<float> block;
     try {

@@ -36,6 +36,7 @@ inline constexpr int targetSampleRate = 16000; // Hz
 inline constexpr int targetChannels = 1;
 inline constexpr int readBlockFrames = 4096;     // frames per block when converting files
 inline constexpr int writeChunkFrames = 160000;  // frames per block when writing files (10 s)
+inline constexpr int maxReservedSamples = 9600000; // reserved up front when reading a file (10 min)
 
 // The one float -> 16-bit rule: NaN is silence, everything else is clamped to -1..1, scaled by
 // 32767 and truncated toward zero (so -32768 never occurs).

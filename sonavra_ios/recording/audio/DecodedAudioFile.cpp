@@ -1,5 +1,7 @@
 #include "recording/audio/DecodedAudioFile.h"
 
+#include <QFile>
+
 
 #include <mpg123.h>
 #include <sndfile.h>
@@ -79,6 +81,26 @@ private:
     qint64 m_frames;
 };
 
+// An ID3 tag or an MPEG frame header at the very start. Without that check the decoder finds
+// frame headers by chance inside other containers (MOV audio read as noise).
+bool looksLikeMpegAudio(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    if (head.size() < 4)
+        return false;
+    if (head.startsWith("ID3"))
+        return true;
+    const auto b = [&](int i) { return quint8(head[i]); };
+    const bool sync = b(0) == 0xFF && (b(1) & 0xE0) == 0xE0;
+    const bool layer = (b(1) & 0x06) != 0;          // layer I, II or III
+    const bool bitrate = (b(2) & 0xF0) != 0xF0;     // not the forbidden index
+    const bool rate = (b(2) & 0x0C) != 0x0C;        // a known sample rate
+    return sync && layer && bitrate && rate;
+}
+
 } // namespace
 
 std::unique_ptr<AudioFile> openSndfile(const QString &path, QString &why)
@@ -119,6 +141,8 @@ std::unique_ptr<AudioFile> openMpg123(const QString &path, QString &why)
     mpg123_format_none(handle);
     for (const long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
         mpg123_format(handle, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (!looksLikeMpegAudio(path))
+        return fail("not MPEG audio");
     if (mpg123_open(handle, path.toLocal8Bit().constData()) != MPG123_OK)
         return fail(mpg123_strerror(handle));
     long rate = 0;

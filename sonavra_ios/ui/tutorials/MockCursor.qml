@@ -1,0 +1,11 @@
+import QtQuick
+import Sonavra.Tutorials
+
+// The text cursor of a mocked text field.
+Rectangle {
+    property bool dark: false
+    width: 3
+    height: 24
+    radius: 2
+    color: TutorialColors.blue(dark)
+}
