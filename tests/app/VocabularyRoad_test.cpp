@@ -48,7 +48,7 @@ protected:
         };
         QProcess python;
         python.start("/usr/bin/python3",
-                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/transcription/encoder-decoder/make_models.py",
+                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/transcription/make_models.py",
                       dataRoot() + "/support/models/cohere-transcribe-coreml",
                       QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))});
         ASSERT_TRUE(python.waitForFinished(60000));
