@@ -59,8 +59,9 @@ struct Parts
     VoiceModelStorageService storage;
     Portal *portal = &Portal::app();
     SettingsManager settingsManager{Settings{}, true};
+    VocabularyBundleService vocabularyBundle;
     ModelManager modelManager{ModelManager::Dependencies{
-        &sources, &storage, nullptr, nullptr,
+        &sources, &storage, nullptr, &vocabularyBundle,
         [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
     ModeManager modeManager{portal};
     LiveActivityManager liveActivityManager;
