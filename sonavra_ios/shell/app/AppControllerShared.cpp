@@ -116,6 +116,11 @@ void installVocabularyBundleOnDemand()
     manager.setRequestInstall([target] {
         QMetaObject::invokeMethod(target, [target] { if (target) target->start(); }, Qt::QueuedConnection);
     });
+    manager.setRequestCommonWords([target, &manager](const QString &key) {
+        const QString file = manager.commonWordsFileURL(key);
+        QMetaObject::invokeMethod(target, [target, key, file] { if (target) target->startCommonWords(key, file); },
+                                  Qt::QueuedConnection);
+    });
 }
 
 } // namespace

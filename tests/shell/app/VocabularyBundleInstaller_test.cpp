@@ -126,3 +126,33 @@ TEST_F(BundleInstall, TwoTakesStartOneDownload)
     EXPECT_EQ(peer.requests().size(), 1);
     EXPECT_TRUE(installed());
 }
+
+TEST_F(BundleInstall, StoresOnlyWhatReadsAsAWordList)
+{
+    VocabularyBundleInstaller::Options o = options(digest());
+    o.commonWordsBase = peer.url("/sonavocab/common-words/");
+    VocabularyBundleInstaller installer(o);
+    const QString file = root + "/common-en.txt";
+    struct Case {
+        const char* what;
+        HttpPeer::Response response;
+    };
+    const QList<Case> cases{
+        {"404", HttpPeer::Response::text(404, "the\nand\n")},
+        {"a portal page", HttpPeer::Response::text(200, "<html><body>Sign in</body></html>", "text/html")},
+        {"not UTF-8", HttpPeer::Response::text(200, "the\n\xff\xfe\n")},
+        {"empty", HttpPeer::Response::text(200, "")},
+        {"lines of prose", HttpPeer::Response::text(200, QByteArray(100, 'x') + "\n")},
+    };
+    for (const Case& c : cases) {
+        peer.enqueue("/sonavocab/common-words/en.txt", c.response);
+        EXPECT_FALSE(await(installer.fetchCommonWords("en", file))) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.what;
+    }
+    peer.enqueue("/sonavocab/common-words/en.txt", HttpPeer::Response::text(200, "the\r\nand\r\nof\n"));
+    EXPECT_TRUE(await(installer.fetchCommonWords("en", file)));
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "the\r\nand\r\nof\n");
+    EXPECT_EQ(peer.requests().last().path, "/sonavocab/common-words/en.txt");
+}
