@@ -3,8 +3,8 @@
 #include "recording/audio/AudioCaptureEngine.h"
 #include "recording/audio/AudioProcessor.h"
 
-#include "AudioTestTools.h"
-#include "CaptureHarness.h"
+#include "support/audio/AudioTestTools.h"
+#include "support/audio/CaptureHarness.h"
 #include "support/PulseInput.h"
 #include "support/TempDir.h"
 

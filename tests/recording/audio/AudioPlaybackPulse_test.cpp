@@ -4,8 +4,8 @@
 #include "recording/audio/AudioPlayer.h"
 #include "recording/audio/SoundService.h"
 
-#include "AudioTestTools.h"
-#include "CaptureHarness.h"
+#include "support/audio/AudioTestTools.h"
+#include "support/audio/CaptureHarness.h"
 #include "support/TempDir.h"
 
 #include <QFile>
