@@ -116,3 +116,45 @@ TEST_F(AudioEngineTest, BundleFiles)
     QFile::remove(bundle + "/acoustic.onnx");
     EXPECT_THROW(engine(), SonavocabAudioEngine::LoadError);
 }
+
+TEST_F(AudioEngineTest, NeedlesFromEveryPronunciation)
+{
+    auto network = sonavra::ml::MLModel::load((bundle + "/acoustic.onnx").toStdString(),
+                                              {sonavra::ml::ComputeUnits::cpuOnly, "acoustic"});
+    auto model = std::make_shared<const CoreMLWav2Vec2Model>(std::move(network), PhonemeVocab::load(bundle + "/vocab.json"));
+    struct Case {
+        QList<QPair<QString, QString>> entries;
+        QStringList keywords;
+    };
+    const QList<Case> cases{
+        {{{"Ab", "ab|"}}, {"Ab"}},
+        {{{"Ab", "|ab"}}, {"Ab"}},
+        {{{"Ab", "ab||ba"}}, {"Ab", "Ab"}},
+        {{{"Ab", "ab"}, {"Ba", "ab"}}, {"Ab", "Ba"}},
+        {{{"Ab", "ˈ|123"}}, {}}, // nothing encodes to a phoneme id
+    };
+    for (const Case& c : cases) {
+        const AudioVocabulary vocabulary(model, c.entries, {}, std::nullopt);
+        QStringList keywords;
+        for (const auto& needle : vocabulary.needles()) {
+            keywords << needle.keyword;
+            EXPECT_EQ(needle.ids, needle.alignmentIDs);
+        }
+        EXPECT_EQ(keywords, c.keywords);
+    }
+
+    // Without needles the text pass still corrects, and the four phases are always timed.
+    const AudioVocabulary none(model, {}, {}, std::nullopt);
+    const Vocabulary text({"Kubernetes"});
+    const AudioVocabulary::Result result = none.run(TokenStream{}, " we run kubernetis",
+        {{" we", 0, 1}, {" run", 1, 2}, {" kubernetis", 2, 3}}, "en", &text, 83);
+    EXPECT_EQ(result.text, " we run Kubernetes");
+    EXPECT_TRUE(result.hits.isEmpty());
+    QStringList phases;
+    for (const auto& [phase, ms] : result.phaseTimings) {
+        phases << phase;
+        EXPECT_GE(ms, 0.0);
+    }
+    EXPECT_EQ(phases, (QStringList{"classify", "spot", "fuse", "textpass"}));
+    EXPECT_EQ(none.run(TokenStream{}, " we", {{" we", 0, 1}}, "en", nullptr, 83).text, " we");
+}
