@@ -11,6 +11,7 @@
 #include "models/ModelManager.h"
 #include "models/VoiceModelStorageService.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/media/OtherAudio.h"
 #include "recording/audio/AudioCaptureEngine.h"
 #include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioRecordingWriter.h"
@@ -61,7 +62,10 @@ struct Parts
     LiveActivityManager liveActivityManager;
     RecordingRepository recordingRepository;
     ModelManagerModels recorderModels{modelManager};
-    AudioCaptureEngine audioCaptureEngine;
+    // Other programs' audio during capture, remembered in the container so that volumes a
+    // crash left lowered are restored at the next start.
+    std::shared_ptr<media::OtherAudio> otherAudio = media::makeDesktopOtherAudio(Disk::container().value_or(QString()));
+    AudioCaptureEngine audioCaptureEngine{qtAudioInputBackendFactory(otherAudio)};
     AudioRecordingWriter audioWriter{Disk::recordingsFolder()};
     // No formatter yet: the pipeline then only trims the text.
     TranscriptionPipeline transcriptionPipeline{TranscriptionPipeline::Components{
@@ -107,6 +111,7 @@ AppController &AppController::shared()
         registerCloudTranscribers(registry);
         registerEncoderDecoderTranscriber(registry);
         auto *created = new Parts;
+        created->otherAudio->recoverInterrupted();
         // Takes a crash interrupted are finished or removed before the first new one.
         created->recorder.recoverInterruptedTakes();
         return created;
