@@ -2,6 +2,7 @@
 
 #include "platform/speechsdk/EnergyChunker.h"
 #include "platform/speechsdk/GgmlModelFile.h"
+#include "platform/speechsdk/ProcessorBudget.h"
 #include "platform/speechsdk/StreamingSession.h"
 
 #include <parakeet.h>
@@ -81,7 +82,8 @@ struct WhisperApi {
         params.print_timestamps = options.verbose;
         params.print_special = !options.skipSpecialTokens;
         params.translate = options.task == DecodingTask::translate;
-        language = options.language.value_or("auto");
+        // A code whisper.cpp does not know would pick a wrong language token: detect instead.
+        language = options.language && whisper_lang_id(options.language->c_str()) >= 0 ? *options.language : "auto";
         params.language = language.c_str();
         params.detect_language = options.detectLanguage.value_or(false);
         params.temperature = options.temperature;
@@ -95,6 +97,18 @@ struct WhisperApi {
         params.no_speech_thold = options.noSpeechThreshold.value_or(1.0f);
         params.max_tokens = 0;
         return params;
+    }
+    // The encoder positions that `samples` fill (two mel frames of 10 ms each), rounded up to a
+    // multiple of 64; 0 (all of them) when that is the whole context anyway.
+    static int fittedAudioContext(Context *context, size_t samples)
+    {
+        const int positions = int((samples + 319) / 320);
+        const int rounded = (positions + 63) / 64 * 64;
+        return rounded >= whisper_n_audio_ctx(context) ? 0 : rounded;
+    }
+    static void fitContext(Context *context, Params &params, size_t samples, bool fit)
+    {
+        params.audio_ctx = fit ? fittedAudioContext(context, samples) : 0;
     }
 
     static int full(Context *context, const Params &params, const float *samples, int count)
@@ -128,6 +142,7 @@ struct ParakeetApi {
         params.no_context = true;
         return params;
     }
+    static void fitContext(Context *, Params &, size_t, bool) {} // no fixed-length context to trim
 
     static int full(Context *context, const Params &params, const float *samples, int count)
     {
@@ -143,7 +158,10 @@ template<typename Api>
 class EnginePipeline final : public SpeechPipeline
 {
 public:
-    EnginePipeline(std::string path, int threads) : SpeechPipeline(std::move(path)), m_threads(threads) {}
+    EnginePipeline(std::string path, std::function<int()> threads)
+        : SpeechPipeline(std::move(path)), m_threads(std::move(threads))
+    {
+    }
     ~EnginePipeline() override { unloadModels(); }
 
     void prewarmModels() override
@@ -175,12 +193,13 @@ public:
         if (!m_context)
             throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
         std::string language;
-        typename Api::Params params = Api::fullParams(m_threads, options, language);
+        typename Api::Params params = Api::fullParams(m_threads(), options, language);
         params.abort_callback = abortThunk;
         params.abort_callback_user_data = const_cast<AbortCheck *>(&abort);
 
         std::vector<TranscriptionResult> results;
         for (const AudioChunk &chunk : chunksFor(samples, options)) {
+            Api::fitContext(m_context, params, chunk.count, options.fitAudioContext);
             const int status = Api::full(m_context, params, samples.data() + chunk.start, int(chunk.count));
             if (abort && abort())
                 throw SdkAborted();
@@ -204,7 +223,7 @@ public:
     }
 
 private:
-    int m_threads;
+    std::function<int()> m_threads;
     typename Api::Context *m_context = nullptr;
 };
 
@@ -223,9 +242,10 @@ bool isInitialized() { return g_initialized; }
 
 int threadCount(const ComputeOptions &options)
 {
-    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int usable = ProcessorBudget::usableProcessors();
+    const int free = ProcessorBudget::choose(usable, ProcessorBudget().otherRunnableTasks(), usable);
     const bool accelerated = options.audioEncoderCompute != ComputeUnits::cpuOnly;
-    return std::clamp(accelerated ? processors - 2 : processors / 2, 1, 8);
+    return std::clamp(accelerated ? free : free / 2, 1, ProcessorBudget::kCeiling);
 }
 
 TranscriptionResult mergeTranscriptionResults(const std::vector<TranscriptionResult> &results)
@@ -241,7 +261,12 @@ TranscriptionResult mergeTranscriptionResults(const std::vector<TranscriptionRes
 std::unique_ptr<SpeechPipeline> SpeechPipeline::create(const PipelineConfig &config)
 {
     const std::string path = findModelFile(config.modelFolder);
-    const int threads = config.threads.value_or(threadCount(config.compute));
+    std::function<int()> threads = [pinned = config.threads, compute = config.compute] {
+        if (pinned)
+            if (const std::optional<int> count = pinned())
+                return std::max(1, *count);
+        return threadCount(compute);
+    };
     if (ggmlStructureProblem(path, GgmlFamily::whisper).empty())
         return std::make_unique<EnginePipeline<WhisperApi>>(path, threads);
     if (ggmlStructureProblem(path, GgmlFamily::parakeet).empty())
@@ -251,14 +276,20 @@ std::unique_ptr<SpeechPipeline> SpeechPipeline::create(const PipelineConfig &con
 
 std::unique_ptr<StreamingSession> SpeechPipeline::makeStreamingSession(const StreamingOptions &options)
 {
-    DecodingOptions decoding = options.decoding;
-    decoding.chunkingStrategy = ChunkingStrategy::none;
-    decoding.withoutTimestamps = options.disableTimestampTokens;
-    auto decoder = [this, decoding](const std::vector<float> &window) {
+    const auto windowOptions = [&options](DecodingOptions decoding) {
+        decoding.chunkingStrategy = ChunkingStrategy::none;
+        decoding.withoutTimestamps = options.disableTimestampTokens;
+        return decoding;
+    };
+    const DecodingOptions confirming = windowOptions(options.decoding);
+    const DecodingOptions partial = windowOptions(options.partialDecoding.value_or(options.decoding));
+    auto decoder = [this, confirming, partial](const std::vector<float> &window, DecodePass pass,
+                                               const AbortCheck &abort) {
         // Trailing silence lets the last word finish; very short windows are too short to decode.
         std::vector<float> padded = window;
         padded.resize(std::max(window.size() + size_t(kSampleRate * 3 / 10), size_t(16500)), 0.0f);
-        return mergeTranscriptionResults(transcribe(padded, decoding)).text;
+        const DecodingOptions &decoding = pass == DecodePass::partial ? partial : confirming;
+        return mergeTranscriptionResults(transcribe(padded, decoding, abort)).text;
     };
     return std::make_unique<StreamingSession>(decoder, options);
 }

@@ -45,7 +45,9 @@ struct ComputeOptions
     ComputeUnits audioEncoderCompute = ComputeUnits::cpuAndNeuralEngine;
     ComputeUnits textDecoderCompute = ComputeUnits::cpuOnly;
 };
-// Compute units become thread counts here: accelerated units may take every free processor.
+// Compute units become thread counts here: accelerated units may take every free processor,
+// CPU-only pipelines half of them, at most 8 either way. Free means now: the processors of this
+// process's affinity mask less the other tasks ready to run (ProcessorBudget).
 int threadCount(const ComputeOptions &options);
 
 struct PipelineConfig
@@ -54,7 +56,8 @@ struct PipelineConfig
     std::string modelFolder;     // holds the model's GGML file
     std::string tokenizerFolder; // the same folder: GGML files carry their vocabulary
     ComputeOptions compute;
-    std::optional<int> threads; // overrides threadCount(compute)
+    // Asked before every decode; none, or an answer of none: threadCount(compute), also per decode.
+    std::function<std::optional<int>()> threads;
 };
 
 enum class DecodingTask { transcribe, translate };
@@ -84,6 +87,9 @@ struct DecodingOptions
     std::optional<float> noSpeechThreshold = 0.6f;
     int concurrentWorkerCount = 0;
     ChunkingStrategy chunkingStrategy = ChunkingStrategy::none;
+    // Encode only as much of the audio context as the audio fills instead of all 30 s: much
+    // faster for short audio, at some cost in accuracy (streaming's passing re-decodes).
+    bool fitAudioContext = false;
 };
 
 struct TranscriptionSegment

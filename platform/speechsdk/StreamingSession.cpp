@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace sonavra::speechsdk {
 
@@ -37,6 +38,28 @@ std::optional<StreamResult> StreamingSession::append(const float *samples, size_
 {
     if (count == 0)
         return std::nullopt;
+    if (std::optional<StreamResult> confirmed = take(samples, count))
+        return confirmed;
+    return decodeDue({});
+}
+
+std::optional<StreamResult> StreamingSession::append(const std::vector<std::vector<float>> &buffers,
+                                                     const AbortCheck &skipPartial)
+{
+    std::optional<StreamResult> latest;
+    for (const std::vector<float> &buffer : buffers) {
+        if (buffer.empty())
+            continue;
+        if (std::optional<StreamResult> confirmed = take(buffer.data(), buffer.size()))
+            latest = std::move(confirmed);
+    }
+    if (std::optional<StreamResult> decoded = decodeDue(skipPartial))
+        latest = std::move(decoded);
+    return latest;
+}
+
+std::optional<StreamResult> StreamingSession::take(const float *samples, size_t count)
+{
     const float level = rms(samples, count);
     m_loudest = std::max(m_loudest, level);
     const bool silent = level <= m_options.silenceThreshold * m_loudest || m_loudest == 0.0f;
@@ -61,20 +84,45 @@ std::optional<StreamResult> StreamingSession::append(const float *samples, size_
         commitWindow();
         return result;
     }
+    return std::nullopt;
+}
+
+StreamingSession::Due StreamingSession::due() const
+{
+    const auto seconds = [](size_t n) { return float(n) / float(kSampleRate); };
     if (seconds(m_newSinceDecode) < m_options.transcribeInterval)
-        return std::nullopt;
+        return Due::nothing;
     // Only silence since the last decode: nothing new to hear, unless the pause is long enough
     // to settle what was said.
     if (!m_voiceInWindow)
-        return std::nullopt;
-    if (seconds(m_trailingSilence) >= m_newSinceDecode / float(kSampleRate)) {
+        return Due::nothing;
+    if (m_trailingSilence >= m_newSinceDecode) {
         if (seconds(m_trailingSilence) < m_options.confirmAfterSilence)
-            return std::nullopt;
+            return Due::nothing;
         if (m_confirmed.size() == m_previous.size())
-            return std::nullopt;
-        return decodeWindow(true);
+            return Due::nothing;
+        return Due::confirm;
     }
-    return decodeWindow(false);
+    return Due::partial;
+}
+
+std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &skipPartial)
+{
+    switch (due()) {
+    case Due::nothing:
+        return std::nullopt;
+    case Due::confirm:
+        return decodeWindow(true);
+    case Due::partial:
+        if (skipPartial && skipPartial())
+            return std::nullopt;
+        try {
+            return decodeWindow(false, skipPartial);
+        } catch (const SdkAborted &) {
+            return std::nullopt; // the audio stays in the window for the next decode
+        }
+    }
+    return std::nullopt;
 }
 
 StreamResult StreamingSession::finish()
@@ -89,13 +137,24 @@ StreamResult StreamingSession::finish()
     return result;
 }
 
-StreamResult StreamingSession::decodeWindow(bool confirmAll)
+StreamResult StreamingSession::decodeWindow(bool confirmAll, const AbortCheck &abort)
 {
-    m_newSinceDecode = 0;
-    std::vector<std::string> current = words(m_decoder(m_window));
+    const size_t newSinceDecode = std::exchange(m_newSinceDecode, 0);
+    std::vector<std::string> current;
+    try {
+        current = words(m_decoder(m_window, confirmAll ? DecodePass::confirming : DecodePass::partial, abort));
+    } catch (const SdkAborted &) {
+        m_newSinceDecode = newSinceDecode;
+        throw;
+    }
     const bool keepsConfirmed = current.size() >= m_confirmed.size()
         && std::equal(m_confirmed.begin(), m_confirmed.end(), current.begin());
-    if (keepsConfirmed) {
+    if (!keepsConfirmed && confirmAll) {
+        // Confirmed words are never revised; what this decode heard past them still counts, or
+        // the end of a take would lose every word after the first disagreement.
+        if (current.size() > m_confirmed.size())
+            m_confirmed.insert(m_confirmed.end(), current.begin() + std::ptrdiff_t(m_confirmed.size()), current.end());
+    } else if (keepsConfirmed) {
         if (confirmAll) {
             m_confirmed = current;
         } else {
@@ -105,7 +164,8 @@ StreamResult StreamingSession::decodeWindow(bool confirmAll)
             m_confirmed.assign(current.begin(), current.begin() + std::ptrdiff_t(agreed));
         }
     }
-    m_previous = current;
+    // After a confirming pass the window's words are settled: what it holds is all there is.
+    m_previous = confirmAll ? m_confirmed : current;
 
     std::vector<std::string> all = m_confirmedBefore;
     all.insert(all.end(), m_confirmed.begin(), m_confirmed.end());

@@ -11,7 +11,9 @@ namespace sonavra::speechsdk {
 
 struct StreamingOptions
 {
-    DecodingOptions decoding;
+    DecodingOptions decoding; // decodes that confirm a window's words (a pause, a full window, the end)
+    // The re-decodes in between, whose words may still change; none: the same as `decoding`.
+    std::optional<DecodingOptions> partialDecoding;
     float transcribeInterval = 0.3f; // s of new audio between re-decodes
     int compressionCheckWindow = 20; // tokens
     // Voice-triggered mode: audio quieter than silenceThreshold (relative to the loudest so far)
@@ -31,18 +33,28 @@ struct StreamResult
     std::optional<std::string> hypothesis; // the unconfirmed rest of the latest decode
 };
 
+// Whether a decode only refreshes the hypothesis or settles the window's words for good.
+enum class DecodePass { partial, confirming };
+
 // Streaming by re-decoding: the growing window is decoded again every transcribeInterval of new
 // audio, the words two consecutive decodes agree on are confirmed, the rest is the hypothesis.
 // Not thread-safe; decode runs inside append() and finish().
 class StreamingSession
 {
 public:
-    using Decoder = std::function<std::string(const std::vector<float> &window)>;
+    // Decodes a window; a partial pass may stop early when abort answers true (throwing SdkAborted).
+    using Decoder = std::function<std::string(const std::vector<float> &window, DecodePass pass, const AbortCheck &abort)>;
 
     StreamingSession(Decoder decoder, StreamingOptions options);
 
     // A result when a re-decode was due, else none.
     std::optional<StreamResult> append(const float *samples, size_t count);
+    // The buffers that arrived while the last decode ran, in order: pauses and full windows are
+    // confirmed where they fall, then at most one partial re-decode runs, over the newest audio,
+    // so re-decodes never queue behind each other. The re-decode is skipped, or abandoned midway,
+    // once skipPartial answers true (the input has ended and the confirming decode follows).
+    std::optional<StreamResult> append(const std::vector<std::vector<float>> &buffers,
+                                       const AbortCheck &skipPartial = {});
     // Decodes what is left and confirms all of it.
     StreamResult finish();
 
@@ -50,7 +62,14 @@ public:
     static std::string join(const std::vector<std::string> &words);
 
 private:
-    StreamResult decodeWindow(bool confirmAll);
+    enum class Due { nothing, partial, confirm };
+
+    // Takes one buffer; confirms the window where a long pause or its length demands it.
+    std::optional<StreamResult> take(const float *samples, size_t count);
+    // What the audio taken so far asks for.
+    Due due() const;
+    std::optional<StreamResult> decodeDue(const AbortCheck &skipPartial);
+    StreamResult decodeWindow(bool confirmAll, const AbortCheck &abort = {});
     void commitWindow();
 
     Decoder m_decoder;

@@ -42,19 +42,11 @@ constexpr const char *kSearch = "SELECT r.*\n"
                                 "ORDER BY r.datetime DESC, r.rowid DESC\n"
                                 "LIMIT ? OFFSET ?";
 
-QList<RecordingMetadata> readAll(Statement &statement)
-{
-    QList<RecordingMetadata> out;
-    while (statement.step())
-        out.append(recordingRow::read(statement));
-    return out;
-}
-
 QList<RecordingMetadata> newest(Database &db, int limit, int offset)
 {
     Statement &s = db.cached("SELECT * FROM recording ORDER BY datetime DESC, rowid DESC LIMIT ? OFFSET ?");
     s.bindAll(std::int64_t(limit), std::int64_t(offset));
-    return readAll(s);
+    return recordingRow::readAll(s, limit);
 }
 
 void deleteRow(Database &db, const QUuid &id)
@@ -145,7 +137,7 @@ QList<RecordingMetadata> RecordingRepository::fetchRecordings(const QDateTime &t
     return dbQueue().read([&](Database &db) {
         Statement &s = db.cached("SELECT * FROM recording WHERE datetime <= ?");
         s.bind(1, recordingRow::dateText(through));
-        return readAll(s);
+        return recordingRow::readAll(s);
     });
 }
 
@@ -158,7 +150,7 @@ QList<RecordingMetadata> RecordingRepository::search(const QString &text, int li
         try {
             Statement &s = db.cached(kSearch);
             s.bind(1, pattern).bind(2, std::int64_t(limit)).bind(3, std::int64_t(offset));
-            return readAll(s);
+            return recordingRow::readAll(s, limit);
         } catch (const DatabaseError &error) {
             if (error.resultCode() == SQLITE_ERROR && error.message().startsWith(QLatin1String("fts5:")))
                 return {};
@@ -309,8 +301,7 @@ RecordingRecoveryReport RecordingRepository::recoverInterruptedWork() const
     auto missingFolderRows = [&](Database &db, const std::optional<QString> &onlyName) {
         QList<QUuid> gone;
         Statement s = db.prepare("SELECT * FROM recording");
-        while (s.step()) {
-            RecordingMetadata m = recordingRow::read(s);
+        for (const RecordingMetadata &m : recordingRow::readAll(s)) {
             if (onlyName && m.folderName != *onlyName)
                 continue;
             if (!isSafeFolderName(m.folderName) || !QFileInfo::exists(m_recordingsPath + QLatin1Char('/') + m.folderName))

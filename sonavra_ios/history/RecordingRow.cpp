@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace sonavra::recordingRow {
@@ -16,54 +18,46 @@ namespace {
     throw DatabaseError(DatabaseErrorKind::decoding, QStringLiteral("recording.%1: %2").arg(column, why));
 }
 
-int column(const Statement &s, const char *name)
+using Field = Columns::Field;
+
+QString requiredText(const Statement &s, const Columns &c, Field field)
 {
-    const int index = s.columnIndex(QString::fromLatin1(name));
-    if (index < 0)
-        fail(QString::fromLatin1(name), QStringLiteral("missing column"));
-    return index;
+    std::optional<QString> text = s.optionalText(c[field]);
+    if (!text)
+        fail(QString::fromLatin1(Columns::name(field)), QStringLiteral("NULL in a required column"));
+    return std::move(*text);
 }
 
-QString requiredText(const Statement &s, const char *name)
+std::optional<QString> optionalText(const Statement &s, const Columns &c, Field field)
 {
-    const int i = column(s, name);
-    if (s.isNull(i))
-        fail(QString::fromLatin1(name), QStringLiteral("NULL in a required column"));
-    return s.text(i);
+    return s.optionalText(c[field]);
 }
 
-std::optional<QString> optionalText(const Statement &s, const char *name)
+qint64 requiredInt(const Statement &s, const Columns &c, Field field)
 {
-    const int i = column(s, name);
+    const int i = c[field];
     if (s.isNull(i))
-        return std::nullopt;
-    return s.text(i);
-}
-
-qint64 requiredInt(const Statement &s, const char *name)
-{
-    const int i = column(s, name);
-    if (s.isNull(i))
-        fail(QString::fromLatin1(name), QStringLiteral("NULL in a required column"));
+        fail(QString::fromLatin1(Columns::name(field)), QStringLiteral("NULL in a required column"));
     return s.int64(i);
 }
 
 template<typename T, typename Decode>
-std::optional<QList<T>> jsonList(const Statement &s, const char *name, Decode decode)
+std::optional<QList<T>> jsonList(const Statement &s, const Columns &c, Field field, Decode decode)
 {
-    const int i = column(s, name);
+    const int i = c[field];
     if (s.isNull(i))
         return std::nullopt;
+    const QString name = QString::fromLatin1(Columns::name(field));
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(s.text(i).toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(s.blob(i), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
-        fail(QString::fromLatin1(name), QStringLiteral("not a JSON array"));
+        fail(name, QStringLiteral("not a JSON array"));
     QList<T> out;
     try {
         for (const QJsonValue &v : doc.array())
             out.append(decode(v));
     } catch (const std::exception &e) {
-        fail(QString::fromLatin1(name), QString::fromUtf8(e.what()));
+        fail(name, QString::fromUtf8(e.what()));
     }
     return out;
 }
@@ -154,43 +148,86 @@ void bindAll(Statement &s, const RecordingMetadata &m)
     s.bind(21, std::int64_t(m.llmResultWordCount));
 }
 
-RecordingMetadata read(const Statement &s)
+const char *Columns::name(Field field)
+{
+    static const char *const names[fieldCount] = {
+        "id", "folderName", "datetime", "modeName", "voiceModelName", "languageModelName", "duration",
+        "processingTimeVoiceModel", "processingTimeLanguageModel", "recordingDevice", "languageSelected", "prompt",
+        "translationEnabled", "rawResultWordCount", "rawResult", "result", "llmResult", "llmResultWordCount",
+        "appVersion", "segments", "speakers",
+    };
+    return names[field];
+}
+
+Columns::Columns(const Statement &statement)
+{
+    for (int field = 0; field < fieldCount; ++field) {
+        m_index[field] = statement.columnIndex(QString::fromLatin1(name(Field(field))));
+        if (m_index[field] < 0)
+            fail(QString::fromLatin1(name(Field(field))), QStringLiteral("missing column"));
+    }
+}
+
+RecordingMetadata read(const Statement &s, const Columns &c)
 {
     RecordingMetadata m;
-    const int idColumn = column(s, "id");
-    if (s.type(idColumn) == SQLITE_BLOB && s.blob(idColumn).size() == 16) {
-        m.id = QUuid::fromRfc4122(s.blob(idColumn));
-    } else if (s.type(idColumn) == SQLITE_TEXT) {
-        m.id = QUuid::fromString(s.text(idColumn));
-        if (m.id.isNull() && s.text(idColumn) != QLatin1String("00000000-0000-0000-0000-000000000000"))
+    const int idColumn = c[Field::id];
+    const int idType = s.type(idColumn);
+    const QByteArray idBytes = idType == SQLITE_BLOB ? s.blob(idColumn) : QByteArray();
+    if (idBytes.size() == 16) {
+        m.id = QUuid::fromRfc4122(idBytes);
+    } else if (idType == SQLITE_TEXT) {
+        const QString text = s.text(idColumn);
+        m.id = QUuid::fromString(text);
+        if (m.id.isNull() && text != QLatin1String("00000000-0000-0000-0000-000000000000"))
             fail(QStringLiteral("id"), QStringLiteral("not a UUID"));
     } else {
         fail(QStringLiteral("id"), QStringLiteral("not a UUID"));
     }
-    m.folderName = requiredText(s, "folderName");
-    const QString date = requiredText(s, "datetime");
+    m.folderName = requiredText(s, c, Field::folderName);
+    const QString date = requiredText(s, c, Field::datetime);
     m.datetime = dateFromText(date);
     if (!m.datetime.isValid())
         fail(QStringLiteral("datetime"), QStringLiteral("unreadable date \"%1\"").arg(date));
-    m.modeName = optionalText(s, "modeName");
-    m.voiceModelName = optionalText(s, "voiceModelName");
-    m.languageModelName = optionalText(s, "languageModelName");
-    m.duration = requiredInt(s, "duration");
-    m.processingTimeVoiceModel = requiredInt(s, "processingTimeVoiceModel");
-    m.processingTimeLanguageModel = requiredInt(s, "processingTimeLanguageModel");
-    m.recordingDevice = requiredText(s, "recordingDevice");
-    m.languageSelected = optionalText(s, "languageSelected");
-    m.prompt = requiredText(s, "prompt");
-    m.translationEnabled = requiredInt(s, "translationEnabled") != 0;
-    m.rawResultWordCount = requiredInt(s, "rawResultWordCount");
-    m.rawResult = requiredText(s, "rawResult");
-    m.result = requiredText(s, "result");
-    m.llmResult = optionalText(s, "llmResult");
-    m.llmResultWordCount = requiredInt(s, "llmResultWordCount");
-    m.appVersion = optionalText(s, "appVersion");
-    m.segments = jsonList<RecordingSegment>(s, "segments", &RecordingSegment::fromJson);
-    m.speakers = jsonList<RecordingSpeaker>(s, "speakers", &RecordingSpeaker::fromJson);
+    m.modeName = optionalText(s, c, Field::modeName);
+    m.voiceModelName = optionalText(s, c, Field::voiceModelName);
+    m.languageModelName = optionalText(s, c, Field::languageModelName);
+    m.duration = requiredInt(s, c, Field::duration);
+    m.processingTimeVoiceModel = requiredInt(s, c, Field::processingTimeVoiceModel);
+    m.processingTimeLanguageModel = requiredInt(s, c, Field::processingTimeLanguageModel);
+    m.recordingDevice = requiredText(s, c, Field::recordingDevice);
+    m.languageSelected = optionalText(s, c, Field::languageSelected);
+    m.prompt = requiredText(s, c, Field::prompt);
+    m.translationEnabled = requiredInt(s, c, Field::translationEnabled) != 0;
+    m.rawResultWordCount = requiredInt(s, c, Field::rawResultWordCount);
+    m.rawResult = requiredText(s, c, Field::rawResult);
+    m.result = requiredText(s, c, Field::result);
+    m.llmResult = optionalText(s, c, Field::llmResult);
+    m.llmResultWordCount = requiredInt(s, c, Field::llmResultWordCount);
+    m.appVersion = optionalText(s, c, Field::appVersion);
+    m.segments = jsonList<RecordingSegment>(s, c, Field::segments, &RecordingSegment::fromJson);
+    m.speakers = jsonList<RecordingSpeaker>(s, c, Field::speakers, &RecordingSpeaker::fromJson);
     return m;
+}
+
+RecordingMetadata read(const Statement &statement)
+{
+    return read(statement, Columns(statement));
+}
+
+QList<RecordingMetadata> readAll(Statement &statement, qsizetype expected)
+{
+    QList<RecordingMetadata> out;
+    if (!statement.step())
+        return out;
+    out.reserve(std::clamp<qsizetype>(expected, 1, 1000));
+    // Resolved at the first row: a statement SQLite re-prepared for a changed schema has its
+    // final column list by then.
+    const Columns columns(statement);
+    do {
+        out.append(read(statement, columns));
+    } while (statement.step());
+    return out;
 }
 
 } // namespace sonavra::recordingRow

@@ -87,6 +87,42 @@ TEST_F(RepositoryTest, RowWithATextIdIsTheSameRecordingAndSavingUpdatesIt)
     EXPECT_EQ(cli("SELECT count(*), max(result) FROM recording;"), "1|edited\n");
 }
 
+TEST_F(RepositoryTest, APageTellsNullFromEmptyTextAndNamesTheColumnItCannotRead)
+{
+    cli("INSERT INTO recording (id, folderName, datetime, duration, modeName, languageSelected) VALUES "
+        "('8D1C3C56-8E0A-4B9C-9F7E-1A2B3C4D5E6F', 'by-hand', '2026-01-01 00:00:00.000', 5, NULL, '');");
+    const QList<RecordingMetadata> page = repository->fetchPage(10, 0);
+    ASSERT_EQ(page.size(), 1);
+    EXPECT_EQ(page[0].modeName, std::nullopt);
+    EXPECT_EQ(page[0].languageSelected, QString());
+    EXPECT_EQ(page[0].result, QString());
+
+    const struct
+    {
+        const char *update;
+        const char *message;
+    } cases[] = {
+        {"UPDATE recording SET datetime = 'yesterday'", "recording.datetime: unreadable date \"yesterday\""},
+        {"UPDATE recording SET segments = '[{\"text\": 1'", "recording.segments: not a JSON array"},
+        {"UPDATE recording SET speakers = '{}'", "recording.speakers: not a JSON array"},
+        {"UPDATE recording SET id = 'not a uuid'", "recording.id: not a UUID"},
+        {"UPDATE recording SET id = x'0102'", "recording.id: not a UUID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.update);
+        cli("DELETE FROM recording; INSERT INTO recording (id, folderName, datetime, duration) VALUES "
+            "('8D1C3C56-8E0A-4B9C-9F7E-1A2B3C4D5E6F', 'by-hand', '2026-01-01 00:00:00.000', 5); "
+            + QString::fromLatin1(c.update) + ";");
+        try {
+            repository->fetchPage(10, 0);
+            ADD_FAILURE() << "the row was read";
+        } catch (const DatabaseError &error) {
+            EXPECT_EQ(error.kind(), DatabaseErrorKind::decoding);
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
 TEST_F(RepositoryTest, SavingTheSameIdTwiceUpdatesTheRowItsIndexAndItsStatistics)
 {
     RecordingMetadata m = stored(1, utc(2026, 3, 1), "first draft");

@@ -92,6 +92,15 @@ bool Database::isInTransaction() const
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
+void Database::resetActiveStatements()
+{
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(m_db, nullptr); statement;
+         statement = sqlite3_next_stmt(m_db, statement)) {
+        if (sqlite3_stmt_busy(statement))
+            sqlite3_reset(statement);
+    }
+}
+
 void Database::createIntegerFunction(const QByteArray &name, std::function<std::int64_t(const QString &)> fn)
 {
     m_functions.push_back(std::make_unique<std::function<std::int64_t(const QString &)>>(std::move(fn)));

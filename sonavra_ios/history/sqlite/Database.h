@@ -44,6 +44,9 @@ public:
     std::int64_t changes() const;
     std::int64_t lastInsertRowId() const;
     bool isInTransaction() const;
+    // Resets every statement stopped between rows (by a body that returned or threw while
+    // reading), so none keeps an old snapshot of the file open past its transaction.
+    void resetActiveStatements();
     QString path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
 

@@ -9,6 +9,10 @@ DatabaseQueue::DatabaseQueue(std::unique_ptr<Database> db)
 {
     m_pool.setMaxThreadCount(1); // the serial executor
     m_pool.setExpiryTimeout(-1);
+    // The connection rests read-only and only a write scope lifts that, so a read costs no
+    // statements beyond its own transaction.
+    if (m_db)
+        m_db->cached("PRAGMA query_only = 1").execute();
 }
 
 std::unique_ptr<DatabaseQueue> DatabaseQueue::unavailable(const QString &reason)
@@ -42,15 +46,15 @@ DatabaseQueue::Scope::Scope(DatabaseQueue &queue, Mode mode)
         throw DatabaseError(DatabaseErrorKind::misuse, QStringLiteral("write attempted inside a read"));
     if (m_outermost) {
         if (mode == Mode::read) {
-            db.cached("PRAGMA query_only = 1").execute();
+            db.cached("BEGIN DEFERRED").execute();
+        } else {
+            db.cached("PRAGMA query_only = 0").execute();
             try {
-                db.cached("BEGIN DEFERRED").execute();
+                db.cached("BEGIN IMMEDIATE").execute();
             } catch (...) {
-                db.cached("PRAGMA query_only = 0").execute();
+                db.cached("PRAGMA query_only = 1").execute();
                 throw;
             }
-        } else {
-            db.cached("BEGIN IMMEDIATE").execute();
         }
     } else if (mode == Mode::write) {
         db.cached("SAVEPOINT nested").execute();
@@ -77,13 +81,24 @@ DatabaseQueue::Scope::~Scope() noexcept(false)
     m_queue.m_stack.pop_back();
     const bool unwinding = std::uncaught_exceptions() > 0;
     try {
+        if (m_outermost)
+            db.resetActiveStatements(); // a body left between rows, or thrown out of a read
         if (m_outermost) {
             if (m_mode == Mode::read) {
                 if (db.isInTransaction())
                     db.cached("COMMIT").execute();
-                db.cached("PRAGMA query_only = 0").execute();
-            } else if (!m_done && db.isInTransaction()) {
-                db.cached("ROLLBACK").execute();
+            } else {
+                std::exception_ptr failure;
+                if (!m_done && db.isInTransaction()) {
+                    try {
+                        db.cached("ROLLBACK").execute();
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                }
+                db.cached("PRAGMA query_only = 1").execute(); // back to resting read-only
+                if (failure)
+                    std::rethrow_exception(failure);
             }
         } else if (m_mode == Mode::write && !m_done) {
             db.cached("ROLLBACK TO nested").execute();

@@ -55,7 +55,8 @@ private:
 // block until it is their turn; the async forms run the body on the queue's own background
 // thread. write() wraps the body in a transaction (a savepoint when nested inside another
 // write) that commits when the body returns and rolls back when it throws. read() runs inside
-// a read-only transaction, so a body sees one consistent state and cannot write.
+// a transaction on a connection that rests read-only (only write() lifts that), so a body sees
+// one consistent state and cannot write.
 class DatabaseQueue
 {
 public:

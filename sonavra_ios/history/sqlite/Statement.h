@@ -62,6 +62,8 @@ public:
     std::int64_t int64(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The text, or none for NULL, in one look at the column.
+    std::optional<QString> optionalText(int column) const;
     QByteArray blob(int column) const;
     // The column's storage class (SQLITE_INTEGER, SQLITE_TEXT ...).
     int type(int column) const;

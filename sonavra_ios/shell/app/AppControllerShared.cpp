@@ -31,7 +31,10 @@
 #include "transcription/TranscriptionPipeline.h"
 #include "transcription/cloud/CloudTranscribers.h"
 #include "transcription/encoder-decoder/CohereEngine.h"
+#include "transcription/sdk/SdkTranscribers.h"
 #include "transcription/whisper/LocalTranscribers.h"
+#include "shell/app/VocabularyServices.h"
+#include "Sonavocab/SonavocabManager.h"
 
 #include <QCoreApplication>
 
@@ -67,9 +70,11 @@ struct Parts
     std::shared_ptr<media::OtherAudio> otherAudio = media::makeDesktopOtherAudio(Disk::container().value_or(QString()));
     AudioCaptureEngine audioCaptureEngine{qtAudioInputBackendFactory(otherAudio)};
     AudioRecordingWriter audioWriter{Disk::recordingsFolder()};
-    // No formatter yet: the pipeline then only trims the text.
     TranscriptionPipeline transcriptionPipeline{TranscriptionPipeline::Components{
-        std::make_shared<AudioFileReader>(), std::make_shared<BatchTranscriber>(), nullptr,
+        std::make_shared<AudioFileReader>(),
+        std::make_shared<BatchTranscriber>(BatchTranscriber::Dependencies{
+            nullptr, std::make_shared<VocabularyCorrector>(&sonavocab::SonavocabManager::shared()), nullptr}),
+        std::make_shared<TranscriptFormatter>(),
         std::make_shared<LLMStreamer>()}};
     Recorder recorder{recorderCollaborators(), recorderEnvironment()};
     RecorderController recorderController{recorder};
@@ -108,10 +113,16 @@ AppController &AppController::shared()
         // The engines register their back-ends before anything can start a take.
         TranscriberRegistry &registry = TranscriberRegistry::shared();
         registerLocalTranscribers(registry);
+        // The speech SDK's live results are corrected against the words with a vocabulary of their own.
+        registry.setRealtime(TranscriberKind::sdk, [] {
+            return std::make_shared<SdkRealtimeTranscriber>(nullptr, std::make_shared<VocabularyCorrector>());
+        });
         registerCloudTranscribers(registry);
         registerEncoderDecoderTranscriber(registry);
         auto *created = new Parts;
         created->otherAudio->recoverInterrupted();
+        // The user's vocabulary, replacements and mode order, before any take can read them.
+        created->settingsManager.loadFromFile();
         // Takes a crash interrupted are finished or removed before the first new one.
         created->recorder.recoverInterruptedTakes();
         return created;

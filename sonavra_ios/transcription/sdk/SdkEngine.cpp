@@ -1,11 +1,13 @@
 #include "transcription/sdk/SdkEngine.h"
 
 #include "foundation/Log.h"
+#include "foundation/records/Language.h"
 #include "foundation/Vault.h"
 #include "foundation/Cancellation.h"
 #include "platform/crash/CrashReporter.h"
 #include "foundation/OffThread.h"
 #include "transcription/TranscriptionError.h"
+#include "transcription/TranscriptionThreads.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -71,7 +73,11 @@ speechsdk::PipelineConfig SdkEngine::pipelineConfig(const Model &model) const
     config.compute = speechsdk::ComputeOptions{speechsdk::ComputeUnits::cpuOnly,
                                                speechsdk::ComputeUnits::cpuAndNeuralEngine,
                                                speechsdk::ComputeUnits::cpuOnly};
-    config.threads = m_threads;
+    config.threads = [fixed = m_threads]() -> std::optional<int> {
+        if (fixed)
+            return fixed;
+        return storedTranscriptionThreads(); // read again for every decode
+    };
     return config;
 }
 
@@ -240,10 +246,25 @@ speechsdk::DecodingOptions SdkEngine::decodingOptions(qsizetype sampleCount, boo
     return o;
 }
 
-speechsdk::StreamingOptions SdkEngine::streamingOptions()
+speechsdk::DecodingOptions SdkEngine::partialDecodingOptions(const QString &language)
+{
+    speechsdk::DecodingOptions o = decodingOptions(0, false);
+    // A passing re-decode is replaced within a moment: one greedy pass, no language detection
+    // when the mode names its language, and only as much audio context as the window fills.
+    const QString code = Language::normalizedCode(language);
+    if (!code.isEmpty() && code != QLatin1String("auto"))
+        o.language = code.toStdString();
+    o.temperatureFallbackCount = 0;
+    o.temperatureIncrementOnFallback = 0.0f;
+    o.fitAudioContext = true;
+    return o;
+}
+
+speechsdk::StreamingOptions SdkEngine::streamingOptions(const QString &language)
 {
     speechsdk::StreamingOptions o;
     o.decoding = decodingOptions(0, false);
+    o.partialDecoding = partialDecodingOptions(language);
     o.transcribeInterval = 0.3f;
     o.compressionCheckWindow = 20;
     o.silenceThreshold = speechsdk::kDefaultSilenceThreshold;
@@ -282,14 +303,14 @@ QCoro::Task<SdkEngine::Result> SdkEngine::transcribe(Model model, Samples sample
     co_return result;
 }
 
-QCoro::Task<SdkEngine::StreamSession> SdkEngine::makeStreamSession(Model model)
+QCoro::Task<SdkEngine::StreamSession> SdkEngine::makeStreamSession(Model model, QString language)
 {
     co_await load(model);
     if (!m_speechPipeline)
         throw TranscriptionError(TranscriptionError::modelUnavailable);
     StreamSession stream;
     stream.pipeline = m_speechPipeline;
-    stream.session = stream.pipeline->makeStreamingSession(streamingOptions());
+    stream.session = stream.pipeline->makeStreamingSession(streamingOptions(language));
     stream.worker = &m_worker;
     co_return stream;
 }

@@ -46,14 +46,16 @@ public:
     QCoro::Task<void> unload();
     QCoro::Task<void> prepareCache(Model model, CancelToken cancel = {});
     QCoro::Task<Result> transcribe(Model model, Samples samples, bool wordTimestamps, CancelToken cancel = {});
-    QCoro::Task<StreamSession> makeStreamSession(Model model);
+    // language: the mode's, for the passing re-decodes ("auto" or empty: detected).
+    QCoro::Task<StreamSession> makeStreamSession(Model model, QString language = {});
     QCoro::Task<void> ensureSdkInitialized();
 
     std::optional<QString> currentModelID() const;
     int pipelinesCreated() const { return m_pipelinesCreated; }
 
     static speechsdk::DecodingOptions decodingOptions(qsizetype sampleCount, bool wordTimestamps);
-    static speechsdk::StreamingOptions streamingOptions();
+    static speechsdk::DecodingOptions partialDecodingOptions(const QString &language);
+    static speechsdk::StreamingOptions streamingOptions(const QString &language = {});
     // The access key: a setting, never part of the program.
     static QString accessKey();
 

@@ -41,19 +41,33 @@ QCoro::Task<void> runRealtime(SdkEngine *engine, Model model, AsyncChannel<Sampl
                               Emitter emitter)
 {
     try {
-        SdkEngine::StreamSession stream = co_await engine->makeStreamSession(model);
+        SdkEngine::StreamSession stream = co_await engine->makeStreamSession(model, config.language);
         std::shared_ptr<speechsdk::StreamingSession> session = stream.session;
+        // A passing re-decode is moot once the input has ended (the final decode follows) or
+        // nobody listens any more.
+        const speechsdk::AbortCheck moot = [input, output = emitter.output] { return input.isEnded() || output.isEnded(); };
         while (!emitter.output.isEnded()) {
             std::optional<Samples> buffer = co_await input.next();
             if (emitter.output.isEnded())
                 break;
-            if (!buffer) {
-                auto job = [session] { return session->finish(); };
+            // Whatever arrived while the last decode ran goes in at once, so the next re-decode
+            // takes the newest audio instead of queueing one decode per buffer.
+            std::vector<Samples> batch;
+            if (buffer) {
+                batch.push_back(std::move(*buffer));
+                while (std::optional<Samples> more = input.tryNext())
+                    batch.push_back(std::move(*more));
+            }
+            if (!buffer || input.isDrained()) {
+                auto job = [session, batch = std::move(batch)] {
+                    session->append(batch, [] { return true; });
+                    return session->finish();
+                };
                 const speechsdk::StreamResult last = co_await runOn(stream.worker, std::move(job));
                 co_await emitter.publish(last);
                 break;
             }
-            auto job = [session, samples = std::move(*buffer)] { return session->append(samples.data(), samples.size()); };
+            auto job = [session, batch = std::move(batch), moot] { return session->append(batch, moot); };
             const std::optional<speechsdk::StreamResult> result = co_await runOn(stream.worker, std::move(job));
             if (result)
                 co_await emitter.publish(*result);
@@ -62,7 +76,6 @@ QCoro::Task<void> runRealtime(SdkEngine *engine, Model model, AsyncChannel<Sampl
     } catch (...) {
         emitter.output.fail(std::current_exception());
     }
-    Q_UNUSED(config);
 }
 
 } // namespace

@@ -5,12 +5,13 @@
 #include "foundation/records/Language.h"
 #include "foundation/Cancellation.h"
 #include "platform/speechsdk/GgmlModelFile.h"
+#include "platform/speechsdk/ProcessorBudget.h"
 #include "foundation/OffThread.h"
 #include "transcription/TranscriptionError.h"
+#include "transcription/TranscriptionThreads.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include <whisper.h>
 
@@ -82,7 +83,14 @@ std::optional<int> WhisperEngine::dtwPreset(const QString &modelID)
 
 int WhisperEngine::threadCount()
 {
-    return std::clamp(QThread::idealThreadCount() - 2, 1, 8);
+    return speechsdk::ProcessorBudget().threads();
+}
+
+int WhisperEngine::threads() const
+{
+    if (m_options.threads)
+        return *m_options.threads;
+    return transcriptionThreads(); // read again for every decode: the load may have changed
 }
 
 Samples WhisperEngine::padded(Samples samples)

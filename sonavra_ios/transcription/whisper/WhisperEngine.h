@@ -19,7 +19,7 @@ namespace sonavra {
 // Decoding limits beyond the defaults, for measurements and tests that need a fixed load.
 struct WhisperEngineOptions
 {
-    std::optional<int> threads;  // none: processors minus two, between 1 and 8
+    std::optional<int> threads;  // none: the transcription thread setting, worked out per decode
     int maxTokensPerSegment = 0; // 0: whisper.cpp's limit
 };
 
@@ -63,7 +63,7 @@ public:
 
     // The alignment-heads preset for DTW word timings; none for models without one.
     static std::optional<int> dtwPreset(const QString &modelID);
-    // Processors minus two, between 1 and 8.
+    // The free processors now (this process's affinity mask less other runnable tasks), within 1 … 8.
     static int threadCount();
     // Zeros appended: at least 0.3 s of trailing silence, at least 1.03 s in all.
     static Samples padded(Samples samples);
@@ -75,7 +75,7 @@ private:
     void freeContext();
     Result decode(const Model &model, Samples samples, const TranscriptionConfig &config, const CancelToken &cancel);
     void warmUpNow(const Model &model, bool useGPU);
-    int threads() const { return m_options.threads.value_or(threadCount()); }
+    int threads() const;
 
     Options m_options;
     QThreadPool m_queue; // one thread: the engine's serial executor

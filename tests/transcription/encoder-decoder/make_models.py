@@ -15,6 +15,8 @@ really carry each step's state into the next one. Options (all optional):
   drop_checksum   "decoder" (or another stage) to leave out of checksums.json
   digest          true: checksums.json holds SHA-256 digests of the packages
   encoder_outputs manifest output names of the encoder
+  extra_pieces    pieces appended to the vocabulary (for sequences of other words)
+  window          samples per chunk (default 2000), a multiple of 8
 """
 import hashlib
 import json
@@ -35,11 +37,12 @@ LANGS = ["ar", "de", "el", "en", "es", "fr", "it", "ja", "ko", "nl", "pl", "pt",
 PROMPT_LENGTH = 9
 
 
-def vocabulary(drop):
+def vocabulary(drop, extra=()):
     pieces = ["<pad>", "<|endoftext|>", "<|startofcontext|>", "<|startoftranscript|>", "<|emo:undefined|>"]
     pieces += ["<|%s|>" % c for c in LANGS] + ["<|unklang|>"]
     pieces += ["<|pnc|>", "<|nopnc|>", "<|noitn|>", "<|notimestamp|>", "<|nodiarize|>"]
     pieces += ["\u2581Hello", "\u2581world", "<0x21>", "\u2581a", "\u2581b", "<0xC3>", "<0xA9>"]
+    pieces += list(extra)
     return [p if p != drop else "<unused>" for p in pieces]
 
 
@@ -191,10 +194,12 @@ def decoder(path, options, pieces, cache_length):
 
 
 def main():
+    global WINDOW
     folder = sys.argv[1]
     options = json.loads(sys.argv[2]) if len(sys.argv) > 2 else {}
+    WINDOW = options.get("window", WINDOW)
     cache_length = options.get("cache_length", 32)
-    pieces = vocabulary(options.get("drop_piece"))
+    pieces = vocabulary(options.get("drop_piece"), options.get("extra_pieces", []))
     packages = {
         "frontend": "stages/frontend.onnx",
         "encoder": "stages/encoder.onnx",

@@ -197,6 +197,24 @@ TEST(SdkEngineRules, DecodingOptions)
     const speechsdk::StreamingOptions s = SdkEngine::streamingOptions();
     EXPECT_FLOAT_EQ(s.transcribeInterval, 0.3f);
     EXPECT_FALSE(s.decoding.wordTimestamps);
+    // The confirming decodes keep the full options; the passing ones are one greedy pass over a
+    // fitted context, in the mode's language when it names one.
+    EXPECT_EQ(s.decoding.temperatureFallbackCount, 5);
+    EXPECT_EQ(s.decoding.language, std::nullopt);
+    EXPECT_FALSE(s.decoding.fitAudioContext);
+    const struct
+    {
+        const char *mode;
+        std::optional<std::string> language;
+    } languages[] = {{"en", "en"}, {"de-DE", "de"}, {"zh-TW", "zh"}, {"auto", std::nullopt}, {"", std::nullopt}};
+    for (const auto &c : languages) {
+        const speechsdk::StreamingOptions o = SdkEngine::streamingOptions(QString::fromLatin1(c.mode));
+        ASSERT_TRUE(o.partialDecoding) << c.mode;
+        EXPECT_EQ(o.partialDecoding->language, c.language) << c.mode;
+        EXPECT_EQ(o.partialDecoding->temperatureFallbackCount, 0);
+        EXPECT_TRUE(o.partialDecoding->fitAudioContext);
+        EXPECT_EQ(o.decoding.language, std::nullopt);
+    }
 }
 
 TEST_F(SdkEngineTest, RealtimeStreamGivesCumulativeFinalsAndPartials)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <deque>
+#include <utility>
 
 namespace sonavra::speechsdk {
 namespace {
@@ -12,12 +13,15 @@ namespace {
 // Answers each decode with the next scripted text and records the window lengths it saw.
 struct ScriptedDecoder
 {
+    explicit ScriptedDecoder(std::deque<std::string> lines) : script(std::move(lines)) {}
     std::deque<std::string> script;
     std::vector<size_t> windows;
+    std::vector<DecodePass> passes;
     StreamingSession::Decoder decoder()
     {
-        return [this](const std::vector<float> &window) {
+        return [this](const std::vector<float> &window, DecodePass pass, const AbortCheck &) {
             windows.push_back(window.size());
+            passes.push_back(pass);
             std::string next = script.empty() ? std::string() : script.front();
             if (!script.empty())
                 script.pop_front();
@@ -38,7 +42,7 @@ constexpr size_t kStep = 4800; // 0.3 s
 
 TEST(StreamingSession, ConfirmsWhatTwoDecodesAgreeOn)
 {
-    ScriptedDecoder d{{"hello", "hello world", "hello world this", "hello word this is", "hello word this is it"}, {}};
+    ScriptedDecoder d{{"hello", "hello world", "hello world this", "hello word this is", "hello word this is it"}};
     StreamingSession session(d.decoder(), StreamingOptions{});
     const std::vector<float> voice = tone(kStep);
 
@@ -60,16 +64,67 @@ TEST(StreamingSession, ConfirmsWhatTwoDecodesAgreeOn)
     EXPECT_EQ(r->confirmedText, "hello world");
     EXPECT_EQ(r->hypothesis, std::nullopt);
 
+    // The end: "hello word this is it" contradicts "world" again, but confirmed words stay as
+    // they are and the words heard past them are kept.
     const StreamResult last = session.finish();
-    EXPECT_EQ(last.confirmedText, "hello world"); // "hello word this is it" contradicts it again
+    EXPECT_EQ(last.confirmedText, "hello world this is it");
     EXPECT_EQ(last.hypothesis, std::nullopt);
-    // Each decode saw the whole growing window.
+    // Each decode saw the whole growing window; only the last one settles it.
     EXPECT_EQ(d.windows, (std::vector<size_t>{kStep, 2 * kStep, 3 * kStep, 4 * kStep, 4 * kStep}));
+    EXPECT_EQ(d.passes, (std::vector<DecodePass>{DecodePass::partial, DecodePass::partial, DecodePass::partial,
+                                                 DecodePass::partial, DecodePass::confirming}));
+}
+
+TEST(StreamingSession, AudioThatArrivedDuringADecodeGetsOneDecodeOverTheNewest)
+{
+    ScriptedDecoder d{{"a", "a b", "a b c"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> buffer = tone(1600); // 0.1 s, as a microphone delivers it
+    ASSERT_FALSE(session.append({buffer, buffer}));
+    // Ten buffers waited while a decode ran: one decode, of all the audio so far.
+    auto r = session.append(std::vector<std::vector<float>>(10, buffer));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->hypothesis, "a");
+    EXPECT_EQ(d.windows, (std::vector<size_t>{12 * 1600}));
+    r = session.append(std::vector<std::vector<float>>(3, buffer));
+    EXPECT_EQ(r->confirmedText, "a");
+    EXPECT_EQ(d.windows.back(), 15u * 1600);
+}
+
+TEST(StreamingSession, APartialDecodeIsSkippedOrAbandonedOnceMoot)
+{
+    ScriptedDecoder d{{"kept"}};
+    bool abandonMidway = false;
+    std::vector<size_t> started;
+    StreamingSession session(
+        [&](const std::vector<float> &window, DecodePass pass, const AbortCheck &abort) {
+            started.push_back(window.size());
+            if (pass == DecodePass::partial && abandonMidway && abort && abort())
+                throw SdkAborted();
+            return d.decoder()(window, pass, abort);
+        },
+        StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+
+    // Skipped: no decode starts at all.
+    EXPECT_FALSE(session.append({voice}, [] { return true; }));
+    EXPECT_TRUE(started.empty());
+    // Abandoned midway: no result, and the audio waits for the next decode.
+    abandonMidway = true;
+    bool moot = false;
+    const AbortCheck check = [&moot] { return std::exchange(moot, true); };
+    EXPECT_FALSE(session.append({voice}, check));
+    EXPECT_EQ(started, (std::vector<size_t>{2 * kStep}));
+    // The confirming decode at the end is never abandoned and sees everything.
+    const StreamResult last = session.finish();
+    EXPECT_EQ(last.confirmedText, "kept");
+    EXPECT_EQ(started.back(), 2 * kStep);
+    EXPECT_EQ(d.passes, (std::vector<DecodePass>{DecodePass::confirming}));
 }
 
 TEST(StreamingSession, DecodesOnlyEveryIntervalOfNewAudio)
 {
-    ScriptedDecoder d{{"a", "a b"}, {}};
+    ScriptedDecoder d{{"a", "a b"}};
     StreamingSession session(d.decoder(), StreamingOptions{});
     const std::vector<float> small = tone(1600); // 0.1 s
     EXPECT_FALSE(session.append(small.data(), small.size()));
@@ -81,7 +136,7 @@ TEST(StreamingSession, DecodesOnlyEveryIntervalOfNewAudio)
 
 TEST(StreamingSession, SilenceTriggersNoDecodeThenConfirmsAndStartsAfresh)
 {
-    ScriptedDecoder d{{"one", "one two", "one two", "three", "three"}, {}};
+    ScriptedDecoder d{{"one", "one two", "one two", "three", "three"}};
     StreamingSession session(d.decoder(), StreamingOptions{});
     const std::vector<float> voice = tone(kStep);
     const std::vector<float> quiet(kStep, 0.0f);

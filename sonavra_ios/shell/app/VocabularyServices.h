@@ -1,0 +1,36 @@
+#pragma once
+// The vocabulary engine behind the transcription path's two seams: correction of the local
+// engines' transcripts against the user's words, and the transcript's last formatting step.
+
+#include "transcription/TranscriptionFormatting.h"
+#include "transcription/VocabularyCorrecting.h"
+
+namespace sonavocab { class SonavocabManager; }
+
+namespace sonavra {
+
+class VocabularyCorrector : public VocabularyCorrecting
+{
+public:
+    // The process-wide manager by default; the realtime transcriber keeps a vocabulary of its own.
+    explicit VocabularyCorrector(sonavocab::SonavocabManager *manager = nullptr);
+    ~VocabularyCorrector() override;
+
+    // The audio side is not installed here: the caller falls back to the text path.
+    QCoro::Task<std::optional<Corrected>> correctAgainstAudio(QString text, QList<RecordingSegment> segments,
+                                                               Samples audio, QStringList vocabulary) override;
+    QCoro::Task<Corrected> applyVocabulary(QString text, QList<RecordingSegment> segments,
+                                           QStringList vocabulary) override;
+
+private:
+    sonavocab::SonavocabManager *m_manager;
+    std::unique_ptr<sonavocab::SonavocabManager> m_own;
+};
+
+class TranscriptFormatter : public TranscriptionFormatting
+{
+public:
+    QCoro::Task<QString> format(QString text, QString language) override;
+};
+
+} // namespace sonavra
