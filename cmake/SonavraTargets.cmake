@@ -26,6 +26,11 @@ function(sonavra_add_library name)
   sonavra_target_defaults(${name})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  # The library's meta-object description, so QML modules that link it (and qmllint) know the
+  # properties, enumerations and invokables of its types.
+  if(COMMAND qt_extract_metatypes)
+    qt_extract_metatypes(${name})
+  endif()
 endfunction()
 
 # sonavra_test_fixture(NAME SETUP cmd... [CLEANUP cmd...] [ENV VAR=value...])

@@ -11,15 +11,24 @@
 #include "platform/crash/CrashReporter.h"
 #include "shell/app/AppController.h"
 #include "shell/app/LaunchRequest.h"
+#include "models/ModelManager.h"
+#include "recording/recorder/Recorder.h"
+#include "shell/app/RecorderController.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
+#include "shell/stores/ModeManager.h"
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
+#include "shell/stores/SettingsManager.h"
+#include "ui/state/StateRegistry.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
 
 namespace sonavra {
 
@@ -35,7 +44,28 @@ SonavraApp::SonavraApp(Options options, QObject *parent) : QObject(parent), m_op
     }
 }
 
-SonavraApp::~SonavraApp() = default;
+SonavraApp::~SonavraApp()
+{
+    // The window goes first: its screens read the state objects until then.
+    m_engine.reset();
+    StateRegistry::clear();
+}
+
+StateObjects SonavraApp::stateObjects()
+{
+    StateObjects objects;
+    objects.appController = m_appController;
+    if (auto *control = dynamic_cast<RecorderController *>(m_appController->recorder()))
+        objects.recorder = &control->recorder();
+    objects.modeManager = &m_appController->modeManager();
+    objects.settingsManager = &m_appController->settingsManager();
+    objects.modelManager = &m_appController->modelManager();
+    objects.routeManager = m_routeManager.get();
+    objects.onboardingManager = &onboardingManager();
+    objects.historyManager = &historyManager();
+    objects.statsManager = &statsManager();
+    return objects;
+}
 
 ColorSchemePreference SonavraApp::colorSchemePreference() const
 {
@@ -71,17 +101,13 @@ StatsManager &SonavraApp::statsManager()
 
 bool SonavraApp::show()
 {
-    // Reading the lazy managers here creates them with the first frame.
-    routeManager();
-    historyManager();
-    statsManager();
-    OnboardingManager &onboarding = onboardingManager();
+    // The lazy managers are created with the first frame; the screens take every state object
+    // from the registry.
+    StateRegistry::set(stateObjects());
     if (m_options.showWindow) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         bool failed = false;
         connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed, this, [&failed] { failed = true; });
-        m_engine->setInitialProperties({{QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&onboarding)},
-                                        {QStringLiteral("controller"), QVariant::fromValue<QObject *>(m_appController)}});
         m_engine->load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
         if (failed || m_engine->rootObjects().isEmpty())
             return false;

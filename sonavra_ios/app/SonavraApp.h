@@ -20,6 +20,7 @@ class HistoryManager;
 class OnboardingManager;
 class RouteManager;
 class StatsManager;
+struct StateObjects;
 
 // The application entry: owns the state objects that live as long as the window, shows the
 // onboarding screen until onboarding is complete and the home screen afterwards, runs the
@@ -58,6 +59,8 @@ public:
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
     QCoro::Task<void> startupSequence();
+    // Every state object, the lazy ones created now.
+    StateObjects stateObjects();
 
     Options m_options;
     AppController *m_appController = nullptr;

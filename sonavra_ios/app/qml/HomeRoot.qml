@@ -1,9 +1,9 @@
 import QtQuick
+import Sonavra.State
 
 // Stands in for the home screen: the app's name and the recording state.
 Rectangle {
     objectName: "Home"
-    property QtObject controller
     color: "#101418"
 
     Column {
@@ -12,16 +12,12 @@ Rectangle {
         Text {
             objectName: "appName"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Qt.application.displayName || Qt.application.name
+            text: AppController.displayName
             color: "white"
             font.pixelSize: 28
         }
-        Text {
-            objectName: "recordingState"
+        RecordingStateText {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: controller ? controller.recordingState : ""
-            color: "#b0b8c0"
-            font.pixelSize: 18
         }
     }
 }

@@ -49,6 +49,22 @@ void AudioWaveLevels::setBaseHeights(const QList<qreal> &heights)
     recompute();
 }
 
+QVariantList AudioWaveLevels::baseHeightList() const
+{
+    QVariantList out;
+    for (qreal h : m_baseHeights)
+        out.append(h);
+    return out;
+}
+
+void AudioWaveLevels::setBaseHeightList(const QVariantList &heights)
+{
+    QList<qreal> values;
+    for (const QVariant &h : heights)
+        values.append(h.toDouble());
+    setBaseHeights(values);
+}
+
 void AudioWaveLevels::setWobbleAmplitude(qreal amplitude)
 {
     if (m_amplitude == amplitude)

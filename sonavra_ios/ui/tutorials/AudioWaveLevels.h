@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -19,7 +20,7 @@ class AudioWaveLevels : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int barCount READ barCount WRITE setBarCount NOTIFY inputsChanged)
-    Q_PROPERTY(QList<qreal> baseHeights READ baseHeights WRITE setBaseHeights NOTIFY inputsChanged)
+    Q_PROPERTY(QVariantList baseHeights READ baseHeightList WRITE setBaseHeightList NOTIFY inputsChanged)
     Q_PROPERTY(qreal wobbleAmplitude READ wobbleAmplitude WRITE setWobbleAmplitude NOTIFY inputsChanged)
     Q_PROPERTY(qreal wobbleSpeed READ wobbleSpeed WRITE setWobbleSpeed NOTIFY inputsChanged) // rad/s
     Q_PROPERTY(double time READ time WRITE setTime NOTIFY levelsChanged)                      // s
@@ -41,6 +42,8 @@ public:
     int barCount() const { return m_barCount; }
     void setBarCount(int count);
     QList<qreal> baseHeights() const { return m_baseHeights; }
+    QVariantList baseHeightList() const;
+    void setBaseHeightList(const QVariantList &heights);
     void setBaseHeights(const QList<qreal> &heights);
     qreal wobbleAmplitude() const { return m_amplitude; }
     void setWobbleAmplitude(qreal amplitude);

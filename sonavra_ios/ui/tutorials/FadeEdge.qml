@@ -5,6 +5,8 @@ import Sonavra.Tutorials
 // (fraction of the height) at the top, then a ramp to clear at `clearAt`. Flipped with
 // `fromBottom`. Drawn over the content, in the colour behind it, so it needs no mask.
 Rectangle {
+    id: fade
+
     property color backdrop: "white"
     property real solid: 0
     property real clearAt: 0.2
@@ -12,8 +14,8 @@ Rectangle {
 
     color: "transparent"
     gradient: Gradient {
-        GradientStop { position: fromBottom ? 1 - clearAt : 0; color: fromBottom ? "transparent" : backdrop }
-        GradientStop { position: fromBottom ? 1 - solid : solid; color: backdrop }
-        GradientStop { position: fromBottom ? 1 : clearAt; color: fromBottom ? backdrop : "transparent" }
+        GradientStop { position: fade.fromBottom ? 1 - fade.clearAt : 0; color: fade.fromBottom ? "transparent" : fade.backdrop }
+        GradientStop { position: fade.fromBottom ? 1 - fade.solid : fade.solid; color: fade.backdrop }
+        GradientStop { position: fade.fromBottom ? 1 : fade.clearAt; color: fade.fromBottom ? fade.backdrop : "transparent" }
     }
 }

@@ -48,12 +48,12 @@ Item {
                     radius: width / 2
                     // The fade towards the bottom edge, in the view's coordinates: full at the
                     // top, a quarter at mid-height, none at the bottom.
-                    readonly property real top: 1 - (levels.levels[parent.index] ?? 0)
-                    readonly property real span: Math.max(0.0001, 1 - top)
+                    readonly property real topFraction: 1 - (levels.levels[parent.index] ?? 0)
+                    readonly property real span: Math.max(0.0001, 1 - topFraction)
                     function fade(y) { return y < 0.5 ? 1 - 1.5 * y : 0.25 - 0.5 * (y - 0.5) }
                     gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.rgba(root.shownColor.r, root.shownColor.g, root.shownColor.b, root.shownColor.a * bar.fade(bar.top)) }
-                        GradientStop { position: Math.max(0, Math.min(1, (0.5 - bar.top) / bar.span)); color: Qt.rgba(root.shownColor.r, root.shownColor.g, root.shownColor.b, root.shownColor.a * bar.fade(Math.max(0.5, bar.top))) }
+                        GradientStop { position: 0; color: Qt.rgba(root.shownColor.r, root.shownColor.g, root.shownColor.b, root.shownColor.a * bar.fade(bar.topFraction)) }
+                        GradientStop { position: Math.max(0, Math.min(1, (0.5 - bar.topFraction) / bar.span)); color: Qt.rgba(root.shownColor.r, root.shownColor.g, root.shownColor.b, root.shownColor.a * bar.fade(Math.max(0.5, bar.topFraction))) }
                         GradientStop { position: 1; color: "transparent" }
                     }
                 }

@@ -46,23 +46,27 @@ Item {
                 objectName: "connectivityModule"
                 width: root.module_; height: width; radius: root.width / 12; color: root.faded
                 Column {
+                    id: connectivity
                     x: root.u; y: root.u
                     spacing: root.u
                     readonly property real d: root.c - root.u
                     Row {
                         spacing: root.u
-                        Rectangle { width: parent.parent.d; height: width; radius: width / 2; color: root.faded }
-                        Rectangle { width: parent.parent.d; height: width; radius: width / 2; color: root.faded }
+                        Rectangle { width: connectivity.d; height: width; radius: width / 2; color: root.faded }
+                        Rectangle { width: connectivity.d; height: width; radius: width / 2; color: root.faded }
                     }
                     Row {
                         spacing: root.u
-                        Rectangle { width: parent.parent.d; height: width; radius: width / 2; color: root.faded }
+                        Rectangle { width: connectivity.d; height: width; radius: width / 2; color: root.faded }
                         Grid {
                             columns: 2
                             spacing: root.u / 2
                             Repeater {
                                 model: 4
-                                Rectangle { width: (root.c - 1.5 * root.u) / 2; height: width; radius: width / 2; color: root.faded }
+                                Rectangle {
+                    readonly property real side: (root.c - 1.5 * root.u) / 2
+                    width: side; height: side; radius: side / 2; color: root.faded
+                }
                             }
                         }
                     }
@@ -154,7 +158,7 @@ Item {
             }
             Repeater {
                 model: root.showsSonaButton ? 0 : 3
-                Rectangle { objectName: "roundButton"; width: root.c; height: width; radius: width / 2; color: root.faded }
+                Rectangle { objectName: "roundButton"; width: root.c; height: root.c; radius: root.c / 2; color: root.faded }
             }
         }
     }

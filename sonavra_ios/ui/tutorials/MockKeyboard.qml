@@ -11,7 +11,7 @@ Item {
     id: root
 
     enum Language { English, Sonavra }
-    enum Layout { Left, Full, Right }
+    enum Layout { OneHandedLeft, Full, OneHandedRight } // "left", "full", "right" (Left and Right would name Item.TransformOrigin)
     enum Control { None, Language, Globe, ActionButton }
 
     property bool modalIsPresented: false
@@ -51,10 +51,10 @@ Item {
     Item {
         id: design
         objectName: "keyboardDesign"
-        width: KeyboardMetrics.designWidth
-        height: KeyboardMetrics.designHeight
+        width: 393
+        height: 314.4
         transformOrigin: Item.TopLeft
-        scale: root.width / KeyboardMetrics.designWidth
+        scale: root.width / 393
 
         Column {
             anchors.centerIn: parent

@@ -92,7 +92,7 @@ Item {
             width: parent.width
             height: 44
             Repeater {
-                model: [MockKeyboard.Left, MockKeyboard.Full, MockKeyboard.Right]
+                model: [MockKeyboard.OneHandedLeft, MockKeyboard.Full, MockKeyboard.OneHandedRight]
                 Item {
                     id: layout
                     required property int modelData
@@ -113,8 +113,8 @@ Item {
                         anchors.centerIn: parent
                         width: 28
                         height: 28
-                        name: layout.modelData === MockKeyboard.Left ? "keyboard.onehanded.left"
-                            : layout.modelData === MockKeyboard.Right ? "keyboard.onehanded.right" : "keyboard"
+                        name: layout.modelData === MockKeyboard.OneHandedLeft ? "keyboard.onehanded.left"
+                            : layout.modelData === MockKeyboard.OneHandedRight ? "keyboard.onehanded.right" : "keyboard"
                         color: TutorialColors.label(root.dark)
                     }
                     TapHandler { onTapped: root.layoutChosen(layout.modelData) }

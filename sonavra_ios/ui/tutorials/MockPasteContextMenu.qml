@@ -41,7 +41,7 @@ Item {
                 readonly property bool highlighted: index === 0 && root.pasteIsHighlighted
                 anchors.verticalCenter: parent.verticalCenter
                 Item {
-                    width: label.implicitWidth + 24
+                    width: label.implicitWidth + 14
                     height: label.implicitHeight + 8
                     Text {
                         id: label

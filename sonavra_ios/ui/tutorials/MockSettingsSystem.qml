@@ -45,10 +45,9 @@ Item {
         clip: true
         contentWidth: width
         contentHeight: content.height
-        readonly property real actionButtonCentre: {
-            const row = actionRow.item
-            return row ? row.mapToItem(content, 0, row.height / 2).y : 0
-        }
+        // Rows are 54 high: the top padding, the "top" marker and its spacing, the first group,
+        // the group spacing, then two rows and half of the Action Button row.
+        readonly property real actionButtonCentre: 16 + 1 + 28 + root.groups[0].length * 54 + 28 + 2 * 54 + 27
         contentY: root.scrolledDown ? Math.max(0, Math.min(content.height - height, actionButtonCentre - height / 2)) : 0
         Behavior on contentY {
             enabled: Motion.animated
@@ -160,7 +159,6 @@ Item {
                                     height: 0.5
                                     color: Qt.rgba(root.labelColor.r, root.labelColor.g, root.labelColor.b, 0.08)
                                 }
-                                Component.onCompleted: if (isActionButton) actionRow.item = entry
                             }
                         }
                     }
@@ -168,11 +166,6 @@ Item {
             }
             Item { width: 1; height: 24 }
         }
-    }
-
-    QtObject {
-        id: actionRow
-        property Item item: null
     }
 
     FadeEdge {

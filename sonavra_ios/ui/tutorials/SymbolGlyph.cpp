@@ -4,14 +4,15 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSvgRenderer>
 
 namespace sonavra {
 
 SymbolGlyph::SymbolGlyph(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents, true);
     setImplicitSize(17, 17);
 }
 
@@ -21,6 +22,7 @@ void SymbolGlyph::setName(const QString &name)
         return;
     m_name = name;
     m_file = MockSymbols::source(name).toLocalFile();
+    m_dirty = true;
     emit nameChanged();
     update();
 }
@@ -30,32 +32,61 @@ void SymbolGlyph::setColor(const QColor &color)
     if (m_color == color)
         return;
     m_color = color;
+    m_dirty = true;
     emit colorChanged();
     update();
 }
 
-void SymbolGlyph::paint(QPainter *painter)
+void SymbolGlyph::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_dirty = true;
+        update();
+    }
+}
+
+QImage SymbolGlyph::render(qreal dpr) const
 {
     if (m_file.isEmpty() || width() <= 0 || height() <= 0)
-        return;
+        return {};
     QSvgRenderer renderer(m_file);
     if (!renderer.isValid())
-        return;
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+        return {};
     QSizeF size = renderer.defaultSize();
     size.scale(width(), height(), Qt::KeepAspectRatio);
     QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return;
+        return {};
     image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        renderer.render(&p);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(image.rect(), m_color);
+    QPainter p(&image);
+    renderer.render(&p);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), m_color);
+    return image;
+}
+
+QSGNode *SymbolGlyph::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    if (m_dirty || !node) {
+        const QImage image = render(dpr);
+        if (image.isNull()) {
+            delete node;
+            m_dirty = false;
+            return nullptr;
+        }
+        if (!node) {
+            node = window()->createImageNode();
+            node->setOwnsTexture(true);
+        }
+        node->setTexture(window()->createTextureFromImage(image));
+        m_dirty = false;
     }
-    image.setDevicePixelRatio(dpr);
-    painter->drawImage(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), image);
+    const QSizeF size = QSizeF(node->texture()->textureSize()) / dpr;
+    node->setRect(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    return node;
 }
 
 } // namespace sonavra

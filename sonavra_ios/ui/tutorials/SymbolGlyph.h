@@ -2,15 +2,16 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace sonavra {
 
 // A system symbol drawn in one colour, as symbols are: the theme icon's shape filled with
-// `color`, fitted into the item. Painted on the CPU, so it draws under every scene backend.
-class SymbolGlyph : public QQuickPaintedItem
+// `color`, fitted into the item. Rendered on the CPU into a texture, so it draws under every
+// scene backend.
+class SymbolGlyph : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -28,13 +29,19 @@ public:
     // Whether the theme has an icon for the name.
     bool found() const { return !m_file.isEmpty(); }
 
-    void paint(QPainter *painter) override;
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 signals:
     void nameChanged();
     void colorChanged();
 
 private:
+    // The symbol at the item's size and the screen's pixel ratio, drawn in `color`.
+    QImage render(qreal dpr) const;
+    bool m_dirty = true;
+
     QString m_name;
     QString m_file;
     QColor m_color = Qt::black;

@@ -1,9 +1,9 @@
+#include "support/state/StateFixture.h"
+
+#include "recording/recorder/Recorder.h"
 #include "shell/stores/OnboardingManager.h"
 
-#include "tests/support/TempDir.h"
-
 #include <QCoreApplication>
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,80 +12,58 @@
 #include <gtest/gtest.h>
 
 using namespace sonavra;
+using sonavra::test::StateFixture;
 
 namespace {
 
-// What the root screens read of the controller.
-class ControllerStandIn : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString recordingState MEMBER recordingState CONSTANT)
-public:
-    QString recordingState = QStringLiteral("recording");
-};
+const QString kMain = QStringLiteral("qrc:/Sonavra/App/qml/Main.qml");
 
-QQuickItem *rootItem(QQmlApplicationEngine &engine)
+QQuickItem *rootItem(QObject *window)
 {
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (!window)
-        return nullptr;
-    auto *loader = window->findChild<QQuickItem *>(QStringLiteral("root"));
+    auto *loader = window ? window->findChild<QQuickItem *>(QStringLiteral("root")) : nullptr;
     return loader ? loader->childItems().value(0) : nullptr;
 }
 
-void save(QQmlApplicationEngine &engine, const QString &name)
+QString text(QQuickItem *item, const char *name)
 {
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + QStringLiteral("/screens");
-    if (window && QDir().mkpath(folder))
-        window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    QObject *child = item ? item->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
+    return child ? child->property("text").toString() : QStringLiteral("<missing>");
 }
 
 } // namespace
 
 TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
 {
-    sonavra::test::IsolatedDirs dirs;
-    QSettings defaults(dirs.path() + "/defaults.ini", QSettings::IniFormat);
-    OnboardingManager onboarding(onboarding::FlowKind::controlCenter, &defaults);
-    ControllerStandIn controller;
-    QQmlApplicationEngine engine;
-    engine.setInitialProperties({{"onboarding", QVariant::fromValue<QObject *>(&onboarding)},
-                                 {"controller", QVariant::fromValue<QObject *>(&controller)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
-    ASSERT_EQ(engine.rootObjects().size(), 1);
+    StateFixture fixture;
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
 
-    QQuickItem *item = rootItem(engine);
+    QQuickItem *item = rootItem(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->objectName(), "Onboarding");
-    auto *state = item->findChild<QObject *>("recordingState");
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->property("text").toString(), "recording");
-    save(engine, "root-onboarding");
+    EXPECT_EQ(text(item, "appName"), "Sonavra") << "the app's own name, not the test program's";
+    EXPECT_EQ(text(item, "recordingState"), "Ready");
+    EXPECT_EQ(window->property("title").toString(), "Sonavra");
+    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-onboarding");
 
-    onboarding.completeOnboarding();
+    fixture.onboardingManager().completeOnboarding();
     QCoreApplication::processEvents();
-    item = rootItem(engine);
+    item = rootItem(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->objectName(), "Home");
-    EXPECT_EQ(item->findChild<QObject *>("recordingState")->property("text").toString(), "recording");
-    save(engine, "root-home");
+    EXPECT_EQ(text(item, "appName"), "Sonavra");
+    fixture.recorder().setRecordingState(RecordingState::processing, false);
+    EXPECT_EQ(text(item, "recordingState"), "Processing...");
+    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-home");
 }
 
 TEST(RootScreenTest, CompletedOnboardingStartsAtHome)
 {
-    sonavra::test::IsolatedDirs dirs;
-    QSettings defaults(dirs.path() + "/defaults.ini", QSettings::IniFormat);
-    defaults.setValue(OnboardingManager::completedKey, true);
-    OnboardingManager onboarding(onboarding::FlowKind::actionButton, &defaults);
-    ControllerStandIn controller;
-    QQmlApplicationEngine engine;
-    engine.setInitialProperties({{"onboarding", QVariant::fromValue<QObject *>(&onboarding)},
-                                 {"controller", QVariant::fromValue<QObject *>(&controller)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
-    QQuickItem *item = rootItem(engine);
+    StateFixture fixture;
+    fixture.onboardingManager().completeOnboarding();
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QQuickItem *item = rootItem(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->objectName(), "Home");
 }
-
-#include "RootScreenTest.moc"

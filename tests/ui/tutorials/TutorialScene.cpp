@@ -70,6 +70,11 @@ QQuickItem *TutorialScene::find(const char *objectName) const
     return all.isEmpty() ? nullptr : all.first();
 }
 
+QObject *TutorialScene::findObject(const char *objectName) const
+{
+    return m_root ? m_root->findChild<QObject *>(QString::fromLatin1(objectName)) : nullptr;
+}
+
 QList<QQuickItem *> TutorialScene::findAll(const char *objectName) const
 {
     QList<QQuickItem *> out;

@@ -23,6 +23,8 @@ public:
     QQuickItem *root() const { return m_root.get(); }
     QQuickItem *find(const char *objectName) const;
     QList<QQuickItem *> findAll(const char *objectName) const;
+    // Any object below the root (players are not items).
+    QObject *findObject(const char *objectName) const;
     bool dark() const { return m_dark; }
 
     // Moves the clock on and lets bindings and layouts settle.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/state/StateEnums.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace sonavra {
+
+class AppController;
+
+// The `AppController` singleton: the record button's toggle, links, and the return-to-keyboard
+// state the home screen covers itself with.
+class AppControllerState : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AppController)
+    QML_SINGLETON
+    Q_PROPERTY(sonavra::ReturnStateEnum::Value returnState READ returnState NOTIFY returnStateChanged)
+    Q_PROPERTY(sonavra::RecordingStateEnum::Value recordingState READ recordingState NOTIFY recordingStateChanged)
+    Q_PROPERTY(bool didInitialize READ didInitialize NOTIFY didInitializeChanged)
+    // The app's own name, as its bundle information gives it.
+    Q_PROPERTY(QString displayName READ displayName CONSTANT)
+
+public:
+    explicit AppControllerState(AppController &controller, QObject *parent = nullptr);
+    static AppControllerState *create(QQmlEngine *qmlEngine, QJSEngine *engine);
+
+    ReturnStateEnum::Value returnState() const;
+    RecordingStateEnum::Value recordingState() const;
+    bool didInitialize() const;
+    QString displayName() const;
+
+    // The record button: starts a take, or stops the running one; resolves with the finished
+    // text when there is one.
+    Q_INVOKABLE QCoro::QmlTask toggleRecording();
+    Q_INVOKABLE QCoro::QmlTask handleDeepLink(const QUrl &url);
+    // The return overlay's dismissal.
+    Q_INVOKABLE void dismissReturnState();
+
+signals:
+    void returnStateChanged();
+    void recordingStateChanged();
+    void didInitializeChanged();
+
+private:
+    AppController &m_controller;
+};
+
+} // namespace sonavra

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+
+class QJSEngine;
+
+namespace sonavra {
+
+class AppController;
+class HistoryManager;
+class ModeManager;
+class ModelManager;
+class OnboardingManager;
+class Recorder;
+class RouteManager;
+class SettingsManager;
+class StatsManager;
+
+// The application's state objects as the screens see them. The program fills it once at
+// start-up; a screen test fills it with managers over temporary folders. The objects stay
+// owned by whoever made them and must outlive every QML engine that reads them.
+struct StateObjects
+{
+    QPointer<AppController> appController;
+    QPointer<Recorder> recorder;
+    QPointer<ModeManager> modeManager;
+    QPointer<SettingsManager> settingsManager;
+    QPointer<RouteManager> routeManager;
+    QPointer<OnboardingManager> onboardingManager;
+    QPointer<HistoryManager> historyManager;
+    QPointer<ModelManager> modelManager;
+    QPointer<StatsManager> statsManager;
+};
+
+// Where each singleton of Sonavra.State takes its object from when an engine first asks.
+class StateRegistry
+{
+public:
+    static const StateObjects &objects();
+    static void set(const StateObjects &objects);
+    static void clear();
+
+    // The object, or null after telling the engine which one is missing.
+    template <typename T>
+    static T *require(QJSEngine *engine, QPointer<T> StateObjects::*member, const char *name)
+    {
+        T *object = (objects().*member).data();
+        if (!object)
+            reportMissing(engine, name);
+        return object;
+    }
+
+private:
+    static void reportMissing(QJSEngine *engine, const char *name);
+};
+
+} // namespace sonavra

@@ -1,0 +1,80 @@
+import QtQuick
+import Sonavra.Tutorials
+
+// Control Center in edit mode with its "Add a Control" button being tapped; the top of the
+// edit screen dissolves into the card.
+CardFrame {
+    id: root
+
+    property bool isAnimating: false
+
+    topInset: 0
+
+    Item {
+        id: panel
+        x: 16
+        y: 16
+        width: parent.width - 32
+        height: parent.height - 32
+
+        Rectangle {
+            objectName: "editPanel"
+            anchors.fill: parent
+            radius: 36
+            color: TutorialColors.faded(TutorialColors.label(root.dark), 0.05)
+            // Square top corners.
+            Rectangle {
+                width: parent.width
+                height: 36
+                color: parent.color
+            }
+        }
+        MockControlCenterEdit {
+            objectName: "controlCenterEdit"
+            x: 26
+            y: 100
+            width: parent.width - 52
+            dark: root.dark
+        }
+        Row {
+            objectName: "addControlButton"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 36
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 2
+            SymbolGlyph { width: 15; height: 15; anchors.verticalCenter: parent.verticalCenter; name: "plus.circle.fill"; color: TutorialColors.blue(root.dark) }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Add a Control")
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: TutorialColors.blue(root.dark)
+            }
+            MockTapIndicator {
+                objectName: "addControlTap"
+                anchors.verticalCenter: parent.verticalCenter
+                x: -width / 2 - 10
+                step: MockTapIndicator.Touch
+                isAnimating: root.isAnimating
+                dark: root.dark
+            }
+        }
+    }
+    // Invisible for the top tenth, fading in until 35 % of the height.
+    FadeEdge {
+        anchors.fill: parent
+        backdrop: root.color
+        solid: 0.1
+        clearAt: 0.35
+    }
+    Text {
+        x: 24
+        y: 24
+        width: root.width - 48
+        text: root.title
+        wrapMode: Text.Wrap
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        color: TutorialColors.label(root.dark)
+    }
+}

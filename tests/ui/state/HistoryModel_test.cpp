@@ -1,0 +1,120 @@
+#include "support/state/StateFixture.h"
+
+#include "RecordingFixtures.h"
+#include "history/HistoryManager.h"
+#include "history/RecordingRepository.h"
+#include "ui/state/HistoryManagerState.h"
+#include "ui/state/HistoryModel.h"
+#include "ui/state/StateValues.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+using sonavra::test::StateFixture;
+
+namespace {
+
+// Stores `count` recordings, one a minute back from now, and waits until the history shows
+// the newest page.
+QList<RecordingMetadata> store(StateFixture &fixture, int count)
+{
+    QList<RecordingMetadata> stored;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < count; ++i) {
+        RecordingMetadata recording = test::makeRecording(i, now.addSecs(-60 * i), QStringLiteral("take %1").arg(i));
+        fixture.historyManager().repository().save(recording);
+        stored.append(recording);
+    }
+    const int shown = std::min(count, HistoryManager::pageSize);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == shown; }, 5000));
+    return stored;
+}
+
+QString idAt(const HistoryModel &model, int row)
+{
+    return model.data(model.index(row), HistoryModel::RecordingIdRole).toString();
+}
+
+} // namespace
+
+TEST(HistoryModelTest, PagesThroughTheRepositoryAsTheViewFetchesMore)
+{
+    StateFixture fixture;
+    const QList<RecordingMetadata> stored = store(fixture, 250);
+    HistoryModel model(fixture.historyManager());
+
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_TRUE(model.canFetchMore({}));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 200);
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 250);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(inserted.count(), 2) << "pages are appended, never a reset";
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(idAt(model, 0), stored.first().id.toString(QUuid::WithoutBraces)) << "newest first";
+    EXPECT_EQ(idAt(model, 249), stored.last().id.toString(QUuid::WithoutBraces));
+}
+
+TEST(HistoryModelTest, RowsCarryTheirDayGroupAndTheWholeRecording)
+{
+    StateFixture fixture;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<QDateTime> dates = {now, now.addSecs(-1), now.addDays(-1), now.addDays(-3)};
+    for (int i = 0; i < dates.size(); ++i)
+        fixture.historyManager().repository().save(test::makeRecording(i, dates[i].toUTC()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 4; }, 5000));
+    HistoryModel model(fixture.historyManager());
+
+    ASSERT_EQ(model.rowCount(), 4);
+    struct Expect { bool isToday; bool first; QString title; };
+    const QList<Expect> expected = {{true, true, "Today"}, {true, false, "Today"}, {false, true, "Yesterday"},
+                                    {false, true, {}}};
+    for (int row = 0; row < 4; ++row) {
+        const QModelIndex index = model.index(row);
+        EXPECT_EQ(index.data(HistoryModel::IsTodayRole).toBool(), expected[row].isToday) << row;
+        EXPECT_EQ(index.data(HistoryModel::IsFirstInGroupRole).toBool(), expected[row].first) << row;
+        if (!expected[row].title.isEmpty()) {
+            EXPECT_EQ(index.data(HistoryModel::GroupTitleRole).toString(), expected[row].title) << row;
+        }
+        EXPECT_EQ(index.data(HistoryModel::GroupKeyRole).toString(), dates[row].date().toString(Qt::ISODate)) << row;
+    }
+    const auto recording = model.index(2).data(HistoryModel::RecordingRole).value<RecordingValue>();
+    EXPECT_EQ(recording.folderName(), "take-2");
+    EXPECT_EQ(recording.folderURL().toLocalFile(), fixture.recordingsPath() + "/take-2");
+    EXPECT_EQ(model.index(2).data(HistoryModel::FinalTextRole).toString(), "hello world");
+}
+
+TEST(HistoryModelTest, SearchSelectionAndDeletionReachTheRows)
+{
+    StateFixture fixture;
+    const QList<RecordingMetadata> stored = store(fixture, 3);
+    HistoryManagerState history(fixture.historyManager());
+    HistoryModel &model = *history.recordings();
+    ASSERT_EQ(model.rowCount(), 3);
+
+    history.setSearchText(QStringLiteral("take 1"));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(idAt(model, 0), stored[1].id.toString(QUuid::WithoutBraces));
+    EXPECT_FALSE(model.canFetchMore({})) << "search results come whole";
+
+    history.setSearchText(QString());
+    ASSERT_EQ(model.rowCount(), 3);
+    const QString middle = stored[1].id.toString(QUuid::WithoutBraces);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    history.setSelected(middle, true);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(model.index(1).data(HistoryModel::IsSelectedRole).toBool());
+    EXPECT_FALSE(model.index(0).data(HistoryModel::IsSelectedRole).toBool());
+    EXPECT_EQ(history.selection(), QStringList{middle});
+
+    history.deleteRecording(middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 2; }, 5000));
+    EXPECT_FALSE(fixture.historyManager().repository().fetchRecording(stored[1].id).has_value());
+    EXPECT_EQ(history.recording(middle).id(), QString()) << "a deleted recording is gone from the lookups";
+}
