@@ -63,7 +63,7 @@ std::optional<Vocabulary::Found> Vocabulary::findEntry(const QString& candidate,
     return Found{best->canonical, bestScore};
 }
 
-QList<Replacement> Vocabulary::replacements(const QString& text, int ratio) const
+QList<Replacement> Vocabulary::find(const QString& text, int ratio) const
 {
     QList<Replacement> out;
     if (text.trimmed().isEmpty() || buckets_.isEmpty())
@@ -119,7 +119,7 @@ QList<Replacement> Vocabulary::replacements(const QString& text, int ratio) cons
 
 Vocabulary::Applied Vocabulary::apply(const QString& text, std::optional<int> minRatio) const
 {
-    const QList<Replacement> found = replacements(text, minRatio.value_or(config_.defaultMinRatio));
+    const QList<Replacement> found = find(text, minRatio.value_or(config_.defaultMinRatio));
     QString out = text;
     for (auto it = found.crbegin(); it != found.crend(); ++it)
         out.replace(it->start, it->end - it->start, it->text);
@@ -128,13 +128,22 @@ Vocabulary::Applied Vocabulary::apply(const QString& text, std::optional<int> mi
 
 Vocabulary::Logged Vocabulary::applyLogged(const QString& text, std::optional<int> minRatio) const
 {
-    const QList<Replacement> found = replacements(text, minRatio.value_or(config_.defaultMinRatio));
+    const QList<Replacement> found = find(text, minRatio.value_or(config_.defaultMinRatio));
     Logged logged{text, {}};
     for (auto it = found.crbegin(); it != found.crend(); ++it)
         logged.text.replace(it->start, it->end - it->start, it->text);
     for (const Replacement& r : found)
         logged.swaps.append({text.mid(r.start, r.end - r.start), r.text});
     return logged;
+}
+
+} // namespace sonavocab
+
+namespace sonavocab {
+
+QList<Replacement> Vocabulary::replacements(const QString& text, std::optional<int> minRatio) const
+{
+    return find(text, minRatio.value_or(config_.defaultMinRatio));
 }
 
 } // namespace sonavocab

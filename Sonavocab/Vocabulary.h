@@ -62,13 +62,15 @@ public:
 
     Applied apply(const QString& text, std::optional<int> minRatio = std::nullopt) const;
     Logged applyLogged(const QString& text, std::optional<int> minRatio = std::nullopt) const;
+    // The replacements `apply` makes, in text order, with their ranges in `text`.
+    QList<Replacement> replacements(const QString& text, std::optional<int> minRatio = std::nullopt) const;
 
 private:
     struct Found {
         QString canonical;
         int score = 0;
     };
-    QList<Replacement> replacements(const QString& text, int ratio) const;
+    QList<Replacement> find(const QString& text, int ratio) const;
     std::optional<Found> findEntry(const QString& candidate, int ratio) const;
 
     QStringList items_;

@@ -5,6 +5,7 @@
 #include "foundation/UserDefaults.h"
 #include "history/DatabaseManager.h"
 #include "history/HistoryManager.h"
+#include "history/OrganizationAccount.h"
 #include "history/OrganizationStatsService.h"
 #include "history/RecordingRepository.h"
 #include "history/StatsManager.h"
@@ -29,6 +30,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
 
 namespace sonavra {
 
@@ -64,6 +66,9 @@ StateObjects SonavraApp::stateObjects()
     objects.onboardingManager = &onboardingManager();
     objects.historyManager = &historyManager();
     objects.statsManager = &statsManager();
+    objects.standardDefaults = &UserDefaults::standard();
+    objects.appGroupDefaults = &UserDefaults::appGroup();
+    objects.organizationPolicy = [] { return organizationPolicyFromVault(); };
     return objects;
 }
 

@@ -7,6 +7,7 @@ samples; its logits peak at the token k whose centre 0.1 * k is nearest the fram
 so a test chooses the token of every frame by writing the constant 0.1 * k over its samples
 (silence gives token 0, the padding token).
 """
+import os
 import sys
 
 import numpy as np
@@ -41,6 +42,7 @@ def main():
     model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 17)])
     model.ir_version = 8
     onnx.checker.check_model(model)
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     onnx.save(model, path)
 
 

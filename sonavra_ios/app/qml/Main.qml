@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Sonavra.Components
 import Sonavra.State
 
 // The one window. Until onboarding is complete its root is the onboarding screen, afterwards
@@ -11,6 +12,7 @@ Window {
     height: 844
     visible: true
     title: AppController.displayName
+    color: Theme.surfaceBase
 
     Loader {
         id: root

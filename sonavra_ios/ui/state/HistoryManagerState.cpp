@@ -165,4 +165,9 @@ RecordingValue HistoryManagerState::recording(const QString &recordingId) const
     }
 }
 
+void HistoryManagerState::cleanupExpiredRecordings()
+{
+    m_manager.cleanupExpiredRecordings();
+}
+
 } // namespace sonavra

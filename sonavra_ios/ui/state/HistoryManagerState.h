@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void renameSpeaker(const QString &recordingId, qint64 number, const QString &name);
     // The shown recording with that id (with its folder), or an empty one.
     Q_INVOKABLE sonavra::RecordingValue recording(const QString &recordingId) const;
+    // Deletes the recordings older than the retention period in force.
+    Q_INVOKABLE void cleanupExpiredRecordings();
 
 signals:
     void searchTextChanged();

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "models/ModelManager.h"
 #include "shell/stores/ModeManager.h"
 #include "ui/state/StateRegistry.h"
 
@@ -90,6 +91,60 @@ ModeValue ModeManagerState::duplicateMode(const QString &key)
 ModeValue ModeManagerState::makeNewMode() const
 {
     return ModeValue(m_manager.makeNewMode());
+}
+
+ModeValue ModeManagerState::createMode(ModeTypeEnum::Value type, const QString &name) const
+{
+    try {
+        return ModeValue(m_manager.makeMode(ModeTypeEnum::to(type), name.isEmpty() ? std::nullopt : std::optional(name)));
+    } catch (const Error &error) {
+        Log::write(QStringLiteral("Mode not created"), error);
+        return ModeValue(m_manager.makeMode(ModeTypeEnum::to(type)));
+    }
+}
+
+bool ModeManagerState::hasModeMatching(const QString &text) const
+{
+    return m_manager.mode(text).has_value();
+}
+
+ModeValue ModeManagerState::modeMatching(const QString &text) const
+{
+    return ModeValue(m_manager.mode(text).value_or(Mode::defaultMode()));
+}
+
+namespace {
+std::optional<Model> modelWithID(const QString &id)
+{
+    ModelManager *models = StateRegistry::objects().modelManager;
+    if (!models)
+        return std::nullopt;
+    for (const Model &model : models->allModels()) {
+        if (model.id == id)
+            return model;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+ModeValue ModeManagerState::withModel(const ModeValue &mode, const QString &modelID) const
+{
+    const std::optional<Model> model = modelWithID(modelID);
+    if (!model)
+        return mode;
+    return ModeValue(model->type == ModelType::voice ? ModeManager::applyingVoiceModel(*model, mode.value)
+                                                     : ModeManager::applyingLanguageModel(*model, mode.value));
+}
+
+void ModeManagerState::applyModelToAllModes(const QString &modelID)
+{
+    if (const std::optional<Model> model = modelWithID(modelID))
+        m_manager.applyModelToAllModes(*model);
+}
+
+void ModeManagerState::publishModesToPortal()
+{
+    m_manager.publishModesToPortal();
 }
 
 ModeValue ModeManagerState::changeType(const ModeValue &mode, ModeTypeEnum::Value type) const

@@ -43,12 +43,25 @@ public:
     Q_INVOKABLE void deleteMode(const QString &key);
     // Stores a copy under a fresh name and key and returns it.
     Q_INVOKABLE sonavra::ModeValue duplicateMode(const QString &key);
-    // A new custom mode that is not stored yet.
+    // The mode list's add button: the first kind no mode has yet (custom when all are there),
+    // not stored.
     Q_INVOKABLE sonavra::ModeValue makeNewMode() const;
+    // A new mode of `type` named after it (a custom one `name`), made unique; not stored.
+    Q_INVOKABLE sonavra::ModeValue createMode(sonavra::ModeTypeEnum::Value type, const QString &name = {}) const;
+    // The first mode whose key is the trimmed text, else whose name equals it ignoring case.
+    Q_INVOKABLE bool hasModeMatching(const QString &text) const;
+    Q_INVOKABLE sonavra::ModeValue modeMatching(const QString &text) const;
     // The mode changed to `type`, with that type's defaults.
     Q_INVOKABLE sonavra::ModeValue changeType(const sonavra::ModeValue &mode, sonavra::ModeTypeEnum::Value type) const;
     // The copy with the user's own API key for its language model (kept in the keyring on save).
     Q_INVOKABLE sonavra::ModeValue withLanguageModelAPIKey(const sonavra::ModeValue &mode, const QString &key) const;
+    // The copy set to the model with that id (voice or language, by the model's type); the
+    // copy unchanged when no model has it.
+    Q_INVOKABLE sonavra::ModeValue withModel(const sonavra::ModeValue &mode, const QString &modelID) const;
+    // Sets the model on every mode and stores them all at once.
+    Q_INVOKABLE void applyModelToAllModes(const QString &modelID);
+    // Writes the modes and the active one into the keyboard's shared state.
+    Q_INVOKABLE void publishModesToPortal();
 
 signals:
     void activeModeChanged();

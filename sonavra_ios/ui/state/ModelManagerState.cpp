@@ -1,6 +1,8 @@
 #include "ui/state/ModelManagerState.h"
 
 #include "models/ModelManager.h"
+
+#include <QUuid>
 #include "shell/stores/SettingsManager.h"
 #include "ui/state/Command.h"
 #include "ui/state/StateRegistry.h"
@@ -96,6 +98,54 @@ void ModelManagerState::deleteModel(const QString &id)
 void ModelManagerState::removeCustomModel(const QString &id)
 {
     m_manager.removeCustomModel(id);
+}
+
+ModelConfigurationValue ModelManagerState::customModelConfiguration(const QString &modelId) const
+{
+    ModelConfiguration configuration;
+    configuration.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    for (const Model &model : m_manager.customModels()) {
+        if (model.id != modelId)
+            continue;
+        configuration.id = model.id;
+        configuration.name = model.name;
+        configuration.providerName = model.description;
+        configuration.providerID = model.provider.id;
+        configuration.modelID = model.modelID.value_or(QString());
+        configuration.hostScheme = model.hostScheme;
+        configuration.hostURL = model.hostURL;
+        configuration.hostPort = model.hostPort;
+        configuration.completionPath = model.completionPath;
+        configuration.format = modelFormatFromRaw(model.format.id);
+    }
+    return ModelConfigurationValue(configuration);
+}
+
+QString ModelManagerState::addCustomModel(const ModelConfigurationValue &configuration)
+{
+    ModelConfiguration stored = configuration.value;
+    if (stored.id.isEmpty())
+        stored.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (stored.APIKey.isEmpty()) {
+        // An edit that did not touch the key keeps the stored one.
+        for (const Model &model : m_manager.customModels()) {
+            if (model.id == stored.id)
+                stored.APIKey = model.APIKey.value_or(QString());
+        }
+    }
+    m_manager.addCustomModel(stored);
+    return stored.id;
+}
+
+bool ModelManagerState::isOrganizationModel(const QString &id) const
+{
+    const std::optional<Model> model = find(id);
+    return model && m_manager.isOrganizationModel(*model);
+}
+
+ModelValue ModelManagerState::languageModelFor(const ModeValue &mode) const
+{
+    return ModelValue(m_manager.languageModel(mode.value).value_or(Model{}));
 }
 
 void ModelManagerState::clearDownloadFailure()

@@ -122,4 +122,17 @@ QCoro::QmlTask RecorderState::reprocess(const RecordingValue &recording, const Q
     return runReprocess(QPointer<Recorder>(&m_recorder), recording.value, std::move(mode));
 }
 
+void RecorderState::setRecordingState(RecordingStateEnum::Value state, bool publish)
+{
+    m_recorder.setRecordingState(RecordingState(int(state)), publish);
+}
+
+void RecorderState::activeModeDidChange()
+{
+    const std::optional<Mode> previous = m_lastActiveMode;
+    if (ModeManager *modes = StateRegistry::objects().modeManager)
+        m_lastActiveMode = modes->activeMode();
+    m_recorder.activeModeDidChange(previous);
+}
+
 } // namespace sonavra

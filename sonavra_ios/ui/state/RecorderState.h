@@ -3,6 +3,8 @@
 #include "ui/state/StateEnums.h"
 #include "ui/state/StateValues.h"
 
+#include <optional>
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcoroqmltask.h>
@@ -56,6 +58,12 @@ public:
     // Runs a stored recording again with the mode under `modeKey`; resolves with the new
     // recordingValue, or with the error's message.
     Q_INVOKABLE QCoro::QmlTask reprocess(const sonavra::RecordingValue &recording, const QString &modeKey);
+    // The footer's Pause and Resume: the new state, also written to the keyboard's shared state
+    // when `publish` is set.
+    Q_INVOKABLE void setRecordingState(sonavra::RecordingStateEnum::Value state, bool publish);
+    // Tells the recorder that the active mode changed (and once when the home screen first
+    // shows): it adapts the take and warms up the new mode's voice model.
+    Q_INVOKABLE void activeModeDidChange();
 
 signals:
     void recordingStateChanged();
@@ -68,6 +76,7 @@ signals:
 
 private:
     Recorder &m_recorder;
+    std::optional<Mode> m_lastActiveMode; // what the recorder was last told
 };
 
 } // namespace sonavra

@@ -75,4 +75,14 @@ void SettingsManagerState::toggleFavoriteModelID(const QString &id)
     m_manager.toggleFavoriteModelID(id);
 }
 
+void SettingsManagerState::addFavoriteModelID(const QString &id)
+{
+    m_manager.addFavoriteModelID(id);
+}
+
+void SettingsManagerState::removeFavoriteModelID(const QString &id)
+{
+    m_manager.removeFavoriteModelID(id);
+}
+
 } // namespace sonavra

@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE void deleteReplacement(const QString &id);
     Q_INVOKABLE bool isFavoriteModelID(const QString &id) const;
     Q_INVOKABLE void toggleFavoriteModelID(const QString &id);
+    Q_INVOKABLE void addFavoriteModelID(const QString &id);
+    // Removes every entry of `id` from the favourites (a removed model's detail sheet).
+    Q_INVOKABLE void removeFavoriteModelID(const QString &id);
 
 signals:
     void vocabularyChanged();

@@ -61,6 +61,11 @@ static_assert(same(MediaPlaybackBehaviorEnum::Mix, MediaPlaybackBehavior::mix));
 static_assert(same(MediaPlaybackBehaviorEnum::Lower, MediaPlaybackBehavior::lower));
 static_assert(same(MediaPlaybackBehaviorEnum::Pause, MediaPlaybackBehavior::pause));
 
+static_assert(same(ModelFormatEnum::OpenAI, ModelFormat::openai));
+static_assert(same(ModelFormatEnum::Anthropic, ModelFormat::anthropic));
+static_assert(same(ModelFormatEnum::Gemini, ModelFormat::gemini));
+static_assert(same(ModelFormatEnum::Grok, ModelFormat::grok));
+
 static_assert(same(VoiceModelStatusEnum::Ready, VoiceModelStatus::Kind::ready));
 static_assert(same(VoiceModelStatusEnum::NotDownloaded, VoiceModelStatus::Kind::notDownloaded));
 static_assert(same(VoiceModelStatusEnum::Downloaded, VoiceModelStatus::Kind::downloaded));

@@ -108,6 +108,16 @@ QML_NAMED_ELEMENT(MediaPlaybackBehavior)
 } // namespace MediaPlaybackBehaviorEnum
 
 // What a model row shows about the model's files.
+// The request format of a custom language model.
+namespace ModelFormatEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModelFormat)
+    enum Value { OpenAI, Anthropic, Gemini, Grok };
+    Q_ENUM_NS(Value)
+    inline Value from(ModelFormat format) { return Value(int(format)); }
+    inline ModelFormat to(Value value) { return ModelFormat(int(value)); }
+} // namespace ModelFormatEnum
+
 namespace VoiceModelStatusEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(VoiceModelStatus)

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "foundation/records/Organization.h"
+
 #include <QPointer>
+#include <QSettings>
+
+#include <functional>
+#include <optional>
 
 class QJSEngine;
 
@@ -30,6 +36,10 @@ struct StateObjects
     QPointer<HistoryManager> historyManager;
     QPointer<ModelManager> modelManager;
     QPointer<StatsManager> statsManager;
+    QPointer<QSettings> standardDefaults; // the app's own defaults store
+    QPointer<QSettings> appGroupDefaults; // the suite shared with the keyboard
+    // Reads the organization policy in force; none outside any organization.
+    std::function<std::optional<OrganizationVaultData>()> organizationPolicy;
 };
 
 // Where each singleton of Sonavra.State takes its object from when an engine first asks.

@@ -171,6 +171,12 @@ class ModelValue
     Q_PROPERTY(bool supportsRealtime READ supportsRealtime)
     Q_PROPERTY(bool supportsDiarization READ supportsDiarization)
     Q_PROPERTY(bool supportsOpus READ supportsOpus)
+    Q_PROPERTY(QString modelID READ modelID)
+    Q_PROPERTY(QString hostScheme READ hostScheme)
+    Q_PROPERTY(QString hostURL READ hostURL)
+    Q_PROPERTY(int hostPort READ hostPort) // 0 when none
+    Q_PROPERTY(QString completionPath READ completionPath)
+    Q_PROPERTY(bool hasAPIKey READ hasAPIKey)
 public:
     ModelValue() = default;
     explicit ModelValue(Model value) : value(std::move(value)) {}
@@ -194,6 +200,12 @@ public:
     bool supportsRealtime() const { return value.supportsRealtime; }
     bool supportsDiarization() const { return value.supportsDiarization; }
     bool supportsOpus() const { return value.supportsOpus; }
+    QString modelID() const { return value.modelID.value_or(QString()); }
+    QString hostScheme() const { return value.hostScheme.value_or(QString()); }
+    QString hostURL() const { return value.hostURL.value_or(QString()); }
+    int hostPort() const { return value.hostPort.value_or(0); }
+    QString completionPath() const { return value.completionPath.value_or(QString()); }
+    bool hasAPIKey() const { return value.APIKey.has_value() && !value.APIKey->isEmpty(); }
 
     bool operator==(const ModelValue &other) const { return value == other.value; }
 

@@ -100,6 +100,28 @@ QDateTime StatsManagerState::chartEnd() const
     return m_manager.chartDomain().second;
 }
 
+QDateTime StatsManagerState::periodStart() const
+{
+    return m_manager.rangeStart();
+}
+
+bool StatsManagerState::hasPreviousPeriod() const
+{
+    return m_manager.previousInterval().has_value();
+}
+
+QDateTime StatsManagerState::previousPeriodStart() const
+{
+    const auto interval = m_manager.previousInterval();
+    return interval ? interval->first : QDateTime();
+}
+
+QDateTime StatsManagerState::previousPeriodEnd() const
+{
+    const auto interval = m_manager.previousInterval();
+    return interval ? interval->second : QDateTime();
+}
+
 QCoro::QmlTask StatsManagerState::load()
 {
     return commandResult(m_manager.load());

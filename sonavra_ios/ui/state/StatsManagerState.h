@@ -39,6 +39,11 @@ class StatsManagerState : public QObject
     Q_PROPERTY(int wordsChangePercent READ wordsChangePercent NOTIFY summaryChanged)
     Q_PROPERTY(QDateTime chartStart READ chartStart NOTIFY wordBucketsChanged)
     Q_PROPERTY(QDateTime chartEnd READ chartEnd NOTIFY wordBucketsChanged)
+    // The selected period's start, and the period before it (none for all time).
+    Q_PROPERTY(QDateTime periodStart READ periodStart NOTIFY rangeChanged)
+    Q_PROPERTY(bool hasPreviousPeriod READ hasPreviousPeriod NOTIFY rangeChanged)
+    Q_PROPERTY(QDateTime previousPeriodStart READ previousPeriodStart NOTIFY rangeChanged)
+    Q_PROPERTY(QDateTime previousPeriodEnd READ previousPeriodEnd NOTIFY rangeChanged)
 
 public:
     explicit StatsManagerState(StatsManager &manager, QObject *parent = nullptr);
@@ -61,6 +66,10 @@ public:
     int wordsChangePercent() const;
     QDateTime chartStart() const;
     QDateTime chartEnd() const;
+    QDateTime periodStart() const;
+    bool hasPreviousPeriod() const;
+    QDateTime previousPeriodStart() const;
+    QDateTime previousPeriodEnd() const;
 
     // Reads the figures of the current range; resolves once they are published.
     Q_INVOKABLE QCoro::QmlTask load();

@@ -44,7 +44,7 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
     EXPECT_EQ(text(item, "appName"), "Sonavra") << "the app's own name, not the test program's";
     EXPECT_EQ(text(item, "recordingState"), "Ready");
     EXPECT_EQ(window->property("title").toString(), "Sonavra");
-    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-onboarding");
+    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-onboarding-dark");
 
     fixture.onboardingManager().completeOnboarding();
     QCoreApplication::processEvents();
@@ -54,7 +54,7 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
     EXPECT_EQ(text(item, "appName"), "Sonavra");
     fixture.recorder().setRecordingState(RecordingState::processing, false);
     EXPECT_EQ(text(item, "recordingState"), "Processing...");
-    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-home");
+    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-home-dark");
 }
 
 TEST(RootScreenTest, CompletedOnboardingStartsAtHome)

@@ -1,5 +1,6 @@
 #include "support/state/StateFixture.h"
 
+#include "foundation/UserDefaults.h"
 #include "foundation/records/Settings.h"
 #include "history/DatabaseManager.h"
 #include "history/HistoryManager.h"
@@ -43,7 +44,8 @@ struct StateFixture::Parts
     IsolatedDirs dirs;
     QString root = dirs.path();
     bool madeFolders = QDir().mkpath(dirs.container()) && QDir().mkpath(root + "/modes");
-    QSettings defaults{root + "/defaults.ini", QSettings::IniFormat};
+    QSettings defaults{root + "/defaults.json", UserDefaults::jsonFormat()};
+    QSettings sharedDefaults{dirs.container() + "/group.json", UserDefaults::jsonFormat()};
     Portal portal{Portal::Source::app, dirs.container() + "/appState.json", nullptr};
     LanguageModelSourcesService sources{standardCustomLanguageModelService(), RemoteLanguageModelService(), defaults};
     VoiceModelStorageService storage;
@@ -70,6 +72,7 @@ struct StateFixture::Parts
     AppController appController{appDependencies()};
     std::unique_ptr<QQmlApplicationEngine> engine;
     QString lastErrors;
+    std::optional<OrganizationVaultData> organizationPolicy;
 
     HistoryManager::Environment historyEnvironment()
     {
@@ -132,6 +135,9 @@ StateFixture::StateFixture() : m(std::make_unique<Parts>())
     objects.historyManager = &m->historyManager;
     objects.modelManager = &m->modelManager;
     objects.statsManager = &m->statsManager;
+    objects.standardDefaults = &m->defaults;
+    objects.appGroupDefaults = &m->sharedDefaults;
+    objects.organizationPolicy = [this] { return m->organizationPolicy; };
     StateRegistry::set(objects);
 }
 
@@ -159,6 +165,9 @@ HistoryManager &StateFixture::historyManager() { return m->historyManager; }
 ModelManager &StateFixture::modelManager() { return m->modelManager; }
 StatsManager &StateFixture::statsManager() { return m->statsManager; }
 DatabaseManager &StateFixture::database() { return m->database; }
+QSettings &StateFixture::defaults() { return m->defaults; }
+void StateFixture::setOrganizationPolicy(std::optional<OrganizationVaultData> policy) { m->organizationPolicy = std::move(policy); }
+QSettings &StateFixture::sharedDefaults() { return m->sharedDefaults; }
 QQmlApplicationEngine *StateFixture::engine() const { return m->engine.get(); }
 QString StateFixture::lastErrors() const { return m->lastErrors; }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "foundation/records/Organization.h"
 #include "support/TempDir.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QQmlApplicationEngine;
+class QSettings;
 class QQuickItem;
 class QQuickWindow;
 
@@ -54,6 +57,11 @@ public:
     ModelManager &modelManager();
     StatsManager &statsManager();
     DatabaseManager &database();
+    // The app's defaults store and the suite shared with the keyboard, both files of the folder.
+    QSettings &defaults();
+    QSettings &sharedDefaults();
+    // The organization policy the screens see from now on (none at first).
+    void setOrganizationPolicy(std::optional<OrganizationVaultData> policy);
 
     // Loads a QML file (a "qrc:/…" URL or a path) into a fresh engine; the engine lives until
     // the next load or the fixture's end. Null when the file did not load; the QML errors are

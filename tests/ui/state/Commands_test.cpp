@@ -2,6 +2,11 @@
 
 #include "history/StatsManager.h"
 #include "shell/stores/ModeManager.h"
+#include "models/ModelManager.h"
+#include "recording/recorder/Recorder.h"
+#include "shell/stores/OnboardingManager.h"
+#include "shell/stores/RouteManager.h"
+#include "shell/stores/SettingsManager.h"
 #include "ui/state/StateValues.h"
 
 #include <QFile>
@@ -99,4 +104,69 @@ QtObject {
     ASSERT_TRUE(screen) << fixture.lastErrors().toStdString();
     EXPECT_FALSE(screen->property("error").toString().isEmpty());
     EXPECT_FALSE(fixture.modeManager().mode(QStringLiteral("../escape")).has_value());
+}
+
+TEST(CommandsTest, ScreenCommandsReachTheManagers)
+{
+    StateFixture fixture;
+    QObject *screen = fixture.loadComponent(R"(
+import QtQuick
+import Sonavra.State
+QtObject {
+    property string created
+    property string matched
+    property string customId
+    property int sections: OnboardingManager.progressSectionCount
+    property int page: OnboardingManager.flow.page
+    function run() {
+        let meeting = ModeManager.createMode(ModeType.Meeting)
+        ModeManager.saveMode(meeting)
+        created = meeting.name
+        matched = ModeManager.modeMatching("  " + meeting.name.toUpperCase() + "\n").key
+        let config = ModelManager.customModelConfiguration()
+        config.name = "House model"
+        config.providerID = "openai"
+        config.modelID = "house-1"
+        config.hostURL = "127.0.0.1"
+        config.hostPort = 8080
+        config.apiKey = "sk-local"
+        config.format = ModelFormat.OpenAI
+        customId = ModelManager.addCustomModel(config)
+        SettingsManager.addFavoriteModelID(customId)
+        SettingsManager.removeFavoriteModelID(customId)
+        Recorder.setRecordingState(RecordingState.Paused, false)
+        OnboardingManager.advancePage()
+        OnboardingManager.advancePage()
+        OnboardingManager.goBack()
+        RouteManager.navigate(RouteKind.Vocabulary)
+        RouteManager.navigate(RouteKind.Stats)
+        RouteManager.pop()
+    }
+}
+)");
+    ASSERT_TRUE(screen) << fixture.lastErrors().toStdString();
+    EXPECT_GT(screen->property("sections").toInt(), 0);
+    QMetaObject::invokeMethod(screen, "run");
+    EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();
+
+    const QString created = screen->property("created").toString();
+    EXPECT_EQ(created, "Meeting");
+    const std::optional<Mode> stored = fixture.modeManager().mode(created);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(screen->property("matched").toString(), stored->key);
+
+    const QString customId = screen->property("customId").toString();
+    ASSERT_FALSE(customId.isEmpty());
+    const auto custom = std::find_if(fixture.modelManager().customModels().begin(),
+                                     fixture.modelManager().customModels().end(),
+                                     [&](const Model &m) { return m.id == customId; });
+    ASSERT_NE(custom, fixture.modelManager().customModels().end());
+    EXPECT_EQ(custom->name, "House model");
+    EXPECT_EQ(custom->hostPort, 8080);
+    EXPECT_FALSE(fixture.settingsManager().favoriteModelIDs().contains(customId));
+
+    EXPECT_EQ(fixture.recorder().recordingState(), RecordingState::paused);
+    EXPECT_EQ(screen->property("page").toInt(), 1);
+    ASSERT_EQ(fixture.routeManager().depth(), 1);
+    EXPECT_EQ(fixture.routeManager().path().first().kind, Route::Case::vocabulary);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace sonavra::keyboardkit {
+
+// The text field the keyboard types into.
+class TextDocumentProxy
+{
+public:
+    virtual ~TextDocumentProxy() = default;
+
+    // The field's text before the cursor; none when no field is focused or it tells nothing.
+    virtual std::optional<QString> documentContextBeforeInput() const = 0;
+    virtual void insertText(const QString &text) = 0;
+    // Deletes `count` characters before the cursor.
+    virtual void deleteBackward(int count = 1) = 0;
+};
+
+} // namespace sonavra::keyboardkit

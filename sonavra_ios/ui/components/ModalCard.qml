@@ -1,0 +1,55 @@
+import QtQuick
+import Sonavra.Components
+
+// The rounded card a modal shows its content in, clear of the screen's edges. Anything inside
+// closes the modal with dismissModal() (ModalButton finds the card by itself).
+Item {
+    id: root
+
+    property Component contentComponent: null
+    readonly property bool modalScope: true
+    // The standard margin between the card and the screen's edges.
+    readonly property real outerPadding: 16
+
+    signal dismissRequested()
+
+    function dismissModal() {
+        dismissRequested()
+    }
+
+    implicitHeight: body.implicitHeight + 2 * outerPadding
+
+    SoftShadow {
+        anchors.fill: body
+        radius: 34
+        blur: 24
+        offsetY: 8
+        color: Theme.hex(Theme.dark ? "#00000073" : "#0000001F")
+    }
+
+    Rectangle {
+        id: body
+        x: root.outerPadding
+        y: root.outerPadding
+        width: root.width - 2 * root.outerPadding
+        implicitHeight: loader.implicitHeight + 28
+        height: implicitHeight
+        radius: 34
+        color: Theme.hex(Theme.dark ? "#1A1A1AD9" : "#FFFFFFD9")
+        border.width: 1
+        border.color: Theme.hex(Theme.dark ? "#FFFFFF0D" : "#0000000D")
+
+        // Taps on the card stay on the card.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Loader {
+            id: loader
+            x: 14
+            y: 14
+            width: parent.width - 28
+            sourceComponent: root.contentComponent
+        }
+    }
+}

@@ -1,0 +1,246 @@
+#include "ui/components/SymbolIcon.h"
+
+#include "foundation/qml/SymbolIcons.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSvgRenderer>
+
+namespace sonavra {
+
+namespace {
+
+struct Row
+{
+    const char *symbol;
+    const char *icon;
+};
+
+// Symbols the shared table does not hold, mostly the icon picker's set, with the theme icon
+// that comes closest.
+const Row extra[] = {
+    {"questionmark.square.dashed", "draw-rectangle"},
+    {"text.book.closed.fill", "kmouth-phrasebook"},
+    {"apple.terminal.fill", "utilities-terminal"},
+    {"graduationcap.fill", "applications-education"},
+    {"theatermasks.fill", "smiley-shape"},
+    {"film", "kdenlive-show-video"},
+    {"stethoscope", "help-hint"},
+    {"scroll.fill", "x-shape-text"},
+    {"music.note.list", "media-playlist-normal"},
+    {"face.smiling", "smiley"},
+    {"text.bubble.fill", "dialog-messages"},
+    {"heart.rectangle.fill", "emblem-favorite"},
+    {"frying.pan.fill", "kstars_planets"},
+    {"pencil.and.outline", "show-path-outline"},
+    {"translate", "languages"},
+    {"sailboat.fill", "anchor"},
+    {"eyeglasses", "view-visible"},
+    {"megaphone.fill", "speaker"},
+    {"briefcase.fill", "labplot-workbook"},
+    {"triangle.fill", "draw-triangle"},
+    {"diamond.fill", "draw-polygon"},
+    {"hexagon.fill", "hexagon-shape"},
+    {"bolt.fill", "flash"},
+    {"chevron.down", "go-down"},
+    {"arrow.up.right.square", "link"},
+};
+
+int sizeRank(const QString &sizeFolder)
+{
+    static const QStringList order = {QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("16"),
+                                      QStringLiteral("32"), QStringLiteral("symbolic"), QStringLiteral("48"),
+                                      QStringLiteral("64")};
+    const qsizetype i = order.indexOf(sizeFolder);
+    return i < 0 ? int(order.size()) : int(i);
+}
+
+// Theme icon name -> best file, for the extra names, indexed once.
+const QHash<QString, QString> &extraFiles()
+{
+    static const QHash<QString, QString> files = [] {
+        QSet<QString> wanted;
+        for (const Row &row : extra)
+            wanted.insert(QString::fromLatin1(row.icon));
+        QHash<QString, QString> found;
+        QHash<QString, int> ranks;
+        for (const QString &root : SymbolIcons::themeRoots()) {
+            QDirIterator it(root, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo file(it.next());
+                const QString name = file.completeBaseName();
+                if (!wanted.contains(name))
+                    continue;
+                const int rank = sizeRank(file.dir().dirName());
+                if (!found.contains(name) || rank < ranks.value(name)) {
+                    found.insert(name, file.absoluteFilePath());
+                    ranks.insert(name, rank);
+                }
+            }
+        }
+        return found;
+    }();
+    return files;
+}
+
+const SymbolIcons &sharedTable()
+{
+    static const SymbolIcons table;
+    return table;
+}
+
+} // namespace
+
+SymbolIcon::SymbolIcon(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    setImplicitSize(m_pointSize, m_pointSize);
+    resolve();
+}
+
+QUrl SymbolIcon::sourceFor(const QString &symbolName)
+{
+    const QUrl shared = sharedTable().source(symbolName);
+    if (!shared.isEmpty())
+        return shared;
+    for (const Row &row : extra) {
+        if (symbolName == QLatin1String(row.symbol)) {
+            const QString file = extraFiles().value(QString::fromLatin1(row.icon));
+            return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
+        }
+    }
+    return {};
+}
+
+QStringList SymbolIcon::extraSymbols()
+{
+    QStringList out;
+    for (const Row &row : extra)
+        out.append(QString::fromLatin1(row.symbol));
+    return out;
+}
+
+void SymbolIcon::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    resolve();
+    emit nameChanged();
+}
+
+QString SymbolIcon::imageFile(const QString &name)
+{
+    static const QStringList images = {QStringLiteral("cassette"), QStringLiteral("micDrop"),
+                                       QStringLiteral("faceSad"), QStringLiteral("faceHappy")};
+    if (!images.contains(name))
+        return {};
+    return QStringLiteral(":/Sonavra/Components/images/%1.svg").arg(name);
+}
+
+void SymbolIcon::setImage(const QString &image)
+{
+    if (m_image == image)
+        return;
+    m_image = image;
+    resolve();
+    emit nameChanged();
+}
+
+void SymbolIcon::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    m_dirty = true;
+    update();
+    emit colorChanged();
+}
+
+void SymbolIcon::setPointSize(qreal size)
+{
+    if (qFuzzyCompare(m_pointSize, size))
+        return;
+    m_pointSize = size;
+    setImplicitSize(size, size);
+    emit pointSizeChanged();
+}
+
+void SymbolIcon::resolve()
+{
+    if (!m_image.isEmpty()) {
+        const QString file = imageFile(m_image);
+        m_known = !file.isEmpty();
+        m_source = m_known ? QUrl(QStringLiteral("qrc") + file) : QUrl();
+        m_dirty = true;
+        update();
+        return;
+    }
+    const QUrl source = sourceFor(m_name);
+    m_known = !source.isEmpty();
+    m_source = m_known ? source : sourceFor(QString::fromLatin1(fallbackSymbol));
+    m_dirty = true;
+    update();
+}
+
+void SymbolIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_dirty = true;
+        update();
+    }
+}
+
+QImage SymbolIcon::render(QSize pixels) const
+{
+    QFile file(m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile());
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Theme icons paint with the CSS "currentColor", which the renderer leaves unset; only the
+    // shape matters here, the colour is applied below.
+    svg.replace("currentColor", "#000000");
+    QSvgRenderer renderer(svg);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QSizeF icon = renderer.defaultSize();
+    icon.scale(QSizeF(pixels), Qt::KeepAspectRatio);
+    renderer.render(&p, QRectF(QPointF((pixels.width() - icon.width()) / 2, (pixels.height() - icon.height()) / 2), icon));
+    // One colour: the icon's shape, filled with `color`.
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), m_color);
+    return image;
+}
+
+QSGNode *SymbolIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    const QSizeF side = size();
+    if (side.isEmpty() || m_source.isEmpty() || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_dirty = true;
+    }
+    if (m_dirty) {
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        const QSize pixels = (side * dpr).toSize().expandedTo(QSize(1, 1));
+        node->setTexture(window()->createTextureFromImage(render(pixels)));
+        node->setFiltering(QSGTexture::Linear);
+        m_dirty = false;
+    }
+    node->setRect(QRectF(QPointF(0, 0), side));
+    return node;
+}
+
+} // namespace sonavra

@@ -1,0 +1,128 @@
+#include "ui/components/Theme.h"
+
+#include "foundation/UserDefaults.h"
+#include "foundation/records/Appearance.h"
+#include "language-models/Color.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace sonavra {
+
+namespace {
+
+Appearance appearanceOf(bool dark)
+{
+    return dark ? Appearance::dark : Appearance::light;
+}
+
+} // namespace
+
+Theme::Theme(QObject *parent)
+    : QObject(parent)
+{
+    applyStoredColorScheme();
+    // Colours resolved outside QML (share images, the sky) follow the same scheme.
+    Color::setAppearanceSource([] { return appearanceOf(Theme::instance()->dark()); });
+}
+
+Theme *Theme::instance()
+{
+    static Theme *theme = new Theme;
+    return theme;
+}
+
+Theme *Theme::create(QQmlEngine *, QJSEngine *)
+{
+    Theme *theme = instance();
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
+}
+
+void Theme::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+}
+
+void Theme::setFontScale(double scale)
+{
+    scale = std::clamp(scale, minimumFontScale, maximumFontScale);
+    if (qFuzzyCompare(m_fontScale, scale))
+        return;
+    m_fontScale = scale;
+    emit fontScaleChanged();
+}
+
+void Theme::setGlassEffectDisabled(bool disabled)
+{
+    if (m_glassEffectDisabled == disabled)
+        return;
+    m_glassEffectDisabled = disabled;
+    emit glassChanged();
+}
+
+void Theme::setMotion(int motion)
+{
+    motion = motion > 0 ? 1 : 0;
+    if (m_motion == motion)
+        return;
+    m_motion = motion;
+    emit motionChanged();
+}
+
+void Theme::applyStoredColorScheme()
+{
+    switch (storedColorSchemePreference(UserDefaults::standard())) {
+    case ColorSchemePreference::light:
+        setDark(false);
+        break;
+    case ColorSchemePreference::dark:
+        setDark(true);
+        break;
+    case ColorSchemePreference::system: {
+        // The desktop palette decides; asked directly so the appearance source set above
+        // (which reads this object) is not consulted.
+        Color::setAppearanceSource({});
+        setDark(Color::currentAppearance() == Appearance::dark);
+        Color::setAppearanceSource([] { return appearanceOf(Theme::instance()->dark()); });
+        break;
+    }
+    }
+}
+
+QColor Theme::hex(const QString &text) const
+{
+    return Color::fromHex(text);
+}
+
+QColor Theme::pick(const QString &light, const QString &dark) const
+{
+    return Color::fromHex(m_dark ? dark : light);
+}
+
+QColor Theme::labelPrimary() const { return Color::primaryLabel().resolve(appearanceOf(m_dark)); }
+QColor Theme::labelSecondary() const { return Color::secondaryLabel().resolve(appearanceOf(m_dark)); }
+QColor Theme::labelSecondaryVivid() const { return Color::mutedLabel().resolve(appearanceOf(m_dark)); }
+QColor Theme::labelTertiary() const { return Color::tertiaryLabel().resolve(appearanceOf(m_dark)); }
+QColor Theme::labelQuaternary() const { return Color::quaternaryLabel().resolve(appearanceOf(m_dark)); }
+QColor Theme::surfaceBase() const { return Color::cardBackground().resolve(appearanceOf(m_dark)); }
+QColor Theme::surfaceCard() const { return Color::raisedFill().resolve(appearanceOf(m_dark)); }
+QColor Theme::surfaceTranslucent() const { return Color::raisedFillTranslucent().resolve(appearanceOf(m_dark)); }
+QColor Theme::overlayBackground() const { return Color::overlayBackground().resolve(appearanceOf(m_dark)); }
+QColor Theme::fillSecondary() const { return Color::secondaryFill().resolve(appearanceOf(m_dark)); }
+QColor Theme::fillTertiary() const { return Color::tertiaryFill().resolve(appearanceOf(m_dark)); }
+QColor Theme::fillQuaternary() const { return Color::quaternaryFill().resolve(appearanceOf(m_dark)); }
+QColor Theme::separatorLine() const { return Color::contrastSurface().resolve(appearanceOf(m_dark)); }
+QColor Theme::accentBlue() const { return Color::accentBlue().resolve(appearanceOf(m_dark)); }
+QColor Theme::accentRed() const { return Color::accentRed().resolve(appearanceOf(m_dark)); }
+QColor Theme::accentOrange() const { return Color::accentOrange().resolve(appearanceOf(m_dark)); }
+// The system green of status dots.
+QColor Theme::accentGreen() const { return pick(QStringLiteral("#34C759"), QStringLiteral("#30D158")); }
+QColor Theme::pureWhite() const { return Color::hexWhite(); }
+
+} // namespace sonavra

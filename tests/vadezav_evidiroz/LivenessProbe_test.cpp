@@ -1,0 +1,43 @@
+#include "LivenessProbe.h"
+
+#include "ToolbarRig.h"
+
+#include "tests/support/Await.h"
+
+namespace keyboard::test {
+namespace {
+
+using N = sonavra::DarwinNotification;
+
+class LivenessProbeTest : public ToolbarRig {};
+
+TEST_F(LivenessProbeTest, AnAnsweringAppIsAliveAndOtherNotificationsDoNotEndTheWait)
+{
+    QObject::connect(appNotifier.get(), &sonavra::DarwinNotifier::received, appNotifier.get(), [this](N kind) {
+        if (kind == N::ping) {
+            appNotifier->post(N::portalUpdateFromApp);
+            appNotifier->post(N::pong);
+        }
+    });
+    auto stream = keyboardNotifier->events();
+    EXPECT_TRUE(sonavra::test::await(pingApp(*keyboardNotifier, *stream, std::chrono::milliseconds(2000))));
+}
+
+TEST_F(LivenessProbeTest, ASilentAppIsNotAlive)
+{
+    auto stream = keyboardNotifier->events();
+    EXPECT_FALSE(sonavra::test::await(pingApp(*keyboardNotifier, *stream, std::chrono::milliseconds(50))));
+    EXPECT_EQ(posted(), QList<N>{N::ping});
+}
+
+TEST_F(LivenessProbeTest, APongAlreadyBufferedCounts)
+{
+    auto stream = keyboardNotifier->events();
+    appNotifier->post(N::pong);
+    run(50);
+    ASSERT_FALSE(stream->isEmpty());
+    EXPECT_TRUE(sonavra::test::await(pingApp(*keyboardNotifier, *stream, std::chrono::milliseconds(50))));
+}
+
+} // namespace
+} // namespace keyboard::test

@@ -1,0 +1,119 @@
+// Dictated text reaching real Qt and GTK fields through IBus: this test plays the app (it writes
+// the finished transcript into the shared state and posts portalUpdateFromApp), the keyboard runs
+// as ibus-daemon started it, and the fields report what they hold.
+#include "KeyboardDesktop.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+namespace keyboard::test {
+namespace {
+
+struct Case
+{
+    const char *name;
+    QString before;
+    QString dictated;
+    QString after;
+};
+
+const QList<Case> &singleLineCases()
+{
+    static const QList<Case> cases{
+        {"a sentence end gets a space and a capital", "Hello.", "world", "Hello. World"},
+        {"mid-sentence text is lower-cased after a space", "hello", "The cat", "hello the cat"},
+        {"a trailing space is not doubled", "hello ", "The cat", "hello the cat"},
+        {"a no-break space after a full stop", QStringLiteral("the end.\u00A0"), "next", QStringLiteral("the end.\u00A0Next")},
+        {"an empty field starts a sentence", "", "hello", "Hello"},
+        {"the pronoun keeps its capital", "so", "I think", "so I think"},
+        {"text after non-ASCII keeps its place", QStringLiteral("naïve café ☕"), "Then", QStringLiteral("naïve café ☕ then")},
+    };
+    return cases;
+}
+
+void settle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class TextFieldsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        desktop.resetState();
+        ASSERT_TRUE(desktop.activateKeyboard());
+    }
+
+    // Each case: the field holds `before`, the app finishes `dictated`, the field then holds `after`
+    // and the result is gone from the shared state.
+    void dictateInto(FieldClient &field, const QList<Case> &cases)
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            field.setText(c.before);
+            ASSERT_TRUE(field.waitForText(c.before));
+            settle(150); // the field's new surrounding text travels through the daemon
+            desktop.deliver(c.dictated);
+            EXPECT_TRUE(field.waitForText(c.after)) << "field holds: " << field.text().toStdString();
+            EXPECT_FALSE(desktop.portal().read().pendingResult.has_value());
+        }
+    }
+
+    KeyboardDesktop desktop;
+};
+
+TEST_F(TextFieldsTest, DictatedTextLandsInAQtLineEditByTheInsertionRules)
+{
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {}, desktop.clientEnvironment())) << field.errors().toStdString();
+    dictateInto(field, singleLineCases());
+}
+
+TEST_F(TextFieldsTest, DictatedTextLandsInAGtkEntryByTheInsertionRules)
+{
+    FieldClient field;
+    ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD}, desktop.clientEnvironment()))
+        << field.errors().toStdString();
+    dictateInto(field, singleLineCases());
+}
+
+TEST_F(TextFieldsTest, ALineFeedStartsASentenceWithoutASpace)
+{
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("--multiline")}, desktop.clientEnvironment()))
+        << field.errors().toStdString();
+    dictateInto(field, {{"after a line feed", "Hi\n", "ok", "Hi\nOk"}});
+}
+
+TEST_F(TextFieldsTest, AResultWaitingWhileNoFieldHadFocusIsTypedWhenOneGetsIt)
+{
+    desktop.deliver(QStringLiteral("waiting text"));
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {}, desktop.clientEnvironment())) << field.errors().toStdString();
+    EXPECT_TRUE(field.waitForText(QStringLiteral("Waiting text"))) << field.text().toStdString();
+    EXPECT_FALSE(desktop.portal().read().pendingResult.has_value());
+}
+
+TEST_F(TextFieldsTest, AResultOfADictationStartedInTheAppIsNeitherTypedNorCleared)
+{
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("kept")}, desktop.clientEnvironment()));
+    const QUuid id = desktop.deliver(QStringLiteral("not for the keyboard"), sonavra::InvocationSource::app());
+    settle(400);
+    EXPECT_EQ(field.text(), QStringLiteral("kept"));
+    const auto pending = desktop.portal().read().pendingResult;
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->id, id);
+
+    // The keyboard is listening all the same: its own result lands.
+    desktop.deliver(QStringLiteral("mine"));
+    EXPECT_TRUE(field.waitForText(QStringLiteral("kept mine"))) << field.text().toStdString();
+}
+
+} // namespace
+} // namespace keyboard::test

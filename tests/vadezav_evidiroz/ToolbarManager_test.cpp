@@ -1,0 +1,326 @@
+#include "ToolbarRig.h"
+
+#include "tests/support/Await.h"
+
+namespace keyboard::test {
+namespace {
+
+using sonavra::DarwinNotification;
+using sonavra::InvocationSource;
+using sonavra::PortalMode;
+using sonavra::PortalState;
+using sonavra::RecordingState;
+using N = DarwinNotification;
+
+class ToolbarManagerTest : public ToolbarRig {};
+
+TEST_F(ToolbarManagerTest, TheKeyAndTheSlotFollowTheAppsRecordingState)
+{
+    const struct { RecordingState state; ActionState action; AuxiliaryState slot; } table[] = {
+        {RecordingState::initializing, ActionState::working, AuxiliaryState::cancel},
+        {RecordingState::ready, ActionState::ready, AuxiliaryState::modeSwitcher},
+        {RecordingState::recording, ActionState::recording, AuxiliaryState::cancel},
+        {RecordingState::paused, ActionState::ready, AuxiliaryState::modeSwitcher},
+        {RecordingState::processing, ActionState::working, AuxiliaryState::cancel},
+        {RecordingState::printing, ActionState::working, AuxiliaryState::cancel},
+        {RecordingState::complete, ActionState::ready, AuxiliaryState::modeSwitcher},
+    };
+    SonaToolbarManager &toolbar = makeManager();
+    for (const auto &row : table) {
+        SCOPED_TRACE(sonavra::rawValue(row.state).toStdString());
+        PortalState state;
+        state.recordingState = row.state;
+        toolbar.apply(state);
+        EXPECT_EQ(toolbar.actionState(), row.action);
+        EXPECT_EQ(toolbar.auxiliaryState(), row.slot);
+    }
+}
+
+TEST_F(ToolbarManagerTest, ATapWithACaptureSessionAsksTheAppToRecordWithoutOpeningIt)
+{
+    writeState([](PortalState &s) { s.hasCaptureSession = true; });
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setHostBundleIdentifier(QStringLiteral("gedit"));
+    int opened = 0;
+    toolbar.actionButtonTapped([&] { ++opened; });
+
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(posted(), QList<N>{N::toggleRecording});
+    const PortalState state = appPortal->read();
+    EXPECT_EQ(state.recordingState, RecordingState::recording);
+    EXPECT_EQ(state.source, InvocationSource::keyboard(QStringLiteral("gedit")));
+    EXPECT_EQ(toolbar.actionState(), ActionState::recording);
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::cancel);
+}
+
+TEST_F(ToolbarManagerTest, ATapWithoutACaptureSessionOpensTheAppAndAnnouncesTheRequest)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    int opened = 0;
+    toolbar.actionButtonTapped([&] { ++opened; });
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(posted(), QList<N>{N::portalUpdateFromKeyboard});
+    EXPECT_EQ(appPortal->read().source, InvocationSource::keyboard());
+}
+
+TEST_F(ToolbarManagerTest, TapsWhileRecordingStopAndWhileWorkingCancel)
+{
+    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; s.hasCaptureSession = true; });
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.actionButtonTapped({});
+    EXPECT_EQ(toolbar.actionState(), ActionState::working);
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
+    EXPECT_EQ(posted(), QList<N>{N::toggleRecording});
+
+    toolbar.actionButtonTapped({});
+    EXPECT_EQ(toolbar.actionState(), ActionState::working);
+    EXPECT_EQ(posted(), QList<N>{N::cancel});
+}
+
+TEST_F(ToolbarManagerTest, TheKeyStaysRedWhileTheAppStartsTheTakeItWasAskedFor)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.actionButtonTapped([] {});
+    PortalState state;
+    state.recordingState = RecordingState::initializing;
+    toolbar.apply(state);
+    EXPECT_EQ(toolbar.actionState(), ActionState::recording);
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::cancel);
+}
+
+TEST_F(ToolbarManagerTest, ARefusalFromTheAppTurnsTheKeyBackAndShowsWhy)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.actionButtonTapped([] {});
+    ASSERT_EQ(toolbar.actionState(), ActionState::recording);
+    toolbar.handle(N::recordingFailed);
+    EXPECT_EQ(toolbar.actionState(), ActionState::ready);
+    EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Something went wrong"));
+    toolbar.handle(N::recordingRejected);
+    EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Recording unavailable"));
+    run(150);
+    EXPECT_FALSE(toolbar.hasNotice()) << "an error notice goes after its time";
+}
+
+TEST_F(ToolbarManagerTest, TheRecompilingNoticeStaysUntilTheModelIsReady)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.handle(N::modelRecompiling);
+    run(150);
+    EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Recompiling model..."));
+    toolbar.handle(N::networkUnavailable);
+    toolbar.handle(N::modelRecompiled);
+    EXPECT_EQ(toolbar.noticeText(), QStringLiteral("No internet connection")) << "an error notice is left alone";
+    toolbar.handle(N::modelRecompiling);
+    toolbar.handle(N::modelRecompiled);
+    EXPECT_FALSE(toolbar.hasNotice());
+}
+
+TEST_F(ToolbarManagerTest, CancelResetsTheTakeAndTellsTheAppHowItShould)
+{
+    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; });
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.cancelTapped();
+    EXPECT_EQ(posted(), QList<N>{N::cancel});
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::ready);
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::modeSwitcher);
+
+    writeState([](PortalState &s) { s.pendingResult = sonavra::PendingResult{QUuid::createUuid(), "x"}; });
+    toolbar.cancelTapped();
+    EXPECT_EQ(posted(), QList<N>{N::portalUpdateFromKeyboard});
+    EXPECT_FALSE(appPortal->read().pendingResult.has_value());
+}
+
+TEST_F(ToolbarManagerTest, SwitchingModesWrapsAroundAndPublishesTheChoice)
+{
+    writeState([](PortalState &s) {
+        s.modes = {{"voice", "Voice", "mic"}, {"email", "Email", "envelope"}, {"note", "Note", "note"}};
+        s.activeModeKey = "voice";
+    });
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.switchMode(-1);
+    EXPECT_EQ(toolbar.activeModeName(), QStringLiteral("Note"));
+    EXPECT_EQ(appPortal->read().activeModeKey, QStringLiteral("note"));
+    EXPECT_EQ(posted(), QList<N>{N::portalUpdateFromKeyboard});
+    toolbar.switchMode(1);
+    EXPECT_EQ(toolbar.activeModeName(), QStringLiteral("Voice"));
+    EXPECT_TRUE(toolbar.modeNameIsDisplayed());
+    run(150);
+    EXPECT_FALSE(toolbar.modeNameIsDisplayed()) << "the name hides after its time";
+}
+
+TEST_F(ToolbarManagerTest, WithoutAnActiveModeTheSwitcherStartsFromTheFirst)
+{
+    writeState([](PortalState &s) {
+        s.modes = {{"voice", "Voice", "mic"}, {"email", "Email", "envelope"}};
+        s.activeModeKey = "gone";
+    });
+    SonaToolbarManager &toolbar = makeManager();
+    EXPECT_EQ(toolbar.activeModeName(), QStringLiteral("Default"));
+    toolbar.switchMode(1);
+    EXPECT_EQ(toolbar.activeModeName(), QStringLiteral("Email"));
+}
+
+TEST_F(ToolbarManagerTest, SuggestionsTakeTheSlotOnlyWhenOfferedAndLinger)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.updateSuggestions({"hello"});
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::modeSwitcher) << "predictions are off by default";
+    defaults->setValue("predictiveSuggestionsEnabled", true);
+    toolbar.updateSuggestions({"hello"});
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::autocomplete);
+    PortalState state;
+    toolbar.apply(state);
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::autocomplete) << "the shared state never replaces the bar";
+    toolbar.updateSuggestions({});
+    run(30);
+    toolbar.updateSuggestions({"again"});
+    run(100);
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::autocomplete) << "new suggestions keep it up";
+    toolbar.updateSuggestions({});
+    run(150);
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::modeSwitcher);
+
+    toolbar.actionButtonTapped([] {});
+    toolbar.updateSuggestions({"hello"});
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::cancel) << "a take keeps its Cancel button";
+}
+
+// --- insertion of the app's result ---
+
+class InsertionTest : public ToolbarRig
+{
+protected:
+    QUuid deliver(const QString &text, InvocationSource source = InvocationSource::keyboard())
+    {
+        const QUuid id = QUuid::createUuid();
+        writeState([&](PortalState &s) {
+            s.source = source;
+            s.recordingState = RecordingState::complete;
+            s.pendingResult = sonavra::PendingResult{id, text};
+        });
+        return id;
+    }
+};
+
+TEST_F(InsertionTest, AResultIsTypedOnceAndClearedByItsId)
+{
+    field.text = QStringLiteral("Hello.");
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    deliver("world");
+    toolbar.handle(N::portalUpdateFromApp);
+    toolbar.handle(N::portalUpdateFromApp);
+    EXPECT_EQ(field.text, QStringLiteral("Hello. World"));
+    EXPECT_EQ(field.inserts, 1);
+    EXPECT_FALSE(appPortal->read().pendingResult.has_value());
+    EXPECT_TRUE(posted().isEmpty());
+}
+
+TEST_F(InsertionTest, AHiddenKeyboardKeepsTheResultForItsNextAppearance)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    const QUuid id = deliver("later");
+    toolbar.handle(N::portalUpdateFromApp);
+    EXPECT_EQ(field.inserts, 0);
+    EXPECT_EQ(appPortal->read().pendingResult->id, id);
+}
+
+TEST_F(InsertionTest, ResultsOfTheAppOrAShortcutAreNotTheKeyboards)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    for (const InvocationSource &source : {InvocationSource::app(), InvocationSource::shortcut()}) {
+        const QUuid id = deliver("theirs", source);
+        toolbar.handle(N::portalUpdateFromApp);
+        EXPECT_EQ(field.inserts, 0);
+        EXPECT_EQ(appPortal->read().pendingResult->id, id);
+    }
+}
+
+TEST_F(InsertionTest, ANewerResultThatArrivedMeanwhileIsLeftForTheNextPass)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    deliver("first");
+    const PortalState snapshot = appPortal->read();
+    const QUuid newer = deliver("second");
+    toolbar.insertPendingResult(snapshot);
+    EXPECT_EQ(field.text, QStringLiteral("First"));
+    EXPECT_EQ(appPortal->read().pendingResult->id, newer);
+}
+
+TEST_F(InsertionTest, AFieldThatDoesNotChangeIsReportedOnceAndTheResultStillCleared)
+{
+    field.refuses = true;
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    deliver("lost");
+    toolbar.handle(N::portalUpdateFromApp);
+    EXPECT_EQ(posted(), QList<N>{N::pasteInsertFailed});
+    EXPECT_FALSE(appPortal->read().pendingResult.has_value());
+}
+
+TEST_F(InsertionTest, AnEmptyTextTypesNothingPostsNothingAndIsCleared)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    deliver("");
+    toolbar.handle(N::portalUpdateFromApp);
+    EXPECT_EQ(field.inserts, 0);
+    EXPECT_TRUE(posted().isEmpty());
+    EXPECT_FALSE(appPortal->read().pendingResult.has_value());
+}
+
+TEST_F(InsertionTest, CapitalisationCanBeSwitchedOffInTheSharedDefaults)
+{
+    defaults->setValue("autocapitalizeInsertEnabled", false);
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    deliver("hello");
+    toolbar.handle(N::portalUpdateFromApp);
+    EXPECT_EQ(field.text, QStringLiteral("hello"));
+}
+
+// --- the liveness check when the keyboard is set up ---
+
+TEST_F(ToolbarManagerTest, AStaleTakeIsResetWhenTheAppDoesNotAnswerTwice)
+{
+    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; s.hasCaptureSession = true; });
+    SonaToolbarManager &toolbar = makeManager();
+    ASSERT_EQ(toolbar.actionState(), ActionState::recording);
+    sonavra::test::await(toolbar.setUpIfNeeded());
+    EXPECT_EQ(posted(), (QList<N>{N::ping, N::ping}));
+    const PortalState state = appPortal->read();
+    EXPECT_EQ(state.recordingState, RecordingState::ready);
+    EXPECT_FALSE(state.hasCaptureSession);
+    EXPECT_EQ(toolbar.actionState(), ActionState::ready);
+    EXPECT_TRUE(toolbar.didSetup());
+}
+
+TEST_F(ToolbarManagerTest, ATakeTheAppAnswersForIsLeftAlone)
+{
+    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; });
+    QObject::connect(appNotifier.get(), &sonavra::DarwinNotifier::received, appNotifier.get(), [this](N kind) {
+        if (kind == N::ping)
+            appNotifier->post(N::pong);
+    });
+    SonaToolbarManager &toolbar = makeManager();
+    sonavra::test::await(toolbar.setUpIfNeeded());
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::recording);
+}
+
+TEST_F(ToolbarManagerTest, APendingResultIsNotProbed)
+{
+    writeState([](PortalState &s) {
+        s.recordingState = RecordingState::processing;
+        s.pendingResult = sonavra::PendingResult{QUuid::createUuid(), "kept"};
+    });
+    SonaToolbarManager &toolbar = makeManager();
+    sonavra::test::await(toolbar.setUpIfNeeded());
+    EXPECT_TRUE(posted().isEmpty());
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
+}
+
+} // namespace
+} // namespace keyboard::test

@@ -1,0 +1,223 @@
+#include "KeyboardController.h"
+
+#include "KeyboardLayoutSelection.h"
+
+#include "foundation/AppEnvironment.h"
+
+#include <QUuid>
+
+namespace keyboard {
+
+using sonavra::keyboardkit::KeyboardContext;
+
+namespace {
+
+std::optional<QString> &activeInstanceIdentity()
+{
+    static std::optional<QString> identity;
+    return identity;
+}
+
+} // namespace
+
+std::optional<QString> KeyboardController::activeInstance()
+{
+    return activeInstanceIdentity();
+}
+
+std::optional<QUrl> KeyboardController::keyboardURL()
+{
+    const QUrl url(sonavra::AppEnvironment::urlScheme() + QStringLiteral("://keyboard"), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+KeyboardController::KeyboardController(Dependencies deps, QObject *parent)
+    : QObject(parent),
+      m_deps(std::move(deps)),
+      m_instanceID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8)),
+      m_context(m_deps.proxy)
+{
+    connect(&m_context, &KeyboardContext::localeChanged, this, &KeyboardController::layoutChanged);
+    connect(&m_context, &KeyboardContext::keyboardCaseChanged, this, &KeyboardController::keyboardCaseChanged);
+}
+
+KeyboardController::~KeyboardController() = default;
+
+SonaToolbarManager &KeyboardController::toolbarManager()
+{
+    if (!m_toolbar) {
+        m_toolbar = std::make_unique<SonaToolbarManager>(m_instanceID, m_context, m_feedback, *m_deps.portal,
+                                                         *m_deps.notifier, *m_deps.defaults, m_deps.timing);
+    }
+    return *m_toolbar;
+}
+
+void KeyboardController::viewDidLoad()
+{
+    startDarwinObserver();
+    toolbarManager().setUpIfNeeded();
+    if (m_deps.hostDetection) {
+        QPointer<KeyboardController> self(this);
+        m_deps.hostDetection->install(
+            [self](const std::optional<QString> &host) {
+                if (self)
+                    self->toolbarManager().setHostBundleIdentifier(host);
+            },
+            m_deps.reportClient, m_deps.hostDetectionAvailable);
+    }
+}
+
+void KeyboardController::viewDidAppear()
+{
+    startDarwinObserver();
+    activeInstanceIdentity() = m_instanceID;
+    SonaToolbarManager &toolbar = toolbarManager();
+    toolbar.setViewVisible(true);
+    const sonavra::PortalState state = toolbar.portal().read();
+    toolbar.apply(state);
+    toolbar.insertPendingResult(state);
+    applyLanguageOverride();
+    applyAutocapitalization();
+    if (m_deps.hostDetection)
+        m_deps.hostDetection->beginSession(m_instanceID);
+}
+
+void KeyboardController::viewDidDisappear()
+{
+    toolbarManager().keyboardDidDisappear();
+    if (m_deps.hostDetection)
+        m_deps.hostDetection->endSession(m_instanceID);
+}
+
+void KeyboardController::textDidChange()
+{
+    applyAutocapitalization();
+}
+
+void KeyboardController::toolkitDidStart()
+{
+    m_nextWordPrediction = storedBool(QStringLiteral("predictiveSuggestionsEnabled")).value_or(false);
+    m_feedback.isHapticFeedbackEnabled = false; // no haptics engine on a desktop
+    applyLanguageOverride();
+}
+
+void KeyboardController::startDarwinObserver()
+{
+    if (m_events)
+        return;
+    m_events = m_deps.notifier->events();
+    connect(m_events.get(), &sonavra::DarwinEventStream::available, this, &KeyboardController::drainNotifications,
+            Qt::QueuedConnection);
+    drainNotifications();
+}
+
+void KeyboardController::drainNotifications()
+{
+    while (m_events) {
+        const std::optional<sonavra::DarwinNotification> event = m_events->take();
+        if (!event)
+            return;
+        // Only the keyboard that appeared last reacts; an older one drops what it hears.
+        if (activeInstanceIdentity() == m_instanceID)
+            toolbarManager().handle(*event);
+    }
+}
+
+std::optional<bool> KeyboardController::storedBool(const QString &key) const
+{
+    const QVariant value = m_deps.defaults->value(key);
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+void KeyboardController::applyAutocapitalization()
+{
+    m_deps.defaults->sync();
+    const bool enabled = storedBool(QStringLiteral("autocapitalizationEnabled")).value_or(m_context.isAutocapitalizationEnabled());
+    m_context.setAutocapitalizationEnabled(enabled);
+    m_context.setAutocapitalizationTypeOverride(enabled ? std::nullopt
+                                                        : std::optional(KeyboardContext::AutocapitalizationType::none));
+    if (!enabled && m_context.keyboardCase() != KeyboardContext::KeyboardCase::capsLocked)
+        m_context.setKeyboardCase(KeyboardContext::KeyboardCase::lowercased);
+    if (enabled && m_context.keyboardCase() != KeyboardContext::KeyboardCase::capsLocked) {
+        // Upper case at the start of a field and after a sentence end.
+        const std::optional<QString> before = m_context.textDocumentProxy().documentContextBeforeInput();
+        const QString trimmed = before.value_or(QString()).trimmed();
+        const bool sentenceStart = trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('.'))
+                                   || trimmed.endsWith(QLatin1Char('!')) || trimmed.endsWith(QLatin1Char('?'));
+        const bool atWordStart = !before || before->isEmpty() || before->back().isSpace();
+        m_context.setKeyboardCase(sentenceStart && atWordStart ? KeyboardContext::KeyboardCase::uppercased
+                                                               : KeyboardContext::KeyboardCase::lowercased);
+    }
+}
+
+void KeyboardController::applyLanguageOverride()
+{
+    const QVariant stored = m_deps.defaults->value(QStringLiteral("keyboardLanguageOverride"));
+    const QString code = stored.typeId() == QMetaType::QString ? stored.toString() : QStringLiteral("system");
+    const std::optional<QString> system = m_deps.systemLanguage ? m_deps.systemLanguage() : std::nullopt;
+    const std::optional<QString> locale
+        = sonavra::keyboardkit::resolveKeyboardLocale(code, sonavra::keyboardkit::supportedKeyboardLocales(), system);
+    if (locale)
+        m_context.setLocale(*locale);
+}
+
+sonavra::keyboardkit::KeyboardLayout KeyboardController::currentLayout() const
+{
+    const QVariant stored = m_deps.defaults->value(QStringLiteral("keyboardLayoutOverride"));
+    const QString choice = stored.typeId() == QMetaType::QString ? stored.toString() : QStringLiteral("auto");
+    if (const auto layout = selectLayout(choice, m_context.locale(), m_context.deviceType()))
+        return *layout;
+    return sonavra::keyboardkit::buildLayout(sonavra::keyboardkit::defaultLayoutType(m_context.locale()),
+                                             m_context.deviceType());
+}
+
+QVariantList KeyboardController::letterRows() const
+{
+    QVariantList rows;
+    for (const QStringList &row : currentLayout().letterRows)
+        rows.append(QVariant(row));
+    return rows;
+}
+
+bool KeyboardController::upperCase() const
+{
+    return m_context.keyboardCase() != KeyboardContext::KeyboardCase::lowercased;
+}
+
+void KeyboardController::actionButtonTapped()
+{
+    const auto open = [this] {
+        if (const std::optional<QUrl> url = keyboardURL(); url && m_deps.openURL)
+            m_deps.openURL(*url);
+    };
+    toolbarManager().actionButtonTapped(open);
+}
+
+void KeyboardController::typeKey(const QString &key)
+{
+    QString text = key;
+    if (upperCase())
+        text = text.toUpper();
+    m_context.textDocumentProxy().insertText(text);
+    if (m_context.keyboardCase() == KeyboardContext::KeyboardCase::uppercased)
+        m_context.setKeyboardCase(KeyboardContext::KeyboardCase::lowercased);
+    textDidChange();
+}
+
+void KeyboardController::deleteBackward()
+{
+    m_context.textDocumentProxy().deleteBackward(1);
+    textDidChange();
+}
+
+void KeyboardController::toggleShift()
+{
+    using Case = KeyboardContext::KeyboardCase;
+    m_context.setKeyboardCase(m_context.keyboardCase() == Case::lowercased ? Case::uppercased : Case::lowercased);
+}
+
+} // namespace keyboard

@@ -1,0 +1,22 @@
+#include "KeyboardLog.h"
+
+#include "foundation/Log.h"
+
+namespace keyboard::KeyboardLog {
+
+QString errorLine(const QString &message, const std::optional<QString> &errorDescription)
+{
+    return errorDescription ? message + QStringLiteral(": ") + *errorDescription : message;
+}
+
+void error(const QString &message, const std::optional<QString> &errorDescription, std::source_location where)
+{
+    sonavra::Log::error(errorLine(message, errorDescription), where);
+}
+
+void write(const QString &message, std::source_location where)
+{
+    sonavra::Log::error(sonavra::Log::sensitive(message), where);
+}
+
+} // namespace keyboard::KeyboardLog

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <source_location>
+
+namespace keyboard {
+
+// The keyboard's failure lines: the app's line format at the error level, never an error report
+// (the keyboard keeps none).
+namespace KeyboardLog {
+
+// "<message>: <error description>", or the message alone without an error.
+void error(const QString &message, const std::optional<QString> &errorDescription = std::nullopt,
+           std::source_location where = std::source_location::current());
+// The message is treated as private: release builds log "<private>" in its place.
+void write(const QString &message, std::source_location where = std::source_location::current());
+
+QString errorLine(const QString &message, const std::optional<QString> &errorDescription);
+
+} // namespace KeyboardLog
+
+} // namespace keyboard

@@ -1,0 +1,194 @@
+#include "KeyboardProgram.h"
+
+#include "ActionButtonModel.h"
+#include "KeyboardController.h"
+#include "ModeSwitcherModel.h"
+#include "RecordingWave.h"
+
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "platform/keyboardkit/IBusInputMethod.h"
+#include "platform/keyboardkit/X11Windows.h"
+#include "platform/language/WordNetLexicon.h"
+#include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtQml>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+
+namespace keyboard {
+
+namespace {
+
+constexpr int kContextWait = 250; // ms: longest wait for a newly focused field's text
+
+// The app program: beside this one when installed together, else on PATH.
+QString appProgram()
+{
+    const QString sibling = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sonavra-ios"));
+    if (QFileInfo(sibling).isExecutable())
+        return sibling;
+    return QStandardPaths::findExecutable(QStringLiteral("sonavra-ios"));
+}
+
+void openURL(const QUrl &url)
+{
+    const QString program = appProgram();
+    if (program.isEmpty()) {
+        sonavra::Log::error(QStringLiteral("The app program sonavra-ios was not found; cannot open ") + url.toString());
+        return;
+    }
+    if (!QProcess::startDetached(program, {url.toString()}))
+        sonavra::Log::error(QStringLiteral("Could not start the app to open ") + url.toString());
+}
+
+std::optional<QString> systemLanguage()
+{
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (languages.isEmpty())
+        return std::nullopt;
+    return languages.first();
+}
+
+void registerTypes()
+{
+    qmlRegisterUncreatableMetaObject(keyboard::staticMetaObject, "Sonavra.Keyboard", 1, 0, "Keyboard",
+                                     QStringLiteral("enumerations only"));
+    qmlRegisterUncreatableType<SonaToolbarManager>("Sonavra.Keyboard", 1, 0, "SonaToolbarManager",
+                                                   QStringLiteral("owned by the controller"));
+    qmlRegisterType<ActionButtonModel>("Sonavra.Keyboard", 1, 0, "ActionButtonModel");
+    qmlRegisterType<ModeSwitcherModel>("Sonavra.Keyboard", 1, 0, "ModeSwitcherModel");
+    qmlRegisterType<RecordingWaveModel>("Sonavra.Keyboard", 1, 0, "RecordingWaveModel");
+}
+
+} // namespace
+
+int runKeyboardProgram(QGuiApplication &application)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sonavra's dictation keyboard, an IBus input method"));
+    parser.addHelpOption();
+    const QCommandLineOption ibus(QStringLiteral("ibus"), QStringLiteral("Started by ibus-daemon from the component file."));
+    const QCommandLineOption xml(QStringLiteral("xml"), QStringLiteral("Print the IBus component file and exit."));
+    const QCommandLineOption activate(QStringLiteral("activate"), QStringLiteral("Make this the active input method."));
+    parser.addOptions({ibus, xml, activate});
+    parser.process(application);
+
+    sonavra::keyboardkit::EngineDescription description;
+    description.exec = QCoreApplication::applicationFilePath() + QStringLiteral(" --ibus");
+    if (parser.isSet(xml)) {
+        std::fputs(sonavra::keyboardkit::IBusInputMethod::componentXml(description).toUtf8().constData(), stdout);
+        return 0;
+    }
+
+    // The name check of the first dictated word reads the lexicon; load it before anyone waits.
+    QThreadPool::globalInstance()->start([] { sonavra::language::WordNetLexicon::shared(); });
+
+    sonavra::keyboardkit::IBusInputMethod inputMethod(description);
+
+    HostDetection hostDetection;
+    KeyboardController::Dependencies deps;
+    deps.proxy = &inputMethod;
+    deps.portal = &sonavra::Portal::keyboard();
+    deps.notifier = &sonavra::DarwinNotifier::keyboard();
+    deps.defaults = &sonavra::UserDefaults::appGroup();
+    deps.hostDetection = &hostDetection;
+    deps.openURL = openURL;
+    deps.systemLanguage = systemLanguage;
+    deps.hostDetectionAvailable = sonavra::keyboardkit::hasX11Display();
+    deps.reportClient = [&] {
+        if (inputMethod.hasFocus()) {
+            hostDetection.clientChanged(
+                HostDetection::hostFromClient(inputMethod.clientName(), sonavra::keyboardkit::activeWindowProgram));
+        }
+    };
+    KeyboardController controller(std::move(deps));
+
+    registerTypes();
+    qmlRegisterSingletonInstance("Sonavra.Keyboard", 1, 0, "KeyboardController", &controller);
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &application,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/vadezav_evidiroz/qml/KeyboardWindow.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+    // The keyboard never takes the focus from the field it types into.
+    window->setFlags(window->flags() | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint | Qt::Tool);
+
+    // Serving the engine last: the daemon creates it as soon as the name is taken, and everything
+    // it talks to must exist by then.
+    if (!inputMethod.start(parser.isSet(ibus))) {
+        std::fputs("vadezav-evidiroz: cannot reach ibus-daemon (is IBus running?)\n", stderr);
+        return 1;
+    }
+    controller.viewDidLoad();
+    controller.toolkitDidStart();
+    bool shown = false;
+    bool appeared = false;
+    QTimer contextWait;
+    contextWait.setSingleShot(true);
+    const auto appear = [&] {
+        contextWait.stop();
+        if (!shown || appeared)
+            return;
+        appeared = true;
+        controller.viewDidAppear();
+    };
+    QObject::connect(&contextWait, &QTimer::timeout, &controller, appear);
+    const auto follow = [&] {
+        const bool visible = inputMethod.isEnabled() && inputMethod.hasFocus() && !inputMethod.isPasswordField();
+        if (visible == shown)
+            return;
+        shown = visible;
+        if (visible) {
+            window->show();
+            // A waiting transcript is typed on appearance; it needs the text before the cursor,
+            // which a field sends just after it gets the focus.
+            if (inputMethod.awaitsSurroundingText())
+                contextWait.start(kContextWait);
+            else
+                appear();
+        } else {
+            window->hide();
+            contextWait.stop();
+            if (appeared)
+                controller.viewDidDisappear();
+            appeared = false;
+        }
+    };
+    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::focusChanged, &controller, follow);
+    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::enabledChanged, &controller, follow);
+    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::passwordFieldChanged, &controller, follow);
+    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::clientChanged, &controller,
+                     [&](const QString &client) {
+                         hostDetection.clientChanged(
+                             HostDetection::hostFromClient(client, sonavra::keyboardkit::activeWindowProgram));
+                     });
+    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::surroundingTextChanged, &controller,
+                     [&] {
+                         if (contextWait.isActive())
+                             appear();
+                         controller.textDidChange();
+                     });
+    if (parser.isSet(activate))
+        inputMethod.activate();
+    return application.exec();
+}
+
+} // namespace keyboard

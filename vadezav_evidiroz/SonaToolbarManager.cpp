@@ -1,0 +1,453 @@
+#include "SonaToolbarManager.h"
+
+#include "InsertionText.h"
+#include "LivenessProbe.h"
+
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+
+#include <QCoreApplication>
+
+#include <QCoro/QCoroTimer>
+
+namespace keyboard {
+
+using sonavra::DarwinNotification;
+using sonavra::InvocationSource;
+using sonavra::PortalState;
+using sonavra::RecordingError;
+using sonavra::RecordingState;
+
+SonaToolbarManager::SonaToolbarManager(QString instanceID, sonavra::keyboardkit::KeyboardContext &context,
+                                       const sonavra::keyboardkit::FeedbackSettings &feedbackSettings,
+                                       sonavra::Portal &portal, sonavra::DarwinNotifier &notifier,
+                                       QSettings &defaults, Timing timing, QObject *parent)
+    : QObject(parent), m_instanceID(std::move(instanceID)), m_context(context), m_feedback(feedbackSettings),
+      m_portal(portal), m_notifier(notifier), m_defaults(defaults), m_timing(timing)
+{
+    const PortalState state = m_portal.read();
+    m_hasCaptureSession = state.hasCaptureSession;
+    const ToolbarStates states = toolbarStatesFor(state.recordingState);
+    m_actionState = states.action;
+    m_auxiliaryState = states.auxiliary;
+    m_modes = state.modes;
+    for (const sonavra::PortalMode &mode : m_modes) {
+        if (mode.key == state.activeModeKey) {
+            m_activeMode = mode;
+            break;
+        }
+    }
+
+    for (QTimer *timer : {&m_modeNameDismiss, &m_autocompleteDismiss, &m_noticeDismiss})
+        timer->setSingleShot(true);
+    connect(&m_modeNameDismiss, &QTimer::timeout, this, [this] { setModeNameIsDisplayed(false); });
+    connect(&m_autocompleteDismiss, &QTimer::timeout, this,
+            [this] { setStates(std::nullopt, AuxiliaryState::modeSwitcher); });
+    connect(&m_noticeDismiss, &QTimer::timeout, this, &SonaToolbarManager::dismissNotice);
+    connect(this, &SonaToolbarManager::noticeChanged, this, &SonaToolbarManager::scheduleNoticeDismissal);
+    connect(this, &SonaToolbarManager::actionStateChanged, this, &SonaToolbarManager::buttonOutlineChanged);
+    connect(this, &SonaToolbarManager::hasCaptureSessionChanged, this, &SonaToolbarManager::buttonOutlineChanged);
+}
+
+QString SonaToolbarManager::activeModeName() const
+{
+    return m_activeMode ? m_activeMode->name : QCoreApplication::translate("SonaToolbarView", "Default");
+}
+
+void SonaToolbarManager::setViewVisible(bool visible)
+{
+    if (visible == m_isViewVisible)
+        return;
+    m_isViewVisible = visible;
+    emit isViewVisibleChanged();
+}
+
+QCoro::Task<void> SonaToolbarManager::setUpIfNeeded()
+{
+    if (m_didSetup || m_settingUp)
+        co_return;
+    m_settingUp = true;
+    QPointer<SonaToolbarManager> self(this);
+    co_await validateSharedState();
+    if (!self)
+        co_return;
+    co_await QCoro::sleepFor(m_timing.setupPause);
+    if (!self)
+        co_return;
+    showModeName(false);
+    m_didSetup = true;
+    m_settingUp = false;
+}
+
+bool SonaToolbarManager::needsProbe(const PortalState &state)
+{
+    if (state.pendingResult)
+        return false;
+    return state.hasCaptureSession || state.recordingState != RecordingState::ready;
+}
+
+QCoro::Task<bool> SonaToolbarManager::probeOnce()
+{
+    // The stream is opened before the ping goes out, so the answer cannot be missed.
+    std::unique_ptr<sonavra::DarwinEventStream> stream = m_notifier.events();
+    const bool answered = co_await pingApp(m_notifier, *stream, m_timing.probeTimeout);
+    co_return answered;
+}
+
+QCoro::Task<void> SonaToolbarManager::validateSharedState()
+{
+    QPointer<SonaToolbarManager> self(this);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) {
+            co_await QCoro::sleepFor(m_timing.probeRetryDelay);
+            if (!self)
+                co_return;
+        }
+        if (!needsProbe(m_portal.read()))
+            co_return;
+        const bool answered = co_await probeOnce();
+        if (!self)
+            co_return;
+        if (answered)
+            co_return;
+    }
+    // The state says a take is under way, but nobody answers for it.
+    m_portal.update(false, [](PortalState &state) {
+        state.recordingState = RecordingState::ready;
+        state.hasCaptureSession = false;
+    });
+    const PortalState state = m_portal.read();
+    apply(state);
+    insertPendingResult(state);
+}
+
+void SonaToolbarManager::setStates(std::optional<ActionState> action, std::optional<AuxiliaryState> auxiliary)
+{
+    const ActionState nextAction = action.value_or(m_actionState);
+    const AuxiliaryState nextAuxiliary = auxiliary.value_or(m_auxiliaryState);
+    if (nextAction != m_actionState) {
+        m_actionState = nextAction;
+        emit actionStateChanged();
+    }
+    if (nextAuxiliary != m_auxiliaryState) {
+        m_auxiliaryState = nextAuxiliary;
+        emit auxiliaryStateChanged();
+    }
+}
+
+void SonaToolbarManager::apply(const PortalState &state)
+{
+    ToolbarStates target = toolbarStatesFor(state.recordingState);
+    // A key that turned red on the keyboard's own request stays red while the app starts up.
+    if (state.recordingState == RecordingState::initializing && m_actionState == ActionState::recording)
+        target = {ActionState::recording, AuxiliaryState::cancel};
+    if (target.action != m_actionState)
+        setStates(target.action, std::nullopt);
+    if (m_auxiliaryState != AuxiliaryState::autocomplete && m_auxiliaryState != target.auxiliary)
+        setStates(std::nullopt, target.auxiliary);
+    if (state.modes != m_modes) {
+        m_modes = state.modes;
+        emit modesChanged();
+    }
+    std::optional<sonavra::PortalMode> active;
+    for (const sonavra::PortalMode &mode : state.modes) {
+        if (mode.key == state.activeModeKey) {
+            active = mode;
+            break;
+        }
+    }
+    setActiveMode(active);
+    setHasCaptureSession(state.hasCaptureSession);
+}
+
+void SonaToolbarManager::insertPendingResult(const PortalState &state)
+{
+    if (state.source.kind() != InvocationSource::Kind::keyboard)
+        return;
+    if (!m_isViewVisible)
+        return;
+    if (!state.pendingResult)
+        return;
+    const sonavra::PendingResult result = *state.pendingResult;
+    sonavra::keyboardkit::TextDocumentProxy &proxy = m_context.textDocumentProxy();
+    const std::optional<QString> before = proxy.documentContextBeforeInput();
+    setStates(ActionState::ready, std::nullopt);
+
+    // Cleared before typing: a clearing write that failed after the text went in would have it
+    // typed a second time at the next update.
+    const bool cleared = m_portal.update(false, [&result](PortalState &s) {
+        if (s.pendingResult && s.pendingResult->id == result.id)
+            s.pendingResult.reset();
+    });
+    if (!cleared && m_portal.read().pendingResult == result) {
+        sonavra::Log::error(QStringLiteral("The finished text could not be cleared from the shared state; not typing it"));
+        return;
+    }
+
+    const std::optional<QString> text = insertionText(result, before, autocapitalizeInsertEnabled());
+    if (!text)
+        return;
+    setStates(std::nullopt, AuxiliaryState::modeSwitcher);
+    proxy.insertText(*text);
+    const std::optional<QString> after = proxy.documentContextBeforeInput();
+    if (before == after)
+        m_notifier.post(DarwinNotification::pasteInsertFailed);
+}
+
+void SonaToolbarManager::handle(DarwinNotification notification)
+{
+    switch (notification) {
+    case DarwinNotification::portalUpdateFromApp: {
+        const PortalState state = m_portal.read();
+        apply(state);
+        insertPendingResult(state);
+        break;
+    }
+    case DarwinNotification::modelRecompiling:
+        setNotice(ToolbarNotice::recompilingModel());
+        break;
+    case DarwinNotification::modelRecompiled:
+        if (m_notice == ToolbarNotice::recompilingModel())
+            dismissNotice();
+        break;
+    case DarwinNotification::recordingRejected:
+        failure(RecordingError::modelNotFound);
+        break;
+    case DarwinNotification::recordingFailed:
+        failure(RecordingError::recordingFailed);
+        break;
+    case DarwinNotification::noVoiceDetected:
+        failure(RecordingError::noVoiceDetected);
+        break;
+    case DarwinNotification::networkUnavailable:
+        failure(RecordingError::networkUnavailable);
+        break;
+    default:
+        break;
+    }
+}
+
+void SonaToolbarManager::failure(RecordingError::Code code)
+{
+    setStates(ActionState::ready, std::nullopt);
+    const ToolbarNotice notice = ToolbarNotice::failure(code);
+    if (m_notice == notice) {
+        // The same failure again: its wait starts anew.
+        scheduleNoticeDismissal();
+        return;
+    }
+    setNotice(notice);
+}
+
+void SonaToolbarManager::keyboardDidDisappear()
+{
+    setViewVisible(false);
+    m_autocompleteDismiss.stop();
+    m_modeNameDismiss.stop();
+}
+
+void SonaToolbarManager::actionButtonTapped(const std::function<void()> &openApp)
+{
+    if (m_actionButtonIsToggling)
+        return;
+    m_actionButtonIsToggling = true;
+    playFeedback(QStringLiteral("mediumImpact"), QStringLiteral("input"));
+    m_modeNameDismiss.stop();
+    setModeNameIsDisplayed(false);
+    switch (m_actionState) {
+    case ActionState::ready:
+        startRecording(openApp);
+        break;
+    case ActionState::recording:
+        stopRecording();
+        break;
+    case ActionState::working:
+        m_notifier.post(DarwinNotification::cancel);
+        break;
+    }
+    m_actionButtonIsToggling = false;
+}
+
+void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
+{
+    setStates(ActionState::recording, AuxiliaryState::cancel);
+    bool hadCaptureSession = false;
+    const std::optional<QString> host = m_hostBundleIdentifier;
+    const bool changed = m_portal.update(false, [&](PortalState &state) {
+        hadCaptureSession = state.hasCaptureSession;
+        state.recordingState = RecordingState::recording;
+        state.pendingResult.reset();
+        state.source = InvocationSource::keyboard(host);
+    });
+    if (hadCaptureSession) {
+        m_notifier.post(DarwinNotification::toggleRecording);
+        return;
+    }
+    if (openApp)
+        openApp();
+    if (changed)
+        m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
+}
+
+void SonaToolbarManager::stopRecording()
+{
+    setStates(ActionState::working, AuxiliaryState::cancel);
+    const std::optional<QString> host = m_hostBundleIdentifier;
+    m_portal.update(false, [&](PortalState &state) {
+        state.recordingState = RecordingState::processing;
+        state.source = InvocationSource::keyboard(host);
+    });
+    m_notifier.post(DarwinNotification::toggleRecording);
+}
+
+void SonaToolbarManager::cancelTapped()
+{
+    const bool takeRunning = m_actionState != ActionState::ready;
+    if (takeRunning)
+        m_notifier.post(DarwinNotification::cancel);
+    playFeedback(QStringLiteral("mediumImpact"), QStringLiteral("delete"));
+    setStates(ActionState::ready, AuxiliaryState::modeSwitcher);
+    m_portal.update(!takeRunning, [](PortalState &state) {
+        state.recordingState = RecordingState::ready;
+        state.pendingResult.reset();
+    });
+}
+
+void SonaToolbarManager::switchMode(int step)
+{
+    if (m_modes.isEmpty())
+        return;
+    playFeedback(QStringLiteral("selectionChanged"), QStringLiteral("input"));
+    qsizetype index = 0;
+    if (m_activeMode) {
+        for (qsizetype i = 0; i < m_modes.size(); ++i) {
+            if (m_modes[i].key == m_activeMode->key) {
+                index = i;
+                break;
+            }
+        }
+    }
+    const qsizetype n = m_modes.size();
+    const qsizetype next = ((index + step) % n + n) % n;
+    const sonavra::PortalMode mode = m_modes[next];
+    setActiveMode(mode);
+    showModeName(true);
+    m_portal.update(true, [&mode](PortalState &state) { state.activeModeKey = mode.key; });
+}
+
+void SonaToolbarManager::showModeName(bool)
+{
+    m_modeNameDismiss.stop();
+    setModeNameIsDisplayed(true);
+    m_modeNameDismiss.start(m_timing.modeNameVisible);
+}
+
+void SonaToolbarManager::updateSuggestions(const QStringList &suggestions)
+{
+    if (m_auxiliaryState == AuxiliaryState::cancel)
+        return;
+    m_autocompleteDismiss.stop();
+    if (predictiveSuggestionsEnabled() && !suggestions.isEmpty()) {
+        setStates(std::nullopt, AuxiliaryState::autocomplete);
+        return;
+    }
+    if (m_auxiliaryState == AuxiliaryState::autocomplete)
+        m_autocompleteDismiss.start(m_timing.suggestionsLinger);
+}
+
+void SonaToolbarManager::scheduleNoticeDismissal()
+{
+    m_noticeDismiss.stop();
+    if (!m_notice || m_notice->kind == ToolbarNotice::Kind::recompiling)
+        return;
+    m_noticeDismiss.start(m_timing.noticeVisible);
+}
+
+void SonaToolbarManager::dismissNotice()
+{
+    setNotice(std::nullopt);
+}
+
+void SonaToolbarManager::setNotice(const std::optional<ToolbarNotice> &notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    emit noticeChanged();
+}
+
+void SonaToolbarManager::setModeNameIsDisplayed(bool displayed)
+{
+    if (displayed == m_modeNameIsDisplayed)
+        return;
+    m_modeNameIsDisplayed = displayed;
+    emit modeNameIsDisplayedChanged();
+}
+
+void SonaToolbarManager::setActiveMode(const std::optional<sonavra::PortalMode> &mode)
+{
+    if (mode == m_activeMode)
+        return;
+    m_activeMode = mode;
+    emit activeModeChanged();
+}
+
+void SonaToolbarManager::setHasCaptureSession(bool value)
+{
+    if (value == m_hasCaptureSession)
+        return;
+    m_hasCaptureSession = value;
+    emit hasCaptureSessionChanged();
+}
+
+void SonaToolbarManager::playFeedback(const QString &haptic, const QString &audio)
+{
+    emit feedbackRequested(m_feedback.isHapticFeedbackEnabled ? haptic : QString(),
+                           m_feedback.isAudioFeedbackEnabled ? audio : QString());
+}
+
+bool SonaToolbarManager::predictiveSuggestionsEnabled() const
+{
+    return sonavra::UserDefaults::boolValue(m_defaults, QStringLiteral("predictiveSuggestionsEnabled"), false);
+}
+
+bool SonaToolbarManager::autocapitalizeInsertEnabled() const
+{
+    return sonavra::UserDefaults::boolValue(m_defaults, QStringLiteral("autocapitalizeInsertEnabled"), true);
+}
+
+QString SonaToolbarManager::noticeText() const
+{
+    return m_notice ? noticeText(*m_notice) : QString();
+}
+
+QString SonaToolbarManager::noticeSymbol() const
+{
+    return m_notice ? noticeSymbol(*m_notice) : QString();
+}
+
+QString SonaToolbarManager::noticeText(const ToolbarNotice &notice)
+{
+    const char *context = "SonaToolbarView";
+    if (notice.kind == ToolbarNotice::Kind::recompiling)
+        return QCoreApplication::translate(context, "Recompiling model...");
+    switch (notice.error) {
+    case RecordingError::modelNotFound: return QCoreApplication::translate(context, "Recording unavailable");
+    case RecordingError::networkUnavailable: return QCoreApplication::translate(context, "No internet connection");
+    case RecordingError::noVoiceDetected: return QCoreApplication::translate(context, "No words detected");
+    default: return QCoreApplication::translate(context, "Something went wrong");
+    }
+}
+
+QString SonaToolbarManager::noticeSymbol(const ToolbarNotice &notice)
+{
+    if (notice.kind == ToolbarNotice::Kind::recompiling)
+        return QStringLiteral("sparkles");
+    switch (notice.error) {
+    case RecordingError::networkUnavailable: return QStringLiteral("wifi.slash");
+    case RecordingError::noVoiceDetected: return QStringLiteral("nosign");
+    default: return QStringLiteral("exclamationmark.triangle");
+    }
+}
+
+} // namespace keyboard

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "ToolbarStates.h"
+
+#include "foundation/records/RecordingState.h"
+#include "platform/keyboardkit/KeyboardContext.h"
+#include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace keyboard {
+
+// The waits of the toolbar; tests shorten them.
+struct ToolbarTiming
+{
+    std::chrono::milliseconds probeTimeout{250};
+    std::chrono::milliseconds probeRetryDelay{250};
+    std::chrono::milliseconds setupPause{100};
+    std::chrono::milliseconds modeNameVisible{3000};
+    std::chrono::milliseconds suggestionsLinger{2000};
+    std::chrono::milliseconds noticeVisible{3000};
+};
+
+// The state behind the keyboard's toolbar: it mirrors the app's recording state from the shared
+// state file, turns presses of the dictation key, Cancel and the mode switcher into requests to
+// the app (a write to the shared state plus a notification), shows the app's failures as notices
+// and types finished transcripts into the focused field. Main thread only.
+class SonaToolbarManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(keyboard::ActionState actionState READ actionState NOTIFY actionStateChanged)
+    Q_PROPERTY(keyboard::AuxiliaryState auxiliaryState READ auxiliaryState NOTIFY auxiliaryStateChanged)
+    // The same two states as text ("ready", "recording", "working"; "modeSwitcher", "cancel", "autocomplete").
+    Q_PROPERTY(QString actionStateName READ actionStateName NOTIFY actionStateChanged)
+    Q_PROPERTY(QString auxiliaryStateName READ auxiliaryStateName NOTIFY auxiliaryStateChanged)
+    Q_PROPERTY(bool hasActiveMode READ hasActiveMode NOTIFY activeModeChanged)
+    Q_PROPERTY(QString activeModeName READ activeModeName NOTIFY activeModeChanged)
+    Q_PROPERTY(QString activeModeIconName READ activeModeIconName NOTIFY activeModeChanged)
+    Q_PROPERTY(int modeCount READ modeCount NOTIFY modesChanged)
+    Q_PROPERTY(bool hasCaptureSession READ hasCaptureSession NOTIFY hasCaptureSessionChanged)
+    Q_PROPERTY(bool modeNameIsDisplayed READ modeNameIsDisplayed NOTIFY modeNameIsDisplayedChanged)
+    Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeSymbol READ noticeSymbol NOTIFY noticeChanged)
+    Q_PROPERTY(bool buttonOutline READ buttonOutline NOTIFY buttonOutlineChanged)
+    Q_PROPERTY(bool isViewVisible READ isViewVisible NOTIFY isViewVisibleChanged)
+
+public:
+    // A status notice over the slot: an error of the app's take, or a model being recompiled.
+    struct ToolbarNotice
+    {
+        enum class Kind { error, recompiling };
+        Kind kind = Kind::recompiling;
+        sonavra::RecordingError::Code error = sonavra::RecordingError::recordingFailed;
+
+        static ToolbarNotice failure(sonavra::RecordingError::Code code) { return {Kind::error, code}; }
+        static ToolbarNotice recompilingModel() { return {Kind::recompiling, {}}; }
+        bool operator==(const ToolbarNotice &other) const
+        {
+            return kind == other.kind && (kind == Kind::recompiling || error == other.error);
+        }
+    };
+
+    using Timing = ToolbarTiming;
+
+    SonaToolbarManager(QString instanceID, sonavra::keyboardkit::KeyboardContext &context,
+                       const sonavra::keyboardkit::FeedbackSettings &feedbackSettings, sonavra::Portal &portal,
+                       sonavra::DarwinNotifier &notifier, QSettings &defaults, Timing timing = {},
+                       QObject *parent = nullptr);
+
+    ActionState actionState() const { return m_actionState; }
+    AuxiliaryState auxiliaryState() const { return m_auxiliaryState; }
+    QString actionStateName() const { return rawValue(m_actionState); }
+    QString auxiliaryStateName() const { return rawValue(m_auxiliaryState); }
+    const std::optional<sonavra::PortalMode> &activeMode() const { return m_activeMode; }
+    bool hasActiveMode() const { return m_activeMode.has_value(); }
+    QString activeModeName() const;
+    QString activeModeIconName() const { return m_activeMode ? m_activeMode->iconName : QString(); }
+    const QList<sonavra::PortalMode> &modes() const { return m_modes; }
+    int modeCount() const { return int(m_modes.size()); }
+    bool hasCaptureSession() const { return m_hasCaptureSession; }
+    bool modeNameIsDisplayed() const { return m_modeNameIsDisplayed; }
+    const std::optional<ToolbarNotice> &notice() const { return m_notice; }
+    bool hasNotice() const { return m_notice.has_value(); }
+    QString noticeText() const;
+    QString noticeSymbol() const;
+    bool buttonOutline() const { return !m_hasCaptureSession && m_actionState == ActionState::ready; }
+    bool actionButtonIsToggling() const { return m_actionButtonIsToggling; }
+    const std::optional<QString> &hostBundleIdentifier() const { return m_hostBundleIdentifier; }
+    void setHostBundleIdentifier(const std::optional<QString> &host) { m_hostBundleIdentifier = host; }
+    bool isViewVisible() const { return m_isViewVisible; }
+    void setViewVisible(bool visible);
+    bool didSetup() const { return m_didSetup; }
+    const QString &instanceID() const { return m_instanceID; }
+    sonavra::Portal &portal() const { return m_portal; }
+
+    QCoro::Task<void> setUpIfNeeded();
+    QCoro::Task<void> validateSharedState();
+    void apply(const sonavra::PortalState &state);
+    void insertPendingResult(const sonavra::PortalState &state);
+    void handle(sonavra::DarwinNotification notification);
+    void keyboardDidDisappear();
+
+    // The dictation key: start, stop or cancel a take. openApp brings the app forward.
+    void actionButtonTapped(const std::function<void()> &openApp);
+    Q_INVOKABLE void cancelTapped();
+    Q_INVOKABLE void switchMode(int step);
+    void showModeName(bool animated);
+    void updateSuggestions(const QStringList &suggestions);
+    // Hides an error notice after its time; restarted whenever the notice changes.
+    void scheduleNoticeDismissal();
+    Q_INVOKABLE void dismissNotice();
+    void setStates(std::optional<ActionState> action, std::optional<AuxiliaryState> auxiliary);
+
+    // The text of a notice, as the toolbar shows it.
+    static QString noticeText(const ToolbarNotice &notice);
+    static QString noticeSymbol(const ToolbarNotice &notice);
+
+signals:
+    void actionStateChanged();
+    void auxiliaryStateChanged();
+    void activeModeChanged();
+    void modesChanged();
+    void hasCaptureSessionChanged();
+    void modeNameIsDisplayedChanged();
+    void noticeChanged();
+    void buttonOutlineChanged();
+    void isViewVisibleChanged();
+    // The animated changes (the toolbar curve) and feedback the view renders.
+    void feedbackRequested(const QString &haptic, const QString &audio);
+
+private:
+    void startRecording(const std::function<void()> &openApp);
+    void stopRecording();
+    void setNotice(const std::optional<ToolbarNotice> &notice);
+    void setModeNameIsDisplayed(bool displayed);
+    void setActiveMode(const std::optional<sonavra::PortalMode> &mode);
+    void setHasCaptureSession(bool value);
+    void failure(sonavra::RecordingError::Code code);
+    void playFeedback(const QString &haptic, const QString &audio);
+    bool predictiveSuggestionsEnabled() const;
+    bool autocapitalizeInsertEnabled() const;
+    QCoro::Task<bool> probeOnce();
+    static bool needsProbe(const sonavra::PortalState &state);
+
+    QString m_instanceID;
+    sonavra::keyboardkit::KeyboardContext &m_context;
+    const sonavra::keyboardkit::FeedbackSettings &m_feedback;
+    sonavra::Portal &m_portal;
+    sonavra::DarwinNotifier &m_notifier;
+    QSettings &m_defaults;
+    Timing m_timing;
+
+    ActionState m_actionState = ActionState::ready;
+    AuxiliaryState m_auxiliaryState = AuxiliaryState::modeSwitcher;
+    std::optional<sonavra::PortalMode> m_activeMode;
+    QList<sonavra::PortalMode> m_modes;
+    bool m_hasCaptureSession = false;
+    bool m_modeNameIsDisplayed = true;
+    std::optional<ToolbarNotice> m_notice;
+    bool m_actionButtonIsToggling = false;
+    std::optional<QString> m_hostBundleIdentifier;
+    bool m_isViewVisible = false;
+    bool m_didSetup = false;
+    bool m_settingUp = false;
+
+    QTimer m_modeNameDismiss;
+    QTimer m_autocompleteDismiss;
+    QTimer m_noticeDismiss;
+};
+
+} // namespace keyboard

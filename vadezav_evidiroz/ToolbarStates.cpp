@@ -1,0 +1,49 @@
+#include "ToolbarStates.h"
+
+namespace keyboard {
+
+QString rawValue(ActionState state)
+{
+    switch (state) {
+    case ActionState::ready: return QStringLiteral("ready");
+    case ActionState::recording: return QStringLiteral("recording");
+    case ActionState::working: return QStringLiteral("working");
+    }
+    return {};
+}
+
+std::optional<ActionState> actionStateFromRawValue(const QString &raw)
+{
+    for (ActionState state : {ActionState::ready, ActionState::recording, ActionState::working}) {
+        if (rawValue(state) == raw)
+            return state;
+    }
+    return std::nullopt;
+}
+
+QString rawValue(AuxiliaryState state)
+{
+    switch (state) {
+    case AuxiliaryState::modeSwitcher: return QStringLiteral("modeSwitcher");
+    case AuxiliaryState::cancel: return QStringLiteral("cancel");
+    case AuxiliaryState::autocomplete: return QStringLiteral("autocomplete");
+    }
+    return {};
+}
+
+ToolbarStates toolbarStatesFor(sonavra::RecordingState state)
+{
+    using sonavra::RecordingState;
+    switch (state) {
+    case RecordingState::initializing: return {ActionState::working, AuxiliaryState::cancel};
+    case RecordingState::ready: return {ActionState::ready, AuxiliaryState::modeSwitcher};
+    case RecordingState::recording: return {ActionState::recording, AuxiliaryState::cancel};
+    case RecordingState::paused: return {ActionState::ready, AuxiliaryState::modeSwitcher};
+    case RecordingState::processing: return {ActionState::working, AuxiliaryState::cancel};
+    case RecordingState::printing: return {ActionState::working, AuxiliaryState::cancel};
+    case RecordingState::complete: return {ActionState::ready, AuxiliaryState::modeSwitcher};
+    }
+    return {ActionState::ready, AuxiliaryState::modeSwitcher};
+}
+
+} // namespace keyboard
