@@ -98,9 +98,10 @@ QString adjustingFirstWordCase(const QString &text, const std::optional<QString>
     const QString f = firstCharacter(w);
     QString g;
     if (previous && !isSentenceTerminator(*previous)) {
-        if (keepsCapitalization(w, text))
-            return text;
         g = f.toLower();
+        // An initial that is lower case already stays as it is, name or not.
+        if (g == f || keepsCapitalization(w, text))
+            return text;
     } else {
         g = f.toUpper();
     }

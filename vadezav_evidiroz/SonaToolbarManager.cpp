@@ -173,25 +173,25 @@ void SonaToolbarManager::insertPendingResult(const PortalState &state)
     const std::optional<QString> before = proxy.documentContextBeforeInput();
     setStates(ActionState::ready, std::nullopt);
 
-    // Cleared before typing: a clearing write that failed after the text went in would have it
-    // typed a second time at the next update.
-    const bool cleared = m_portal.update(false, [&result](PortalState &s) {
+    // A result whose clearing write failed is offered again; it is typed once all the same.
+    const bool typedBefore = m_insertedIds.contains(result.id);
+    if (!typedBefore) {
+        const std::optional<QString> text = insertionText(result, before, autocapitalizeInsertEnabled());
+        if (text) {
+            setStates(std::nullopt, AuxiliaryState::modeSwitcher);
+            proxy.insertText(*text);
+            const std::optional<QString> after = proxy.documentContextBeforeInput();
+            if (before == after)
+                m_notifier.post(DarwinNotification::pasteInsertFailed);
+        }
+        m_insertedIds.append(result.id);
+        if (m_insertedIds.size() > kRememberedIds)
+            m_insertedIds.removeFirst();
+    }
+    m_portal.update(false, [&result](PortalState &s) {
         if (s.pendingResult && s.pendingResult->id == result.id)
             s.pendingResult.reset();
     });
-    if (!cleared && m_portal.read().pendingResult == result) {
-        sonavra::Log::error(QStringLiteral("The finished text could not be cleared from the shared state; not typing it"));
-        return;
-    }
-
-    const std::optional<QString> text = insertionText(result, before, autocapitalizeInsertEnabled());
-    if (!text)
-        return;
-    setStates(std::nullopt, AuxiliaryState::modeSwitcher);
-    proxy.insertText(*text);
-    const std::optional<QString> after = proxy.documentContextBeforeInput();
-    if (before == after)
-        m_notifier.post(DarwinNotification::pasteInsertFailed);
 }
 
 void SonaToolbarManager::handle(DarwinNotification notification)

@@ -173,6 +173,9 @@ private:
     bool m_isViewVisible = false;
     bool m_didSetup = false;
     bool m_settingUp = false;
+    // Results already typed (newest last), so that one whose clearing failed is not typed twice.
+    QList<QUuid> m_insertedIds;
+    static constexpr qsizetype kRememberedIds = 16;
 
     QTimer m_modeNameDismiss;
     QTimer m_autocompleteDismiss;

@@ -105,10 +105,27 @@ QCoro::Task<Transcript> BatchTranscriber::transcribeChunk(const Model &model, st
     if (!localWithVocabulary || !m_deps.vocabulary)
         co_return co_await transcriber->transcribe(model, std::move(samples), config, cancel);
 
-    Transcript transcript = co_await transcriber->transcribe(model, samples, config, cancel);
+    // The vocabulary engine decodes the audio beside the transcription; it is always awaited.
+    QCoro::Task<std::shared_ptr<VocabularyCorrecting::DecodedAudio>> decoding =
+        m_deps.vocabulary->decodeAudio(samples, config);
+    Transcript transcript;
+    std::exception_ptr failure;
+    try {
+        transcript = co_await transcriber->transcribe(model, samples, config, cancel);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::shared_ptr<VocabularyCorrecting::DecodedAudio> decoded = co_await std::move(decoding);
+    if (failure)
+        std::rethrow_exception(failure);
     throwIfCancelled(cancel);
-    std::optional<VocabularyCorrecting::Corrected> corrected = co_await m_deps.vocabulary->correctAgainstAudio(
-        transcript.text, transcript.segments, std::move(samples), config.vocabulary);
+    std::optional<VocabularyCorrecting::Corrected> corrected;
+    if (decoded)
+        corrected = co_await m_deps.vocabulary->correctAgainstDecoded(decoded, transcript.text, transcript.segments,
+                                                                      config);
+    if (!corrected)
+        corrected = co_await m_deps.vocabulary->correctAgainstAudio(transcript.text, transcript.segments,
+                                                                    std::move(samples), config.vocabulary);
     if (!corrected && !config.vocabulary.isEmpty())
         corrected = co_await m_deps.vocabulary->applyVocabulary(transcript.text, transcript.segments,
                                                                 config.vocabulary);

@@ -55,10 +55,10 @@ bool KeyboardDesktop::activateKeyboard()
     return false;
 }
 
-QUuid KeyboardDesktop::deliver(const QString &text, sonavra::InvocationSource source)
+QUuid KeyboardDesktop::deliver(const QString &text, sonavra::InvocationSource source, bool announce)
 {
     const QUuid id = QUuid::createUuid();
-    m_portal->update(true, [&](sonavra::PortalState &state) {
+    m_portal->update(announce, [&](sonavra::PortalState &state) {
         state.recordingState = sonavra::RecordingState::complete;
         state.source = source;
         state.pendingResult = sonavra::PendingResult{id, text};

@@ -31,7 +31,9 @@ public:
     // Makes the keyboard the active input method (the daemon starts it when needed).
     bool activateKeyboard();
     // A finished transcript for the keyboard, as the app hands it over.
-    QUuid deliver(const QString &text, sonavra::InvocationSource source = sonavra::InvocationSource::keyboard());
+    // announce false: written only; the caller posts portalUpdateFromApp itself.
+    QUuid deliver(const QString &text, sonavra::InvocationSource source = sonavra::InvocationSource::keyboard(),
+                  bool announce = true);
     void resetState();
 
 private:

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,13 @@ protected:
             settle(150); // the field's new surrounding text travels through the daemon
             desktop.deliver(c.dictated);
             EXPECT_TRUE(field.waitForText(c.after)) << "field holds: " << field.text().toStdString();
-            EXPECT_FALSE(desktop.portal().read().pendingResult.has_value());
+            EXPECT_TRUE(resultCleared()) << "the keyboard clears the result after typing it";
         }
+    }
+
+    bool resultCleared()
+    {
+        return QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 5000);
     }
 
     KeyboardDesktop desktop;
@@ -96,7 +102,7 @@ TEST_F(TextFieldsTest, AResultWaitingWhileNoFieldHadFocusIsTypedWhenOneGetsIt)
     FieldClient field;
     ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {}, desktop.clientEnvironment())) << field.errors().toStdString();
     EXPECT_TRUE(field.waitForText(QStringLiteral("Waiting text"))) << field.text().toStdString();
-    EXPECT_FALSE(desktop.portal().read().pendingResult.has_value());
+    EXPECT_TRUE(resultCleared());
 }
 
 TEST_F(TextFieldsTest, AResultOfADictationStartedInTheAppIsNeitherTypedNorCleared)

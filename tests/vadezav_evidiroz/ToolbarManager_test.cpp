@@ -250,6 +250,20 @@ TEST_F(InsertionTest, ANewerResultThatArrivedMeanwhileIsLeftForTheNextPass)
     EXPECT_EQ(appPortal->read().pendingResult->id, newer);
 }
 
+TEST_F(InsertionTest, AResultOfferedAgainAfterItsClearingFailedIsNotTypedTwice)
+{
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    deliver("once");
+    const PortalState offered = appPortal->read();
+    toolbar.insertPendingResult(offered);
+    writeState([&](PortalState &s) { s.pendingResult = offered.pendingResult; }); // as if the clearing was lost
+    toolbar.handle(N::portalUpdateFromApp);
+    EXPECT_EQ(field.text, QStringLiteral("Once"));
+    EXPECT_EQ(field.inserts, 1);
+    EXPECT_FALSE(appPortal->read().pendingResult.has_value());
+}
+
 TEST_F(InsertionTest, AFieldThatDoesNotChangeIsReportedOnceAndTheResultStillCleared)
 {
     field.refuses = true;

@@ -33,10 +33,12 @@
 #include "transcription/encoder-decoder/CohereEngine.h"
 #include "transcription/sdk/SdkTranscribers.h"
 #include "transcription/whisper/LocalTranscribers.h"
+#include "shell/app/VocabularyBundleInstaller.h"
 #include "shell/app/VocabularyServices.h"
 #include "Sonavocab/SonavocabManager.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace sonavra {
 
@@ -105,6 +107,20 @@ struct Parts
     }
 };
 
+// A take that could use the vocabulary engine's audio side while its bundle is missing asks for
+// it; the bundle installs in the background on the main thread.
+void installVocabularyBundleOnDemand()
+{
+    sonavocab::SonavocabManager &manager = sonavocab::SonavocabManager::shared();
+    auto *installer = new VocabularyBundleInstaller(
+        VocabularyBundleInstaller::fromSettings(manager.root(), QString::fromLatin1(manager.bundleName)),
+        QCoreApplication::instance());
+    QPointer<VocabularyBundleInstaller> target(installer);
+    manager.setRequestInstall([target] {
+        QMetaObject::invokeMethod(target, [target] { if (target) target->start(); }, Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 AppController &AppController::shared()
@@ -123,6 +139,7 @@ AppController &AppController::shared()
         created->otherAudio->recoverInterrupted();
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
+        installVocabularyBundleOnDemand();
         // Takes a crash interrupted are finished or removed before the first new one.
         created->recorder.recoverInterruptedTakes();
         return created;

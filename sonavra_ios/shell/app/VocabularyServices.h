@@ -16,7 +16,11 @@ public:
     explicit VocabularyCorrector(sonavocab::SonavocabManager *manager = nullptr);
     ~VocabularyCorrector() override;
 
-    // The audio side is not installed here: the caller falls back to the text path.
+    QCoro::Task<std::shared_ptr<DecodedAudio>> decodeAudio(Samples audio, TranscriptionConfig config) override;
+    QCoro::Task<std::optional<Corrected>> correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded, QString text,
+                                                                 QList<RecordingSegment> segments,
+                                                                 TranscriptionConfig config) override;
+    // Without decoded audio there is nothing to correct against: the caller uses the text path.
     QCoro::Task<std::optional<Corrected>> correctAgainstAudio(QString text, QList<RecordingSegment> segments,
                                                                Samples audio, QStringList vocabulary) override;
     QCoro::Task<Corrected> applyVocabulary(QString text, QList<RecordingSegment> segments,

@@ -35,9 +35,10 @@ const std::array<PresetRow, 5> presets = {{
     {"#101D3A", "#775779", "#FF8A4D", "#FF9C5C", 0.5, 0.84, 1.5, 0.65, "#1C78D6", "#C24DE8", 0.12, 4.2, 0.75},
 }};
 
+// start + (target − start) × t, written so that t = 0 and t = 1 give the ends exactly.
 double lerp(double a, double b, double t)
 {
-    return a + (b - a) * t;
+    return a * (1 - t) + b * t;
 }
 
 RGB lerp(const RGB &a, const RGB &b, double t)

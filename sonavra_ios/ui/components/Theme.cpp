@@ -4,6 +4,8 @@
 #include "foundation/records/Appearance.h"
 #include "language-models/Color.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -24,6 +26,8 @@ Theme::Theme(QObject *parent)
     : QObject(parent)
 {
     applyStoredColorScheme();
+    if (QInputMethod *input = QGuiApplication::inputMethod())
+        connect(input, &QInputMethod::visibleChanged, this, &Theme::softwareKeyboardVisibleChanged);
     // Colours resolved outside QML (share images, the sky) follow the same scheme.
     Color::setAppearanceSource([] { return appearanceOf(Theme::instance()->dark()); });
 }
@@ -64,6 +68,12 @@ void Theme::setGlassEffectDisabled(bool disabled)
         return;
     m_glassEffectDisabled = disabled;
     emit glassChanged();
+}
+
+bool Theme::softwareKeyboardVisible() const
+{
+    const QInputMethod *input = QGuiApplication::inputMethod();
+    return input && input->isVisible();
 }
 
 void Theme::setMotion(int motion)

@@ -65,6 +65,9 @@ class Theme : public QObject
     // written `250 * Theme.motion`.
     Q_PROPERTY(int motion READ motion WRITE setMotion NOTIFY motionChanged)
 
+    // Whether an on-screen keyboard covers the bottom of the window (bottom bars move up).
+    Q_PROPERTY(bool softwareKeyboardVisible READ softwareKeyboardVisible NOTIFY softwareKeyboardVisibleChanged)
+
     // The house curve (0.215, 0.61) (0.355, 1.0) as a QML easing: Easing.Bezier with this list.
     Q_PROPERTY(QVariantList houseCurve READ houseCurve CONSTANT)
 
@@ -84,6 +87,7 @@ public:
     void setGlassEffectDisabled(bool disabled);
     bool glassEffectAvailable() const { return false; }
     int motion() const { return m_motion; }
+    bool softwareKeyboardVisible() const;
     void setMotion(int motion);
 
     // Reads the stored colour-scheme preference ("Light", "Dark", "System"); "System" and
@@ -133,6 +137,7 @@ signals:
     void fontScaleChanged();
     void glassChanged();
     void motionChanged();
+    void softwareKeyboardVisibleChanged();
 
 private:
     explicit Theme(QObject *parent = nullptr);

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The framed instruction card the tutorial cards are drawn in: the caption at the top and,
@@ -9,7 +10,10 @@ Rectangle {
 
     property string title
     property real topInset: 0
-    property bool dark: false
+    property bool dark: Theme.dark
+    // Cards whose content fades out towards the top draw the caption in front of it, where
+    // the fade leaves it readable.
+    property bool titleInFront: false
     default property alias content: area.data
     readonly property Item contentArea: area
 
@@ -18,11 +22,22 @@ Rectangle {
     color: TutorialColors.cardBackground(dark)
 
     Text {
+        id: caption
         objectName: "cardTitle"
+        z: root.titleInFront ? 1 : 0
         x: 24
         y: 24
         width: root.width - 48
         text: root.title
+        // A new caption cross-fades in over 0.3 s.
+        Behavior on text {
+            enabled: Motion.animated
+            SequentialAnimation {
+                NumberAnimation { target: caption; property: "opacity"; to: 0; duration: 150; easing.type: Easing.InOutQuad }
+                PropertyAction {}
+                NumberAnimation { target: caption; property: "opacity"; to: 1; duration: 150; easing.type: Easing.InOutQuad }
+            }
+        }
         wrapMode: Text.Wrap
         font.pixelSize: 17
         font.weight: Font.DemiBold

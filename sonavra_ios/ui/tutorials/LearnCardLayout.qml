@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The two Learn cards (Action button and Control Center): a nine-step pass of 8.75 s after a
@@ -12,7 +13,7 @@ Item {
 
     property string sampleText
     property bool isAnimating: false
-    property bool dark: false
+    property bool dark: Theme.dark
     property string firstCaption
     property string secondCaption
     default property alias illustration: frame.content
@@ -45,6 +46,7 @@ Item {
             width: parent.width
             height: root.instructionHeight
             dark: root.dark
+            titleInFront: true
             title: root.step >= LearnCardLayout.SecondPress ? root.secondCaption : root.firstCaption
             Behavior on height { enabled: Motion.animated; StepAnimation { kind: root.stepAnimation } }
         }

@@ -15,6 +15,7 @@ CardFrame {
     color: TutorialColors.background(true)
     radius: 24
     topInset: 0
+    titleInFront: true
     title: step >= TutorialCardActionButtonSwipeList.Highlighted ? qsTr("Tap \"Choose a Shortcut...\"")
                                                                  : qsTr("Swipe through the list to find \"Shortcut\"")
 
@@ -41,16 +42,5 @@ CardFrame {
         backdrop: root.color
         solid: 0
         clearAt: 0.5
-    }
-    // The caption stays readable over the faded top.
-    Text {
-        x: 24
-        y: 24
-        width: root.width - 48
-        text: root.title
-        wrapMode: Text.Wrap
-        font.pixelSize: 17
-        font.weight: Font.DemiBold
-        color: TutorialColors.label(true)
     }
 }

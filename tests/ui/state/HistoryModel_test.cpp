@@ -118,3 +118,45 @@ TEST(HistoryModelTest, SearchSelectionAndDeletionReachTheRows)
     EXPECT_FALSE(fixture.historyManager().repository().fetchRecording(stored[1].id).has_value());
     EXPECT_EQ(history.recording(middle).id(), QString()) << "a deleted recording is gone from the lookups";
 }
+
+// A list screen over the model: the view asks for the next page only as it scrolls to the end.
+TEST(HistoryModelTest, AListViewLoadsPagesOnlyAsItScrolls)
+{
+    StateFixture fixture;
+    store(fixture, 250);
+    QObject *window = fixture.loadComponent(R"(
+import QtQuick
+import QtQuick.Window
+import Sonavra.State
+Window {
+    width: 390; height: 600; visible: true
+    property alias list: list
+    ListView {
+        id: list
+        objectName: "history"
+        anchors.fill: parent
+        model: HistoryManager.recordings
+        section.property: "groupKey"
+        section.delegate: Text { required property string section; text: section }
+        delegate: Text {
+            required property string finalText
+            required property bool isSelected
+            width: ListView.view.width
+            height: 40
+            text: finalText + (isSelected ? " ✓" : "")
+        }
+    }
+}
+)");
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QObject *list = window->property("list").value<QObject *>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->property("count").toInt(), 100) << "the first page only";
+
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 200; }, 5000));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 250; }, 5000));
+    EXPECT_FALSE(fixture.historyManager().hasMoreToLoad());
+    EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();
+}

@@ -115,7 +115,7 @@ TEST(MockDynamicIsland, EachLookHasItsSizeAndParts)
     };
     QList<Still> stills;
     for (const Look &l : looks)
-        stills.append({l.state, QByteArray("Item { property bool dark; MockDynamicIsland { objectName: \"island\"; anchors.centerIn: parent; dark: parent.dark; ") + l.qml + " } }"});
+        stills.append({l.state, QByteArray("Item { MockDynamicIsland { objectName: \"island\"; anchors.centerIn: parent; ") + l.qml + " } }"});
     renderStills("dynamic-island", {420, 100}, stills, [&](TutorialScene &scene, const char *state) {
         for (const Look &l : looks) {
             if (QByteArray(l.state) != state)
@@ -188,7 +188,7 @@ TEST(MockShortcutTile, ScalesToItsWidth)
 
 TEST(MockCursor, IsAThinBlueBar)
 {
-    renderStills("cursor", {20, 40}, {{"default", "Item { property bool dark; MockCursor { objectName: \"c\"; dark: parent.dark } }"}},
+    renderStills("cursor", {20, 40}, {{"default", "Item { MockCursor { objectName: \"c\" } }"}},
                  [](TutorialScene &scene, const char *) {
                      QQuickItem *c = scene.find("c");
                      EXPECT_EQ(c->width(), 3);

@@ -1,14 +1,12 @@
 #include "ui/tutorials/TutorialScene.h"
 
+#include "ui/components/Theme.h"
 #include "ui/tutorials/Motion.h"
 #include "ui/tutorials/StepPlayer.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QQmlComponent>
+#include <QImage>
 #include <QtQml/QQmlExtensionPlugin>
-
-#include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
 
@@ -16,12 +14,20 @@ namespace sonavra::test {
 
 namespace {
 
-void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+// "loop-touch" -> "loopTouch": the gallery splits file names at their dashes.
+QString camel(const QString &words)
 {
-    if (item->objectName() == name)
-        out.append(item);
-    for (QQuickItem *child : item->childItems())
-        collect(child, name, out);
+    QString out;
+    bool upper = false;
+    for (QChar c : words) {
+        if (c == '-') {
+            upper = true;
+            continue;
+        }
+        out += upper ? c.toUpper() : c;
+        upper = false;
+    }
+    return out;
 }
 
 } // namespace
@@ -31,56 +37,36 @@ TutorialScene::TutorialScene(const QByteArray &qml, QSize size, bool dark)
 {
     StepPlayer::setClock(&clock);
     Motion::setAnimatedByDefault(false);
-    m_engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&m_engine);
-    component.setData("import QtQuick\nimport Sonavra.Tutorials\n" + qml, QUrl());
-    QObject *created = component.beginCreate(m_engine.rootContext());
-    if (!created) {
-        ADD_FAILURE() << component.errorString().toStdString();
-        return;
-    }
-    if (created->property("dark").isValid())
-        created->setProperty("dark", dark);
-    component.completeCreate();
-    m_root.reset(qobject_cast<QQuickItem *>(created));
-    if (!m_root) {
-        delete created;
-        ADD_FAILURE() << "the snippet's root is not an item";
-        return;
-    }
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(size);
-    m_window->setColor(dark ? QColor("#000000") : QColor("#F7F7F7"));
-    m_root->setParentItem(m_window->contentItem());
-    m_root->setSize(size);
-    m_window->show();
+    m_rig = std::make_unique<ScreenRig>(size);
+    m_rig->addImport(QStringLiteral("Sonavra.Tutorials"));
+    // The scheme is set before anything is built, so nothing needs to settle twice.
+    Theme::instance()->setDark(dark);
+    m_rig->window().setColor(Theme::instance()->surfaceBase());
+    m_root = m_rig->load(qml);
+    if (m_root && m_root->size() != QSizeF(size))
+        m_root->setSize(size);
     settle();
 }
 
 TutorialScene::~TutorialScene()
 {
-    m_root.reset();
-    m_window.reset();
+    m_rig.reset();
     StepPlayer::setClock(nullptr);
 }
 
 QQuickItem *TutorialScene::find(const char *objectName) const
 {
-    const QList<QQuickItem *> all = findAll(objectName);
-    return all.isEmpty() ? nullptr : all.first();
+    return m_rig->find(QString::fromLatin1(objectName));
+}
+
+QList<QQuickItem *> TutorialScene::findAll(const char *objectName) const
+{
+    return m_rig->findAll(QString::fromLatin1(objectName));
 }
 
 QObject *TutorialScene::findObject(const char *objectName) const
 {
     return m_root ? m_root->findChild<QObject *>(QString::fromLatin1(objectName)) : nullptr;
-}
-
-QList<QQuickItem *> TutorialScene::findAll(const char *objectName) const
-{
-    QList<QQuickItem *> out;
-    if (m_root)
-        collect(m_root.get(), QString::fromLatin1(objectName), out);
-    return out;
 }
 
 void TutorialScene::advance(int ms)
@@ -89,31 +75,18 @@ void TutorialScene::advance(int ms)
     settle();
 }
 
+// Bindings and layouts only: the clock is the only time that moves here.
 void TutorialScene::settle()
 {
     QCoreApplication::processEvents();
-    if (m_window)
-        m_window->contentItem()->polish();
+    m_rig->window().contentItem()->polish();
     QCoreApplication::processEvents();
 }
 
 QImage TutorialScene::save(const QString &name, const QString &state)
 {
-    if (!m_window)
-        return {};
-    const QImage image = m_window->grabWindow();
-    const QString dir = QString::fromLocal8Bit(qgetenv("SONAVRA_BINARY_DIR")) + "/screens/tutorials";
-    QDir().mkpath(dir);
-    image.save(dir + "/" + name + "-" + state + (m_dark ? "-dark" : "-light") + ".png");
-    return image;
-}
-
-bool isShown(const QQuickItem *item)
-{
-    for (const QQuickItem *i = item; i; i = i->parentItem())
-        if (!i->isVisible() || i->opacity() <= 0.0)
-            return false;
-    return item != nullptr;
+    const QString file = m_rig->save(QStringLiteral("tutorials"), camel(name), camel(state));
+    return QImage(file);
 }
 
 } // namespace sonavra::test

@@ -1,0 +1,162 @@
+#include "shell/app/VocabularyBundleInstaller.h"
+
+#include "foundation/Log.h"
+#include "foundation/Net.h"
+#include "models/Model.h"
+#include "models/UnzipService.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QPointer>
+#include <QUuid>
+
+namespace sonavra {
+
+namespace {
+
+bool isLoopback(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+} // namespace
+
+VocabularyBundleInstaller::Options VocabularyBundleInstaller::fromSettings(const QString &root, const QString &bundleName)
+{
+    Options options;
+    const QString configured = qEnvironmentVariable("SONAVRA_VOCABULARY_BUNDLE_URL");
+    options.archiveURL = QUrl(configured.isEmpty()
+                                  ? QStringLiteral("https://") + modelDownloadHost() + QStringLiteral("/sonavocab/")
+                                        + bundleName + QStringLiteral(".zip")
+                                  : configured);
+    options.sha256 = qgetenv("SONAVRA_VOCABULARY_BUNDLE_SHA256").trimmed().toLower();
+    options.root = root;
+    options.bundleName = bundleName;
+    return options;
+}
+
+VocabularyBundleInstaller::VocabularyBundleInstaller(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+}
+
+void VocabularyBundleInstaller::start()
+{
+    if (m_running)
+        return;
+    QPointer<VocabularyBundleInstaller> self(this);
+    [](QPointer<VocabularyBundleInstaller> installer) -> QCoro::Task<void> {
+        const bool installed = co_await installer->install();
+        if (installer)
+            emit installer->finished(installed);
+    }(self);
+}
+
+QCoro::Task<bool> VocabularyBundleInstaller::install()
+{
+    if (m_running)
+        co_return false;
+    m_running = true;
+    const Options options = m_options;
+    QPointer<VocabularyBundleInstaller> self(this);
+    auto done = [&](bool result) {
+        if (self)
+            self->m_running = false;
+        return result;
+    };
+    const QUrl url = options.archiveURL;
+    if (!url.isValid() || url.host().isEmpty()
+        || !(url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url.host()))))
+        co_return done(false);
+    if (options.sha256.isEmpty()) {
+        Log::info(QStringLiteral("Vocabulary bundle not installed: no digest is configured"));
+        co_return done(false);
+    }
+    QDir().mkpath(options.root);
+    Net::Request request;
+    request.url = url;
+    Net::DownloadOptions downloadOptions;
+    downloadOptions.folder = options.root;
+    Net::DownloadResult result;
+    try {
+        Net::Session session = Net::session();
+        result = co_await session.download(request, downloadOptions);
+    } catch (const Net::NetError &error) {
+        if (error.kind() == Net::NetError::Kind::other || error.kind() == Net::NetError::Kind::fileUnreadable)
+            Log::write(QStringLiteral("Sonavocab bundle install failed"), error);
+        co_return done(false);
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Sonavocab bundle install failed"), error);
+        co_return done(false);
+    }
+    struct Remove
+    {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } archive{result.file};
+    if (result.status != 200)
+        co_return done(false);
+    if (QFileInfo(result.file).size() > options.maxBytes || sha256Of(result.file) != options.sha256) {
+        Log::write(QStringLiteral("Sonavocab bundle install failed"),
+                   LogError::fromText(QStringLiteral("the archive does not match the configured size cap or digest")));
+        co_return done(false);
+    }
+    const QString staging = options.root + QStringLiteral("/.staging-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        UnzipService::Options unzipOptions;
+        unzipOptions.maxTotalBytes = 2 * options.maxBytes;
+        UnzipService(unzipOptions).unzipItem(result.file, staging);
+    } catch (const std::exception &error) {
+        QDir(staging).removeRecursively();
+        Log::write(QStringLiteral("Sonavocab bundle install failed"), error);
+        co_return done(false);
+    }
+    // The archive holds the bundle's files at its top, or inside one folder.
+    QString source = staging;
+    if (!QFileInfo::exists(staging + QStringLiteral("/vocab.json"))) {
+        const QStringList children = QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (children.size() == 1 && QFileInfo::exists(staging + QLatin1Char('/') + children.first() + QStringLiteral("/vocab.json")))
+            source = staging + QLatin1Char('/') + children.first();
+    }
+    if (!QFileInfo::exists(source + QStringLiteral("/vocab.json"))) {
+        QDir(staging).removeRecursively();
+        Log::write(QStringLiteral("Sonavocab bundle install failed"),
+                   LogError::fromText(QStringLiteral("the archive holds no vocab.json")));
+        co_return done(false);
+    }
+    const QString destination = options.root + QLatin1Char('/') + options.bundleName;
+    QDir(destination).removeRecursively();
+    const bool moved = QDir().rename(source, destination);
+    QDir(staging).removeRecursively();
+    if (!moved)
+        co_return done(false);
+    // Earlier versions of the bundle go.
+    for (const QString &name : QDir(options.root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (name.startsWith(QLatin1String("n3-vocab")) && name != options.bundleName) {
+            const QString path = options.root + QLatin1Char('/') + name;
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+    }
+    co_return done(true);
+}
+
+} // namespace sonavra
