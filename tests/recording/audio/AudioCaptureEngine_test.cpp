@@ -1,9 +1,9 @@
 // The capture engine's own rules, over an in-memory input backend.
 #include "recording/audio/AudioCaptureEngine.h"
 
-#include "AudioTestTools.h"
-#include "CaptureHarness.h"
-#include "FileAudioInputBackend.h"
+#include "support/audio/AudioTestTools.h"
+#include "support/audio/CaptureHarness.h"
+#include "support/audio/FileAudioInputBackend.h"
 #include "support/TempDir.h"
 
 #include <QSignalSpy>

@@ -3,10 +3,10 @@
 #include "recording/audio/AudioCaptureEngine.h"
 #include "recording/audio/AudioProcessor.h"
 
-#include "AudioTestTools.h"
-#include "CaptureHarness.h"
 #include "platform/media/OtherAudio.h"
 #include "support/OtherProgramPlayback.h"
+#include "support/audio/AudioTestTools.h"
+#include "support/audio/CaptureHarness.h"
 #include "support/PulseInput.h"
 #include "support/TempDir.h"
 

@@ -5,8 +5,8 @@
 #include "recording/audio/SoundService.h"
 #include "support/OtherProgramPlayback.h"
 
-#include "AudioTestTools.h"
-#include "CaptureHarness.h"
+#include "support/audio/AudioTestTools.h"
+#include "support/audio/CaptureHarness.h"
 #include "support/TempDir.h"
 
 #include <QFile>
