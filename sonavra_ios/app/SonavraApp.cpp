@@ -31,6 +31,8 @@
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 namespace sonavra {
 
@@ -111,6 +113,8 @@ bool SonavraApp::show()
     StateRegistry::set(stateObjects());
     if (m_options.showWindow) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        // The screens' modules are compiled in, their QML under qrc:/Sonavra/<Area>.
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
         bool failed = false;
         connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed, this, [&failed] { failed = true; });
         m_engine->load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
