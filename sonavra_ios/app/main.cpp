@@ -4,9 +4,12 @@
 #include "foundation/Disk.h"
 #include "shell/app/LaunchRequest.h"
 #include "shell/app/SingleInstance.h"
+#include "foundation/PrivateFiles.h"
+#include "platform/notify/NotifyCenter.h"
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTextStream>
 #include <QTimer>
 
@@ -34,6 +37,25 @@ int printAnswer(const std::optional<QJsonObject> &answer)
     return 0;
 }
 
+// Hands the request of this start to the program it just became; runs on after main's own
+// frame is busy in exec(), so it takes what it needs by value.
+QCoro::Task<void> handleOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::LaunchRequest request)
+{
+    const QJsonObject json = request.toJson();
+    const QJsonObject answer = co_await app->handleRequest(json);
+    if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording || !answer.value(QStringLiteral("ok")).toBool())
+        printAnswer(answer);
+}
+
+int answerTimeout(const sonavra::LaunchRequest &request)
+{
+    // Stopping a take or transcribing a share answers when the text is stored.
+    const bool waitsForText = request.kind == sonavra::LaunchRequest::Kind::toggleRecording
+                              || (request.kind == sonavra::LaunchRequest::Kind::url
+                                  && request.url.host() == QStringLiteral("transcribe-file"));
+    return waitsForText ? kIntentAnswerTimeout : kUrlAnswerTimeout;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -41,6 +63,16 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments == QStringList{QStringLiteral("--help")} || arguments == QStringList{QStringLiteral("-h")}) {
+        QTextStream(stdout) << sonavra::LaunchRequest::usage() << '\n';
+        return 0;
+    }
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        QTextStream(stdout) << "sonavra-ios " << SONAVRA_VERSION << '\n';
+        return 0;
+    }
+    // Transcripts, audio and the database are the user's alone, whatever the umask was.
+    sonavra::PrivateFiles::restrictNewFiles();
     sonavra::LaunchRequest request;
     try {
         request = sonavra::LaunchRequest::parse(arguments);
@@ -53,9 +85,14 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "The app-group container cannot be created.\n";
         return 1;
     }
+    try {
+        sonavra::SingleInstance::ensureRuntimeFolder();
+    } catch (const sonavra::platform::NotifyError &error) {
+        QTextStream(stderr) << error.what() << '\n';
+        return 1;
+    }
     const QString socketPath = sonavra::SingleInstance::socketPathFor(*container);
-    const int timeout = request.kind == sonavra::LaunchRequest::Kind::toggleRecording ? kIntentAnswerTimeout
-                                                                                       : kUrlAnswerTimeout;
+    const int timeout = answerTimeout(request);
     if (sonavra::SingleInstance::isRunning(socketPath)) {
         QCoreApplication core(argc, argv);
         return printAnswer(sonavra::SingleInstance::send(socketPath, request.toJson(), timeout));
@@ -67,19 +104,22 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("sonavra-ios"));
 
     sonavra::SingleInstance instance(*container);
-    if (!instance.becomePrimary()) // another start won the race
-        return printAnswer(sonavra::SingleInstance::send(socketPath, request.toJson(), timeout));
+    try {
+        if (!instance.becomePrimary()) // another start won the race
+            return printAnswer(sonavra::SingleInstance::send(socketPath, request.toJson(), timeout));
+    } catch (const sonavra::platform::NotifyError &error) {
+        QTextStream(stderr) << error.what() << '\n';
+        return 1;
+    }
+    sonavra::PrivateFiles::tightenAppFoldersOnce();
 
     sonavra::SonavraApp app;
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())
         return 1;
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
-        QTimer::singleShot(0, &app, [&app, request]() -> QCoro::Task<void> {
-            const QJsonObject answer = co_await app.handleRequest(request.toJson());
-            if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording)
-                printAnswer(answer);
-        });
+        QPointer<sonavra::SonavraApp> target(&app);
+        QTimer::singleShot(0, &app, [target, request] { handleOwnRequest(target, request); });
     }
     return application.exec();
 }

@@ -1,8 +1,7 @@
 // The manager's audio path: the gates before any work, the engine, the prepared-vocabulary and
 // common-words caches, and what happens to a bundle that does not load.
-#include "GeneratedBundle.h"
-
 #include "Sonavocab/SonavocabManager.h"
+#include "support/vocabulary/GeneratedBundle.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -159,4 +158,23 @@ TEST(ThermalStateTest, ReadsTheThermalZones)
     EXPECT_EQ(thermalState(root.path()), ThermalState::serious);
     zone("thermal_zone2", "110000\n", {{"105000", "critical"}});
     EXPECT_EQ(thermalState(root.path()), ThermalState::critical);
+}
+
+TEST_F(ManagerAudio, CommonWordsAreAskedForOnceMissing)
+{
+    QStringList asked;
+    SonavocabManager::Environment environment;
+    environment.root = dir.path() + "/sonavocab";
+    environment.hasLargeMemory = [] { return true; };
+    environment.thermal = [] { return ThermalState::nominal; };
+    environment.requestCommonWords = [&](const QString& key) { asked << key; };
+    SonavocabManager manager(environment);
+    writeBundle(manager.bundleDirectory());
+    const auto engine = manager.loadEngine();
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(manager.prepareVocabulary(engine, words, "de-AT"));
+    EXPECT_EQ(asked, QStringList{"de"});
+    // Keys that could leave the folder name no file.
+    for (const QString key : {"../x", "EN", "e", "engl", ""})
+        EXPECT_TRUE(manager.commonWordsFileURL(key).isEmpty()) << key.toStdString();
 }

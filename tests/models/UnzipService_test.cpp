@@ -1,6 +1,6 @@
 #include "foundation/Cancellation.h"
 #include "models/UnzipService.h"
-#include "models/ZipTestSupport.h"
+#include "support/models/ZipTestSupport.h"
 #include "support/TempDir.h"
 
 #include <QDir>

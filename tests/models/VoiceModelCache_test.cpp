@@ -1,6 +1,6 @@
-#include "models/Fakes.h"
+#include "support/models/Fakes.h"
 #include "models/VoiceModelCacheService.h"
-#include "models/ZipTestSupport.h"
+#include "support/models/ZipTestSupport.h"
 #include "platform/speechsdk/EngineBuild.h"
 #include "support/TempDir.h"
 

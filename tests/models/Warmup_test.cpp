@@ -1,4 +1,4 @@
-#include "models/Fakes.h"
+#include "support/models/Fakes.h"
 #include "models/ModelManager.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include "ToolbarRig.h"
 
-#include "tests/support/Await.h"
+#include "support/Await.h"
 
 namespace keyboard::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "ToolbarRig.h"
 
-#include "tests/support/Await.h"
+#include "support/Await.h"
 
 namespace keyboard::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "SonaToolbarManager.h"
 
 #include "foundation/UserDefaults.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -11,6 +11,7 @@
 #include "models/ModelManager.h"
 #include "models/VoiceModelStorageService.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/media/OtherAudio.h"
 #include "recording/audio/AudioCaptureEngine.h"
 #include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioRecordingWriter.h"
@@ -59,14 +60,18 @@ struct Parts
     VoiceModelStorageService storage;
     Portal *portal = &Portal::app();
     SettingsManager settingsManager{Settings{}, true};
+    VocabularyBundleService vocabularyBundle;
     ModelManager modelManager{ModelManager::Dependencies{
-        &sources, &storage, nullptr, nullptr,
+        &sources, &storage, nullptr, &vocabularyBundle,
         [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
     ModeManager modeManager{portal};
     LiveActivityManager liveActivityManager;
     RecordingRepository recordingRepository;
     ModelManagerModels recorderModels{modelManager};
-    AudioCaptureEngine audioCaptureEngine;
+    // Other programs' audio during capture, remembered in the container so that volumes a
+    // crash left lowered are restored at the next start.
+    std::shared_ptr<media::OtherAudio> otherAudio = media::makeDesktopOtherAudio(Disk::container().value_or(QString()));
+    AudioCaptureEngine audioCaptureEngine{qtAudioInputBackendFactory(otherAudio)};
     AudioRecordingWriter audioWriter{Disk::recordingsFolder()};
     TranscriptionPipeline transcriptionPipeline{TranscriptionPipeline::Components{
         std::make_shared<AudioFileReader>(),
@@ -115,6 +120,11 @@ void installVocabularyBundleOnDemand()
     manager.setRequestInstall([target] {
         QMetaObject::invokeMethod(target, [target] { if (target) target->start(); }, Qt::QueuedConnection);
     });
+    manager.setRequestCommonWords([target, &manager](const QString &key) {
+        const QString file = manager.commonWordsFileURL(key);
+        QMetaObject::invokeMethod(target, [target, key, file] { if (target) target->startCommonWords(key, file); },
+                                  Qt::QueuedConnection);
+    });
 }
 
 } // namespace
@@ -132,6 +142,7 @@ AppController &AppController::shared()
         registerCloudTranscribers(registry);
         registerEncoderDecoderTranscriber(registry);
         auto *created = new Parts;
+        created->otherAudio->recoverInterrupted();
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
         installVocabularyBundleOnDemand();

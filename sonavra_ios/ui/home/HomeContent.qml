@@ -150,8 +150,8 @@ Item {
             height: 120
             color: Theme.surfaceBase
             pivot: 0.4
-            startY: 0
-            endY: 1
+            startPoint: Qt.point(0.5, 0)
+            endPoint: Qt.point(0.5, 1)
             opacity: flick.contentY > 0 ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: content.fadeDuration; easing.type: Easing.OutQuad } }
         }

@@ -238,8 +238,8 @@ DropdownRoot {
                     PivotingGradient {
                         anchors.fill: parent
                         color: Theme.surfaceBase
-                        startY: 0
-                        endY: 1
+                        startPoint: Qt.point(0.5, 0)
+                        endPoint: Qt.point(0.5, 1)
                         enabled: false
                     }
                     HomeHeader {

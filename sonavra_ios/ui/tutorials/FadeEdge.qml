@@ -12,7 +12,6 @@ Rectangle {
     property real clearAt: 0.2
     property bool fromBottom: false
 
-    color: "transparent"
     gradient: Gradient {
         GradientStop { position: fade.fromBottom ? 1 - fade.clearAt : 0; color: fade.fromBottom ? "transparent" : fade.backdrop }
         GradientStop { position: fade.fromBottom ? 1 - fade.solid : fade.solid; color: fade.backdrop }

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The two Learn cards (Action button and Control Center): a nine-step pass of 8.75 s after a
@@ -12,7 +13,7 @@ Item {
 
     property string sampleText
     property bool isAnimating: false
-    property bool dark: false
+    property bool dark: Theme.dark
     property string firstCaption
     property string secondCaption
     default property alias illustration: frame.content
@@ -25,6 +26,7 @@ Item {
     readonly property int stepAnimation: step === LearnCardLayout.Transcribed || step === LearnCardLayout.Pasted
                                          || step === LearnCardLayout.Inserted ? Motion.settleSpring : Motion.easeOut
     readonly property alias frame: frame
+    readonly property color surface: frame.surface
 
     StepPlayer {
         id: player

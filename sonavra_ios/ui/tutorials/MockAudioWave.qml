@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // A live input level, imitated: capsule bars whose heights sway from the clock alone,
@@ -13,7 +14,7 @@ Item {
     property real wobbleAmplitude: 0
     property real wobbleSpeed: 0
     property var baseHeights: []
-    property bool dark: false
+    property bool dark: Theme.dark
     readonly property alias levels: levels
 
     readonly property color shownColor: {

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // A wordless Control Center with the app's control ("Start Sonavra") in its bottom row. Every
@@ -12,7 +13,7 @@ Item {
     property bool isAnimating: false
     property int externalStep: -1
     property bool showsSonaButton: true
-    property bool dark: false
+    property bool dark: Theme.dark
     property color foreground: TutorialColors.label(dark)
 
     // Only the constructing values: nothing changes these.

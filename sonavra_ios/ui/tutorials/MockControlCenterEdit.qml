@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // Control Center in edit mode: a grid of control tiles with their edit marks above two rows
@@ -6,7 +7,7 @@ import Sonavra.Tutorials
 Item {
     id: root
 
-    property bool dark: false
+    property bool dark: Theme.dark
     property color foreground: TutorialColors.label(dark)
     readonly property real u: width / 24
     readonly property real c: (width - 3 * u) / 4

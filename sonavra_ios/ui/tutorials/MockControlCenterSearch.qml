@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The control gallery that opens when a control is added: an optional "Search Controls" bar
@@ -9,7 +10,7 @@ Item {
     property real fillOpacity: 0.05
     property bool isAnimating: false
     property bool showsSearchBar: false
-    property bool dark: false
+    property bool dark: Theme.dark
     property color foreground: TutorialColors.label(dark)
 
     readonly property real g: width / 12

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import QtQuick.Shapes
 import Sonavra.Tutorials
 
@@ -10,7 +11,7 @@ Item {
     id: root
 
     property real opacityBackground: 0.15
-    property bool dark: false
+    property bool dark: Theme.dark
     property color foreground: TutorialColors.label(dark)
 
     readonly property real m: Math.min(width, height)

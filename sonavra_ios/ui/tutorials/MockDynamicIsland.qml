@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Foundation
 import Sonavra.Tutorials
 
@@ -17,7 +18,7 @@ Item {
     property bool powerPressed: false
     property real availableWidth: 0
     property int tapStep: MockTapIndicator.Idle
-    property bool dark: false
+    property bool dark: Theme.dark
 
     readonly property bool expanded: state === MockDynamicIsland.Expanded
     readonly property bool compact: state === MockDynamicIsland.Compact

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Foundation
 import Sonavra.Tutorials
 
@@ -28,7 +29,7 @@ Item {
     property var row1Keys: ["Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P"]
     property var row2Keys: ["A", "S", "D", "F", "G", "H", "J", "K", "L"]
     property var row3Keys: ["Z", "X", "C", "V", "B", "N", "M"]
-    property bool dark: false
+    property bool dark: Theme.dark
 
     readonly property real keyWidth: KeyboardMetrics.keyWidth(row1Keys.length)
     readonly property real keyHeight: KeyboardMetrics.keyHeight(row1Keys.length)

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // One key cap of the keyboard drawing; the caption exists (and takes part in layout) even
@@ -8,7 +9,7 @@ Item {
 
     property string text
     property bool characterIsDisplayed: false
-    property bool dark: false
+    property bool dark: Theme.dark
 
     Rectangle {
         objectName: "keyCap"

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The keyboard's switcher card: the two languages and the three layouts. Tapping a row or a
@@ -12,7 +13,7 @@ Item {
     property int tappedLanguage: MockKeyboard.English
     property int tapStep: MockTapIndicator.Idle
     property bool tapIsAnimating: false
-    property bool dark: false
+    property bool dark: Theme.dark
 
     signal languageChosen(int language)
     signal layoutChosen(int layout)

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The system's horizontal edit menu. The first item can be highlighted and carries the tap
@@ -9,7 +10,7 @@ Item {
     property bool pasteIsHighlighted: false
     property int tapStep: MockTapIndicator.Idle
     property var items: []
-    property bool dark: false
+    property bool dark: Theme.dark
 
     readonly property color primary: TutorialColors.label(dark)
     readonly property color secondary: TutorialColors.secondaryLabel(dark)

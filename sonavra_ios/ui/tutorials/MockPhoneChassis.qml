@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // Line art of a phone body: side buttons, outer edge and inner bevel, drawn in a 337 × 695
@@ -6,7 +7,7 @@ import Sonavra.Tutorials
 Item {
     id: root
 
-    property bool dark: false
+    property bool dark: Theme.dark
     property color outlineColor: dark ? "#FFFFFF" : Qt.rgba(0.78, 0.78, 0.78, 1)
     property color bevelColor: "black"
     property color buttonColor: outlineColor

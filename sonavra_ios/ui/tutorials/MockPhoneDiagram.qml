@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Foundation
 import Sonavra.Tutorials
 
@@ -12,7 +13,7 @@ Item {
     property bool triangleIsDisplayed: false
     property bool recordingIndicatorIsDisplayed: false
     property bool buttonIsPressed: false
-    property bool dark: false
+    property bool dark: Theme.dark
 
     readonly property color primary: TutorialColors.label(dark)
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The phone's screen surface: a rounded panel shaded from the surface colour to clear, with
@@ -10,7 +11,7 @@ Item {
 
     property bool showsCapsule: false
     property real surfaceOpacity: 0.1
-    property bool dark: false
+    property bool dark: Theme.dark
     default property alias content: area.data
     readonly property Item contentArea: area
     readonly property color surfaceColor: dark ? Qt.rgba(1, 1, 1, surfaceOpacity) : "#F2F2F7"

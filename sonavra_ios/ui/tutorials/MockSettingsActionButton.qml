@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The Action button settings page: a frosted column, a glass capsule with the option icons
@@ -14,7 +15,7 @@ Item {
     property bool isHighlighted: false
     property bool buttonIsPressed: false
     property int tapStep: MockTapIndicator.Idle
-    property bool dark: false
+    property bool dark: Theme.dark
 
     readonly property var options: [
         {symbol: "accessibility", title: "Accessibility", caption: "Quickly access accessibility features"},

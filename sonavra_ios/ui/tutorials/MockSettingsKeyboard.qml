@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The Settings page where the app's keyboard is turned on: the app's switch, then the
@@ -12,7 +13,7 @@ Item {
 
     property bool privacyModalIsDisplayed: false
     property bool isAnimating: false
-    property bool dark: false
+    property bool dark: Theme.dark
     // Where "About Third-Party Keyboards & Privacy..." leads; the owner sets the help page.
     property string privacyArticleUrl
 

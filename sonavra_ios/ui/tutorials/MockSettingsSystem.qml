@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The Settings app's main list with every row dimmed but "Action Button". While animating
@@ -8,7 +9,7 @@ Item {
     id: root
 
     property bool isAnimating: false
-    property bool dark: false
+    property bool dark: Theme.dark
     // The colour behind the list, which the rows fade into under the title.
     property color backdrop: dark ? "#0D0D0D" : "#F2F2F7"
 

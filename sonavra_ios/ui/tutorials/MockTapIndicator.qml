@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Tutorials
 
 // The circular touch marker. It shows `step`, or, while `isAnimating`, runs its own
@@ -14,7 +15,7 @@ Item {
     // No tint (fully transparent): white in dark appearance, the app blue in light.
     property color tint: "transparent"
     property real size: 60
-    property bool dark: false
+    property bool dark: Theme.dark
 
     readonly property int shownStep: isAnimating ? loop.step : step
     readonly property color markerColor: tint.a > 0 ? tint : dark ? "#FFFFFF" : TutorialColors.blue(false)

@@ -17,16 +17,17 @@ CardFrame {
         width: parent.width - 32
         height: parent.height - 32
 
-        Rectangle {
-            objectName: "editPanel"
+        // Square top corners: the rounded panel reaches above the clipped frame.
+        Item {
             anchors.fill: parent
-            radius: 36
-            color: TutorialColors.faded(TutorialColors.label(root.dark), 0.05)
-            // Square top corners.
+            clip: true
             Rectangle {
+                objectName: "editPanel"
+                y: -36
                 width: parent.width
-                height: 36
-                color: parent.color
+                height: parent.height + 36
+                radius: 36
+                color: TutorialColors.faded(TutorialColors.label(root.dark), 0.05)
             }
         }
         MockControlCenterEdit {
@@ -63,18 +64,8 @@ CardFrame {
     // Invisible for the top tenth, fading in until 35 % of the height.
     FadeEdge {
         anchors.fill: parent
-        backdrop: root.color
+        backdrop: root.surface
         solid: 0.1
         clearAt: 0.35
-    }
-    Text {
-        x: 24
-        y: 24
-        width: root.width - 48
-        text: root.title
-        wrapMode: Text.Wrap
-        font.pixelSize: 17
-        font.weight: Font.DemiBold
-        color: TutorialColors.label(root.dark)
     }
 }

@@ -1,6 +1,6 @@
 #include "foundation/records/Mode.h"
 
-#include "Fixtures.h"
+#include "support/RecordFixtures.h"
 #include "foundation/records/Json.h"
 
 #include <QSettings>

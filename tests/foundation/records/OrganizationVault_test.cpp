@@ -1,7 +1,7 @@
 #include "foundation/Vault.h"
 #include "foundation/records/Organization.h"
 
-#include "Fixtures.h"
+#include "support/RecordFixtures.h"
 
 #include <gtest/gtest.h>
 

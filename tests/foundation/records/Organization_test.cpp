@@ -1,6 +1,6 @@
 #include "foundation/records/Organization.h"
 
-#include "Fixtures.h"
+#include "support/RecordFixtures.h"
 #include "foundation/records/Json.h"
 
 #include <gtest/gtest.h>

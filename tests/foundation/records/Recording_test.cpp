@@ -1,6 +1,6 @@
 #include "foundation/records/Recording.h"
 
-#include "Fixtures.h"
+#include "support/RecordFixtures.h"
 #include "foundation/records/Json.h"
 #include "foundation/records/PathComponent.h"
 

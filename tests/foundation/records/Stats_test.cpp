@@ -1,7 +1,7 @@
 #include "foundation/records/AggregatedRecordingStat.h"
 #include "foundation/records/Stats.h"
 
-#include "Fixtures.h"
+#include "support/RecordFixtures.h"
 #include "foundation/records/Json.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The capture engine's own rules, over an in-memory input backend.
 #include "recording/audio/AudioCaptureEngine.h"
 
-#include "AudioTestTools.h"
-#include "CaptureHarness.h"
-#include "FileAudioInputBackend.h"
+#include "support/audio/AudioTestTools.h"
+#include "support/audio/CaptureHarness.h"
+#include "support/audio/FileAudioInputBackend.h"
 #include "support/TempDir.h"
 
 #include <QSignalSpy>
@@ -66,6 +66,20 @@ TEST_F(CaptureEngineTest, SessionOptionsPerBehaviour)
     EXPECT_EQ(AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::pause), 0x2Cu);
     EXPECT_EQ(AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::mix), 0x2Du);
     EXPECT_EQ(AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::lower), 0x2Eu);
+}
+
+TEST_F(CaptureEngineTest, EachBehavioursSessionTreatsOtherProgramsAudioAsItsNameSays)
+{
+    using media::OtherAudioTreatment;
+    const std::pair<std::uint32_t, OtherAudioTreatment> cases[] = {
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::auto_), OtherAudioTreatment::pause},
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::pause), OtherAudioTreatment::pause},
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::mix), OtherAudioTreatment::keepPlaying},
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::lower), OtherAudioTreatment::lower},
+        {AudioCaptureEngine::recordOnlyOptions, OtherAudioTreatment::keepPlaying},
+    };
+    for (const auto &[options, treatment] : cases)
+        EXPECT_EQ(otherAudioTreatment(options), treatment) << options;
 }
 
 TEST_F(CaptureEngineTest, DeliversWorkingFormatAndWaveformAndStartsOnlyOnce)

@@ -3,7 +3,7 @@
 // hostile ones, which must end in a clear error of the reader within its limits.
 #include "recording/audio/AudioFileReader.h"
 
-#include "AudioTestTools.h"
+#include "support/audio/AudioTestTools.h"
 #include "support/TempDir.h"
 
 #include <QFile>

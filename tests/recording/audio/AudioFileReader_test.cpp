@@ -1,6 +1,6 @@
 #include "recording/audio/AudioFileReader.h"
 
-#include "AudioTestTools.h"
+#include "support/audio/AudioTestTools.h"
 #include "support/TempDir.h"
 
 #include <QCoroTask>

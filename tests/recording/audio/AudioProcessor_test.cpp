@@ -1,7 +1,7 @@
 #include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioProcessor.h"
 
-#include "AudioTestTools.h"
+#include "support/audio/AudioTestTools.h"
 #include "support/TempDir.h"
 
 #include <QFile>

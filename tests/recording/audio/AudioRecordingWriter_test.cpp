@@ -3,7 +3,7 @@
 #include "foundation/records/RecordingState.h"
 #include "recording/audio/AudioFileReader.h"
 
-#include "AudioTestTools.h"
+#include "support/audio/AudioTestTools.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include <QCoroTask>
 
-#include "AudioTestTools.h"
+#include "support/audio/AudioTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The second process of the crash test: stores one shared file as a recording, armed to die
 // at the k-th write of the save. Prints the number of writes when it lives to the end.
 #include "KillAtWrite.h"
-#include "RecorderRig.h"
+#include "support/recorder/RecorderRig.h"
 
 #include "support/Await.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/UserDefaults.h"
 #include "foundation/records/Appearance.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/state/StateFixture.h"
 
-#include "RecordingFixtures.h"
+#include "support/history/RecordingFixtures.h"
 #include "history/HistoryManager.h"
 #include "history/RecordingRepository.h"
 #include "ui/state/HistoryManagerState.h"

@@ -34,7 +34,7 @@ imports = [arg for root in import_roots(build_dir) for arg in ("-I", root)]
 
 # Folders whose QML is linted and reported but does not fail the test yet; each entry goes as
 # soon as its folder lints clean.
-REPORTED_ONLY = ("sonavra_ios/ui/tutorials/", "vadezav_evidiroz/")
+REPORTED_ONLY = ("vadezav_evidiroz/",)
 
 files = []
 for top, dirs, names in os.walk(source_dir):

@@ -1,8 +1,9 @@
 #include "ui/tutorials/AudioWaveLevels.h"
 #include "ui/tutorials/KeyboardMetrics.h"
-#include "ui/tutorials/ManualClock.h"
 #include "ui/tutorials/StepPlayer.h"
 #include "ui/tutorials/TutorialColors.h"
+
+#include "support/models/Fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(AudioWaveLevels, BarHeightsSwayWithinTheClamp)
 
 TEST(AudioWaveLevels, TicksOnTheClockAboutThirtyTimesASecond)
 {
-    SteppedClock clock;
+    ManualClock clock;
     StepPlayer::setClock(&clock);
     AudioWaveLevels wave;
     StepPlayer::setClock(nullptr);

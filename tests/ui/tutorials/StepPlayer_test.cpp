@@ -1,5 +1,6 @@
-#include "ui/tutorials/ManualClock.h"
 #include "ui/tutorials/StepPlayer.h"
+
+#include "support/models/Fakes.h"
 
 #include <QSignalSpy>
 
@@ -15,7 +16,7 @@ namespace {
 // A player as QML builds one: inputs first, then completion.
 struct Rig
 {
-    SteppedClock clock;
+    ManualClock clock;
     std::unique_ptr<StepPlayer> player;
     QList<int> entered;
 

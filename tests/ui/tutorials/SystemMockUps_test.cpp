@@ -1,4 +1,4 @@
-#include "ui/tutorials/Gallery.h"
+#include "support/tutorials/Gallery.h"
 
 #include <QPointF>
 #include <QTest>
@@ -150,7 +150,7 @@ TEST(MockControlWidget, MarksSitAtTheEndsOfItsShape)
     const Case cases[] = {{"square", 80, 80, {0, 0}}, {"wide", 170, 80, {90, 0}}, {"tall", 80, 170, {0, 90}}};
     QList<Still> stills;
     for (const Case &c : cases)
-        stills.append({c.state, QByteArray("Item { property bool dark; MockControlWidget { objectName: \"tile\"; dark: parent.dark; width: ")
+        stills.append({c.state, QByteArray("Item { MockControlWidget { objectName: \"tile\"; width: ")
                                     + QByteArray::number(c.w) + "; height: " + QByteArray::number(c.h) + " } }"});
     renderStills("control-widget", {180, 180}, stills, [&](TutorialScene &scene, const char *state) {
         for (const Case &c : cases)

@@ -1,0 +1,274 @@
+// The main road through the real program: a shared file and a take from the microphone become
+// a stored, searchable recording that the keyboard is told about. A fresh container, a generated
+// whisper.cpp model, the private PulseAudio server for the microphone.
+#include "support/app/ProgramRig.h"
+
+#include "foundation/AppEnvironment.h"
+#include "foundation/Disk.h"
+#include "foundation/records/Mode.h"
+#include "history/DatabaseManager.h"
+#include "history/RecordingRepository.h"
+#include "platform/spotlight/SearchableIndex.h"
+#include "recording/audio/AudioFileReader.h"
+#include "shell/bridge/ActivityCenter.h"
+#include "shell/app/RecordingEntity.h"
+#include "shell/app/SingleInstance.h"
+#include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
+#include "support/OtherProgramPlayback.h"
+#include "support/PulseInput.h"
+#include "support/transcription/LocalModels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace sonavra;
+using namespace sonavra::test;
+
+namespace {
+
+const QString thirdParty = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3";
+const QString jfk = thirdParty + "/samples/jfk.wav";
+
+class MainRoad : public test::ProgramRig
+{
+protected:
+    void SetUp() override
+    {
+        ProgramRig::SetUp();
+        installVoiceModel();
+        writeMode();
+        keyboard = std::make_unique<DarwinNotifier>(DarwinNotifier::keyboardObservedKinds(),
+                                                    AppEnvironment::hostBundleIdentifier(), dirs.container(), runtime());
+        heard = keyboard->events();
+    }
+
+    void TearDown() override
+    {
+        heard.reset();
+        ProgramRig::TearDown();
+    }
+
+    // The active mode's voice model: the whisper "tiny" entry of the catalogue, as a file with
+    // random weights where the catalogue expects the download to be.
+    void installVoiceModel()
+    {
+        writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
+    }
+
+    void writeMode()
+    {
+        Mode mode = Mode::defaultVoiceMode();
+        mode.voiceModelID = QStringLiteral("tiny");
+        QDir().mkpath(dataRoot() + "/documents/modes");
+        QFile file(dataRoot() + "/documents/modes/" + mode.key + ".json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(mode.toJson()).toJson());
+    }
+
+    QString sharedStateFile() const { return dirs.container() + "/appState.json"; }
+
+    PortalState shared() const
+    {
+        Portal portal(Portal::Source::keyboard, sharedStateFile(), nullptr);
+        return portal.read();
+    }
+
+    // Waits until the program has delivered a take: the shared state says `complete`.
+    bool awaitComplete(int timeoutMs = 90000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return (QFile::exists(sharedStateFile()) && shared().recordingState == RecordingState::complete)
+                    || primary.state() != QProcess::Running;
+            },
+            timeoutMs)
+            && primary.state() == QProcess::Running;
+    }
+
+    // The notifications the keyboard heard so far.
+    QList<DarwinNotification> notifications()
+    {
+        QList<DarwinNotification> seen;
+        QTest::qWait(300);
+        while (std::optional<DarwinNotification> next = heard->take())
+            seen << *next;
+        return seen;
+    }
+
+    // Everything a delivered take leaves behind: one folder with its audio and metadata, the
+    // database row, the search index entry, and the keyboard told. Returns the stored text.
+    QString expectStoredRecording()
+    {
+        const QString recordings = dataRoot() + "/documents/recordings";
+        DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+        RecordingRepository repository(database, recordings);
+        const QList<RecordingMetadata> rows = repository.fetchRecent(10);
+        EXPECT_EQ(rows.size(), 1);
+        if (rows.isEmpty())
+            return {};
+        const RecordingMetadata &row = rows.first();
+        const QString text = row.finalText();
+        EXPECT_FALSE(text.isEmpty());
+
+        const QStringList folders = QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(folders, QStringList{row.folderName});
+        const QString folder = recordings + "/" + row.folderName;
+        EXPECT_GT(QFileInfo(folder + "/output.wav").size(), 44);
+        // A take is private to its user, whatever the umask was.
+        for (const QString &file : {folder + "/output.wav", folder + "/meta.json"})
+            EXPECT_EQ(unixMode(file), 0600) << file.toStdString();
+        EXPECT_EQ(unixMode(folder), 0700);
+        QFile meta(folder + "/meta.json");
+        EXPECT_TRUE(meta.open(QIODevice::ReadOnly));
+        const RecordingMetadata stored = RecordingMetadata::fromJson(QJsonDocument::fromJson(meta.readAll()).object());
+        EXPECT_EQ(stored.id, row.id);
+        EXPECT_EQ(stored.finalText(), text);
+
+        // The index follows the table shortly after the row appears.
+        const QString id = row.id.toString(QUuid::WithoutBraces).toUpper();
+        std::optional<platform::SearchableItem> item;
+        (void)QTest::qWaitFor(
+            [&] {
+                platform::SearchableIndex index(QString::fromLatin1(RecordingEntity::kIndexName),
+                                                dirs.container() + "/spotlight");
+                item = index.item(id, QString::fromLatin1(RecordingEntity::kType));
+                return item.has_value();
+            },
+            10000);
+        EXPECT_TRUE(item.has_value());
+        if (item) {
+            EXPECT_EQ(item->contentDescription, text);
+        }
+
+        EXPECT_TRUE(notifications().contains(DarwinNotification::portalUpdateFromApp));
+        return text;
+    }
+
+    // Where the share program puts a copy of a file it is given.
+    QString sharedCopyName(const QString &name) const
+    {
+        return dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_" + name;
+    }
+
+    std::unique_ptr<DarwinNotifier> keyboard;
+    std::unique_ptr<DarwinEventStream> heard;
+};
+
+TEST_F(MainRoad, SharedFileBecomesAStoredSearchableRecording)
+{
+    startPrimary();
+    const QString copy = sharedCopyName("jfk.wav");
+    ASSERT_TRUE(QFile::copy(jfk, copy));
+
+    const Run link = run({"sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(copy))});
+    ASSERT_EQ(link.code, 0) << link.err.toStdString();
+
+    ASSERT_TRUE(awaitComplete());
+    expectStoredRecording();
+    EXPECT_FALSE(QFile::exists(copy));
+    // A share is the app's own take: nothing is left for the keyboard to insert.
+    EXPECT_FALSE(shared().pendingResult.has_value());
+}
+
+TEST_F(MainRoad, SharedPhoneMemoInM4aBecomesAStoredRecording)
+{
+    startPrimary();
+    const QString copy = sharedCopyName("memo.m4a");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", jfk, "-ar", "44100", "-ac", "2", "-c:a", "aac",
+                            copy});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    const Run link = run({"sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(copy))});
+    ASSERT_EQ(link.code, 0) << link.err.toStdString();
+
+    ASSERT_TRUE(awaitComplete());
+    expectStoredRecording();
+    EXPECT_FALSE(QFile::exists(copy));
+    // The take keeps the memo's whole length in the working format.
+    const QString recordings = dataRoot() + "/documents/recordings";
+    const QStringList folders = QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    const Samples take = AudioFileReader::readNow(recordings + "/" + folders.first() + "/output.wav");
+    EXPECT_NEAR(double(take.size()), 176000.0, 1.0);
+}
+
+class MainRoadMicrophone : public MainRoad
+{
+protected:
+    void SetUp() override
+    {
+        restorePulseMicrophone();
+        MainRoad::SetUp();
+    }
+};
+
+TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
+{
+    startPrimary();
+    const Run start = run({"--intent", "toggle-recording"});
+    ASSERT_EQ(start.code, 0) << start.err.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+    EXPECT_TRUE(shared().hasCaptureSession);
+    // The recording Live Activity follows the open capture session.
+    const QList<LiveActivity> activities = ActivityCenter(dirs.container()).activities();
+    EXPECT_TRUE(std::any_of(activities.begin(), activities.end(), [](const LiveActivity &a) { return !a.isGone(); }));
+
+    ASSERT_TRUE(playIntoSink(jfk));
+    QTest::qWait(300);
+
+    // The shortcut's stop waits for the take and answers with its text.
+    const Run stop = run({"--intent", "toggle-recording"}, 90000);
+    ASSERT_EQ(stop.code, 0) << stop.err.toStdString();
+
+    ASSERT_TRUE(awaitComplete());
+    const QString text = expectStoredRecording();
+    EXPECT_EQ(stop.out.trimmed(), text);
+    const std::optional<PendingResult> pending = shared().pendingResult;
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->text, text);
+}
+
+TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMadeGoodAtTheNextStart)
+{
+    // The user's default for other programs' audio; the active mode follows it.
+    QFile defaults(dirs.container() + "/" + Disk::kAppGroup + ".json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(R"({"mediaPlaybackBehavior": "Lower Volume"})");
+    defaults.close();
+    const QString music = dirs.path() + "/music.wav";
+    ASSERT_EQ(QProcess::execute("sox", {jfk, "-c", "2", music, "repeat", "5"}), 0);
+    OtherProgramPlayback player(music);
+    ASSERT_TRUE(player.stream().has_value());
+
+    startPrimary();
+    const Run start = run({"--intent", "toggle-recording"});
+    ASSERT_EQ(start.code, 0) << start.err.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+    const auto during = player.stream();
+    ASSERT_TRUE(during.has_value());
+    EXPECT_NEAR(during->decibels.value(0), -15.0, 0.05);
+    EXPECT_TRUE(QFile::exists(dirs.container() + "/loweredAudio.json"));
+
+    // The program dies mid-take: the stream stays down until the program starts again.
+    primary.kill();
+    ASSERT_TRUE(primary.waitForFinished(5000));
+    EXPECT_NEAR(player.stream()->decibels.value(0), -15.0, 0.05);
+    QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+    startPrimary();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.stream()->volume == (QList<unsigned>{65536, 65536}); }, 20000));
+    EXPECT_FALSE(QFile::exists(dirs.container() + "/loweredAudio.json"));
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "platform/speechsdk/EnergyChunker.h"
+#include "platform/speechsdk/StreamingSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <utility>
+
+namespace sonavra::speechsdk {
+namespace {
+
+// Answers each decode with the next scripted text and records the window lengths it saw.
+struct ScriptedDecoder
+{
+    explicit ScriptedDecoder(std::deque<std::string> lines) : script(std::move(lines)) {}
+    std::deque<std::string> script;
+    std::vector<size_t> windows;
+    std::vector<DecodePass> passes;
+    StreamingSession::Decoder decoder()
+    {
+        return [this](const std::vector<float> &window, DecodePass pass, const AbortCheck &) {
+            windows.push_back(window.size());
+            passes.push_back(pass);
+            std::string next = script.empty() ? std::string() : script.front();
+            if (!script.empty())
+                script.pop_front();
+            return next;
+        };
+    }
+};
+
+std::vector<float> tone(size_t count, float level = 0.5f)
+{
+    std::vector<float> s(count);
+    for (size_t i = 0; i < count; ++i)
+        s[i] = level * float(std::sin(double(i) * 0.05));
+    return s;
+}
+
+constexpr size_t kStep = 4800; // 0.3 s
+
+TEST(StreamingSession, ConfirmsWhatTwoDecodesAgreeOn)
+{
+    ScriptedDecoder d{{"hello", "hello world", "hello world this", "hello word this is", "hello word this is it"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+
+    auto r = session.append(voice.data(), voice.size());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->confirmedText, ""); // nothing to agree with yet
+    EXPECT_EQ(r->hypothesis, "hello");
+
+    r = session.append(voice.data(), voice.size());
+    EXPECT_EQ(r->confirmedText, "hello");
+    EXPECT_EQ(r->hypothesis, "world");
+
+    r = session.append(voice.data(), voice.size());
+    EXPECT_EQ(r->confirmedText, "hello world");
+    EXPECT_EQ(r->hypothesis, "this");
+
+    // A decode that contradicts the confirmed words changes nothing confirmed.
+    r = session.append(voice.data(), voice.size());
+    EXPECT_EQ(r->confirmedText, "hello world");
+    EXPECT_EQ(r->hypothesis, std::nullopt);
+
+    // The end: "hello word this is it" contradicts "world" again, but confirmed words stay as
+    // they are and the words heard past them are kept.
+    const StreamResult last = session.finish();
+    EXPECT_EQ(last.confirmedText, "hello world this is it");
+    EXPECT_EQ(last.hypothesis, std::nullopt);
+    // Each decode saw the whole growing window; only the last one settles it.
+    EXPECT_EQ(d.windows, (std::vector<size_t>{kStep, 2 * kStep, 3 * kStep, 4 * kStep, 4 * kStep}));
+    EXPECT_EQ(d.passes, (std::vector<DecodePass>{DecodePass::partial, DecodePass::partial, DecodePass::partial,
+                                                 DecodePass::partial, DecodePass::confirming}));
+}
+
+TEST(StreamingSession, AudioThatArrivedDuringADecodeGetsOneDecodeOverTheNewest)
+{
+    ScriptedDecoder d{{"a", "a b", "a b c"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> buffer = tone(1600); // 0.1 s, as a microphone delivers it
+    ASSERT_FALSE(session.append({buffer, buffer}));
+    // Ten buffers waited while a decode ran: one decode, of all the audio so far.
+    auto r = session.append(std::vector<std::vector<float>>(10, buffer));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->hypothesis, "a");
+    EXPECT_EQ(d.windows, (std::vector<size_t>{12 * 1600}));
+    r = session.append(std::vector<std::vector<float>>(3, buffer));
+    EXPECT_EQ(r->confirmedText, "a");
+    EXPECT_EQ(d.windows.back(), 15u * 1600);
+}
+
+TEST(StreamingSession, APauseThatEndsOnceMootLeavesTheWindowToTheEnd)
+{
+    ScriptedDecoder d{{"all of it"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+    const std::vector<float> quiet(kStep, 0.0f);
+    // Speech and then 2.4 s of silence, all taken after the input ended: no decode, no fresh window.
+    std::vector<std::vector<float>> batch{voice, voice};
+    batch.insert(batch.end(), 8, quiet);
+    EXPECT_FALSE(session.append(batch, [] { return true; }));
+    EXPECT_TRUE(d.windows.empty());
+    EXPECT_EQ(session.finish().confirmedText, "all of it");
+    EXPECT_EQ(d.windows, (std::vector<size_t>{10 * kStep}));
+}
+
+TEST(StreamingSession, APartialDecodeIsSkippedOrAbandonedOnceMoot)
+{
+    ScriptedDecoder d{{"kept"}};
+    bool abandonMidway = false;
+    std::vector<size_t> started;
+    StreamingSession session(
+        [&](const std::vector<float> &window, DecodePass pass, const AbortCheck &abort) {
+            started.push_back(window.size());
+            if (pass == DecodePass::partial && abandonMidway && abort && abort())
+                throw SdkAborted();
+            return d.decoder()(window, pass, abort);
+        },
+        StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+
+    // Skipped: no decode starts at all.
+    EXPECT_FALSE(session.append({voice}, [] { return true; }));
+    EXPECT_TRUE(started.empty());
+    // Abandoned midway: no result, and the audio waits for the next decode.
+    abandonMidway = true;
+    bool moot = false;
+    const AbortCheck check = [&moot] { return std::exchange(moot, true); };
+    EXPECT_FALSE(session.append({voice}, check));
+    EXPECT_EQ(started, (std::vector<size_t>{2 * kStep}));
+    // The confirming decode at the end is never abandoned and sees everything.
+    const StreamResult last = session.finish();
+    EXPECT_EQ(last.confirmedText, "kept");
+    EXPECT_EQ(started.back(), 2 * kStep);
+    EXPECT_EQ(d.passes, (std::vector<DecodePass>{DecodePass::confirming}));
+}
+
+TEST(StreamingSession, DecodesOnlyEveryIntervalOfNewAudio)
+{
+    ScriptedDecoder d{{"a", "a b"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> small = tone(1600); // 0.1 s
+    EXPECT_FALSE(session.append(small.data(), small.size()));
+    EXPECT_FALSE(session.append(small.data(), small.size()));
+    EXPECT_TRUE(session.append(small.data(), small.size()));
+    EXPECT_EQ(d.windows.size(), 1u);
+    EXPECT_FALSE(session.append(nullptr, 0));
+}
+
+TEST(StreamingSession, SilenceTriggersNoDecodeThenConfirmsAndStartsAfresh)
+{
+    ScriptedDecoder d{{"one", "one two", "one two", "three", "three"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+    const std::vector<float> quiet(kStep, 0.0f);
+    // Silence before any speech decodes nothing.
+    EXPECT_FALSE(session.append(quiet.data(), quiet.size()));
+    EXPECT_TRUE(d.windows.empty());
+
+    session.append(voice.data(), voice.size());                    // "one"
+    auto r = session.append(voice.data(), voice.size());           // "one two": "one" agreed
+    EXPECT_EQ(r->confirmedText, "one");
+    // A pause: no decodes until a second of silence settles the hypothesis.
+    EXPECT_FALSE(session.append(quiet.data(), quiet.size()));
+    EXPECT_FALSE(session.append(quiet.data(), quiet.size()));
+    EXPECT_FALSE(session.append(quiet.data(), quiet.size()));
+    r = session.append(quiet.data(), quiet.size()); // 1.2 s of silence
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->confirmedText, "one two");
+    EXPECT_EQ(d.windows.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        session.append(quiet.data(), quiet.size()); // past 2 s: the window restarts
+    const std::vector<float> more = tone(kStep);
+    session.append(more.data(), more.size());
+    EXPECT_EQ(d.windows.back(), kStep); // a fresh window
+    const StreamResult last = session.finish();
+    EXPECT_EQ(last.confirmedText, "one two three");
+}
+
+TEST(EnergyChunker, CutsAtTheQuietestPointBeforeEachWindow)
+{
+    std::vector<float> audio = tone(16000 * 70);
+    // A pause around 26 s and another around 52 s.
+    for (size_t i = 16000 * 26; i < 16000 * 26 + 3200; ++i)
+        audio[i] = 0.0f;
+    for (size_t i = 16000 * 52; i < 16000 * 52 + 3200; ++i)
+        audio[i] = 0.0f;
+    const std::vector<AudioChunk> chunks = chunkAtQuietPoints(audio);
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].start, 0u);
+    EXPECT_GE(chunks[0].count, 16000u * 26);
+    EXPECT_LE(chunks[0].count, 16000u * 26 + 3200);
+    EXPECT_EQ(chunks[1].start, chunks[0].count);
+    EXPECT_EQ(chunks[2].start + chunks[2].count, audio.size());
+    for (const AudioChunk &chunk : chunks)
+        EXPECT_LE(chunk.count, 480000u);
+
+    EXPECT_EQ(chunkAtQuietPoints(tone(1000)).size(), 1u);
+    EXPECT_TRUE(chunkAtQuietPoints({}).empty());
+}
+
+} // namespace
+} // namespace sonavra::speechsdk

@@ -1,0 +1,301 @@
+// Takes through the real capture engine from a private PulseAudio server: what is played into
+// the null sink is what the recorder hears.
+#include "support/recorder/RecorderRig.h"
+
+#include "support/Await.h"
+#include "support/PulseInput.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+using namespace sonavra::test;
+
+namespace {
+
+class RecorderTake : public ::testing::Test
+{
+protected:
+    IsolatedDirs dirs;
+    RecorderRig rig{dirs.path()};
+    QString tone = dirs.path() + "/tone.wav";
+
+    QString silence = dirs.path() + "/silence.wav";
+
+    void SetUp() override
+    {
+        restorePulseMicrophone();
+        writeTone(tone, 1.0, 0.5);
+        writeTone(silence, 1.0, 0.0);
+    }
+
+    void TearDown() override
+    {
+        await(rig.recorder->endCaptureSession());
+    }
+
+    // Plays the tone into the sink and lets the pumps take in what was captured.
+    void play(const QString &file = {}) { playHeard(file.isEmpty() ? tone : file); }
+
+    void startTake(InvocationSource source = InvocationSource::app())
+    {
+        await(rig.recorder->startRecording(source));
+        ASSERT_EQ(rig.recorder->recordingState(), RecordingState::recording);
+    }
+
+    QList<RecordingMetadata> rows() const { return rig.repository->fetchRecent(100); }
+};
+
+TEST_F(RecorderTake, AKeyboardTakeIsStoredAndHandedToTheKeyboard)
+{
+    startTake(InvocationSource::keyboard(QString("org.example.notes")));
+    EXPECT_TRUE(rig.recorder->hasCaptureSession());
+    EXPECT_TRUE(rig.shared().hasCaptureSession);
+    EXPECT_EQ(rig.shared().recordingState, RecordingState::recording);
+    play();
+    const std::optional<QString> text = await(rig.recorder->stopRecording(true));
+    ASSERT_EQ(text, rig.batch->text);
+
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
+    EXPECT_EQ(rig.cues, (QList<RecorderCue>{RecorderCue::start, RecorderCue::stop}));
+    ASSERT_EQ(rows().size(), 1);
+    const RecordingMetadata row = rows().first();
+    const QString folder = rig.recordingsPath + "/" + row.folderName;
+    EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json"), row);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/output.wav"));
+    EXPECT_EQ(rig.takeFolders(), QStringList{row.folderName});
+    const PortalState shared = rig.shared();
+    EXPECT_EQ(shared.recordingState, RecordingState::complete);
+    ASSERT_TRUE(shared.pendingResult);
+    EXPECT_EQ(shared.pendingResult->text, rig.batch->text);
+    EXPECT_FALSE(rig.models.prepared.isEmpty()); // the mode's model is made resident again
+    EXPECT_TRUE(rig.recorder->hasCaptureSession()); // the microphone stays open between takes
+}
+
+TEST_F(RecorderTake, AnAppTakeLeavesNoPendingResultAndASilentTakeSaysNoVoice)
+{
+    startTake();
+    play(silence);
+    await(rig.recorder->stopRecording(true));
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
+    EXPECT_EQ(rig.recorder->error(), RecordingError(RecordingError::noVoiceDetected));
+    EXPECT_EQ(rig.cues.last(), RecorderCue::noResult);
+    EXPECT_FALSE(rig.shared().pendingResult);
+    EXPECT_TRUE(rig.notifications().contains(DarwinNotification::noVoiceDetected));
+}
+
+TEST_F(RecorderTake, CancellingATakeDiscardsItsAudio)
+{
+    startTake();
+    play();
+    await(rig.recorder->cancel());
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
+    EXPECT_TRUE(rig.takeFolders().isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(rig.recorder->hasCaptureSession());
+    EXPECT_EQ(rig.batch->calls, 0);
+}
+
+TEST_F(RecorderTake, AnEmptyTakeLeavesNoFolderRowOrNotice)
+{
+    startTake();
+    rig.recorder->setRecordingState(RecordingState::paused, true); // nothing is written while paused
+    EXPECT_EQ(rig.shared().recordingState, RecordingState::paused);
+    play();
+    rig.notifications(50);
+    await(rig.recorder->stopRecording(true));
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
+    EXPECT_FALSE(rig.recorder->error());
+    EXPECT_TRUE(rig.takeFolders().isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(rig.notifications().isEmpty());
+    EXPECT_FALSE(rig.shared().pendingResult);
+}
+
+TEST_F(RecorderTake, TheIdleSessionIsReleasedAfterTheTimeout)
+{
+    rig.timeout = 5;
+    startTake();
+    EXPECT_EQ(rig.timing.sleeping(), 0); // no timer while recording
+    await(rig.recorder->stopRecording(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.sleeping() == 1; }, 2000));
+    EXPECT_EQ(rig.timing.requested.last(), std::chrono::milliseconds(5000));
+    rig.timing.advance(std::chrono::milliseconds(4000));
+    QTest::qWait(50);
+    EXPECT_TRUE(rig.recorder->hasCaptureSession());
+    rig.timing.advance(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.models.releases == 1; }, 5000));
+    EXPECT_FALSE(rig.recorder->hasCaptureSession());
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
+    EXPECT_FALSE(rig.shared().hasCaptureSession);
+    EXPECT_EQ(rig.models.releases, 1);
+}
+
+TEST_F(RecorderTake, NeverMeansTheSessionStaysOpen)
+{
+    rig.timeout = -1;
+    await(rig.recorder->toggleCaptureSession());
+    EXPECT_TRUE(rig.recorder->hasCaptureSession());
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
+    QTest::qWait(50);
+    EXPECT_EQ(rig.timing.sleeping(), 0);
+    await(rig.recorder->toggleCaptureSession()); // idle with an open session: ends it
+    EXPECT_FALSE(rig.recorder->hasCaptureSession());
+}
+
+TEST_F(RecorderTake, RealtimeTextIsShownAndUsedWhenItHeardTheWholeTake)
+{
+    rig.useMode(localMode("live", "stream-1", true));
+    startTake();
+    ASSERT_TRUE(rig.recorder->activeTake()->realtimeSession);
+    play();
+    EXPECT_TRUE(rig.recorder->displayText().startsWith("heard ")) << rig.recorder->displayText().toStdString();
+    // Another realtime mode with the same model, language and translation keeps the session.
+    Mode sameModel = localMode("live2", "stream-1", true);
+    const Mode previous = rig.modes->activeMode();
+    rig.useMode(sameModel);
+    rig.recorder->activeModeDidChange(previous);
+    EXPECT_EQ(rig.realtime->sessions, 1);
+    EXPECT_TRUE(rig.recorder->activeTake()->realtimeSessionCoversFullRecording);
+    EXPECT_EQ(rig.recorder->activeTake()->request.mode.key, "live2");
+    const std::optional<QString> text = await(rig.recorder->stopRecording(true));
+    EXPECT_EQ(text, QString("live words"));
+    EXPECT_EQ(rig.batch->calls, 0);
+}
+
+TEST_F(RecorderTake, SwitchingLanguageMidTakeRestartsTheSessionAndTranscribesTheFile)
+{
+    rig.useMode(localMode("live", "stream-1", true));
+    startTake();
+    play();
+    EXPECT_FALSE(rig.recorder->displayText().isEmpty());
+    const Mode previous = rig.modes->activeMode();
+    rig.useMode(localMode("german", "stream-1", true, "de"));
+    rig.recorder->activeModeDidChange(previous);
+    EXPECT_EQ(rig.realtime->sessions, 2);
+    EXPECT_FALSE(rig.recorder->activeTake()->realtimeSessionCoversFullRecording);
+    EXPECT_EQ(rig.recorder->activeTake()->request.mode.language, "de");
+    play();
+    const std::optional<QString> text = await(rig.recorder->stopRecording(true));
+    EXPECT_EQ(text, rig.batch->text); // from the file, not the restarted session
+    EXPECT_EQ(rig.batch->calls, 1);
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().finalText(), rig.batch->text);
+}
+
+TEST_F(RecorderTake, AnInterruptionStopsTheTakeAndKeepsWhatWasRecorded)
+{
+    startTake();
+    play();
+    // The source going away mid-take interrupts capture.
+    QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "1"});
+    const bool stopped = QTest::qWaitFor([&] { return rig.recorder->recordingState() == RecordingState::complete; }, 8000);
+    QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "0"});
+    ASSERT_TRUE(stopped) << rig.recorder->recordingStateName().toStdString();
+    EXPECT_EQ(rig.recorder->displayText(), rig.batch->text);
+    EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(RecorderTake, StoppingWhileStartingCancelsTheStartSilently)
+{
+    auto starting = rig.recorder->startRecording(InvocationSource::keyboard());
+    ASSERT_EQ(rig.recorder->recordingState(), RecordingState::initializing);
+    const std::optional<QString> text = await(rig.recorder->stopRecording(true));
+    await(std::move(starting));
+    EXPECT_FALSE(text);
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
+    EXPECT_TRUE(rig.cues.isEmpty());
+    EXPECT_TRUE(rig.takeFolders().isEmpty());
+}
+
+TEST_F(RecorderTake, TheLiveActivityFollowsTheCaptureSession)
+{
+    EXPECT_TRUE(rig.liveActivities->center().activities().isEmpty());
+    startTake();
+    const QList<LiveActivity> shown = rig.liveActivities->center().activities();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().isShown());
+    play();
+    await(rig.recorder->stopRecording(true));
+    EXPECT_EQ(rig.liveActivities->center().activities(), shown); // the microphone is still open
+    await(rig.recorder->endCaptureSession());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.liveActivities->center().activities().isEmpty(); }, 2000));
+}
+
+TEST_F(RecorderTake, AShortcutTakeBeginsAlsoWhenItsActivityIsNeverShown)
+{
+    // The activity program never gets to show it: every activity stays pending.
+    const QString file = rig.liveActivities->center().filePath();
+    rig.activityChanged = [file] {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite))
+            return;
+        QByteArray json = f.readAll();
+        json.replace(R"("state":"active")", R"("state":"pending")");
+        f.resize(0);
+        f.write(json);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    startTake(InvocationSource::shortcut());
+    EXPECT_GE(clock.elapsed(), 1000); // the wait ran out
+    EXPECT_EQ(rig.cues, QList<RecorderCue>{RecorderCue::start});
+    play();
+    EXPECT_EQ(await(rig.recorder->stopRecording(true)), rig.batch->text);
+}
+
+TEST_F(RecorderTake, AShortcutTakeWaitsNoLongerThanItsActivityTakesToShow)
+{
+    QElapsedTimer clock;
+    clock.start();
+    startTake(InvocationSource::shortcut());
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_EQ(rig.liveActivities->center().activities().size(), 1); // requested once, then reused
+}
+
+TEST_F(RecorderTake, TheScreenStaysAwakeWhileCapturingAndATaskIsHeldUntilIdle)
+{
+    EXPECT_TRUE(rig.backgroundTasks.empty());
+    startTake();
+    ASSERT_EQ(rig.backgroundTasks.size(), 1u);
+    EXPECT_EQ(rig.backgroundTasks[0].name, "sonavra.recording");
+    EXPECT_EQ(rig.recorder->backgroundTask(), rig.backgroundTasks[0].id);
+    rig.recorder->setRecordingState(RecordingState::paused, true);
+    rig.recorder->setRecordingState(RecordingState::recording, true);
+    play();
+    bool heldWhileProcessing = false;
+    rig.batch->duringTranscription = [&] { heldWhileProcessing = rig.openBackgroundTasks().size() == 1; };
+    await(rig.recorder->stopRecording(true));
+    EXPECT_TRUE(heldWhileProcessing);
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
+    EXPECT_EQ(rig.backgroundTasks.size(), 1u); // one task for the whole take
+    EXPECT_TRUE(rig.openBackgroundTasks().empty());
+    EXPECT_EQ(rig.recorder->backgroundTask(), 0u);
+    // initializing, recording, paused, recording: kept awake; processing, complete: may lock.
+    EXPECT_EQ(rig.idleTimerDisabled, (QList<bool>{true, true, true, true, false, false}));
+}
+
+TEST_F(RecorderTake, AnExpiredBackgroundTaskOnlyLosesItsIdentifier)
+{
+    startTake();
+    ASSERT_EQ(rig.backgroundTasks.size(), 1u);
+    rig.backgroundTasks[0].expiration();
+    EXPECT_TRUE(rig.backgroundTasks[0].ended);
+    EXPECT_EQ(rig.recorder->backgroundTask(), 0u);
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::recording);
+    play();
+    EXPECT_EQ(await(rig.recorder->stopRecording(true)), rig.batch->text);
+    EXPECT_EQ(rows().size(), 1);
+    // The next change while not idle asked for a fresh task, which the delivery ended.
+    ASSERT_EQ(rig.backgroundTasks.size(), 2u);
+    EXPECT_TRUE(rig.openBackgroundTasks().empty());
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+#include "foundation/records/Settings.h"
+#include "models/ModelManager.h"
+#include "shell/app/AppController.h"
+#include "shell/bridge/LiveActivityManager.h"
+#include "shell/app/ToggleRecordingIntent.h"
+#include "shell/bridge/Portal.h"
+#include "shell/stores/ModeManager.h"
+#include "shell/stores/ModeSecrets.h"
+#include "shell/stores/SettingsManager.h"
+
+#include "support/Await.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+
+namespace {
+
+class NoSecrets : public ModeSecrets
+{
+public:
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    bool save(const QString &, const QString &) override { return true; }
+    void remove(const QString &) override {}
+};
+
+// A recorder that follows the state rules and records what it was asked.
+class ScriptedRecorder : public RecorderControl
+{
+public:
+    RecordingState recordingState() const override { return state; }
+    bool hasCaptureSession() const override { return session; }
+    std::optional<RecordingError> error() const override { return failure; }
+
+    QCoro::Task<void> start(InvocationSource source) override
+    {
+        calls << QStringLiteral("start");
+        sources << source;
+        state = RecordingState::recording;
+        session = true;
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> stop(bool waitForResult) override
+    {
+        calls << (waitForResult ? QStringLiteral("stop(wait)") : QStringLiteral("stop"));
+        state = RecordingState::complete;
+        if (!waitForResult)
+            co_return std::nullopt;
+        co_return text.isEmpty() ? std::nullopt : std::optional(text);
+    }
+    QCoro::Task<void> cancel() override { calls << QStringLiteral("cancel"); co_return; }
+    QCoro::Task<void> cancelFromKeyboard() override
+    {
+        calls << QStringLiteral("cancelFromKeyboard");
+        state = RecordingState::ready;
+        co_return;
+    }
+    QCoro::Task<void> releaseMic() override
+    {
+        calls << QStringLiteral("releaseMic");
+        session = false;
+        state = RecordingState::ready;
+        co_return;
+    }
+    QCoro::Task<void> transcribeFile(QString path) override
+    {
+        calls << QStringLiteral("transcribeFile");
+        QFile::remove(path);
+        co_return;
+    }
+
+    RecordingState state = RecordingState::ready;
+    bool session = false;
+    std::optional<RecordingError> failure;
+    QString text = QStringLiteral("dictated text");
+    QStringList calls;
+    QList<InvocationSource> sources;
+};
+
+class AppControllerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir().mkpath(dirs.container()); }
+
+    std::unique_ptr<AppController> make(bool withRecorder = true)
+    {
+        AppController::Dependencies deps;
+        deps.portal = &portal;
+        deps.settingsManager = &settings;
+        deps.modelManager = &models;
+        deps.modeManager = &modes;
+        deps.recorder = withRecorder ? &recorder : nullptr;
+        deps.liveActivityManager = &activities;
+        deps.openURL = [this](QUrl url) -> QCoro::Task<bool> {
+            opened << url;
+            co_return openSucceeds;
+        };
+        deps.reportEvent = [this](QString event, QVariantMap attributes) { reports << event + ":" + attributes.value("bundle_id").toString(); };
+        deps.containerRoot = dirs.container();
+        return std::make_unique<AppController>(std::move(deps));
+    }
+
+    void keyboardAsks(std::optional<QString> host)
+    {
+        portal.update(false, [&](PortalState &state) { state.source = InvocationSource::keyboard(host); });
+    }
+
+    QString sharedCopy()
+    {
+        const QString path = dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_jfk.wav";
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("RIFF");
+        return path;
+    }
+
+    sonavra::test::IsolatedDirs dirs;
+    Portal portal{Portal::Source::app, dirs.container() + "/appState.json", nullptr};
+    SettingsManager settings{Settings{}, false};
+    ModelManager models{ModelManager::Dependencies{}};
+    ModeManager modes{&portal, dirs.path() + "/modes", std::make_shared<NoSecrets>(), 0};
+    LiveActivityManager activities{LiveActivityManager::Dependencies{
+        ActivityCenter(dirs.container(), [] {}), [this] { return activitiesEnabled; }, {}, std::chrono::milliseconds(5)}};
+    ScriptedRecorder recorder;
+    bool activitiesEnabled = true;
+    bool openSucceeds = true;
+    QList<QUrl> opened;
+    QStringList reports;
+};
+
+} // namespace
+
+TEST_F(AppControllerFixture, StartupRunsOnceForConcurrentCallersAndSyncsModeKeys)
+{
+    auto controller = make();
+    activities.requestActivity(); // left over from an earlier run
+    QSignalSpy done(controller.get(), &AppController::didInitializeChanged);
+    bool first = false, second = false;
+    auto call = [](AppController *c, bool *flag) -> QCoro::Task<void> {
+        co_await c->initialize();
+        *flag = true;
+    };
+    QCoro::Task<void> a = call(controller.get(), &first);
+    QCoro::Task<void> b = call(controller.get(), &second);
+    sonavra::test::await(std::move(a));
+    sonavra::test::await(std::move(b));
+    EXPECT_TRUE(first && second);
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_TRUE(controller->didInitialize());
+    EXPECT_FALSE(modes.modes().isEmpty());
+    QStringList keys;
+    for (const Mode &mode : modes.modes())
+        keys << mode.key;
+    EXPECT_EQ(settings.settings().modeKeys, keys);
+    EXPECT_TRUE(activities.center().activities().isEmpty());
+    sonavra::test::await(controller->initialize());
+    EXPECT_EQ(done.count(), 1);
+}
+
+TEST_F(AppControllerFixture, TestHostSkipsTheStartup)
+{
+    AppController::Dependencies deps;
+    deps.portal = &portal;
+    deps.settingsManager = &settings;
+    deps.modelManager = &models;
+    deps.modeManager = &modes;
+    deps.skipInitialization = true;
+    AppController controller(std::move(deps));
+    sonavra::test::await(controller.initialize());
+    EXPECT_FALSE(controller.didInitialize());
+    EXPECT_TRUE(modes.modes().isEmpty());
+}
+
+TEST_F(AppControllerFixture, KeyboardToggleStartsThenStopsWithoutWaiting)
+{
+    auto controller = make();
+    keyboardAsks(QStringLiteral("com.apple.mobilecal"));
+    sonavra::test::await(controller->handle(DarwinNotification::toggleRecording));
+    ASSERT_EQ(recorder.sources.size(), 1);
+    EXPECT_EQ(recorder.sources[0], InvocationSource::keyboard(QStringLiteral("com.apple.mobilecal")));
+    sonavra::test::await(controller->handle(DarwinNotification::toggleRecording));
+    EXPECT_EQ(recorder.calls, (QStringList{"start", "stop"}));
+    sonavra::test::await(controller->handle(DarwinNotification::pasteInsertFailed));
+    EXPECT_EQ(recorder.calls.size(), 2);
+}
+
+TEST_F(AppControllerFixture, KeyboardCancelRunsTheCancelProcedure)
+{
+    auto controller = make();
+    recorder.state = RecordingState::processing;
+    sonavra::test::await(controller->handle(DarwinNotification::cancel));
+    EXPECT_EQ(recorder.calls, QStringList{"cancelFromKeyboard"});
+    EXPECT_EQ(recorder.state, RecordingState::ready);
+}
+
+TEST_F(AppControllerFixture, ReturnUrlFollowsTheHostTable)
+{
+    auto controller = make();
+    struct Case { std::optional<QString> host; bool found; int reports; };
+    keyboardAsks(QStringLiteral("com.apple.mobilecal"));
+    EXPECT_EQ(controller->returnURL(), QUrl("calshow://"));
+    keyboardAsks(QStringLiteral("com.example.unknown"));
+    EXPECT_FALSE(controller->returnURL());
+    EXPECT_EQ(reports, QStringList{"switch_back.missing:com.example.unknown"});
+    keyboardAsks(std::nullopt);
+    EXPECT_FALSE(controller->returnURL());
+    portal.update(false, [](PortalState &s) { s.source = InvocationSource::shortcut(); });
+    EXPECT_FALSE(controller->returnURL());
+    EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_F(AppControllerFixture, OpenedFromKeyboardReturnsToTheHostOrAsksTheUser)
+{
+    auto controller = make();
+    keyboardAsks(QStringLiteral("com.apple.mobilecal"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("calshow://")});
+    EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+
+    recorder.state = RecordingState::ready;
+    openSucceeds = false;
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    EXPECT_EQ(controller->returnState(), AppController::ReturnState::manual);
+
+    // A toggle that leaves the recorder idle clears the way back.
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    EXPECT_FALSE(controller->returnState());
+
+    keyboardAsks(QStringLiteral("com.example.unknown"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    EXPECT_EQ(controller->returnState(), AppController::ReturnState::manual);
+}
+
+TEST_F(AppControllerFixture, StopLinkEndsTheSessionAndClearsTheWayBack)
+{
+    auto controller = make();
+    controller->setReturnState(AppController::ReturnState::manual);
+    keyboardAsks(QStringLiteral("com.apple.mobilecal"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://stop")));
+    EXPECT_EQ(recorder.calls, (QStringList{"stop(wait)", "releaseMic"}));
+    EXPECT_FALSE(controller->returnState());
+    EXPECT_EQ(portal.read().source, InvocationSource::app());
+}
+
+TEST_F(AppControllerFixture, LinksWithoutHostOrUnknownDoNothing)
+{
+    auto controller = make();
+    for (const char *link : {"sonavra:record", "sonavra:///record", "sonavra://launch-missiles"})
+        sonavra::test::await(controller->handleDeepLink(QUrl(link)));
+    EXPECT_TRUE(recorder.calls.isEmpty());
+}
+
+TEST_F(AppControllerFixture, TranscribeFileTakesOnlySharedCopiesAndKeepsThemWhileBusy)
+{
+    auto controller = make();
+    const QString outside = dirs.path() + "/precious.wav";
+    QFile file(outside);
+    file.open(QIODevice::WriteOnly);
+    file.write("RIFF");
+    file.close();
+    const QStringList refused = {
+        "sonavra://transcribe-file",
+        "sonavra://transcribe-file?path=",
+        "sonavra://transcribe-file?path=" + dirs.container() + "/shared_audio_missing.wav",
+        "sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(outside)),
+    };
+    for (const QString &link : refused)
+        sonavra::test::await(controller->handleDeepLink(QUrl(link)));
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_TRUE(QFile::exists(outside));
+
+    const QString copy = sharedCopy();
+    recorder.state = RecordingState::recording;
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_TRUE(QFile::exists(copy));
+
+    recorder.state = RecordingState::ready;
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
+    EXPECT_EQ(recorder.calls, QStringList{"transcribeFile"});
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+TEST_F(AppControllerFixture, IntentStartsEmptyStopsWithTextAndSelectsTheMode)
+{
+    auto controller = make();
+    sonavra::test::await(controller->initialize());
+    ASSERT_FALSE(modes.modes().isEmpty());
+    Mode target = modes.modes().at(0);
+    target.key = QStringLiteral("meeting-notes");
+    target.name = QStringLiteral("Meeting Notes");
+    modes.setModes(modes.modes() + QList<Mode>{target});
+    ToggleRecordingIntent intent{QStringLiteral("  ") + target.name.toUpper() + QStringLiteral(" "), false};
+    EXPECT_EQ(sonavra::test::await(intent.perform(*controller, activities)), QString());
+    EXPECT_EQ(modes.activeModeKey(), target.key);
+    EXPECT_EQ(recorder.sources.at(0), InvocationSource::shortcut());
+
+    ToggleRecordingIntent stop{QStringLiteral("no such mode"), true};
+    EXPECT_EQ(sonavra::test::await(stop.perform(*controller, activities)), "dictated text");
+    EXPECT_EQ(modes.activeModeKey(), target.key);
+    EXPECT_EQ(recorder.calls, (QStringList{"start", "stop(wait)", "releaseMic"}));
+}
+
+TEST_F(AppControllerFixture, IntentRefusesWithoutLiveActivitiesAndPassesTakeErrors)
+{
+    auto controller = make();
+    activitiesEnabled = false;
+    EXPECT_THROW(sonavra::test::await(ToggleRecordingIntent{}.perform(*controller, activities)), IntentError);
+    EXPECT_TRUE(recorder.calls.isEmpty());
+
+    activitiesEnabled = true;
+    recorder.state = RecordingState::recording;
+    recorder.failure = RecordingError(RecordingError::noVoiceDetected);
+    EXPECT_THROW(sonavra::test::await(ToggleRecordingIntent{}.perform(*controller, activities)), RecordingError);
+}

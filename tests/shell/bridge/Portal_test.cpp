@@ -1,0 +1,201 @@
+#include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/Portal.h"
+
+#include "support/bridge/Peer.h"
+#include "support/TempDir.h"
+
+#include "foundation/records/JsonFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+using sonavra::test::Peer;
+
+namespace {
+
+QJsonObject parseObject(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+PortalState sample()
+{
+    PortalState state;
+    state.recordingState = RecordingState::recording;
+    state.hasCaptureSession = true;
+    state.source = InvocationSource::keyboard(QStringLiteral("org.example.notes"));
+    state.pendingResult = PendingResult{QUuid("{0f8e9d2c-1b3a-4c5d-8e7f-60718293a4b5}"), "hello"};
+    state.activeModeKey = "email";
+    state.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"email", "Mail", "envelope.fill"}};
+    return state;
+}
+
+TEST(PortalRecords, SourcesEncodeAsOneKeyedObjects)
+{
+    struct Case { InvocationSource source; QByteArray json; };
+    const Case cases[] = {
+        {InvocationSource::app(), R"({"app":{}})"},
+        {InvocationSource::shortcut(), R"({"shortcut":{}})"},
+        {InvocationSource::keyboard(), R"({"keyboard":{}})"},
+        {InvocationSource::keyboard(QStringLiteral("org.example.chat")), R"({"keyboard":{"hostBundleId":"org.example.chat"}})"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.source.toJson(), parseObject(c.json)) << c.json.constData();
+        EXPECT_EQ(InvocationSource::fromJson(parseObject(c.json)), c.source) << c.json.constData();
+    }
+    EXPECT_EQ(InvocationSource::fromJson(parseObject(R"({"keyboard":{"hostBundleId":null},"other":1})")),
+              InvocationSource::keyboard());
+    EXPECT_NE(InvocationSource::keyboard(), InvocationSource::keyboard(QStringLiteral("")));
+}
+
+TEST(PortalRecords, ASourceNeedsExactlyOneCase)
+{
+    for (const char *json : {R"({"app":{},"shortcut":{}})", R"({})", R"({"other":{}})",
+                                  R"({"app":{},"keyboard":{},"shortcut":{}})"}) {
+        try {
+            InvocationSource::fromJson(parseObject(json));
+            ADD_FAILURE() << json;
+        } catch (const DecodingError &error) {
+            EXPECT_EQ(error.detail(), "Invalid number of keys found, expected one.") << json;
+        }
+    }
+    EXPECT_THROW(InvocationSource::fromJson(parseObject(R"({"app":true})")), DecodingError);
+}
+
+TEST(PortalRecords, StateRoundTripsAndLeavesOutAMissingResult)
+{
+    const PortalState full = sample();
+    const QJsonObject json = full.toJson();
+    EXPECT_EQ(json.value("pendingResult").toObject().value("id").toString(), "0F8E9D2C-1B3A-4C5D-8E7F-60718293A4B5");
+    EXPECT_EQ(PortalState::fromJson(json), full);
+
+    PortalState empty = full;
+    empty.pendingResult.reset();
+    EXPECT_FALSE(empty.toJson().contains("pendingResult"));
+    EXPECT_EQ(PortalState::fromJson(empty.toJson()), empty);
+    EXPECT_EQ(PortalState().toJson(),
+              parseObject(R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},)"
+                          R"("activeModeKey":"voice","modes":[]})"));
+}
+
+TEST(PortalRecords, DecodingFollowsTheWireFormat)
+{
+    const PortalState fromKeyboard = PortalState::fromJson(parseObject(
+        R"({"recordingState":"recording","hasCaptureSession":true,"source":{"keyboard":{"hostBundleId":"x.y"}},)"
+        R"("activeModeKey":"voice","modes":[],"pendingResult":null,"extra":42})"));
+    EXPECT_EQ(fromKeyboard.recordingState, RecordingState::recording);
+    EXPECT_EQ(fromKeyboard.source, InvocationSource::keyboard(QStringLiteral("x.y")));
+    EXPECT_FALSE(fromKeyboard.pendingResult);
+
+    const QByteArray valid = R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[]})";
+    EXPECT_NO_THROW(PortalState::fromJson(parseObject(valid)));
+    // Each of these makes the whole state undecodable.
+    for (const char *bad : {
+             R"({"recordingState":"sleeping","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[]})",
+             R"({"recordingState":"ready","hasCaptureSession":0,"source":{"app":{}},"activeModeKey":"voice","modes":[]})",
+             R"({"recordingState":"ready","hasCaptureSession":false,"activeModeKey":"voice","modes":[]})",
+             R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice"})",
+             R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[{"key":"a","name":"A"}]})",
+             R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[],"pendingResult":{"id":"nope","text":""}})",
+         })
+        EXPECT_THROW(PortalState::fromJson(parseObject(bad)), DecodingError) << bad;
+
+    PortalState reordered = sample();
+    std::swap(reordered.modes[0], reordered.modes[1]);
+    EXPECT_NE(reordered, sample());
+}
+
+class PortalFile : public ::testing::Test
+{
+protected:
+    QString path() const { return dirs.container() + "/appState.json"; }
+    void writeRaw(const QByteArray &bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray raw() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    PortalFile() { QDir().mkpath(dirs.container()); }
+    test::IsolatedDirs dirs;
+};
+
+TEST_F(PortalFile, FileNames)
+{
+    EXPECT_EQ(Portal::stateFileName("org.example.app"), "appState.json");
+    EXPECT_EQ(Portal::stateFileName("org.example.app.debug"), "appState-debug.json");
+    EXPECT_TRUE(Portal::fallbackFilePath().endsWith("/portal-temp.json"));
+}
+
+TEST_F(PortalFile, MissingOrBrokenFilesReadAsTheDefaultState)
+{
+    Portal portal(Portal::Source::app, path(), nullptr);
+    EXPECT_EQ(portal.read(), PortalState());
+    const QByteArray valid = QJsonDocument(sample().toJson()).toJson(QJsonDocument::Compact);
+    const QList<QByteArray> brokenFiles = {valid.left(valid.size() / 2), "not json", "", "[1,2]", R"({"recordingState":"ready"})"};
+    for (const QByteArray &broken : brokenFiles) {
+        writeRaw(broken);
+        EXPECT_EQ(portal.read(), PortalState()) << broken.constData();
+    }
+    // The next update replaces the broken file with the default state plus the change.
+    EXPECT_TRUE(portal.update(false, [](PortalState &s) { s.hasCaptureSession = true; }));
+    PortalState expected;
+    expected.hasCaptureSession = true;
+    EXPECT_EQ(portal.read(), expected);
+}
+
+TEST_F(PortalFile, UpdatesWriteOnlyChangesAndAnnounceThemWhenAsked)
+{
+    const QString runtime = test::makeRuntimeFolder(dirs.path());
+    const QString host = "org.example.dictation";
+    DarwinNotifier appSide({}, host, dirs.container(), runtime);
+    DarwinNotifier keyboardSide(DarwinNotifier::keyboardObservedKinds(), host, dirs.container(), runtime);
+    auto heard = keyboardSide.events();
+    Portal portal(Portal::Source::app, path(), &appSide);
+
+    EXPECT_TRUE(portal.update(false, [](PortalState &s) { s.activeModeKey = "note"; }));
+    EXPECT_EQ(portal.read().activeModeKey, "note");
+    const QDateTime written = QFileInfo(path()).lastModified();
+    const QByteArray before = raw();
+    // Same value again: nothing is written or posted.
+    EXPECT_FALSE(portal.update(true, [](PortalState &s) { s.activeModeKey = "note"; }));
+    EXPECT_EQ(raw(), before);
+    EXPECT_EQ(QFileInfo(path()).lastModified(), written);
+
+    EXPECT_TRUE(portal.update(true, [](PortalState &s) { s.recordingState = RecordingState::processing; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard->isEmpty(); }, 10000));
+    EXPECT_EQ(heard->take(), DarwinNotification::portalUpdateFromApp);
+    EXPECT_TRUE(heard->isEmpty()); // the two silent updates announced nothing
+    EXPECT_EQ(QFile(path()).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);
+    // Compact, with the keys the keyboard reads.
+    EXPECT_FALSE(raw().contains('\n'));
+    EXPECT_EQ(PortalState::fromJson(json::parse(raw())).recordingState, RecordingState::processing);
+}
+
+TEST_F(PortalFile, TwoProcessesLoseNoUpdate)
+{
+    constexpr int perProcess = 2000;
+    Peer::run({"rmw", path(), "1"}); // creates the file, so both start from the same state
+    QProcess first, second;
+    for (QProcess *p : {&first, &second}) {
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(Peer::program(), {"rmw", path(), QString::number(perProcess)});
+    }
+    for (QProcess *p : {&first, &second}) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    Portal portal(Portal::Source::app, path(), nullptr);
+    EXPECT_EQ(portal.read().activeModeKey, QString::number(2 * perProcess + 1));
+}
+
+} // namespace

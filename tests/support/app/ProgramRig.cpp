@@ -1,0 +1,70 @@
+#include "support/app/ProgramRig.h"
+
+#include "shell/app/SingleInstance.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+namespace sonavra::test {
+
+void ProgramRig::SetUp()
+{
+    QDir().mkpath(dirs.container());
+    QDir().mkpath(runtime());
+    QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void ProgramRig::TearDown()
+{
+    if (primary.state() != QProcess::NotRunning) {
+        primary.terminate();
+        if (!primary.waitForFinished(5000))
+            primary.kill();
+        primary.waitForFinished(5000);
+    }
+}
+
+QProcessEnvironment ProgramRig::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The program runs as it does for a user, not as a test host that drives its parts itself.
+    env.remove("SONAVRA_RUNNING_TESTS");
+    env.insert("XDG_DATA_HOME", dirs.path() + "/data");
+    env.insert("XDG_CONFIG_HOME", dirs.path() + "/config");
+    env.insert("XDG_CACHE_HOME", dirs.path() + "/cache");
+    env.insert("XDG_RUNTIME_DIR", runtime());
+    env.insert("SONAVRA_CONTAINER", dirs.container());
+    env.insert("SONAVRA_API_BASE_URL", "http://127.0.0.1:9"); // nothing listens there
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QUICK_BACKEND", "software");
+    env.insert("TMPDIR", dirs.tempPath());
+    return env;
+}
+
+void ProgramRig::startPrimary()
+{
+    primary.setProcessEnvironment(environment());
+    primary.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    primary.start(SONAVRA_APP, {});
+    ASSERT_TRUE(primary.waitForStarted(5000));
+    const QString socket = SingleInstance::socketPathFor(dirs.container(), runtime());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(socket) && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(socket));
+}
+
+ProgramRig::Run ProgramRig::run(const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(SONAVRA_APP, arguments);
+    process.waitForFinished(timeoutMs);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace sonavra::test
