@@ -148,8 +148,8 @@ void streaming(const QString &modelFile, const Samples &audio)
         co_return true;
     }());
     SdkRealtimeTranscriber transcriber(&engine);
-    AsyncChannel<Samples> input;
-    AsyncChannel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
+    Channel<Samples> input;
+    Channel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
 
     QElapsedTimer clock;
     clock.start();

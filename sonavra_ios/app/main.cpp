@@ -2,11 +2,13 @@
 // intent to it and prints the answer.
 #include "app/SonavraApp.h"
 #include "foundation/Disk.h"
+#include "foundation/async/Detach.h"
 #include "shell/app/LaunchRequest.h"
 #include "shell/app/SingleInstance.h"
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTextStream>
 #include <QTimer>
 
@@ -32,6 +34,16 @@ int printAnswer(const std::optional<QJsonObject> &answer)
     if (answer->contains(QStringLiteral("text")))
         out << answer->value(QStringLiteral("text")).toString() << '\n';
     return 0;
+}
+
+// The start's own request, answered by this first instance. A named coroutine with its
+// arguments by value: a lambda's captures would be gone once Qt has run the slot.
+QCoro::Task<void> answerOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::LaunchRequest request)
+{
+    QCoro::Task<QJsonObject> handling = app->handleRequest(request.toJson());
+    const QJsonObject answer = co_await handling;
+    if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording)
+        printAnswer(answer);
 }
 
 } // namespace
@@ -75,10 +87,8 @@ int main(int argc, char *argv[])
     if (!app.show())
         return 1;
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
-        QTimer::singleShot(0, &app, [&app, request]() -> QCoro::Task<void> {
-            const QJsonObject answer = co_await app.handleRequest(request.toJson());
-            if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording)
-                printAnswer(answer);
+        QTimer::singleShot(0, &app, [&app, request] {
+            sonavra::detach(answerOwnRequest(&app, request), QStringLiteral("the start's own request"));
         });
     }
     return application.exec();

@@ -2,7 +2,7 @@
 
 #include "Sonavocab/SonavocabManager.h"
 #include "Sonavocab/TranscriptionFormatter.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 
 #include <QThreadPool>
 

@@ -1,6 +1,6 @@
 #include "ui/tutorials/AudioWaveLevels.h"
 #include "ui/tutorials/KeyboardMetrics.h"
-#include "ui/tutorials/ManualClock.h"
+#include "support/ManualClock.h"
 #include "ui/tutorials/StepPlayer.h"
 #include "ui/tutorials/TutorialColors.h"
 
@@ -48,7 +48,7 @@ TEST(AudioWaveLevels, BarHeightsSwayWithinTheClamp)
 
 TEST(AudioWaveLevels, TicksOnTheClockAboutThirtyTimesASecond)
 {
-    SteppedClock clock;
+    ManualClock clock;
     StepPlayer::setClock(&clock);
     AudioWaveLevels wave;
     StepPlayer::setClock(nullptr);

@@ -1,4 +1,4 @@
-#include "ui/tutorials/ManualClock.h"
+#include "support/ManualClock.h"
 #include "ui/tutorials/StepPlayer.h"
 
 #include <QSignalSpy>
@@ -15,7 +15,7 @@ namespace {
 // A player as QML builds one: inputs first, then completion.
 struct Rig
 {
-    SteppedClock clock;
+    ManualClock clock;
     std::unique_ptr<StepPlayer> player;
     QList<int> entered;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/screens/ScreenRig.h"
-#include "ui/tutorials/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -34,7 +34,7 @@ public:
     // name and state written camelCase) and returns the picture.
     QImage save(const QString &name, const QString &state);
 
-    SteppedClock clock;
+    ManualClock clock;
 
 private:
     bool m_dark;
