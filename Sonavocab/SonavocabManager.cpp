@@ -41,6 +41,9 @@ bool SonavocabManager::isBundleInstalled() const
 
 QString SonavocabManager::commonWordsFileURL(const QString& key) const
 {
+    static const QRegularExpression safe(QStringLiteral("^[a-z]{2,3}$"));
+    if (!safe.match(key).hasMatch())
+        return {};
     return env_.root + QStringLiteral("/common-") + key + QStringLiteral(".txt");
 }
 
@@ -48,6 +51,12 @@ void SonavocabManager::setRequestInstall(std::function<void()> request)
 {
     std::lock_guard guard(audioLock_);
     env_.requestInstall = std::move(request);
+}
+
+void SonavocabManager::setRequestCommonWords(std::function<void(const QString&)> request)
+{
+    std::lock_guard guard(audioLock_);
+    env_.requestCommonWords = std::move(request);
 }
 
 std::optional<DecodedAudio> SonavocabManager::decodeAudio(const std::vector<float>& samples, const QString& language,
@@ -112,6 +121,9 @@ std::optional<PreparedVocabulary> SonavocabManager::prepareVocabulary(const std:
     std::lock_guard guard(audioLock_);
     if (audioVocab_ && audioVocab_->words == words && audioVocab_->languageKey == key)
         return audioVocab_->prepared;
+    const QString listFile = commonWordsFileURL(key);
+    if (!listFile.isEmpty() && !QFileInfo::exists(listFile) && env_.requestCommonWords)
+        env_.requestCommonWords(key); // this preparation goes on without the list
     PreparedVocabulary prepared = engine->prepare(words, key, commonWords(key));
     audioVocab_ = AudioVocab{prepared, words, key};
     return prepared;
@@ -123,8 +135,9 @@ QSet<QString> SonavocabManager::commonWords(const QString& key)
     const auto cached = commonWordsCache_.constFind(key);
     if (cached != commonWordsCache_.cend())
         return *cached;
-    QFile file(commonWordsFileURL(key));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = commonWordsFileURL(key);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
     static const QRegularExpression newlines(QStringLiteral("\\r\\n|[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(newlines, Qt::SkipEmptyParts);

@@ -34,6 +34,8 @@ public:
         // Asked to install the bundle in the background when a take needs it and it is missing;
         // that take uses the text path.
         std::function<void()> requestInstall;
+        // Asked to fetch a language's common-words list in the background when it is missing.
+        std::function<void(const QString& key)> requestCommonWords;
     };
 
     static SonavocabManager& shared();
@@ -44,8 +46,10 @@ public:
     QString root() const { return env_.root; }
     QString bundleDirectory() const;
     bool isBundleInstalled() const;
+    // Empty for a key that is not two or three lower-case letters.
     QString commonWordsFileURL(const QString& key) const;
     void setRequestInstall(std::function<void()> request);
+    void setRequestCommonWords(std::function<void(const QString&)> request);
 
     // The take's decoded audio, or nothing when the audio path may not run for it (full compute
     // not allowed, small memory, a hot machine, an unsupported language, no words, no bundle, no

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -157,6 +158,12 @@ int runKeyboardProgram(QGuiApplication &application)
             return;
         shown = visible;
         if (visible) {
+            // Where an on-screen keyboard sits: centred at the bottom of the screen.
+            if (QScreen *screen = window->screen()) {
+                const QRect area = screen->availableGeometry();
+                window->setPosition(area.x() + (area.width() - window->width()) / 2,
+                                    area.y() + area.height() - window->height());
+            }
             window->show();
             // A waiting transcript is typed on appearance; it needs the text before the cursor,
             // which a field sends just after it gets the focus.

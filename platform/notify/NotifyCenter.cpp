@@ -1,5 +1,7 @@
 #include "platform/notify/NotifyCenter.h"
 
+#include "platform/notify/PrivateFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -25,27 +27,6 @@ constexpr std::size_t sunPathSize = sizeof(sockaddr_un::sun_path); // 108 on Lin
 QString errnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// True when the path is a real folder (not a link) of this user that nobody else can enter.
-bool isPrivateFolder(const QByteArray &path)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
-
-// Creates the folder 0700 if missing; refuses one that is not ours or is open to others.
-void makePrivateFolder(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        throw NotifyError(NotifyErrorCode::socketFailed,
-                          QStringLiteral("Could not create the notification folder %1: %2").arg(folder, errnoText()));
-    if (!isPrivateFolder(path))
-        throw NotifyError(NotifyErrorCode::runtimeFolderUnsafe,
-                          QStringLiteral("The notification folder %1 is not a private folder of this user").arg(folder));
 }
 
 bool fillAddress(const QByteArray &path, sockaddr_un &address)
@@ -100,7 +81,7 @@ NotifyCenter::~NotifyCenter()
 QString NotifyCenter::defaultRuntimeFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && runtime.startsWith('/') && isPrivateFolder(runtime))
+    if (!runtime.isEmpty() && runtime.startsWith('/') && isPrivateFolder(QFile::decodeName(runtime)))
         return QFile::decodeName(runtime);
     // Without a session runtime folder: a private folder in the temporary folder, unless that
     // is so deep that the socket paths would not fit.

@@ -176,9 +176,14 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
         switch (request.kind) {
         case LaunchRequest::Kind::open:
             break;
-        case LaunchRequest::Kind::url:
-            openURL(request.url);
+        case LaunchRequest::Kind::url: {
+            const AppController::LinkOutcome outcome = co_await m_appController->openLink(request.url);
+            if (!outcome.ok)
+                co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), outcome.message}};
+            if (!outcome.message.isEmpty())
+                co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), outcome.message}};
             break;
+        }
         case LaunchRequest::Kind::toggleRecording: {
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)

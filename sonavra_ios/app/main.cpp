@@ -5,6 +5,8 @@
 #include "foundation/async/Detach.h"
 #include "shell/app/LaunchRequest.h"
 #include "shell/app/SingleInstance.h"
+#include "foundation/PrivateFiles.h"
+#include "platform/notify/NotifyCenter.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -36,14 +38,24 @@ int printAnswer(const std::optional<QJsonObject> &answer)
     return 0;
 }
 
-// The start's own request, answered by this first instance. A named coroutine with its
-// arguments by value: a lambda's captures would be gone once Qt has run the slot.
-QCoro::Task<void> answerOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::LaunchRequest request)
+// Hands the request of this start to the program it just became; runs on after main's own
+// frame is busy in exec(), so it takes what it needs by value.
+QCoro::Task<void> handleOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::LaunchRequest request)
 {
-    QCoro::Task<QJsonObject> handling = app->handleRequest(request.toJson());
+    const QJsonObject json = request.toJson();
+    QCoro::Task<QJsonObject> handling = app->handleRequest(json);
     const QJsonObject answer = co_await handling;
-    if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording)
+    if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording || !answer.value(QStringLiteral("ok")).toBool())
         printAnswer(answer);
+}
+
+int answerTimeout(const sonavra::LaunchRequest &request)
+{
+    // Stopping a take or transcribing a share answers when the text is stored.
+    const bool waitsForText = request.kind == sonavra::LaunchRequest::Kind::toggleRecording
+                              || (request.kind == sonavra::LaunchRequest::Kind::url
+                                  && request.url.host() == QStringLiteral("transcribe-file"));
+    return waitsForText ? kIntentAnswerTimeout : kUrlAnswerTimeout;
 }
 
 } // namespace
@@ -53,6 +65,16 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments == QStringList{QStringLiteral("--help")} || arguments == QStringList{QStringLiteral("-h")}) {
+        QTextStream(stdout) << sonavra::LaunchRequest::usage() << '\n';
+        return 0;
+    }
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        QTextStream(stdout) << "sonavra-ios " << SONAVRA_VERSION << '\n';
+        return 0;
+    }
+    // Transcripts, audio and the database are the user's alone, whatever the umask was.
+    sonavra::PrivateFiles::restrictNewFiles();
     sonavra::LaunchRequest request;
     try {
         request = sonavra::LaunchRequest::parse(arguments);
@@ -65,9 +87,14 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "The app-group container cannot be created.\n";
         return 1;
     }
+    try {
+        sonavra::SingleInstance::ensureRuntimeFolder();
+    } catch (const sonavra::platform::NotifyError &error) {
+        QTextStream(stderr) << error.what() << '\n';
+        return 1;
+    }
     const QString socketPath = sonavra::SingleInstance::socketPathFor(*container);
-    const int timeout = request.kind == sonavra::LaunchRequest::Kind::toggleRecording ? kIntentAnswerTimeout
-                                                                                       : kUrlAnswerTimeout;
+    const int timeout = answerTimeout(request);
     if (sonavra::SingleInstance::isRunning(socketPath)) {
         QCoreApplication core(argc, argv);
         return printAnswer(sonavra::SingleInstance::send(socketPath, request.toJson(), timeout));
@@ -79,16 +106,23 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("sonavra-ios"));
 
     sonavra::SingleInstance instance(*container);
-    if (!instance.becomePrimary()) // another start won the race
-        return printAnswer(sonavra::SingleInstance::send(socketPath, request.toJson(), timeout));
+    try {
+        if (!instance.becomePrimary()) // another start won the race
+            return printAnswer(sonavra::SingleInstance::send(socketPath, request.toJson(), timeout));
+    } catch (const sonavra::platform::NotifyError &error) {
+        QTextStream(stderr) << error.what() << '\n';
+        return 1;
+    }
+    sonavra::PrivateFiles::tightenAppFoldersOnce();
 
     sonavra::SonavraApp app;
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())
         return 1;
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
-        QTimer::singleShot(0, &app, [&app, request] {
-            sonavra::detach(answerOwnRequest(&app, request), QStringLiteral("the start's own request"));
+        QPointer<sonavra::SonavraApp> target(&app);
+        QTimer::singleShot(0, &app, [target, request] {
+            sonavra::detach(handleOwnRequest(target, request), QStringLiteral("the start's own request"));
         });
     }
     return application.exec();

@@ -27,7 +27,7 @@ QString forLine(const QString &text)
 
 QString bounded(const QString &text)
 {
-    const QString clean = redactSecrets(Log::resolveSensitive(text, false));
+    const QString clean = redactPaths(redactSecrets(Log::resolveSensitive(text, false)));
     if (clean.size() <= Log::kMaxReportedText)
         return clean;
     return clean.left(Log::kMaxReportedText) + QStringLiteral("… (") + QString::number(clean.size()) +

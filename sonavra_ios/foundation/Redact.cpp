@@ -96,4 +96,14 @@ QString describeHeader(const QByteArray &name, const QByteArray &value)
     return QString::fromUtf8(name) + ": " + (isSecretHeader(name) ? QString(kRedacted) : QString::fromUtf8(value));
 }
 
+QString redactPaths(const QString &text)
+{
+    // A slash that starts a word (not one inside a URL or a relative path), then at least one
+    // more slash-separated piece: "/home/ann/memo 1.wav" up to the next quote, colon or newline.
+    static const QRegularExpression path(QStringLiteral(R"((?<![\w.:/~-])/[^\s/:"'<>]+(?:/[^/:"'<>\n]*[^\s/:"'<>])+)"));
+    QString result = text;
+    result.replace(path, QStringLiteral("<path>"));
+    return result;
+}
+
 } // namespace sonavra

@@ -20,6 +20,10 @@ QString redactSecrets(const QString &text);
 // The URL with its password and the values of secret query parameters replaced.
 QString redactedUrl(const QUrl &url);
 
+// Replaces absolute file paths in free text with "<path>": error reports leave the machine, and
+// a path names the user's home folder and the files they shared. URLs are left alone.
+QString redactPaths(const QString &text);
+
 // True for header names whose values are credentials (Authorization, Cookie, X-Api-Key, ...).
 bool isSecretHeader(const QByteArray &name);
 

@@ -160,3 +160,22 @@ TEST(ThermalStateTest, ReadsTheThermalZones)
     zone("thermal_zone2", "110000\n", {{"105000", "critical"}});
     EXPECT_EQ(thermalState(root.path()), ThermalState::critical);
 }
+
+TEST_F(ManagerAudio, CommonWordsAreAskedForOnceMissing)
+{
+    QStringList asked;
+    SonavocabManager::Environment environment;
+    environment.root = dir.path() + "/sonavocab";
+    environment.hasLargeMemory = [] { return true; };
+    environment.thermal = [] { return ThermalState::nominal; };
+    environment.requestCommonWords = [&](const QString& key) { asked << key; };
+    SonavocabManager manager(environment);
+    writeBundle(manager.bundleDirectory());
+    const auto engine = manager.loadEngine();
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(manager.prepareVocabulary(engine, words, "de-AT"));
+    EXPECT_EQ(asked, QStringList{"de"});
+    // Keys that could leave the folder name no file.
+    for (const QString key : {"../x", "EN", "e", "engl", ""})
+        EXPECT_TRUE(manager.commonWordsFileURL(key).isEmpty()) << key.toStdString();
+}

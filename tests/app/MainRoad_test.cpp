@@ -121,6 +121,10 @@ protected:
         EXPECT_EQ(folders, QStringList{row.folderName});
         const QString folder = recordings + "/" + row.folderName;
         EXPECT_GT(QFileInfo(folder + "/output.wav").size(), 44);
+        // A take is private to its user, whatever the umask was.
+        for (const QString &file : {folder + "/output.wav", folder + "/meta.json"})
+            EXPECT_EQ(unixMode(file), 0600) << file.toStdString();
+        EXPECT_EQ(unixMode(folder), 0700);
         QFile meta(folder + "/meta.json");
         EXPECT_TRUE(meta.open(QIODevice::ReadOnly));
         const RecordingMetadata stored = RecordingMetadata::fromJson(QJsonDocument::fromJson(meta.readAll()).object());

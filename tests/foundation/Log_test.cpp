@@ -201,6 +201,34 @@ TEST_F(LogTest, SensitivePartsStayOutOfReportsAndReleaseLines)
     EXPECT_EQ(Log::resolveSensitive("a " + Log::sensitive("b") + " c", true), "a b c");
 }
 
+TEST_F(LogTest, ReportsNameNoPathButKeepLinks)
+{
+    Log::write("Could not read /home/ann/Music/shared_audio_2F6A_memo to Bob.m4a",
+               LogError::fromText("open(/home/ann/.local/share/sonavra/x.wav): No such file; see https://example.test/help/x"));
+    const auto events = reports();
+    ASSERT_EQ(events.size(), 1);
+    const QString all = events[0].error->userInfo.value("debugDescription").toString() +
+                        events[0].contexts.value("Log Metadata").value("message") +
+                        events[0].contexts.value("Log Metadata").value("error");
+    EXPECT_FALSE(all.contains("/home/ann")) << all.toStdString();
+    EXPECT_FALSE(all.contains("memo to Bob")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Could not read <path>")) << all.toStdString();
+    EXPECT_TRUE(all.contains("https://example.test/help/x")) << all.toStdString();
+}
+
+TEST(Redaction, PathsGoAndTheRestStays)
+{
+    const struct { const char *in; const char *out; } cases[] = {
+        {"Could not open /home/ann/memo 1.wav: gone", "Could not open <path>: gone"},
+        {"\"/tmp/a/b.wav\" is missing", "\"<path>\" is missing"},
+        {"GET https://api.example.test/v1/models failed", "GET https://api.example.test/v1/models failed"},
+        {"relative/path and /single stay", "relative/path and /single stay"},
+        {"No space left on device", "No space left on device"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(redactPaths(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
 TEST_F(LogTest, LongMessagesAreCutInReportsButNotInTheLog)
 {
     const QString transcript(5000, QChar('w'));

@@ -3,6 +3,8 @@
 // as ibus-daemon started it, and the fields report what they hold.
 #include "KeyboardDesktop.h"
 
+#include "platform/keyboardkit/X11Windows.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -119,6 +121,34 @@ TEST_F(TextFieldsTest, AResultOfADictationStartedInTheAppIsNeitherTypedNorCleare
     // The keyboard is listening all the same: its own result lands.
     desktop.deliver(QStringLiteral("mine"));
     EXPECT_TRUE(field.waitForText(QStringLiteral("kept mine"))) << field.text().toStdString();
+}
+
+} // namespace
+} // namespace keyboard::test
+
+namespace keyboard::test {
+namespace {
+
+// The host program and bringing it back: what the keyboard reads of the focused window, and
+// what the app calls to return the user to the program dictation started in.
+TEST_F(TextFieldsTest, TheFocusedProgramIsKnownAndCanBeBroughtBack)
+{
+    const QProcessEnvironment environment = desktop.clientEnvironment();
+    qputenv("DISPLAY", environment.value("DISPLAY").toUtf8());
+    qputenv("XAUTHORITY", environment.value("XAUTHORITY").toUtf8());
+    FieldClient gtk;
+    ASSERT_TRUE(gtk.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD}, environment));
+    const auto active = [](const QString &program) {
+        return QTest::qWaitFor([&] { return sonavra::keyboardkit::activeWindowProgram() == program; }, 5000);
+    };
+    EXPECT_TRUE(active(QStringLiteral("gtk-field")));
+    FieldClient qt;
+    ASSERT_TRUE(qt.start(KEYBOARD_QT_FIELD, {}, environment));
+    EXPECT_TRUE(active(QStringLiteral("keyboard_qt_field")));
+
+    // Where no window manager says, the window is raised and given the input focus itself.
+    EXPECT_TRUE(sonavra::keyboardkit::raiseWindowOf(QStringLiteral("gtk-field")));
+    EXPECT_FALSE(sonavra::keyboardkit::raiseWindowOf(QStringLiteral("no-such-program")));
 }
 
 } // namespace

@@ -255,44 +255,53 @@ QCoro::Task<void> AppController::stopFromLink()
         emit recordingStateChanged();
 }
 
-QCoro::Task<void> AppController::transcribeFromLink(QUrl url)
+QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl url)
 {
     QPointer<AppController> self(this);
     co_await initialize();
     if (!self)
-        co_return;
-    if (!url.isValid())
-        co_return;
+        co_return LinkOutcome{false, QStringLiteral("The app is closing")};
     const QUrlQuery query(url);
-    if (!query.hasQueryItem(QStringLiteral("path")))
-        co_return;
+    if (!url.isValid() || !query.hasQueryItem(QStringLiteral("path")))
+        co_return LinkOutcome{false, QStringLiteral("The link names no file (transcribe-file?path=FILE)")};
     const QString path = query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
     if (path.isEmpty() || !QFileInfo::exists(path))
-        co_return;
+        co_return LinkOutcome{false, QStringLiteral("No such file: ") + path};
     // The link names a file the app deletes after reading it: only the share program's copies.
     if (!SharedAudioFile::isAcceptedCopy(path, m_deps.containerRoot)) {
         Log::error(QStringLiteral("Refused to transcribe a file that is not a shared copy: ") + Log::sensitive(path));
-        co_return;
+        co_return LinkOutcome{false, QStringLiteral("Not a shared copy in the app's container "
+                                                    "(shared_audio_<UUID>_<name> in %1): %2")
+                                         .arg(m_deps.containerRoot, path)};
     }
     if (!m_deps.recorder) {
         Log::error(QStringLiteral("No recorder in this build; the shared file is kept"));
-        co_return;
+        co_return LinkOutcome{false, QStringLiteral("This build cannot record; the shared file is kept")};
     }
     // A take is under way: keep the copy rather than throw it away untranscribed.
     if (!isIdle(m_deps.recorder->recordingState())) {
         Log::info(QStringLiteral("A take is under way; the shared file is kept for later"));
-        co_return;
+        co_return LinkOutcome{true, QStringLiteral("A take is under way; the shared file is kept for later")};
     }
     co_await m_deps.recorder->transcribeFile(path);
-    if (self)
-        emit recordingStateChanged();
+    if (!self)
+        co_return LinkOutcome{false, QStringLiteral("The app is closing")};
+    emit recordingStateChanged();
+    if (m_deps.recorder) {
+        if (const std::optional<RecordingError> error = m_deps.recorder->error())
+            co_return LinkOutcome{false, error->localizedDescription()};
+    }
+    co_return LinkOutcome{};
 }
 
 QCoro::Task<void> AppController::handleDeepLink(QUrl url)
 {
+    co_await openLink(std::move(url));
+}
+
+QCoro::Task<AppController::LinkOutcome> AppController::openLink(QUrl url)
+{
     const QString host = url.host();
-    if (host.isEmpty())
-        co_return;
     if (host == QStringLiteral("record")) {
         const InvocationSource app = InvocationSource::app();
         co_await toggleRecording(app, false);
@@ -301,10 +310,13 @@ QCoro::Task<void> AppController::handleDeepLink(QUrl url)
     } else if (host == QStringLiteral("keyboard")) {
         co_await openedFromKeyboard();
     } else if (host == QStringLiteral("transcribe-file")) {
-        co_await transcribeFromLink(url);
+        co_return co_await transcribeFromLink(std::move(url));
     } else {
         Log::info(QStringLiteral("Unknown deeplink action: ") + host);
+        co_return LinkOutcome{false, QStringLiteral("Unknown action \"%1\"; the actions are record, stop, keyboard "
+                                                    "and transcribe-file").arg(host)};
     }
+    co_return LinkOutcome{};
 }
 
 } // namespace sonavra

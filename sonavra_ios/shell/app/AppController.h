@@ -91,6 +91,14 @@ public:
     std::optional<QUrl> returnURL();
     QCoro::Task<void> openedFromKeyboard();
     QCoro::Task<void> handleDeepLink(QUrl url);
+    // The same, with the outcome for a sender that waits (the command line): the refusal or
+    // failure, or a note such as a share kept for after the take.
+    struct LinkOutcome
+    {
+        bool ok = true;
+        QString message; // empty when there is nothing to say
+    };
+    QCoro::Task<LinkOutcome> openLink(QUrl url);
     QCoro::Task<void> handle(DarwinNotification notification);
 
     // Tells observers that the recorder's state may have changed.
@@ -106,7 +114,7 @@ private:
     QCoro::Task<void> observe();
     QCoro::Task<void> cancelFromKeyboard();
     QCoro::Task<void> stopFromLink();
-    QCoro::Task<void> transcribeFromLink(QUrl url);
+    QCoro::Task<LinkOutcome> transcribeFromLink(QUrl url);
     void writeSourceApp();
 
     Dependencies m_deps;

@@ -59,8 +59,9 @@ struct Parts
     VoiceModelStorageService storage;
     Portal *portal = &Portal::app();
     SettingsManager settingsManager{Settings{}, true};
+    VocabularyBundleService vocabularyBundle;
     ModelManager modelManager{ModelManager::Dependencies{
-        &sources, &storage, nullptr, nullptr,
+        &sources, &storage, nullptr, &vocabularyBundle,
         [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
     ModeManager modeManager{portal};
     LiveActivityManager liveActivityManager;
@@ -114,6 +115,11 @@ void installVocabularyBundleOnDemand()
     QPointer<VocabularyBundleInstaller> target(installer);
     manager.setRequestInstall([target] {
         QMetaObject::invokeMethod(target, [target] { if (target) target->start(); }, Qt::QueuedConnection);
+    });
+    manager.setRequestCommonWords([target, &manager](const QString &key) {
+        const QString file = manager.commonWordsFileURL(key);
+        QMetaObject::invokeMethod(target, [target, key, file] { if (target) target->startCommonWords(key, file); },
+                                  Qt::QueuedConnection);
     });
 }
 

@@ -2,13 +2,48 @@
 
 #include "foundation/AppEnvironment.h"
 
+#include <QFileInfo>
+
 namespace sonavra {
 
 QString LaunchRequest::usage()
 {
-    return QStringLiteral("usage: sonavra-ios [%1://ACTION[?path=FILE]]\n"
-                          "       sonavra-ios --intent toggle-recording [--mode NAME] [--release-mic]")
+    return QStringLiteral(
+               "usage: sonavra-ios [LINK]\n"
+               "       sonavra-ios --transcribe-file FILE\n"
+               "       sonavra-ios --intent toggle-recording [--mode NAME] [--release-mic]\n"
+               "       sonavra-ios --help | --version\n"
+               "\n"
+               "Without arguments the window opens; a later start hands its request to the running\n"
+               "program and prints the answer.\n"
+               "\n"
+               "Links:\n"
+               "  %1://record                    start or stop a take\n"
+               "  %1://stop                      stop the take and release the microphone\n"
+               "  %1://keyboard                  record for the keyboard program\n"
+               "  %1://transcribe-file?path=FILE transcribe a shared copy in the app's container\n"
+               "                                     (FILE percent-encoded; --transcribe-file does that)\n"
+               "\n"
+               "Intents:\n"
+               "  --intent toggle-recording      start a take, or stop it and print its text\n"
+               "    --mode NAME                  use the mode of that name\n"
+               "    --release-mic                release the microphone after the take\n"
+               "\n"
+               "Examples:\n"
+               "  sonavra-ios %1://record\n"
+               "  sonavra-ios --transcribe-file \"$CONTAINER/shared_audio_<UUID>_memo.wav\"\n"
+               "  sonavra-ios --intent toggle-recording --mode Email")
         .arg(AppEnvironment::urlScheme());
+}
+
+QUrl LaunchRequest::transcribeFileLink(const QString &path)
+{
+    QUrl url;
+    url.setScheme(AppEnvironment::urlScheme());
+    url.setHost(QStringLiteral("transcribe-file"));
+    // Every reserved character of the path is encoded, so spaces, "&", "+" and "%" survive.
+    url.setQuery(QStringLiteral("path=") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), QUrl::StrictMode);
+    return url;
 }
 
 LaunchRequest LaunchRequest::parse(const QStringList &arguments)
@@ -34,8 +69,19 @@ LaunchRequest LaunchRequest::parse(const QStringList &arguments)
         }
         return request;
     }
+    if (arguments.first() == QStringLiteral("--transcribe-file")) {
+        if (arguments.size() != 2 || arguments.at(1).isEmpty())
+            throw LaunchRequestError(QStringLiteral("--transcribe-file needs one file"));
+        request.kind = Kind::url;
+        request.url = transcribeFileLink(QFileInfo(arguments.at(1)).absoluteFilePath());
+        return request;
+    }
+    if (arguments.first().startsWith(QLatin1Char('-')))
+        throw LaunchRequestError(QStringLiteral("Unknown option: ") + arguments.first());
     if (arguments.size() != 1)
         throw LaunchRequestError(QStringLiteral("Expected one link"));
+    if (arguments.first().size() > kMaxLinkLength)
+        throw LaunchRequestError(QStringLiteral("The link is longer than %1 characters").arg(kMaxLinkLength));
     const QUrl url(arguments.first(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(AppEnvironment::urlScheme(), Qt::CaseInsensitive) != 0)
         throw LaunchRequestError(QStringLiteral("Not a link of the %1 scheme").arg(AppEnvironment::urlScheme()));

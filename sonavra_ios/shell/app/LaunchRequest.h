@@ -25,6 +25,7 @@ private:
 // What one start of the program asks for:
 //   sonavra-ios                      open the window
 //   sonavra-ios <url>                open a link of the app's scheme
+//   sonavra-ios --transcribe-file F  the transcribe-file link for F, encoded
 //   sonavra-ios --intent toggle-recording [--mode NAME] [--release-mic]
 struct LaunchRequest
 {
@@ -46,6 +47,10 @@ struct LaunchRequest
     static LaunchRequest fromJson(const QJsonObject &json); // throws LaunchRequestError
 
     static QString usage();
+    // sonavra://transcribe-file?path=… for the path, every reserved character percent-encoded.
+    static QUrl transcribeFileLink(const QString &path);
+    // Longer links are refused before they are sent; no path or action comes near it.
+    static constexpr int kMaxLinkLength = 16 * 1024; // characters
 };
 
 } // namespace sonavra

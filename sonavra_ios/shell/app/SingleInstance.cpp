@@ -3,6 +3,7 @@
 
 #include "foundation/Log.h"
 #include "platform/notify/NotifyCenter.h"
+#include "platform/notify/PrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -44,15 +45,26 @@ std::optional<unsigned> peerUid(qintptr socketDescriptor)
     return unsigned(credentials.uid);
 }
 
+QString SingleInstance::runtimeFolderFor(const QString &runtimeFolder)
+{
+    return runtimeFolder.isEmpty() ? platform::NotifyCenter::defaultRuntimeFolder() : runtimeFolder;
+}
+
+void SingleInstance::ensureRuntimeFolder(const QString &runtimeFolder)
+{
+    platform::makePrivateFolder(runtimeFolderFor(runtimeFolder));
+}
+
 QString SingleInstance::socketPathFor(const QString &containerPath, const QString &runtimeFolder)
 {
-    const QString folder = runtimeFolder.isEmpty() ? platform::NotifyCenter::defaultRuntimeFolder() : runtimeFolder;
+    const QString folder = runtimeFolderFor(runtimeFolder);
     const QByteArray digest = QCryptographicHash::hash(containerPath.toUtf8(), QCryptographicHash::Sha256).toHex();
     return folder + QStringLiteral("/sonavra-app-") + QString::fromLatin1(digest.left(16)) + QStringLiteral(".sock");
 }
 
 SingleInstance::SingleInstance(const QString &containerPath, const QString &runtimeFolder, QObject *parent)
-    : QObject(parent), m_socketPath(socketPathFor(containerPath, runtimeFolder))
+    : QObject(parent), m_runtimeFolder(runtimeFolderFor(runtimeFolder)),
+      m_socketPath(socketPathFor(containerPath, runtimeFolder))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
@@ -82,6 +94,7 @@ bool SingleInstance::becomePrimary()
 {
     if (m_lockFd >= 0)
         return true;
+    platform::makePrivateFolder(m_runtimeFolder);
     const QByteArray lockPath = (m_socketPath + QStringLiteral(".lock")).toLocal8Bit();
     const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -163,6 +176,12 @@ std::optional<QJsonObject> SingleInstance::send(const QString &socketPath, const
             return std::nullopt;
         QThread::msleep(50);
     }
+    // The folder is private, but a socket can still be moved into it: answer only to our own user.
+    const std::optional<unsigned> uid = peerUid(socket.socketDescriptor());
+    if (!uid || *uid != unsigned(::getuid()))
+        return QJsonObject{{QStringLiteral("ok"), false},
+                           {QStringLiteral("error"),
+                            QStringLiteral("Refused the instance socket %1: it belongs to another user").arg(socketPath)}};
     socket.write(encodeLine(request));
     if (!socket.waitForBytesWritten(kReadTimeout))
         return std::nullopt;

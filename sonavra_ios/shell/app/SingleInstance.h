@@ -28,6 +28,7 @@ public:
     ~SingleInstance() override;
 
     // True when this process is now the running instance; false when another one holds it.
+    // Throws platform::NotifyError when the runtime folder is not a private folder of this user.
     bool becomePrimary();
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     QString socketPath() const { return m_socketPath; }
@@ -35,7 +36,7 @@ public:
 
     // Sends one request to the running instance and waits up to timeout for its answer
     // (which, for a take being stopped, comes when the text is ready). None when there is no
-    // instance or it did not answer.
+    // instance or it did not answer; {"ok": false} when the socket's owner is another user.
     // connectWindow: how long to wait for an instance that is still starting (ms).
     static std::optional<QJsonObject> send(const QString &socketPath, const QJsonObject &request, int timeout,
                                            int connectWindow = kConnectWindow);
@@ -46,12 +47,17 @@ public:
     static bool isRunning(const QString &socketPath);
 
     static QString socketPathFor(const QString &containerPath, const QString &runtimeFolder = {});
+    // Creates the runtime folder 0700, or throws platform::NotifyError naming why it is unsafe.
+    static void ensureRuntimeFolder(const QString &runtimeFolder = {});
     static constexpr int kMaxRequestBytes = 64 * 1024;
 
 private:
     void accept();
     QCoro::Task<void> serve(class QLocalSocket *socket);
 
+    static QString runtimeFolderFor(const QString &runtimeFolder);
+
+    QString m_runtimeFolder;
     QString m_socketPath;
     int m_lockFd = -1;
     QLocalServer m_server;

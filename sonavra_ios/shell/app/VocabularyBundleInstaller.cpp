@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
 #include <QUuid>
 
 namespace sonavra {
@@ -45,11 +48,37 @@ VocabularyBundleInstaller::Options VocabularyBundleInstaller::fromSettings(const
                                   ? QStringLiteral("https://") + modelDownloadHost() + QStringLiteral("/sonavocab/")
                                         + bundleName + QStringLiteral(".zip")
                                   : configured);
+    options.commonWordsBase = options.archiveURL.resolved(QUrl(QStringLiteral("common-words/")));
     options.sha256 = qgetenv("SONAVRA_VOCABULARY_BUNDLE_SHA256").trimmed().toLower();
     options.root = root;
     options.bundleName = bundleName;
     return options;
 }
+
+namespace {
+
+// A list of words, not a portal page or an error body.
+bool looksLikeWordList(const QByteArray &body)
+{
+    if (body.size() > 4 * 1024 * 1024)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(body);
+    if (utf8.hasError())
+        return false;
+    int words = 0;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\\r\\n|[\\n\\r]")))) {
+        if (line.isEmpty())
+            continue;
+        if (line.size() > 64 || line.contains(QLatin1Char('<')) || line.contains(QLatin1Char('>'))
+            || line.trimmed() != line)
+            return false;
+        ++words;
+    }
+    return words > 0;
+}
+
+} // namespace
 
 VocabularyBundleInstaller::VocabularyBundleInstaller(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options))
@@ -66,6 +95,41 @@ void VocabularyBundleInstaller::start()
         if (installer)
             emit installer->finished(installed);
     }(self);
+}
+
+void VocabularyBundleInstaller::startCommonWords(const QString &key, const QString &file)
+{
+    if (m_fetching.contains(key))
+        return;
+    m_fetching.insert(key);
+    QPointer<VocabularyBundleInstaller> self(this);
+    [](QPointer<VocabularyBundleInstaller> installer, QString key, QString file) -> QCoro::Task<void> {
+        co_await installer->fetchCommonWords(key, file);
+        if (installer)
+            installer->m_fetching.remove(key);
+    }(self, key, file);
+}
+
+QCoro::Task<bool> VocabularyBundleInstaller::fetchCommonWords(QString key, QString file)
+{
+    const QUrl url = m_options.commonWordsBase.resolved(QUrl(key + QStringLiteral(".txt")));
+    if (file.isEmpty() || !url.isValid()
+        || !(url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url.host()))))
+        co_return false;
+    Net::DataResult result;
+    try {
+        result = co_await Net::fetch(url);
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    if (result.status != 200 || !looksLikeWordList(result.body))
+        co_return false;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        co_return false;
+    out.write(result.body);
+    co_return out.commit();
 }
 
 QCoro::Task<bool> VocabularyBundleInstaller::install()

@@ -5,6 +5,7 @@
 // and a rename into place.
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -25,6 +26,7 @@ public:
         QString root;           // the vocabulary root
         QString bundleName;     // the bundle folder in the root
         qint64 maxBytes = 512LL * 1024 * 1024;
+        QUrl commonWordsBase;   // "<key>.txt" is appended
     };
 
     // Options from the settings: SONAVRA_VOCABULARY_BUNDLE_URL (default: the model host's
@@ -39,12 +41,19 @@ public:
     // One installation, awaited: true when the bundle is in place afterwards.
     QCoro::Task<bool> install();
 
+    // Fetches a language's common-words list and stores it only when it reads as one: UTF-8, at
+    // most 4 MiB, one word per line, no markup. True when the list is stored.
+    QCoro::Task<bool> fetchCommonWords(QString key, QString file);
+    // The same started in the background, once per key at a time.
+    void startCommonWords(const QString &key, const QString &file);
+
 signals:
     void finished(bool installed);
 
 private:
     Options m_options;
     bool m_running = false;
+    QSet<QString> m_fetching;
 };
 
 } // namespace sonavra

@@ -2,6 +2,7 @@
 
 #include "Sonavocab/SonavocabManager.h"
 #include "Sonavocab/TranscriptionFormatter.h"
+#include "foundation/Log.h"
 #include "foundation/async/RunOn.h"
 
 #include <QThreadPool>
@@ -94,6 +95,15 @@ QCoro::Task<VocabularyCorrecting::Corrected> VocabularyCorrector::applyVocabular
     };
     Corrected corrected = co_await runOn(QThreadPool::globalInstance(), std::move(work));
     co_return corrected;
+}
+
+QCoro::Task<void> VocabularyBundleService::removeBundle()
+{
+    auto work = [] {
+        if (!sonavocab::SonavocabManager::shared().removeInstalledBundle())
+            Log::info(QStringLiteral("The vocabulary folder could not be removed completely"));
+    };
+    co_await runOn(QThreadPool::globalInstance(), std::move(work));
 }
 
 QCoro::Task<QString> TranscriptFormatter::format(QString text, QString language)

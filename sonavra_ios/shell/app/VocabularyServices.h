@@ -2,6 +2,7 @@
 // The vocabulary engine behind the transcription path's two seams: correction of the local
 // engines' transcripts against the user's words, and the transcript's last formatting step.
 
+#include "models/ModelServices.h"
 #include "transcription/TranscriptionFormatting.h"
 #include "transcription/VocabularyCorrecting.h"
 
@@ -29,6 +30,14 @@ public:
 private:
     sonavocab::SonavocabManager *m_manager;
     std::unique_ptr<sonavocab::SonavocabManager> m_own;
+};
+
+// The model manager's handle on the vocabulary bundle: removing it unloads the engine and deletes
+// the vocabulary folder.
+class VocabularyBundleService : public VocabularyBundle
+{
+public:
+    QCoro::Task<void> removeBundle() override;
 };
 
 class TranscriptFormatter : public TranscriptionFormatting

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <ggml-backend.h>
 #include <whisper.h>
 
 #include <algorithm>
@@ -126,7 +127,9 @@ whisper_context *WhisperEngine::initialize(const QString &path, bool useGPU, std
         params.dtw_token_timestamps = true;
         params.dtw_aheads_preset = whisper_alignment_heads_preset(*preset);
     }
-    Log::info(QStringLiteral("Whisper compute: ") + (useGPU ? QStringLiteral("GPU") : QStringLiteral("CPU")));
+    // A GPU is asked for by default, but this build may have no GPU backend: say what runs.
+    const bool gpuPresent = ggml_backend_dev_by_type(GGML_BACKEND_DEVICE_TYPE_GPU) != nullptr;
+    Log::info(QStringLiteral("Whisper compute: ") + (useGPU && gpuPresent ? QStringLiteral("GPU") : QStringLiteral("CPU")));
 
     whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(path).constData(), params);
     if (!context) {

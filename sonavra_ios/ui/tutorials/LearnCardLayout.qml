@@ -26,6 +26,7 @@ Item {
     readonly property int stepAnimation: step === LearnCardLayout.Transcribed || step === LearnCardLayout.Pasted
                                          || step === LearnCardLayout.Inserted ? Motion.settleSpring : Motion.easeOut
     readonly property alias frame: frame
+    readonly property color surface: frame.surface
 
     StepPlayer {
         id: player
@@ -46,7 +47,6 @@ Item {
             width: parent.width
             height: root.instructionHeight
             dark: root.dark
-            titleInFront: true
             title: root.step >= LearnCardLayout.SecondPress ? root.secondCaption : root.firstCaption
             Behavior on height { enabled: Motion.animated; StepAnimation { kind: root.stepAnimation } }
         }

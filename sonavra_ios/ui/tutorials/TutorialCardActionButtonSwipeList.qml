@@ -2,22 +2,21 @@ import QtQuick
 import Sonavra.Tutorials
 
 // Swipe through the Action button's options to "Shortcut" and tap "Choose a Shortcut...":
-// seven steps in a 5.5 s pass. Always drawn dark. When stopped it keeps the step it shows.
-CardFrame {
+// seven steps in a 5.5 s pass. Always drawn dark, whatever the app's scheme, so it has a
+// frame of its own on the dark page background. When stopped it keeps the step it shows.
+Rectangle {
     id: root
 
     enum Step { Focus, Camera, Flashlight, Shortcut, Highlighted, Pressed, Released }
 
     property bool isAnimating: false
     readonly property int step: player.step
+    readonly property string title: step >= TutorialCardActionButtonSwipeList.Highlighted ? qsTr("Tap \"Choose a Shortcut...\"")
+                                                                                         : qsTr("Swipe through the list to find \"Shortcut\"")
 
-    dark: true
     color: TutorialColors.background(true)
     radius: 24
-    topInset: 0
-    titleInFront: true
-    title: step >= TutorialCardActionButtonSwipeList.Highlighted ? qsTr("Tap \"Choose a Shortcut...\"")
-                                                                 : qsTr("Swipe through the list to find \"Shortcut\"")
+    clip: true
 
     StepPlayer {
         id: player
@@ -42,5 +41,25 @@ CardFrame {
         backdrop: root.color
         solid: 0
         clearAt: 0.5
+    }
+    Text {
+        id: caption
+        objectName: "instructionTitle"
+        x: 24
+        y: 24
+        width: root.width - 48
+        text: root.title
+        wrapMode: Text.Wrap
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        color: TutorialColors.label(true)
+        Behavior on text {
+            enabled: Motion.animated
+            SequentialAnimation {
+                NumberAnimation { target: caption; property: "opacity"; to: 0; duration: 150; easing.type: Easing.InOutQuad }
+                PropertyAction {}
+                NumberAnimation { target: caption; property: "opacity"; to: 1; duration: 150; easing.type: Easing.InOutQuad }
+            }
+        }
     }
 }

@@ -22,7 +22,7 @@ CardFrame {
             anchors.fill: parent
             isAnimating: root.isAnimating
             dark: root.dark
-            backdrop: TutorialColors.cardBackground(root.dark)
+            backdrop: root.surface
         }
     }
 }

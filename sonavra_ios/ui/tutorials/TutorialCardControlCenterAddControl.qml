@@ -9,7 +9,6 @@ CardFrame {
     property bool isAnimating: false
 
     topInset: 0
-    titleInFront: true
 
     Item {
         id: panel
@@ -65,7 +64,7 @@ CardFrame {
     // Invisible for the top tenth, fading in until 35 % of the height.
     FadeEdge {
         anchors.fill: parent
-        backdrop: root.color
+        backdrop: root.surface
         solid: 0.1
         clearAt: 0.35
     }

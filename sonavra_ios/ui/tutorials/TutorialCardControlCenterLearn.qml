@@ -31,7 +31,7 @@ LearnCardLayout {
         }
         FadeEdge {
             anchors.fill: parent
-            backdrop: TutorialColors.cardBackground(root.dark)
+            backdrop: root.surface
             solid: 0.25
             clearAt: 0.6
         }

@@ -142,7 +142,7 @@ CardFrame {
         // The upper part fades out towards the top.
         FadeEdge {
             anchors.fill: parent
-            backdrop: root.color
+            backdrop: root.surface
             solid: 0
             clearAt: 0.45
         }

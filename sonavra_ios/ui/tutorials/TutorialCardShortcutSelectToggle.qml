@@ -1,4 +1,5 @@
 import QtQuick
+import Sonavra.Components
 import Sonavra.Foundation
 import Sonavra.Tutorials
 
@@ -109,8 +110,17 @@ CardFrame {
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 4
-                            Rectangle { width: 70; height: 16 - 8; y: 4; radius: 4; color: TutorialColors.faded(TutorialColors.secondaryLabel(root.dark), 0.3) }
-                            Rectangle { width: 160; height: 16 - 8; radius: 4; color: TutorialColors.faded(TutorialColors.secondaryLabel(root.dark), 0.3) }
+                            // Texts stand only as redaction capsules of their size.
+                            CapsuleRedacted {
+                                isActive: true
+                                inset: 4
+                                Text { text: qsTr("Application"); font.pixelSize: 12; color: TutorialColors.label(root.dark) }
+                            }
+                            CapsuleRedacted {
+                                isActive: true
+                                inset: 4
+                                Text { text: qsTr("Application description details"); font.pixelSize: 12; color: TutorialColors.secondaryLabel(root.dark) }
+                            }
                         }
                     }
                 }
@@ -118,7 +128,7 @@ CardFrame {
         }
         FadeEdge {
             anchors.fill: parent
-            backdrop: root.color
+            backdrop: root.surface
             fromBottom: true
             solid: 0
             clearAt: 0.28

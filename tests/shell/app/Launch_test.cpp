@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QThread>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -44,11 +45,29 @@ TEST(LaunchRequestTest, RefusesWhatItDoesNotKnow)
     const QList<QStringList> cases = {
         {"--intent"}, {"--intent", "start"}, {"--intent", "toggle-recording", "--mode"},
         {"--intent", "toggle-recording", "--volume"}, {"https://example.com/record"}, {"a", "b"},
-        {"/tmp/file.wav"},
+        {"/tmp/file.wav"}, {"--transcribe-file"}, {"--transcribe-file", "a", "b"}, {"--verbose"},
+        {"sonavra://record?x=" + QString(LaunchRequest::kMaxLinkLength, QChar('a'))},
     };
     for (const QStringList &args : cases)
         EXPECT_THROW(LaunchRequest::parse(args), LaunchRequestError) << args.join(' ').toStdString();
     EXPECT_THROW(LaunchRequest::fromJson(QJsonObject{{"kind", "rm"}}), LaunchRequestError);
+}
+
+TEST(LaunchRequestTest, TranscribeFileEncodesEveryReservedCharacterOfThePath)
+{
+    // Names people give their files: spaces, "&" that would end the query, "+", and a literal
+    // "%41" that must not turn into "A".
+    for (const QString &path : {QStringLiteral("/c/shared_audio_1_memo 1.wav"), QStringLiteral("/c/a&b=c.wav"),
+                               QStringLiteral("/c/100%41 + more.m4a"), QStringLiteral("/c/Zoë #2?.wav")}) {
+        const LaunchRequest request = LaunchRequest::parse({"--transcribe-file", path});
+        ASSERT_EQ(request.kind, LaunchRequest::Kind::url);
+        const LaunchRequest received = LaunchRequest::fromJson(request.toJson());
+        EXPECT_EQ(received.url.host(), "transcribe-file");
+        EXPECT_EQ(QUrlQuery(received.url).queryItemValue("path", QUrl::FullyDecoded), path);
+    }
+    const LaunchRequest relative = LaunchRequest::parse({"--transcribe-file", "memo.wav"});
+    EXPECT_EQ(QUrlQuery(relative.url).queryItemValue("path", QUrl::FullyDecoded),
+              QDir::currentPath() + "/memo.wav");
 }
 
 TEST(SingleInstanceTest, OneInstanceAnswersTheOthers)
@@ -56,6 +75,7 @@ TEST(SingleInstanceTest, OneInstanceAnswersTheOthers)
     sonavra::test::IsolatedDirs dirs;
     const QString runtime = dirs.path() + "/run";
     QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SingleInstance first(dirs.container(), runtime);
     ASSERT_TRUE(first.becomePrimary());
     EXPECT_EQ(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);

@@ -1,6 +1,6 @@
 #include "ui/components/AtmosphericSky.h"
 
-#include "tests/support/screens/ScreenRig.h"
+#include "support/screens/ScreenRig.h"
 
 #include <QTimeZone>
 

@@ -3,8 +3,8 @@
 #include "foundation/records/Mode.h"
 #include "models/ModelManager.h"
 #include "shell/stores/ModeManager.h"
-#include "tests/support/screens/ScreenRig.h"
-#include "tests/support/state/StateFixture.h"
+#include "support/screens/ScreenRig.h"
+#include "support/state/StateFixture.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tests/support/screens/ScreenRig.h"
+#include "support/screens/ScreenRig.h"
 
 #include "ui/components/Haptics.h"
 

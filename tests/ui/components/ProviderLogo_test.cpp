@@ -2,7 +2,7 @@
 
 #include "foundation/records/IntelligenceProvider.h"
 #include "language-models/Color.h"
-#include "tests/support/screens/ScreenRig.h"
+#include "support/screens/ScreenRig.h"
 
 #include <gtest/gtest.h>
 

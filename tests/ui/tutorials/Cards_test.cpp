@@ -1,4 +1,4 @@
-#include "ui/tutorials/Gallery.h"
+#include "support/tutorials/Gallery.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ bool pressed(TutorialScene &scene, const char *holder)
 
 QString caption(TutorialScene &scene)
 {
-    return scene.find("cardTitle")->property("text").toString();
+    return scene.find("instructionTitle")->property("text").toString();
 }
 
 int step(TutorialScene &scene)

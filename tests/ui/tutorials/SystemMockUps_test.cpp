@@ -1,4 +1,4 @@
-#include "ui/tutorials/Gallery.h"
+#include "support/tutorials/Gallery.h"
 
 #include <QPointF>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tutorials/TutorialScene.h"
+#include "support/tutorials/TutorialScene.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ui/tutorials/TutorialScene.h"
+#include "support/tutorials/TutorialScene.h"
 
 #include "ui/components/Theme.h"
 #include "ui/tutorials/Motion.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/screens/ScreenRig.h"
+#include "support/screens/ScreenRig.h"
 #include "support/ManualClock.h"
 
 #include <QImage>

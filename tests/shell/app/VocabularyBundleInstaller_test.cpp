@@ -1,0 +1,158 @@
+// The vocabulary bundle's background install against a model host on 127.0.0.1.
+#include "shell/app/VocabularyBundleInstaller.h"
+#include "support/Await.h"
+#include "support/HttpPeer.h"
+#include "support/TempDir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+using namespace sonavra::test;
+
+namespace {
+
+class BundleInstall : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // An archive holding the bundle folder with its inventory and one model file.
+        const QString source = dirs.path() + "/source/n3-vocab-v2-160MB";
+        QDir().mkpath(source);
+        writeFile(source + "/vocab.json", R"({"<pad>": 0, "a": 1})");
+        writeFile(source + "/acoustic.onnx", "model");
+        QProcess zip;
+        zip.setWorkingDirectory(dirs.path() + "/source");
+        zip.start("zip", {"-qr", dirs.path() + "/bundle.zip", "n3-vocab-v2-160MB"});
+        ASSERT_TRUE(zip.waitForFinished(30000));
+        ASSERT_EQ(zip.exitCode(), 0);
+        QFile file(dirs.path() + "/bundle.zip");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        archive = file.readAll();
+        root = dirs.path() + "/sonavocab";
+        QDir().mkpath(root + "/n3-vocab-v1-100MB");
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    VocabularyBundleInstaller::Options options(const QByteArray& digest) const
+    {
+        VocabularyBundleInstaller::Options o;
+        o.archiveURL = peer.url("/sonavocab/n3-vocab-v2-160MB.zip");
+        o.sha256 = digest;
+        o.root = root;
+        o.bundleName = "n3-vocab-v2-160MB";
+        return o;
+    }
+
+    QByteArray digest() const { return QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex(); }
+    bool installed() const { return QFileInfo::exists(root + "/n3-vocab-v2-160MB/vocab.json"); }
+
+    IsolatedDirs dirs;
+    HttpPeer peer;
+    QByteArray archive;
+    QString root;
+};
+
+} // namespace
+
+TEST_F(BundleInstall, InstallsAVerifiedArchive)
+{
+    peer.on("/sonavocab/n3-vocab-v2-160MB.zip", HttpPeer::Response::text(200, archive, "application/zip"));
+    VocabularyBundleInstaller installer(options(digest()));
+    EXPECT_TRUE(await(installer.install()));
+    EXPECT_TRUE(installed());
+    EXPECT_TRUE(QFileInfo::exists(root + "/n3-vocab-v2-160MB/acoustic.onnx"));
+    // The earlier version is gone, and nothing of the download is left behind.
+    EXPECT_FALSE(QFileInfo::exists(root + "/n3-vocab-v1-100MB"));
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"n3-vocab-v2-160MB"});
+}
+
+TEST_F(BundleInstall, RefusesWhatItCannotTrust)
+{
+    struct Case {
+        const char* what;
+        HttpPeer::Response response;
+        QByteArray digest;
+    };
+    QByteArray corrupt = archive;
+    corrupt.truncate(corrupt.size() / 2);
+    const QList<Case> cases{
+        {"404", HttpPeer::Response::text(404, "missing"), digest()},
+        {"dropped mid-body", HttpPeer::Response::dropMidBody(archive), digest()},
+        {"wrong digest", HttpPeer::Response::text(200, archive), QByteArray(64, 'a')},
+        {"no digest configured", HttpPeer::Response::text(200, archive), QByteArray()},
+        {"corrupt archive", HttpPeer::Response::text(200, corrupt),
+         QCryptographicHash::hash(corrupt, QCryptographicHash::Sha256).toHex()},
+        {"a portal page instead", HttpPeer::Response::text(200, "<html>sign in</html>", "text/html"), digest()},
+    };
+    for (const Case& c : cases) {
+        peer.enqueue("/sonavocab/n3-vocab-v2-160MB.zip", c.response);
+        VocabularyBundleInstaller installer(options(c.digest));
+        EXPECT_FALSE(await(installer.install())) << c.what;
+        EXPECT_FALSE(installed()) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(root + "/n3-vocab-v1-100MB")) << c.what;
+    }
+    // Plain http only to this machine.
+    VocabularyBundleInstaller::Options remote = options(digest());
+    remote.archiveURL = QUrl("http://example.com/sonavocab/n3-vocab-v2-160MB.zip");
+    EXPECT_FALSE(await(VocabularyBundleInstaller(remote).install()));
+}
+
+TEST_F(BundleInstall, TwoTakesStartOneDownload)
+{
+    peer.on("/sonavocab/n3-vocab-v2-160MB.zip", HttpPeer::Response::trickle(archive, 4096, 2));
+    VocabularyBundleInstaller installer(options(digest()));
+    QSignalSpy finished(&installer, &VocabularyBundleInstaller::finished);
+    installer.start();
+    installer.start();
+    EXPECT_TRUE(installer.isRunning());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_EQ(peer.requests().size(), 1);
+    EXPECT_TRUE(installed());
+}
+
+TEST_F(BundleInstall, StoresOnlyWhatReadsAsAWordList)
+{
+    VocabularyBundleInstaller::Options o = options(digest());
+    o.commonWordsBase = peer.url("/sonavocab/common-words/");
+    VocabularyBundleInstaller installer(o);
+    const QString file = root + "/common-en.txt";
+    struct Case {
+        const char* what;
+        HttpPeer::Response response;
+    };
+    const QList<Case> cases{
+        {"404", HttpPeer::Response::text(404, "the\nand\n")},
+        {"a portal page", HttpPeer::Response::text(200, "<html><body>Sign in</body></html>", "text/html")},
+        {"not UTF-8", HttpPeer::Response::text(200, "the\n\xff\xfe\n")},
+        {"empty", HttpPeer::Response::text(200, "")},
+        {"lines of prose", HttpPeer::Response::text(200, QByteArray(100, 'x') + "\n")},
+    };
+    for (const Case& c : cases) {
+        peer.enqueue("/sonavocab/common-words/en.txt", c.response);
+        EXPECT_FALSE(await(installer.fetchCommonWords("en", file))) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.what;
+    }
+    peer.enqueue("/sonavocab/common-words/en.txt", HttpPeer::Response::text(200, "the\r\nand\r\nof\n"));
+    EXPECT_TRUE(await(installer.fetchCommonWords("en", file)));
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "the\r\nand\r\nof\n");
+    EXPECT_EQ(peer.requests().last().path, "/sonavocab/common-words/en.txt");
+}
