@@ -1,8 +1,9 @@
 #include "ui/tutorials/AudioWaveLevels.h"
 #include "ui/tutorials/KeyboardMetrics.h"
-#include "support/ManualClock.h"
 #include "ui/tutorials/StepPlayer.h"
 #include "ui/tutorials/TutorialColors.h"
+
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "support/ManualClock.h"
 #include "ui/tutorials/StepPlayer.h"
+
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 
