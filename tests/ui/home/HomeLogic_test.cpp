@@ -2,7 +2,7 @@
 #include "ui/home/HomeNotices.h"
 #include "ui/home/RecordButtonModel.h"
 
-#include "tests/ui/components/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 #include <QUrlQuery>

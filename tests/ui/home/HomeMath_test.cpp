@@ -1,7 +1,7 @@
 #include "ui/home/AudioWaveMath.h"
 #include "ui/home/HomeOverlayManager.h"
 
-#include "tests/ui/components/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 
