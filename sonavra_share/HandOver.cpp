@@ -1,20 +1,15 @@
 #include "sonavra_share/HandOver.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "shell/bridge/AppInstance.h"
+
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace sonavra::share {
 
 QString findApp()
 {
-    const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kAppProgram)));
-    if (beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(QLatin1String(kAppProgram));
+    return AppInstance::programPath();
 }
 
 int handOver(const QString &app, const QString &copyPath)

@@ -4,8 +4,6 @@
 
 namespace sonavra::share {
 
-inline constexpr const char *kAppProgram = "sonavra-ios";
-
 // The app's program: the one installed beside this program, else the first on PATH. Empty when
 // there is none.
 QString findApp();

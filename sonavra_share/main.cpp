@@ -1,6 +1,7 @@
 // The share program: takes audio files from the command line (a file manager's "Open with"),
 // copies each into the app's container and hands it to the app to transcribe.
 #include "foundation/Disk.h"
+#include "shell/bridge/AppInstance.h"
 #include "sonavra_share/HandOver.h"
 #include "sonavra_share/ShareCopy.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     }
     const QString app = sonavra::share::findApp();
     if (app.isEmpty()) {
-        QTextStream(stderr) << "The app (" << sonavra::share::kAppProgram << ") is not installed.\n";
+        QTextStream(stderr) << "The app (" << sonavra::AppInstance::kProgram << ") is not installed.\n";
         return 127;
     }
     int result = 0;
