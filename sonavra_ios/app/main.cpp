@@ -2,6 +2,7 @@
 // intent to it and prints the answer.
 #include "app/SonavraApp.h"
 #include "foundation/Disk.h"
+#include "foundation/async/Detach.h"
 #include "shell/app/LaunchRequest.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/bridge/SharedAudioCleanup.h"
@@ -43,7 +44,8 @@ int printAnswer(const std::optional<QJsonObject> &answer)
 QCoro::Task<void> handleOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::LaunchRequest request)
 {
     const QJsonObject json = request.toJson();
-    const QJsonObject answer = co_await app->handleRequest(json);
+    QCoro::Task<QJsonObject> handling = app->handleRequest(json);
+    const QJsonObject answer = co_await handling;
     if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording || !answer.value(QStringLiteral("ok")).toBool())
         printAnswer(answer);
 }
@@ -122,7 +124,9 @@ int main(int argc, char *argv[])
         return 1;
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
         QPointer<sonavra::SonavraApp> target(&app);
-        QTimer::singleShot(0, &app, [target, request] { handleOwnRequest(target, request); });
+        QTimer::singleShot(0, &app, [target, request] {
+            sonavra::detach(handleOwnRequest(target, request), QStringLiteral("the start's own request"));
+        });
     }
     return application.exec();
 }

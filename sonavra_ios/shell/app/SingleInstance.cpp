@@ -1,4 +1,5 @@
 #include "shell/app/SingleInstance.h"
+#include "foundation/async/Detach.h"
 
 #include "foundation/Log.h"
 #include "shell/bridge/AppInstance.h"
@@ -115,7 +116,7 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
-        serve(socket);
+        detach(serve(socket), QStringLiteral("a later start's request"));
     }
 }
 
