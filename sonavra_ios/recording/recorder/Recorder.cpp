@@ -112,6 +112,12 @@ Recorder::~Recorder()
 
 // --- observable fields ---------------------------------------------------------------------
 
+void Recorder::clearError()
+{
+    if (m_error)
+        setError(std::nullopt);
+}
+
 void Recorder::setRecordingState(RecordingState state, bool publish)
 {
     if (m_recordingState != state) {
