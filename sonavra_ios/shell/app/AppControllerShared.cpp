@@ -2,7 +2,9 @@
 
 #include "foundation/AppEnvironment.h"
 #include "foundation/Disk.h"
+#include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "history/OrganizationAccount.h"
 #include "history/OrganizationStatsService.h"
 #include "foundation/records/Settings.h"
 #include "history/RecordingRepository.h"
@@ -37,7 +39,11 @@
 #include "Sonavocab/SonavocabManager.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QPointer>
+
+#include <utility>
 
 namespace sonavra {
 
@@ -100,6 +106,15 @@ struct Parts
     {
         RecorderEnvironment environment;
         environment.containerPath = Disk::container().value_or(QString());
+        // An organisation that bans cloud models is asked at every take, so a new policy holds
+        // from the next one on.
+        environment.cloudModelsEnabled = [] {
+            const std::optional<OrganizationVaultData> policy = organizationPolicyFromVault();
+            return !policy || policy->cloudModelsEnabled;
+        };
+        environment.isApplicationActive = [] {
+            return QGuiApplication::applicationState() == Qt::ApplicationActive;
+        };
         return environment;
     }
 };
@@ -164,11 +179,21 @@ AppController &AppController::shared()
             });
         };
         deps.containerRoot = Disk::container().value_or(QString());
+        // Back to the program dictation came from: the desktop opens its link where a program
+        // has registered the scheme.
+        deps.openURL = [](QUrl url) -> QCoro::Task<bool> {
+            const bool opened = QDesktopServices::openUrl(url);
+            static bool told = false;
+            if (!opened && !std::exchange(told, true))
+                Log::info(QStringLiteral("This desktop cannot open the link back to the program that started dictation"));
+            co_return opened;
+        };
         // Under a test harness the tests drive the parts themselves.
         deps.skipInitialization = AppEnvironment::isRunningTests();
         auto *created = new AppController(std::move(deps), QCoreApplication::instance());
         QObject::connect(&parts->recorder, &Recorder::recordingStateChanged, created,
                          &AppController::recorderStateChanged);
+        QObject::connect(&parts->recorder, &Recorder::sharedFileDeferred, created, &AppController::deferShare);
         return created;
     }();
     sharedAppControllerSlot() = controller;
