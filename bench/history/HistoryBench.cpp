@@ -9,6 +9,7 @@
 #include "history/FullTextQuery.h"
 #include "history/RecordingRepository.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -107,6 +108,16 @@ double percentile95(const std::vector<double> &values)
     return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.95))];
 }
 
+// What a query returned, for bench/history/run to compare with the sqlite3 program's answer: the
+// SHA-1 of the folder names, one per line, in order.
+std::string digest(const QList<RecordingMetadata> &rows)
+{
+    QStringList names;
+    for (const RecordingMetadata &m : rows)
+        names << m.folderName;
+    return QCryptographicHash::hash(names.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().toStdString();
+}
+
 // The queries of the comparison in bench/history/run: a selective one and a broad one (many
 // generated words begin with "mi", so most rows match and sorting them dominates).
 const char *const kQueries[] = {"hello wor", "kalo mi"};
@@ -115,24 +126,25 @@ void BM_PrefixSearch(benchmark::State &state)
 {
     RecordingRepository &repository = *store().repository;
     const QString query = QString::fromLatin1(kQueries[state.range(0)]);
-    size_t hits = 0;
+    QList<RecordingMetadata> results;
     for (auto _ : state) {
-        const auto results = repository.search(query, 100, 0);
-        hits = size_t(results.size());
+        results = repository.search(query, 100, 0);
         benchmark::DoNotOptimize(results);
     }
-    state.SetLabel(kQueries[state.range(0)]);
-    state.counters["hits"] = double(hits);
+    state.SetLabel(digest(results));
+    state.counters["hits"] = double(results.size());
 }
 BENCHMARK(BM_PrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
 
 void BM_HistoryPage(benchmark::State &state)
 {
     RecordingRepository &repository = *store().repository;
+    QList<RecordingMetadata> page;
     for (auto _ : state) {
-        const auto page = repository.fetchPage(100, 500);
+        page = repository.fetchPage(100, 500);
         benchmark::DoNotOptimize(page);
     }
+    state.SetLabel(digest(page));
 }
 BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
 

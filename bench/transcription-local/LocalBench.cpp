@@ -1,9 +1,22 @@
-// Whisper engine against a bare whisper.cpp decode with the same parameters and threads, and a
-// streaming session's delay from the end of speech to its final text.
-//   transcription-local-bench <model.bin> <jfk.wav> <long.wav> <data folder>
+// One measured process of bench/transcription-local/run. Each form prints what it produced so
+// the script can compare the outputs of ours and of the peer:
+//   transcription-local-bench engine <model.bin> <audio.wav> <language> <max tokens>
+//       the Whisper engine as the program runs it (threads from the setting, "auto" unless
+//       pinned), loading the model and decoding once; prints the text
+//   transcription-local-bench bare <model.bin> <audio.wav> <language> <max tokens>
+//       a bare whisper.cpp decode with the engine's parameters but whisper.cpp's default thread
+//       count; prints the text, collected by the same rules as the engine's
+//   transcription-local-bench stream <model.bin> <audio.wav> <language>
+//       a streaming session fed at the pace of a microphone; prints the seconds from the end of
+//       speech to the end of the output stream, then the final text
+//   transcription-local-bench decodes <model.bin> <audio.wav> <language>
+//       what a streaming session's decodes of the whole file cost: the seconds of one confirming
+//       decode (the full options) and of one passing re-decode, one line each
+// XDG_DATA_HOME and XDG_CONFIG_HOME should point at a folder of the run's own.
 #include "foundation/records/Language.h"
 #include "transcription/sdk/SdkEngine.h"
 #include "transcription/sdk/SdkTranscribers.h"
+#include "transcription/whisper/WhisperCollect.h"
 #include "transcription/whisper/WhisperEngine.h"
 
 #include <QCoreApplication>
@@ -11,20 +24,20 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <whisper.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace sonavra;
 
 namespace {
-
-const WhisperEngine::Options kOptions{WhisperEngine::threadCount(), 32};
 
 Samples readWav(const QString &path)
 {
@@ -71,140 +84,166 @@ T runTask(QCoro::Task<T> task)
     return std::move(*result);
 }
 
-double median(std::vector<double> values)
+// The engine's own model record for a file placed where the program keeps Whisper models.
+Model placedWhisperModel(const QString &file)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    Model model = Model::whisperTiny();
+    model.id = QStringLiteral("base");
+    const QString target = *model.localURL();
+    if (QFileInfo(target).canonicalFilePath() != QFileInfo(file).canonicalFilePath()) {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::link(QFileInfo(file).absoluteFilePath(), target))
+            QFile::copy(file, target);
+    }
+    return model;
 }
 
-double bareSeconds(const QString &path, const Samples &audio, const TranscriptionConfig &config, int runs)
+TranscriptionConfig configFor(const QString &language)
+{
+    TranscriptionConfig config;
+    config.language = language;
+    return config;
+}
+
+int engineTake(const QString &modelFile, const Samples &audio, const QString &language, int maxTokens)
+{
+    const Model model = placedWhisperModel(modelFile);
+    WhisperEngine engine(WhisperEngineOptions{std::nullopt, maxTokens});
+    const WhisperEngine::Result result = runTask(engine.transcribe(model, audio, configFor(language)));
+    std::printf("%s\n", result.text.toUtf8().constData());
+    return 0;
+}
+
+// The same parameters the engine sets (WhisperEngine::decode), with whisper.cpp's own thread default.
+int bareTake(const QString &modelFile, const Samples &audio, const QString &language, int maxTokens)
 {
     whisper_context_params cparams = whisper_context_default_params();
     cparams.use_gpu = false;
     cparams.flash_attn = false;
-    whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(path).constData(), cparams);
+    whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(modelFile).constData(), cparams);
+    if (!context)
+        return 1;
     const Samples input = WhisperEngine::padded(audio);
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    params.n_threads = *kOptions.threads;
-    params.max_tokens = kOptions.maxTokensPerSegment;
+    params.max_tokens = maxTokens;
     params.no_context = true;
     params.print_progress = false;
+    params.print_timestamps = false;
     params.audio_ctx = WhisperEngine::audioContext(qsizetype(audio.size()));
     params.carry_initial_prompt = true;
-    const QByteArray language = Language::normalizedCode(config.language).toUtf8();
-    params.language = language.constData();
-    const QByteArray prompt = Language::vocabularyPrompt(config.language, config.vocabulary, false).toUtf8();
+    const QByteArray code = Language::normalizedCode(language).toUtf8();
+    params.language = code.constData();
+    const QByteArray prompt = Language::vocabularyPrompt(language, {}, false).toUtf8();
     params.initial_prompt = prompt.constData();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        whisper_full(context, params, input.data(), int(input.size()));
-        times.push_back(double(clock.nsecsElapsed()) / 1e9);
-    }
+    const int status = whisper_full(context, params, input.data(), int(input.size()));
+    const whisper::Collected collected = whisper::dropPastAudio(whisper::collectSegments(whisper::readDecoded(context)),
+                                                                double(audio.size()) / WhisperEngine::kSampleRate);
     whisper_free(context);
-    return median(times);
+    if (status != 0)
+        return 1;
+    std::printf("%s\n", collected.text.toUtf8().constData());
+    return 0;
 }
 
-double engineSeconds(WhisperEngine &engine, const Model &model, const Samples &audio, const TranscriptionConfig &config,
-                     int runs)
-{
-    runTask([&]() -> QCoro::Task<bool> {
-        co_await engine.warmUp(model, false); // loads the context
-        co_return true;
-    }());
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        runTask(engine.transcribe(model, audio, config));
-        times.push_back(double(clock.nsecsElapsed()) / 1e9);
-    }
-    return median(times);
-}
-
-void compare(const char *name, const Model &model, const Samples &audio, int runs)
-{
-    TranscriptionConfig config;
-    config.language = QStringLiteral("en");
-    WhisperEngine engine(kOptions);
-    const double ours = engineSeconds(engine, model, audio, config, runs);
-    const double bare = bareSeconds(*model.localURL(), audio, config, runs);
-    const double seconds = double(audio.size()) / 16000.0;
-    std::printf("%-8s audio %6.1f s  engine %7.3f s  bare whisper.cpp %7.3f s  ratio %.3f  real-time factor %.4f\n",
-                name, seconds, ours, bare, ours / bare, ours / seconds);
-}
-
-void streaming(const QString &modelFile, const Samples &audio)
+int stream(const QString &modelFile, const Samples &audio, const QString &language)
 {
     Model model = Model::parakeetV2();
     model.id = QStringLiteral("bench-whisper");
     model.sdkRepo = QStringLiteral("bench");
     QDir().mkpath(*model.localURL());
-    QFile::copy(modelFile, *model.localURL() + QStringLiteral("/model.bin"));
-    SdkEngine engine(*kOptions.threads);
+    const QString placed = *model.localURL() + QStringLiteral("/model.bin");
+    if (!QFileInfo::exists(placed) && !QFile::link(QFileInfo(modelFile).absoluteFilePath(), placed))
+        QFile::copy(modelFile, placed);
+    SdkEngine engine;
     runTask([&]() -> QCoro::Task<bool> {
         co_await engine.load(model);
         co_return true;
     }());
     SdkRealtimeTranscriber transcriber(&engine);
     AsyncChannel<Samples> input;
-    AsyncChannel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
+    AsyncChannel<RealtimeSegment> output = transcriber.transcribe(model, input, configFor(language));
 
     QElapsedTimer clock;
     clock.start();
-    qint64 speechEnded = -1, finalAt = -1;
+    qint64 speechEnded = -1;
     size_t fed = 0;
     QTimer feeder;
+    feeder.setTimerType(Qt::PreciseTimer);
     QObject::connect(&feeder, &QTimer::timeout, [&] {
-        const size_t step = 1600; // 100 ms, at the pace of a microphone
+        constexpr size_t step = 1600; // 100 ms, at the pace of a microphone
+        const size_t end = std::min(fed + step, audio.size());
+        input.yield(Samples(audio.begin() + std::ptrdiff_t(fed), audio.begin() + std::ptrdiff_t(end)));
+        fed = end;
         if (fed >= audio.size()) {
             feeder.stop();
             input.finish();
             speechEnded = clock.nsecsElapsed();
-            return;
         }
-        const size_t end = std::min(fed + step, audio.size());
-        input.yield(Samples(audio.begin() + std::ptrdiff_t(fed), audio.begin() + std::ptrdiff_t(end)));
-        fed = end;
     });
     feeder.start(100);
+    QString finalText;
     runTask([&]() -> QCoro::Task<bool> {
         while (std::optional<RealtimeSegment> segment = co_await output.next())
             if (segment->isFinal)
-                finalAt = clock.nsecsElapsed();
+                finalText = segment->text;
         co_return true;
     }());
-    const double delay = speechEnded >= 0 && finalAt >= speechEnded ? double(finalAt - speechEnded) / 1e9 : 0.0;
-    std::printf("stream   audio %6.1f s  end of speech to final text %.3f s\n", double(audio.size()) / 16000.0, delay);
+    const qint64 streamEnded = clock.nsecsElapsed();
+    if (speechEnded < 0)
+        return 1; // the stream ended before all of the speech was heard
+    std::printf("%.3f\n%s\n", double(streamEnded - speechEnded) / 1e9, finalText.toUtf8().constData());
+    return 0;
+}
+
+int decodes(const QString &modelFile, const Samples &audio, const QString &language)
+{
+    speechsdk::PipelineConfig config;
+    config.modelFolder = QFile::encodeName(QFileInfo(modelFile).absolutePath()).toStdString();
+    const std::unique_ptr<speechsdk::SpeechPipeline> pipeline = speechsdk::SpeechPipeline::create(config);
+    pipeline->loadModels();
+    const speechsdk::StreamingOptions options = SdkEngine::streamingOptions(language);
+    const std::vector<float> window = WhisperEngine::padded(audio);
+    for (const speechsdk::DecodingOptions &decoding : {options.decoding, *options.partialDecoding}) {
+        QElapsedTimer clock;
+        clock.start();
+        pipeline->transcribe(window, decoding);
+        std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e9);
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s <model.bin> <jfk.wav> <long.wav> <data folder>\n", argv[0]);
+    const std::string form = argc > 1 ? argv[1] : "";
+    const bool take = (form == "engine" || form == "bare") && argc == 6;
+    if (!take && !((form == "stream" || form == "decodes") && argc == 5)) {
+        std::fprintf(stderr,
+                     "usage: %s engine|bare <model.bin> <audio.wav> <language> <max tokens>\n"
+                     "       %s stream|decodes <model.bin> <audio.wav> <language>\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    qputenv("XDG_DATA_HOME", argv[4]);
-    qputenv("SONAVRA_CONTAINER", QByteArray(argv[4]) + "/container");
     QCoreApplication app(argc, argv);
-    Model model = Model::whisperTiny();
-    model.id = QStringLiteral("base");
-    QDir().mkpath(QFileInfo(*model.localURL()).absolutePath());
-    QFile::remove(*model.localURL());
-    if (!QFile::copy(QString::fromLocal8Bit(argv[1]), *model.localURL())) {
-        std::fprintf(stderr, "cannot place the model at %s\n", qPrintable(*model.localURL()));
+    const QString modelFile = QString::fromLocal8Bit(argv[2]);
+    const Samples audio = readWav(QString::fromLocal8Bit(argv[3]));
+    const QString language = QString::fromLocal8Bit(argv[4]);
+    if (audio.empty()) {
+        std::fprintf(stderr, "cannot read %s\n", argv[3]);
         return 1;
     }
-    const Samples jfk = readWav(QString::fromLocal8Bit(argv[2]));
-    const Samples longer = readWav(QString::fromLocal8Bit(argv[3]));
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("threads %d, at most %d tokens per segment; jfk: median of 3 runs, espeak: 1 run\n",
-                *kOptions.threads, kOptions.maxTokensPerSegment);
-    compare("jfk", model, jfk, 3);
-    compare("espeak", model, longer, 1);
-    streaming(*model.localURL(), jfk);
-    return 0;
+    try {
+        if (form == "engine")
+            return engineTake(modelFile, audio, language, std::atoi(argv[5]));
+        if (form == "bare")
+            return bareTake(modelFile, audio, language, std::atoi(argv[5]));
+        if (form == "decodes")
+            return decodes(modelFile, audio, language);
+        return stream(modelFile, audio, language);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

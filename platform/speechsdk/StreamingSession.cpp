@@ -38,27 +38,38 @@ std::optional<StreamResult> StreamingSession::append(const float *samples, size_
 {
     if (count == 0)
         return std::nullopt;
-    if (std::optional<StreamResult> confirmed = take(samples, count))
+    if (std::optional<StreamResult> confirmed = take(samples, count, {}))
         return confirmed;
     return decodeDue({});
 }
 
 std::optional<StreamResult> StreamingSession::append(const std::vector<std::vector<float>> &buffers,
-                                                     const AbortCheck &skipPartial)
+                                                     const AbortCheck &moot)
 {
     std::optional<StreamResult> latest;
     for (const std::vector<float> &buffer : buffers) {
         if (buffer.empty())
             continue;
-        if (std::optional<StreamResult> confirmed = take(buffer.data(), buffer.size()))
+        if (std::optional<StreamResult> confirmed = take(buffer.data(), buffer.size(), moot))
             latest = std::move(confirmed);
     }
-    if (std::optional<StreamResult> decoded = decodeDue(skipPartial))
+    if (std::optional<StreamResult> decoded = decodeDue(moot))
         latest = std::move(decoded);
     return latest;
 }
 
-std::optional<StreamResult> StreamingSession::take(const float *samples, size_t count)
+std::optional<StreamResult> StreamingSession::tryDecode(bool confirmAll, const AbortCheck &moot)
+{
+    if (moot && moot())
+        return std::nullopt;
+    try {
+        return decodeWindow(confirmAll, moot);
+    } catch (const SdkAborted &) {
+        return std::nullopt; // nothing changed: the audio waits in the window for the next decode
+    }
+}
+
+std::optional<StreamResult> StreamingSession::take(const float *samples, size_t count, const AbortCheck &moot)
 {
     const float level = rms(samples, count);
     m_loudest = std::max(m_loudest, level);
@@ -70,18 +81,19 @@ std::optional<StreamResult> StreamingSession::take(const float *samples, size_t 
         m_voiceInWindow = true;
 
     const auto seconds = [](size_t n) { return float(n) / float(kSampleRate); };
-    if (m_voiceInWindow && seconds(m_trailingSilence) >= m_options.resetAfterSilence) {
-        if (m_confirmed.size() == m_previous.size()) {
-            commitWindow(); // everything heard is settled already
-            return std::nullopt;
-        }
-        StreamResult result = decodeWindow(true);
-        commitWindow();
-        return result;
+    const bool pauseEnds = m_voiceInWindow && seconds(m_trailingSilence) >= m_options.resetAfterSilence;
+    // Settled: the last decode heard every word of the window and all its words are confirmed.
+    const bool settled = m_newSinceDecode <= m_trailingSilence && m_confirmed.size() == m_previous.size();
+    if (pauseEnds && settled) {
+        commitWindow(); // everything heard is settled already
+        return std::nullopt;
     }
-    if (seconds(m_window.size()) >= m_options.maxWindow) {
-        StreamResult result = decodeWindow(true);
-        commitWindow();
+    if (pauseEnds || seconds(m_window.size()) >= m_options.maxWindow) {
+        // A window is only started afresh once its words are settled; when the decode is moot
+        // the window carries on and the next decode (or the end) settles it.
+        std::optional<StreamResult> result = tryDecode(true, moot);
+        if (result)
+            commitWindow();
         return result;
     }
     return std::nullopt;
@@ -106,21 +118,15 @@ StreamingSession::Due StreamingSession::due() const
     return Due::partial;
 }
 
-std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &skipPartial)
+std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &moot)
 {
     switch (due()) {
     case Due::nothing:
         return std::nullopt;
     case Due::confirm:
-        return decodeWindow(true);
+        return tryDecode(true, moot);
     case Due::partial:
-        if (skipPartial && skipPartial())
-            return std::nullopt;
-        try {
-            return decodeWindow(false, skipPartial);
-        } catch (const SdkAborted &) {
-            return std::nullopt; // the audio stays in the window for the next decode
-        }
+        return tryDecode(false, moot);
     }
     return std::nullopt;
 }

@@ -42,7 +42,7 @@ enum class DecodePass { partial, confirming };
 class StreamingSession
 {
 public:
-    // Decodes a window; a partial pass may stop early when abort answers true (throwing SdkAborted).
+    // Decodes a window; it may stop early when abort answers true (throwing SdkAborted).
     using Decoder = std::function<std::string(const std::vector<float> &window, DecodePass pass, const AbortCheck &abort)>;
 
     StreamingSession(Decoder decoder, StreamingOptions options);
@@ -50,11 +50,11 @@ public:
     // A result when a re-decode was due, else none.
     std::optional<StreamResult> append(const float *samples, size_t count);
     // The buffers that arrived while the last decode ran, in order: pauses and full windows are
-    // confirmed where they fall, then at most one partial re-decode runs, over the newest audio,
-    // so re-decodes never queue behind each other. The re-decode is skipped, or abandoned midway,
-    // once skipPartial answers true (the input has ended and the confirming decode follows).
-    std::optional<StreamResult> append(const std::vector<std::vector<float>> &buffers,
-                                       const AbortCheck &skipPartial = {});
+    // confirmed where they fall, then at most one re-decode runs, over the newest audio, so
+    // re-decodes never queue behind each other. Once moot answers true (the input has ended and
+    // finish() follows, or nobody listens) no decode starts and a running one is abandoned; the
+    // audio stays in the window.
+    std::optional<StreamResult> append(const std::vector<std::vector<float>> &buffers, const AbortCheck &moot = {});
     // Decodes what is left and confirms all of it.
     StreamResult finish();
 
@@ -65,10 +65,12 @@ private:
     enum class Due { nothing, partial, confirm };
 
     // Takes one buffer; confirms the window where a long pause or its length demands it.
-    std::optional<StreamResult> take(const float *samples, size_t count);
+    std::optional<StreamResult> take(const float *samples, size_t count, const AbortCheck &moot);
     // What the audio taken so far asks for.
     Due due() const;
-    std::optional<StreamResult> decodeDue(const AbortCheck &skipPartial);
+    std::optional<StreamResult> decodeDue(const AbortCheck &moot);
+    // None when moot before or during the decode, which then changes nothing.
+    std::optional<StreamResult> tryDecode(bool confirmAll, const AbortCheck &moot);
     StreamResult decodeWindow(bool confirmAll, const AbortCheck &abort = {});
     void commitWindow();
 

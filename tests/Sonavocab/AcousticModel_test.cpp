@@ -23,7 +23,7 @@ protected:
         const QString path = dir.path() + "/acoustic.onnx";
         QProcess python;
         python.start("/usr/bin/python3",
-                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/Sonavocab/make_acoustic_model.py", path, "6"});
+                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/vocabulary/make_acoustic_model.py", path, "6"});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         // Token 0 is the padding (CTC blank).

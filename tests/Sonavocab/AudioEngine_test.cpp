@@ -2,6 +2,7 @@
 // as phonemes and whose grapheme-to-phoneme model spells words back, so a misspelt term in the
 // transcript is spotted in the audio, timed by the aligner and fused into the text.
 #include "Sonavocab/SonavocabAudioEngine.h"
+#include "support/vocabulary/GeneratedBundle.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -16,21 +17,7 @@ using Kind = PreparedVocabulary::Status::Kind;
 
 namespace {
 
-constexpr int64_t hop = 320; // samples per frame of the generated acoustic model
-
-void runPython(const QStringList& arguments)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", arguments);
-    ASSERT_TRUE(python.waitForFinished(60000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-}
-
-// <pad> 0, "|" 1, the letters a…z 2…27.
-int64_t letterId(QChar c)
-{
-    return 2 + (c.unicode() - 'a');
-}
+using namespace sonavocab::test;
 
 class AudioEngineTest : public testing::Test
 {
@@ -38,32 +25,7 @@ protected:
     void SetUp() override
     {
         bundle = dir.path() + "/n3-vocab-v2-160MB";
-        const QString tests = qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/Sonavocab/";
-        runPython({tests + "make_acoustic_model.py", bundle + "/acoustic.onnx", "28"});
-        runPython({tests + "make_g2p_model.py", bundle});
-        QJsonObject vocab{{"<pad>", 0}, {"|", 1}};
-        for (char c = 'a'; c <= 'z'; ++c)
-            vocab.insert(QString(QChar(c)), qint64(letterId(QChar(c))));
-        QFile file(bundle + "/vocab.json");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(vocab).toJson());
-    }
-
-    // Audio in which each letter of the words is heard for four frames, with a pause of ten
-    // frames between words.
-    static std::vector<float> speech(const QStringList& spoken)
-    {
-        std::vector<float> samples(120000, 0.0f);
-        int64_t frame = 10;
-        for (const QString& word : spoken) {
-            for (QChar c : word) {
-                for (int64_t i = frame * hop; i < (frame + 4) * hop; ++i)
-                    samples[size_t(i)] = 0.1f * float(letterId(c));
-                frame += 4;
-            }
-            frame += 10;
-        }
-        return samples;
+        writeBundle(bundle);
     }
 
     std::unique_ptr<SonavocabAudioEngine> engine()
@@ -153,4 +115,46 @@ TEST_F(AudioEngineTest, BundleFiles)
     // Only grapheme-to-phoneme models: no acoustic model.
     QFile::remove(bundle + "/acoustic.onnx");
     EXPECT_THROW(engine(), SonavocabAudioEngine::LoadError);
+}
+
+TEST_F(AudioEngineTest, NeedlesFromEveryPronunciation)
+{
+    auto network = sonavra::ml::MLModel::load((bundle + "/acoustic.onnx").toStdString(),
+                                              {sonavra::ml::ComputeUnits::cpuOnly, "acoustic"});
+    auto model = std::make_shared<const CoreMLWav2Vec2Model>(std::move(network), PhonemeVocab::load(bundle + "/vocab.json"));
+    struct Case {
+        QList<QPair<QString, QString>> entries;
+        QStringList keywords;
+    };
+    const QList<Case> cases{
+        {{{"Ab", "ab|"}}, {"Ab"}},
+        {{{"Ab", "|ab"}}, {"Ab"}},
+        {{{"Ab", "ab||ba"}}, {"Ab", "Ab"}},
+        {{{"Ab", "ab"}, {"Ba", "ab"}}, {"Ab", "Ba"}},
+        {{{"Ab", "ˈ|123"}}, {}}, // nothing encodes to a phoneme id
+    };
+    for (const Case& c : cases) {
+        const AudioVocabulary vocabulary(model, c.entries, {}, std::nullopt);
+        QStringList keywords;
+        for (const auto& needle : vocabulary.needles()) {
+            keywords << needle.keyword;
+            EXPECT_EQ(needle.ids, needle.alignmentIDs);
+        }
+        EXPECT_EQ(keywords, c.keywords);
+    }
+
+    // Without needles the text pass still corrects, and the four phases are always timed.
+    const AudioVocabulary none(model, {}, {}, std::nullopt);
+    const Vocabulary text({"Kubernetes"});
+    const AudioVocabulary::Result result = none.run(TokenStream{}, " we run kubernetis",
+        {{" we", 0, 1}, {" run", 1, 2}, {" kubernetis", 2, 3}}, "en", &text, 83);
+    EXPECT_EQ(result.text, " we run Kubernetes");
+    EXPECT_TRUE(result.hits.isEmpty());
+    QStringList phases;
+    for (const auto& [phase, ms] : result.phaseTimings) {
+        phases << phase;
+        EXPECT_GE(ms, 0.0);
+    }
+    EXPECT_EQ(phases, (QStringList{"classify", "spot", "fuse", "textpass"}));
+    EXPECT_EQ(none.run(TokenStream{}, " we", {{" we", 0, 1}}, "en", nullptr, 83).text, " we");
 }

@@ -18,7 +18,7 @@ protected:
     {
         QProcess python;
         python.start("/usr/bin/python3",
-                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/Sonavocab/make_g2p_model.py", dir.path()});
+                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/vocabulary/make_g2p_model.py", dir.path()});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         model = G2PModel::load(dir.path(), sonavra::ml::ComputeUnits::cpuOnly);

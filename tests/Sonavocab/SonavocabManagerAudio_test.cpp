@@ -1,8 +1,7 @@
 // The manager's audio path: the gates before any work, the engine, the prepared-vocabulary and
 // common-words caches, and what happens to a bundle that does not load.
-#include "GeneratedBundle.h"
-
 #include "Sonavocab/SonavocabManager.h"
+#include "support/vocabulary/GeneratedBundle.h"
 
 #include <QDir>
 #include <QTemporaryDir>

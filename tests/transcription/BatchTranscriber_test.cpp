@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotimer.h>
+
 #include <stdexcept>
 
 using namespace sonavra;
@@ -170,6 +172,77 @@ TEST(BatchTranscriber, VocabularyCorrectsOnlyTheLocalEnginesThatNeedIt)
     EXPECT_EQ(await(dispatcher.transcribe(Model::deepgramNova3(), Samples(10), config(words))).text,
               QStringLiteral("hi"));
     EXPECT_EQ(int(rig.vocabulary->audioCalls.size()), audioCallsBefore);
+}
+
+namespace {
+
+// A vocabulary engine whose audio decoding takes a moment, to show it runs beside the
+// transcription and is always awaited.
+class DecodingVocabulary : public VocabularyCorrecting
+{
+public:
+    struct Decoded : DecodedAudio
+    {
+        QString language;
+    };
+
+    QCoro::Task<std::shared_ptr<DecodedAudio>> decodeAudio(Samples, TranscriptionConfig config) override
+    {
+        events << QStringLiteral("decode started");
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        events << QStringLiteral("decode finished");
+        auto decoded = std::make_shared<Decoded>();
+        decoded->language = config.language;
+        co_return decoded;
+    }
+    QCoro::Task<std::optional<Corrected>> correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded, QString text,
+                                                                 QList<RecordingSegment> segments,
+                                                                 TranscriptionConfig) override
+    {
+        const auto *audio = dynamic_cast<Decoded *>(decoded.get());
+        co_return Corrected{text + QStringLiteral(" [audio ") + audio->language + QLatin1Char(']'), segments};
+    }
+    QCoro::Task<std::optional<Corrected>> correctAgainstAudio(QString, QList<RecordingSegment>, Samples,
+                                                              QStringList) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<Corrected> applyVocabulary(QString text, QList<RecordingSegment> segments, QStringList) override
+    {
+        co_return Corrected{text + QStringLiteral(" [text]"), segments};
+    }
+
+    QStringList events;
+};
+
+} // namespace
+
+TEST(BatchTranscriber, DecodesTheAudioBesideTheTranscription)
+{
+    auto vocabulary = std::make_shared<DecodingVocabulary>();
+    bool fail = false;
+    auto engine = std::make_shared<ScriptedBatchTranscriber>([&](const Samples &, const TranscriptionConfig &, int) {
+        vocabulary->events << QStringLiteral("transcribed");
+        if (fail)
+            throw std::runtime_error("engine failed");
+        return timed(QStringLiteral("hi"), 0, 1);
+    });
+    TranscriberRegistry registry;
+    registry.setBatch(TranscriberKind::cohere, [engine] { return engine; });
+    BatchTranscriber dispatcher({&registry, vocabulary, [](const Model &) { return true; }});
+    TranscriptionConfig c = config({QStringLiteral("Sonavra")});
+    c.language = QStringLiteral("de");
+
+    EXPECT_EQ(await(dispatcher.transcribe(withEngine(EngineType::cohere), Samples(10), c)).text,
+              QStringLiteral("hi [audio de]"));
+    EXPECT_EQ(vocabulary->events,
+              (QStringList{"decode started", "transcribed", "decode finished"}));
+
+    // A failing transcription still waits for the decoding before the error goes on.
+    vocabulary->events.clear();
+    fail = true;
+    EXPECT_THROW(await(dispatcher.transcribe(withEngine(EngineType::cohere), Samples(10), c)), std::runtime_error);
+    EXPECT_EQ(vocabulary->events, (QStringList{"decode started", "transcribed", "decode finished"}));
 }
 
 TEST(BatchTranscriber, PrewarmsOnlyDownloadedCatalogueModels)

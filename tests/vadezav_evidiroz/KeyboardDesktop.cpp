@@ -13,7 +13,7 @@ KeyboardDesktop::KeyboardDesktop()
 {
     m_notifier = std::make_unique<sonavra::DarwinNotifier>(sonavra::DarwinNotifier::appObservedKinds(),
                                                            QStringLiteral("com.Corvane.sonavra-ios"), m_container,
-                                                           qEnvironmentVariable("XDG_RUNTIME_DIR"));
+                                                           runtime());
     m_portal = std::make_unique<sonavra::Portal>(sonavra::Portal::Source::app, stateFile(), m_notifier.get());
 }
 

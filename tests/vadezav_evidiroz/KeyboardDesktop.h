@@ -23,6 +23,8 @@ public:
     KeyboardDesktop();
 
     QString container() const { return m_container; }
+    // The runtime folder the keyboard was started with (other fixtures may set XDG_RUNTIME_DIR).
+    QString runtime() const { return m_dir + QStringLiteral("/home/runtime"); }
     QString stateFile() const { return m_container + QStringLiteral("/appState.json"); }
     QProcessEnvironment clientEnvironment() const;
     sonavra::Portal &portal() { return *m_portal; }

@@ -21,8 +21,8 @@ Item {
         anchors.fill: parent
         color: Theme.surfaceBase
         pivot: 0.2
-        startY: 1
-        endY: 0
+        startPoint: Qt.point(0.5, 1)
+        endPoint: Qt.point(0.5, 0)
         opacity: root.keyboardIsVisible ? 0 : 1
     }
 

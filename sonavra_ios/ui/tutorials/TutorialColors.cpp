@@ -1,29 +1,26 @@
 #include "ui/tutorials/TutorialColors.h"
 
+#include "language-models/Color.h"
+
 namespace sonavra {
+
+namespace {
+
+QColor resolved(const DynamicColor &colour, bool dark)
+{
+    return colour.resolve(dark ? Appearance::dark : Appearance::light);
+}
+
+} // namespace
 
 QColor TutorialColors::hex(const QString &text)
 {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && !text.at(begin).isLetterOrNumber())
-        ++begin;
-    while (end > begin && !text.at(end - 1).isLetterOrNumber())
-        --end;
-    const QString digits = text.mid(begin, end - begin);
-    bool ok = false;
-    const quint64 value = digits.toULongLong(&ok, 16);
-    if (!ok)
-        return QColor::fromRgb(0, 0, 0);
-    switch (digits.size()) {
-    case 8:
-        return QColor::fromRgb(int(value >> 24 & 0xFF), int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF));
-    case 6:
-        return QColor::fromRgb(int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF));
-    case 3:
-        return QColor::fromRgb(int((value >> 8 & 0xF) * 17), int((value >> 4 & 0xF) * 17), int((value & 0xF) * 17));
-    default:
-        return QColor::fromRgb(0, 0, 0);
-    }
+    return Color::fromHex(text);
+}
+
+QColor TutorialColors::dynamic(const QString &dark, const QString &light, bool isDark)
+{
+    return resolved(Color::dynamic(dark, light), isDark);
 }
 
 QColor TutorialColors::faded(const QColor &color, qreal opacity)
@@ -32,5 +29,14 @@ QColor TutorialColors::faded(const QColor &color, qreal opacity)
     out.setAlphaF(float(qBound(0.0, color.alphaF() * opacity, 1.0)));
     return out;
 }
+
+QColor TutorialColors::label(bool dark) { return resolved(Color::primaryLabel(), dark); }
+QColor TutorialColors::secondaryLabel(bool dark) { return resolved(Color::secondaryLabel(), dark); }
+QColor TutorialColors::tertiaryLabel(bool dark) { return resolved(Color::tertiaryLabel(), dark); }
+QColor TutorialColors::quaternaryLabel(bool dark) { return resolved(Color::quaternaryLabel(), dark); }
+QColor TutorialColors::background(bool dark) { return resolved(Color::cardBackground(), dark); }
+QColor TutorialColors::groupedFill(bool dark) { return resolved(Color::raisedFill(), dark); }
+QColor TutorialColors::blue(bool dark) { return resolved(Color::accentBlue(), dark); }
+QColor TutorialColors::orange(bool dark) { return resolved(Color::accentOrange(), dark); }
 
 } // namespace sonavra

@@ -91,6 +91,21 @@ TEST(StreamingSession, AudioThatArrivedDuringADecodeGetsOneDecodeOverTheNewest)
     EXPECT_EQ(d.windows.back(), 15u * 1600);
 }
 
+TEST(StreamingSession, APauseThatEndsOnceMootLeavesTheWindowToTheEnd)
+{
+    ScriptedDecoder d{{"all of it"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+    const std::vector<float> quiet(kStep, 0.0f);
+    // Speech and then 2.4 s of silence, all taken after the input ended: no decode, no fresh window.
+    std::vector<std::vector<float>> batch{voice, voice};
+    batch.insert(batch.end(), 8, quiet);
+    EXPECT_FALSE(session.append(batch, [] { return true; }));
+    EXPECT_TRUE(d.windows.empty());
+    EXPECT_EQ(session.finish().confirmedText, "all of it");
+    EXPECT_EQ(d.windows, (std::vector<size_t>{10 * kStep}));
+}
+
 TEST(StreamingSession, APartialDecodeIsSkippedOrAbandonedOnceMoot)
 {
     ScriptedDecoder d{{"kept"}};

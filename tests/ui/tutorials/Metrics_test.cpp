@@ -1,8 +1,9 @@
 #include "ui/tutorials/AudioWaveLevels.h"
 #include "ui/tutorials/KeyboardMetrics.h"
-#include "support/models/Fakes.h"
 #include "ui/tutorials/StepPlayer.h"
 #include "ui/tutorials/TutorialColors.h"
+
+#include "support/models/Fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -33,25 +33,27 @@ TEST(MockTapIndicator, ShowsOnlyWhileTouching)
 TEST(MockTapIndicator, ItsOwnLoopPressesEveryThreeSeconds)
 {
     // The owner's step is ignored while the marker animates itself.
-    TutorialScene scene("MockTapIndicator { step: MockTapIndicator.Touch; isAnimating: true }", {80, 80});
-    QQuickItem *marker = scene.find("marker");
     struct Case { int at; bool shown; double scale; const char *state; };
     const Case cases[] = {{0, false, 1.25, nullptr}, {1749, false, 1.25, "loop-idle"}, {1750, true, 0.85, "loop-touch"},
                           {2500, false, 1.5, "loop-lift"}, {3250, false, 1.25, nullptr}, {4750, true, 0.85, nullptr}};
-    int now = 0;
-    for (const Case &c : cases) {
-        scene.advance(c.at - now);
-        now = c.at;
-        EXPECT_EQ(isShown(marker), c.shown) << c.at;
-        EXPECT_NEAR(marker->scale(), c.scale, 1e-6) << c.at;
-        if (c.state)
-            scene.save("tap-indicator", c.state);
+    for (bool dark : appearances) {
+        TutorialScene scene("MockTapIndicator { step: MockTapIndicator.Touch; isAnimating: true }", {80, 80}, dark);
+        QQuickItem *marker = scene.find("marker");
+        int now = 0;
+        for (const Case &c : cases) {
+            scene.advance(c.at - now);
+            now = c.at;
+            EXPECT_EQ(isShown(marker), c.shown) << c.at;
+            EXPECT_NEAR(marker->scale(), c.scale, 1e-6) << c.at;
+            if (c.state)
+                scene.save("tap-indicator", c.state);
+        }
+        // Turning the loop off shows the owner's step again at once.
+        scene.root()->setProperty("isAnimating", false);
+        scene.settle();
+        EXPECT_TRUE(isShown(marker));
+        EXPECT_NEAR(marker->scale(), 0.85, 1e-6);
     }
-    // Turning the loop off shows the owner's step again at once.
-    scene.root()->setProperty("isAnimating", false);
-    scene.settle();
-    EXPECT_TRUE(isShown(marker));
-    EXPECT_NEAR(marker->scale(), 0.85, 1e-6);
 }
 
 namespace {

@@ -1,5 +1,6 @@
-#include "support/models/Fakes.h"
 #include "ui/tutorials/StepPlayer.h"
+
+#include "support/models/Fakes.h"
 
 #include <QSignalSpy>
 

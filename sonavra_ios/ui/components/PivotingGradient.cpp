@@ -1,0 +1,106 @@
+#include "ui/components/PivotingGradient.h"
+
+#include "ui/components/ComponentMath.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+namespace sonavra {
+
+PivotingGradient::PivotingGradient(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+void PivotingGradient::dirty()
+{
+    m_dirty = true;
+    update();
+    emit changed();
+}
+
+void PivotingGradient::setColor(const QColor &color)
+{
+    if (m_color != color) {
+        m_color = color;
+        dirty();
+    }
+}
+
+void PivotingGradient::setPivot(qreal pivot)
+{
+    if (!qFuzzyCompare(m_pivot + 1, pivot + 1)) {
+        m_pivot = pivot;
+        dirty();
+    }
+}
+
+void PivotingGradient::setStartPoint(const QPointF &point)
+{
+    if (m_start != point) {
+        m_start = point;
+        dirty();
+    }
+}
+
+void PivotingGradient::setEndPoint(const QPointF &point)
+{
+    if (m_end != point) {
+        m_end = point;
+        dirty();
+    }
+}
+
+QImage PivotingGradient::render(QSize size, const QColor &color, qreal pivot, QPointF start, QPointF end)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (size.isEmpty())
+        return image;
+    QLinearGradient fade(QPointF(start.x() * size.width(), start.y() * size.height()),
+                         QPointF(end.x() * size.width(), end.y() * size.height()));
+    const QList<double> opacities = ComponentMath::pivotingOpacities(pivot);
+    for (int i = 0; i < opacities.size(); ++i) {
+        QColor stop = color;
+        stop.setAlphaF(float(color.alphaF() * opacities[i]));
+        fade.setColorAt(i / 63.0, stop);
+    }
+    QPainter p(&image);
+    p.fillRect(image.rect(), fade);
+    return image;
+}
+
+void PivotingGradient::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_dirty = true;
+        update();
+    }
+}
+
+QSGNode *PivotingGradient::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (size().isEmpty() || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_dirty = true;
+    }
+    if (m_dirty) {
+        node->setTexture(window()->createTextureFromImage(render(size().toSize(), m_color, m_pivot, m_start, m_end)));
+        node->setFiltering(QSGTexture::Linear);
+        m_dirty = false;
+    }
+    node->setRect(QRectF(QPointF(0, 0), size()));
+    return node;
+}
+
+} // namespace sonavra
