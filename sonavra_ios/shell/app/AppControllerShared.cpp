@@ -19,6 +19,7 @@
 #include "recording/recorder/Recorder.h"
 #include "recording/recorder/RecorderModels.h"
 #include "shell/bridge/LiveActivityManager.h"
+#include "shell/app/ProgramVoiceEngines.h"
 #include "shell/app/RecorderController.h"
 #include "shell/bridge/AudioLevel.h"
 #include "shell/bridge/DarwinNotifier.h"
@@ -66,8 +67,9 @@ struct Parts
     Portal *portal = &Portal::app();
     SettingsManager settingsManager{Settings{}, true};
     VocabularyBundleService vocabularyBundle;
+    ProgramVoiceEngines voiceEngines;
     ModelManager modelManager{ModelManager::Dependencies{
-        &sources, &storage, nullptr, &vocabularyBundle,
+        &sources, &storage, &voiceEngines, &vocabularyBundle,
         [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
     ModeManager modeManager{portal};
     LiveActivityManager liveActivityManager;
