@@ -65,8 +65,16 @@ std::optional<QString> systemLanguage()
     return languages.first();
 }
 
-void registerTypes()
+} // namespace
+
+const char *keyboardWindowUrl()
 {
+    return "qrc:/vadezav_evidiroz/qml/KeyboardWindow.qml";
+}
+
+void registerQmlTypes(KeyboardController &controller, QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
     qmlRegisterUncreatableMetaObject(keyboard::staticMetaObject, "Sonavra.Keyboard", 1, 0, "Keyboard",
                                      QStringLiteral("enumerations only"));
     qmlRegisterUncreatableType<SonaToolbarManager>("Sonavra.Keyboard", 1, 0, "SonaToolbarManager",
@@ -74,9 +82,8 @@ void registerTypes()
     qmlRegisterType<ActionButtonModel>("Sonavra.Keyboard", 1, 0, "ActionButtonModel");
     qmlRegisterType<ModeSwitcherModel>("Sonavra.Keyboard", 1, 0, "ModeSwitcherModel");
     qmlRegisterType<RecordingWaveModel>("Sonavra.Keyboard", 1, 0, "RecordingWaveModel");
+    qmlRegisterSingletonInstance("Sonavra.Keyboard", 1, 0, "KeyboardController", &controller);
 }
-
-} // namespace
 
 int runKeyboardProgram(QGuiApplication &application)
 {
@@ -119,13 +126,11 @@ int runKeyboardProgram(QGuiApplication &application)
     };
     KeyboardController controller(std::move(deps));
 
-    registerTypes();
-    qmlRegisterSingletonInstance("Sonavra.Keyboard", 1, 0, "KeyboardController", &controller);
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    registerQmlTypes(controller, engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &application,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/vadezav_evidiroz/qml/KeyboardWindow.qml")));
+    engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return 1;

@@ -4,6 +4,7 @@
 #include "support/app/ProgramRig.h"
 
 #include "foundation/AppEnvironment.h"
+#include "foundation/Disk.h"
 #include "foundation/records/Mode.h"
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
@@ -11,8 +12,10 @@
 #include "recording/audio/AudioFileReader.h"
 #include "shell/bridge/ActivityCenter.h"
 #include "shell/app/RecordingEntity.h"
+#include "shell/app/SingleInstance.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
+#include "support/OtherProgramPlayback.h"
 #include "support/PulseInput.h"
 #include "support/transcription/LocalModels.h"
 
@@ -263,6 +266,37 @@ TEST_F(MainRoadMicrophone, AShareDuringATakeIsTranscribedAfterIt)
     ASSERT_EQ(rows.size(), 2);
     for (const RecordingMetadata &row : rows)
         EXPECT_FALSE(row.finalText().isEmpty());
+}
+
+TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMadeGoodAtTheNextStart)
+{
+    // The user's default for other programs' audio; the active mode follows it.
+    QFile defaults(dirs.container() + "/" + Disk::kAppGroup + ".json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(R"({"mediaPlaybackBehavior": "Lower Volume"})");
+    defaults.close();
+    const QString music = dirs.path() + "/music.wav";
+    ASSERT_EQ(QProcess::execute("sox", {jfk, "-c", "2", music, "repeat", "5"}), 0);
+    OtherProgramPlayback player(music);
+    ASSERT_TRUE(player.stream().has_value());
+
+    startPrimary();
+    const Run start = run({"--intent", "toggle-recording"});
+    ASSERT_EQ(start.code, 0) << start.err.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+    const auto during = player.stream();
+    ASSERT_TRUE(during.has_value());
+    EXPECT_NEAR(during->decibels.value(0), -15.0, 0.05);
+    EXPECT_TRUE(QFile::exists(dirs.container() + "/loweredAudio.json"));
+
+    // The program dies mid-take: the stream stays down until the program starts again.
+    primary.kill();
+    ASSERT_TRUE(primary.waitForFinished(5000));
+    EXPECT_NEAR(player.stream()->decibels.value(0), -15.0, 0.05);
+    QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+    startPrimary();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.stream()->volume == (QList<unsigned>{65536, 65536}); }, 20000));
+    EXPECT_FALSE(QFile::exists(dirs.container() + "/loweredAudio.json"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 import QtQuick
 import Sonavra.Keyboard
 import Sonavra.Foundation
+import "HexColor.js" as HexColor
 
 // The dictation key: a tap starts and stops a take; held longer than 0.4 s from ready it records
 // while pressed.
@@ -73,7 +74,7 @@ Item {
             color: "transparent"
             visible: key.shown !== "ready"
             border.width: parent.height * 0.06051437216338881
-            border.color: key.shown === "working" ? Qt.rgba(1, 1, 1, 0.2) : (key.dark ? "#F34734" : "#F3473480")
+            border.color: key.shown === "working" ? Qt.rgba(1, 1, 1, 0.2) : (key.dark ? "#F34734" : HexColor.hex("#F3473480"))
             RotationAnimator on rotation {
                 running: model.isSpinning
                 from: 0; to: 360; duration: 750

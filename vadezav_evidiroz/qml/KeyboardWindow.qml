@@ -9,10 +9,9 @@ Window {
     title: qsTr("Sonavra Keyboard")
     width: 440
     height: 250
-    color: palette.dark ? "#1C1C1E" : "#D1D3D9"
-
-    readonly property bool dark: Qt.styleHints.colorScheme === Qt.Dark
-    property QtObject palette: QtObject { property bool dark: window.dark }
+    // Qt 6.4 has no colour-scheme setting: a dark window palette means a dark desktop.
+    readonly property bool dark: palette.window.hslLightness < 0.5
+    color: dark ? "#1C1C1E" : "#D1D3D9"
 
     Column {
         anchors.fill: parent

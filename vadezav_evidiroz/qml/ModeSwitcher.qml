@@ -1,6 +1,7 @@
 import QtQuick
 import Sonavra.Keyboard
 import Sonavra.Foundation
+import "HexColor.js" as HexColor
 
 // The pill that steps through the modes: its left 40 % goes back, the rest forward.
 Item {
@@ -19,7 +20,7 @@ Item {
         onNext: switcher.next()
     }
 
-    readonly property color plainChevron: dark ? "#EBEBF599" : "#3C3C4399"
+    readonly property color plainChevron: dark ? HexColor.hex("#EBEBF599") : HexColor.hex("#3C3C4399")
     readonly property color pressedChevron: dark ? "#FFFFFF" : "#000000"
 
     Rectangle {
@@ -33,8 +34,8 @@ Item {
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: model.pressedSideName === "left" ? (switcher.dark ? "#FFFFFF33" : "#FFFFFF22") : "transparent" }
-                GradientStop { position: 1; color: model.pressedSideName === "right" ? (switcher.dark ? "#FFFFFF33" : "#FFFFFF22") : "transparent" }
+                GradientStop { position: 0; color: model.pressedSideName === "left" ? (switcher.dark ? HexColor.hex("#FFFFFF33") : HexColor.hex("#FFFFFF22")) : "transparent" }
+                GradientStop { position: 1; color: model.pressedSideName === "right" ? (switcher.dark ? HexColor.hex("#FFFFFF33") : HexColor.hex("#FFFFFF22")) : "transparent" }
             }
         }
         MouseArea {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Sonavra.Keyboard
 import Sonavra.Foundation
+import "HexColor.js" as HexColor
 
 // The strip above the keys: on the left a notice, the mode switcher with the mode's name, or
 // Cancel; on the right the dictation key.
@@ -10,7 +11,7 @@ Item {
     required property SonaToolbarManager manager
     property bool dark: false
     readonly property real toolbarHeight: 44
-    readonly property color secondary: dark ? "#EBEBF599" : "#3C3C4399"
+    readonly property color secondary: dark ? HexColor.hex("#EBEBF599") : HexColor.hex("#3C3C4399")
     readonly property int curve: Easing.Bezier
 
     height: toolbarHeight + 16

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/OtherAudio.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -69,7 +71,18 @@ signals:
 
 using AudioInputBackendFactory = std::function<std::unique_ptr<AudioInputBackend>()>;
 
-// The backend over Qt Multimedia (PulseAudio or PipeWire underneath).
+// The bits of the session options that concern other programs' audio.
+inline constexpr std::uint32_t sessionMixWithOthers = 0x01;
+inline constexpr std::uint32_t sessionDuckOthers = 0x02;
+// Mixing leaves other programs' audio alone, ducking lowers it, and a session that does
+// neither interrupts it: their players pause.
+media::OtherAudioTreatment otherAudioTreatment(std::uint32_t options);
+
+// The backend over Qt Multimedia (PulseAudio or PipeWire underneath). It leaves other
+// programs' audio alone.
 std::unique_ptr<AudioInputBackend> makeQtAudioInputBackend();
+// The same backend, treating other programs' audio as each session's options ask, from the
+// session's start until it is deactivated.
+AudioInputBackendFactory qtAudioInputBackendFactory(std::shared_ptr<media::OtherAudio> otherAudio);
 
 } // namespace sonavra

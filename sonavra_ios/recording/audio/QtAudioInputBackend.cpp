@@ -124,7 +124,8 @@ private:
 class QtAudioInputBackend final : public AudioInputBackend
 {
 public:
-    QtAudioInputBackend()
+    explicit QtAudioInputBackend(std::shared_ptr<media::OtherAudio> otherAudio = nullptr)
+        : m_otherAudio(std::move(otherAudio))
     {
         connect(&m_devices, &QMediaDevices::audioInputsChanged, this, &QtAudioInputBackend::checkInputs);
         // Qt 6.4 on PulseAudio updates its list of inputs without announcing it, so the list is
@@ -166,10 +167,18 @@ public:
         m_preferred = id;
     }
 
-    // A PulseAudio client has no session to configure: other programs' streams are not
-    // paused or ducked from here, and nothing can refuse the request.
-    void configureSession(AudioSessionCategory, std::uint32_t) override {}
-    void deactivateSession() override {}
+    // A PulseAudio client has no session of its own: what the session would do to other
+    // programs' audio is done to their players and streams, and nothing can refuse it.
+    void configureSession(AudioSessionCategory, std::uint32_t options) override
+    {
+        if (m_otherAudio)
+            m_otherAudio->begin(otherAudioTreatment(options));
+    }
+    void deactivateSession() override
+    {
+        if (m_otherAudio)
+            m_otherAudio->end();
+    }
 
     std::unique_ptr<CaptureStream> openStream() override
     {
@@ -227,13 +236,28 @@ private:
     QTimer m_poll;
     QList<QByteArray> m_known;
     std::optional<QByteArray> m_preferred;
+    std::shared_ptr<media::OtherAudio> m_otherAudio;
 };
 
 } // namespace
 
+media::OtherAudioTreatment otherAudioTreatment(std::uint32_t options)
+{
+    if (options & sessionMixWithOthers)
+        return media::OtherAudioTreatment::keepPlaying;
+    if (options & sessionDuckOthers)
+        return media::OtherAudioTreatment::lower;
+    return media::OtherAudioTreatment::pause;
+}
+
 std::unique_ptr<AudioInputBackend> makeQtAudioInputBackend()
 {
     return std::make_unique<QtAudioInputBackend>();
+}
+
+AudioInputBackendFactory qtAudioInputBackendFactory(std::shared_ptr<media::OtherAudio> otherAudio)
+{
+    return [otherAudio] { return std::make_unique<QtAudioInputBackend>(otherAudio); };
 }
 
 } // namespace sonavra

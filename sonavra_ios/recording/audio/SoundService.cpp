@@ -2,6 +2,9 @@
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "platform/media/PulseStreams.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QSoundEffect>
@@ -26,7 +29,13 @@ SoundService::SoundService(PreferenceReader preferences, QString soundsFolder, Q
 {
     if (!m_preferences)
         m_preferences = [](const QString &key) { return UserDefaults::appGroup().value(key); };
+    // Asked on the main thread before each cue, so it waits for the sound server only briefly.
+    m_otherAudioPlaying = [streams = media::PulseStreams(std::chrono::milliseconds(300))] {
+        return streams.otherAudioPlaying(QCoreApplication::applicationPid());
+    };
 }
+
+void SoundService::setOtherAudioCheck(OtherAudioCheck check) { m_otherAudioPlaying = std::move(check); }
 
 SoundService::~SoundService() = default;
 
@@ -64,6 +73,9 @@ void SoundService::play(Sound sound, float volume)
 
 void SoundService::playFile(const QString &path, float volume)
 {
+    // A cue would talk over what another program is playing.
+    if (m_otherAudioPlaying && m_otherAudioPlaying())
+        return;
     // The player reports a broken file only by never becoming ready, so the file is checked
     // here first; the previous player stays.
     QFile file(path);

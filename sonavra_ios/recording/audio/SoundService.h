@@ -37,6 +37,11 @@ public:
 
     static QString resourceName(Sound sound);
 
+    // Whether another program's audio is sounding; cues are left out while it is. The sound
+    // server's playback streams of other processes by default.
+    using OtherAudioCheck = std::function<bool()>;
+    void setOtherAudioCheck(OtherAudioCheck check);
+
     void play(Sound sound, float volume);
 
     // The player of the cue last started; none before the first. For tests.
@@ -50,6 +55,7 @@ private:
     void playFile(const QString &path, float volume);
 
     PreferenceReader m_preferences;
+    OtherAudioCheck m_otherAudioPlaying;
     QString m_soundsFolder;
     std::unique_ptr<QSoundEffect> m_player;
 };

@@ -13,6 +13,7 @@
 #include "models/ModelManager.h"
 #include "models/VoiceModelStorageService.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/media/OtherAudio.h"
 #include "recording/audio/AudioCaptureEngine.h"
 #include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioRecordingWriter.h"
@@ -75,7 +76,10 @@ struct Parts
     LiveActivityManager liveActivityManager;
     RecordingRepository recordingRepository;
     ModelManagerModels recorderModels{modelManager};
-    AudioCaptureEngine audioCaptureEngine;
+    // Other programs' audio during capture, remembered in the container so that volumes a
+    // crash left lowered are restored at the next start.
+    std::shared_ptr<media::OtherAudio> otherAudio = media::makeDesktopOtherAudio(Disk::container().value_or(QString()));
+    AudioCaptureEngine audioCaptureEngine{qtAudioInputBackendFactory(otherAudio)};
     AudioRecordingWriter audioWriter{Disk::recordingsFolder()};
     TranscriptionPipeline transcriptionPipeline{TranscriptionPipeline::Components{
         std::make_shared<AudioFileReader>(),
@@ -155,6 +159,7 @@ AppController &AppController::shared()
         registerCloudTranscribers(registry);
         registerEncoderDecoderTranscriber(registry);
         auto *created = new Parts;
+        created->otherAudio->recoverInterrupted();
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
         installVocabularyBundleOnDemand();

@@ -68,6 +68,20 @@ TEST_F(CaptureEngineTest, SessionOptionsPerBehaviour)
     EXPECT_EQ(AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::lower), 0x2Eu);
 }
 
+TEST_F(CaptureEngineTest, EachBehavioursSessionTreatsOtherProgramsAudioAsItsNameSays)
+{
+    using media::OtherAudioTreatment;
+    const std::pair<std::uint32_t, OtherAudioTreatment> cases[] = {
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::auto_), OtherAudioTreatment::pause},
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::pause), OtherAudioTreatment::pause},
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::mix), OtherAudioTreatment::keepPlaying},
+        {AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior::lower), OtherAudioTreatment::lower},
+        {AudioCaptureEngine::recordOnlyOptions, OtherAudioTreatment::keepPlaying},
+    };
+    for (const auto &[options, treatment] : cases)
+        EXPECT_EQ(otherAudioTreatment(options), treatment) << options;
+}
+
 TEST_F(CaptureEngineTest, DeliversWorkingFormatAndWaveformAndStartsOnlyOnce)
 {
     auto engine = makeEngine();

@@ -3,6 +3,8 @@
 #include "recording/audio/AudioCaptureEngine.h"
 #include "recording/audio/AudioProcessor.h"
 
+#include "platform/media/OtherAudio.h"
+#include "support/OtherProgramPlayback.h"
 #include "support/audio/AudioTestTools.h"
 #include "support/audio/CaptureHarness.h"
 #include "support/PulseInput.h"
@@ -285,4 +287,31 @@ TEST_F(PulseCapture, ASuspendedSourceInterruptsAndResumingRebuilds)
     awaitTask(engine->stop());
     player.kill();
     player.waitForFinished();
+}
+
+TEST_F(PulseCapture, OtherProgramsAreTurnedDownFromStartToStopOnlyWhenAskedTo)
+{
+    OtherProgramPlayback music(jfkWav());
+    ASSERT_TRUE(music.stream().has_value());
+    media::OtherAudio::Options options;
+    options.journalPath = dirs.path() + "/loweredAudio.json";
+    auto otherAudio = std::make_shared<media::OtherAudio>(nullptr, std::make_shared<media::PulseStreams>(), options);
+
+    struct Case
+    {
+        MediaPlaybackBehavior behaviour;
+        bool lowered;
+    };
+    for (const Case c : {Case{MediaPlaybackBehavior::lower, true}, Case{MediaPlaybackBehavior::mix, false}}) {
+        SCOPED_TRACE(rawValue(c.behaviour).toStdString());
+        AudioCaptureEngine engine(qtAudioInputBackendFactory(otherAudio));
+        CaptureCollector collector;
+        collector.attach(engine);
+        awaitTask(engine.start(c.behaviour, false));
+        const auto during = music.stream();
+        ASSERT_TRUE(during.has_value());
+        EXPECT_NEAR(during->decibels.value(0), c.lowered ? -15.0 : 0.0, 0.05);
+        awaitTask(engine.stop());
+        EXPECT_EQ(music.stream()->volume, QList<unsigned>{65536});
+    }
 }

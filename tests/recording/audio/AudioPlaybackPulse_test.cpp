@@ -3,6 +3,7 @@
 #include "recording/audio/AudioCaptureEngine.h"
 #include "recording/audio/AudioPlayer.h"
 #include "recording/audio/SoundService.h"
+#include "support/OtherProgramPlayback.h"
 
 #include "support/audio/AudioTestTools.h"
 #include "support/audio/CaptureHarness.h"
@@ -168,6 +169,24 @@ TEST_F(PulsePlayback, CueSoundsAreHeardUnlessSwitchedOff)
     service.play(SoundService::Sound::noResult, 0.6f);
     loop.spinFor(50);
     EXPECT_EQ(started.count(), 2);
+}
+
+TEST_F(PulsePlayback, NoCueTalksOverAnotherProgramsAudio)
+{
+    SoundService service;
+    QSignalSpy started(&service, &SoundService::cueStarted);
+    CaptureCollector loop;
+    {
+        OtherProgramPlayback music(jfkWav());
+        ASSERT_TRUE(music.stream().has_value());
+        service.play(SoundService::Sound::start, 0.6f);
+        loop.spinFor(200);
+        EXPECT_EQ(started.count(), 0);
+    }
+    ASSERT_TRUE(loop.spinUntil([] { return serverStreams().isEmpty(); }, 5000));
+    service.play(SoundService::Sound::stop, 0.6f);
+    loop.spinFor(200);
+    EXPECT_EQ(started.count(), 1);
 }
 
 TEST_F(PulsePlayback, ASecondCueReplacesTheFirstAndMissingOrBrokenCuesArePassedOver)
