@@ -161,8 +161,8 @@ int stream(const QString &modelFile, const Samples &audio, const QString &langua
         co_return true;
     }());
     SdkRealtimeTranscriber transcriber(&engine);
-    AsyncChannel<Samples> input;
-    AsyncChannel<RealtimeSegment> output = transcriber.transcribe(model, input, configFor(language));
+    Channel<Samples> input;
+    Channel<RealtimeSegment> output = transcriber.transcribe(model, input, configFor(language));
 
     QElapsedTimer clock;
     clock.start();

@@ -1,5 +1,9 @@
 #include "app/SonavraApp.h"
 
+#include "foundation/async/Detach.h"
+
+#include "foundation/async/Detach.h"
+
 #include "foundation/AppEnvironment.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -31,6 +35,8 @@
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 namespace sonavra {
 
@@ -111,17 +117,22 @@ bool SonavraApp::show()
     StateRegistry::set(stateObjects());
     if (m_options.showWindow) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        // The screens' modules are compiled in, their QML under qrc:/Sonavra/<Area>.
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
         bool failed = false;
-        connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed, this, [&failed] { failed = true; });
+        // Only for this load: the engine outlives the local the connection writes to.
+        const QMetaObject::Connection watch = connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed,
+                                                      this, [&failed] { failed = true; });
         m_engine->load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
+        disconnect(watch);
         if (failed || m_engine->rootObjects().isEmpty())
             return false;
     }
     if (m_options.runStartupTasks && !m_started) {
         m_started = true;
-        m_appController->initialize();
-        RecordingSpotlightService::observe();
-        startupSequence();
+        detach(m_appController->initialize(), QStringLiteral("app start-up"));
+        detach(RecordingSpotlightService::observe(), QStringLiteral("Spotlight index observation"));
+        detach(startupSequence(), QStringLiteral("start-up sequence"));
     }
     return true;
 }
@@ -181,7 +192,7 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)
                 throw IntentError();
-            // A named intent: gcc 12 mishandles non-trivial temporaries inside co_await.
+            // A named intent (rule 1 of foundation/async/CoAwait.h).
             const ToggleRecordingIntent intent{request.modeName, request.releaseMic};
             const QString text = co_await intent.perform(*m_appController, *activities);
             co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};

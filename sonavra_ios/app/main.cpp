@@ -2,6 +2,7 @@
 // intent to it and prints the answer.
 #include "app/SonavraApp.h"
 #include "foundation/Disk.h"
+#include "foundation/async/Detach.h"
 #include "shell/app/LaunchRequest.h"
 #include "shell/app/SingleInstance.h"
 #include "foundation/PrivateFiles.h"
@@ -42,7 +43,8 @@ int printAnswer(const std::optional<QJsonObject> &answer)
 QCoro::Task<void> handleOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::LaunchRequest request)
 {
     const QJsonObject json = request.toJson();
-    const QJsonObject answer = co_await app->handleRequest(json);
+    QCoro::Task<QJsonObject> handling = app->handleRequest(json);
+    const QJsonObject answer = co_await handling;
     if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording || !answer.value(QStringLiteral("ok")).toBool())
         printAnswer(answer);
 }
@@ -119,7 +121,9 @@ int main(int argc, char *argv[])
         return 1;
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
         QPointer<sonavra::SonavraApp> target(&app);
-        QTimer::singleShot(0, &app, [target, request] { handleOwnRequest(target, request); });
+        QTimer::singleShot(0, &app, [target, request] {
+            sonavra::detach(handleOwnRequest(target, request), QStringLiteral("the start's own request"));
+        });
     }
     return application.exec();
 }

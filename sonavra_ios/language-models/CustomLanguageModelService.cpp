@@ -3,7 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/records/Organization.h"
 #include "foundation/records/PathComponent.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 
 #include <QThreadPool>
 

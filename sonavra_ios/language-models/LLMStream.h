@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/Channel.h"
 #include "foundation/Cancellation.h"
 
 #include <QCoroTask>
@@ -30,7 +30,7 @@ public:
     // Called once on cancellation, to abort whatever is in flight.
     void setAbort(std::function<void()> abort);
 
-    AsyncChannel<QString> pieces;
+    Channel<QString> pieces;
 
 private:
     bool m_cancelled = false;

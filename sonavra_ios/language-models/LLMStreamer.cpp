@@ -1,4 +1,5 @@
 #include "language-models/LLMStreamer.h"
+#include "foundation/async/Detach.h"
 
 #include "language-models/AnthropicLLMStreamer.h"
 #include "language-models/GeminiLLMStreamer.h"
@@ -43,7 +44,7 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
         const QNetworkRequest request = LLMStreamer::makeRequest(endpoint, job, options.timeout);
         if (channel->isCancelled())
             throw CancelledError();
-        // Named, not a temporary: g++ 12 destroys temporaries of a co_await expression twice.
+        // Named, not a temporary (rule 1 of foundation/async/CoAwait.h).
         const std::function<void(std::function<void()>)> setAbort = [channel](std::function<void()> abort) {
             channel->setAbort(std::move(abort));
         };
@@ -209,7 +210,8 @@ LLMStream LLMStreamer::stream(const LLMEndpoint &endpoint, const QString &system
     Options options = m_options;
     if (!options.transport)
         options.transport = defaultTransport();
-    runStream(channel, endpoint, makeJob(endpoint, systemPrompt, userMessage), std::move(options));
+    detach(runStream(channel, endpoint, makeJob(endpoint, systemPrompt, userMessage), std::move(options)),
+           QStringLiteral("language-model stream"));
     return LLMStream(channel);
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/records/IntelligenceProvider.h"
 #include "language-models/JsonWriter.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 
 #include <QThreadPool>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/records/Mode.h"
-#include "models/Clock.h"
+#include "foundation/async/Clock.h"
 #include "models/Model.h"
 #include "models/ModelConfiguration.h"
 #include "models/ModelServices.h"

@@ -1,6 +1,7 @@
 // Downloads, cancellation and deletion of on-device voice models: the bookkeeping around the
 // storage service.
 #include "foundation/Log.h"
+#include "foundation/async/Detach.h"
 #include "foundation/Net.h"
 #include "foundation/Cancellation.h"
 #include "models/ModelManager.h"
@@ -17,7 +18,7 @@ void ModelManager::downloadVoiceModel(const Model &model)
     setDownloadProgress(model.id, 0);
     const TaskHandle handle;
     m_voiceModelDownloadTasks.insert(model.id, Download{handle, model});
-    runDownload(QPointer<ModelManager>(this), model, handle);
+    detach(runDownload(QPointer<ModelManager>(this), model, handle), QStringLiteral("voice model download"));
 }
 
 QCoro::Task<void> ModelManager::runDownload(QPointer<ModelManager> self, Model model, TaskHandle handle)

@@ -1,6 +1,7 @@
 // The resident voice model: warm-up ahead of use, release, and the "recompiling" notice for slow
 // first loads of compiled models.
 #include "foundation/Log.h"
+#include "foundation/async/Detach.h"
 #include "models/ModelManager.h"
 
 #include <QPointer>
@@ -26,7 +27,8 @@ void ModelManager::warmUpVoiceModel(const Model &model, bool allowsFullCompute, 
     }
     const Warmup warmup{TaskHandle(), ++m_warmupGeneration};
     m_modelWarmupTask = warmup;
-    runWarmup(QPointer<ModelManager>(this), model, allowsFullCompute, showsRecompileNotice, warmup);
+    detach(runWarmup(QPointer<ModelManager>(this), model, allowsFullCompute, showsRecompileNotice, warmup),
+           QStringLiteral("voice model warm-up"));
 }
 
 QCoro::Task<void> ModelManager::runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,

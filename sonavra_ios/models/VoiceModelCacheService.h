@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Cancellation.h"
-#include "models/Clock.h"
+#include "foundation/async/Clock.h"
 #include "models/Model.h"
 #include "models/ModelServices.h"
 

@@ -1,5 +1,8 @@
 #include "models/VoiceModelStorageService.h"
 
+#include "foundation/async/CoAwait.h"
+#include "foundation/async/RunOn.h"
+
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -14,9 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QThread>
 
-#include <qcoro/qcorothread.h>
 
 #include <cmath>
 #include <filesystem>
@@ -282,19 +283,17 @@ QCoro::Task<void> VoiceModelStorageService::installArchive(Model model, QString 
     std::exception_ptr failure;
     {
         ProgressTicker ticker(clock(), progress, archiveShare, 0.9, unpackingDuration(model));
-        // Unpacking takes seconds for large models: it runs on a thread of its own.
-        std::unique_ptr<QThread> worker(QThread::create([&] {
-            try {
-                UnzipService::Options options;
-                options.maxTotalBytes = limit;
-                options.isCancelled = [cancel] { return cancel.isCancelled(); };
-                UnzipService(options).unzipItem(archive, destination);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }));
-        worker->start();
-        co_await qCoro(worker.get()).waitForFinished();
+        // Unpacking takes seconds for large models: it runs off the event loop's thread.
+        const auto unpack = [archive, destination, limit, cancel] {
+            UnzipService::Options options;
+            options.maxTotalBytes = limit;
+            options.isCancelled = [cancel] { return cancel.isCancelled(); };
+            UnzipService(options).unzipItem(archive, destination);
+        };
+        QCoro::Task<void> unpacking = runOn(QThreadPool::globalInstance(), unpack);
+        QCoro::Task<Failure> attempting = attempt(std::move(unpacking));
+        const Failure unpacked = co_await attempting;
+        failure = unpacked.error;
     }
     if (failure)
         std::rethrow_exception(failure);

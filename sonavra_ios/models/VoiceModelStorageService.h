@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Net.h"
-#include "models/Clock.h"
+#include "foundation/async/Clock.h"
 #include "models/ModelServices.h"
 #include "models/VoiceModelStore.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/Cancellation.h"
 #include "foundation/Log.h"
 #include "models/Model.h"
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/Transcribing.h"
 
@@ -39,7 +39,7 @@ bool isRetryable(const TranscriptionError &error);
 // is thrown at once as a TranscriptionError, cancellation (of the body or the wait) as
 // CancelledError. One error line after the last failed attempt.
 template<typename Body>
-auto withRetry(QString label, Body body, CancelToken cancel = {}, Timing &timing = Timing::system())
+auto withRetry(QString label, Body body, CancelToken cancel = {}, Clock &timing = Clock::system())
     -> decltype(body())
 {
     for (int attempt = 1;; ++attempt) {

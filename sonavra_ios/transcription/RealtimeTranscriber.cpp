@@ -4,7 +4,7 @@
 
 namespace sonavra {
 
-AsyncChannel<RealtimeSegment> RealtimeTranscriber::transcribe(const Model &model, AsyncChannel<Samples> samples,
+Channel<RealtimeSegment> RealtimeTranscriber::transcribe(const Model &model, Channel<Samples> samples,
                                                              TranscriptionConfig config)
 {
     const TranscriberKind kind = kindForHost(model);

@@ -15,7 +15,7 @@ public:
     {
     }
 
-    AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
+    Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
                                             TranscriptionConfig config) override;
 
 private:

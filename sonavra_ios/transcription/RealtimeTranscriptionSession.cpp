@@ -1,4 +1,5 @@
 #include "transcription/RealtimeTranscriptionSession.h"
+#include "foundation/async/Detach.h"
 
 #include "foundation/Log.h"
 #include "transcription/TranscriptionError.h"
@@ -7,7 +8,7 @@ namespace sonavra {
 
 std::unique_ptr<RealtimeTranscriptionSession>
 RealtimeTranscriptionSession::start(const TranscriptionRequest &request,
-                                    std::shared_ptr<RealtimeTranscribing> transcriber, Timing *timing)
+                                    std::shared_ptr<RealtimeTranscribing> transcriber, Clock *timing)
 {
     if (!request.mode.realtimeOutput || !request.voiceModel.supportsRealtime)
         return nullptr;
@@ -21,8 +22,8 @@ RealtimeTranscriptionSession::start(const TranscriptionRequest &request,
     config.sampleRate = 16000;
     auto state = std::make_shared<State>();
     state->transcriber = std::move(transcriber);
-    state->timing = timing ? timing : &Timing::system();
-    runLoop(state, request.voiceModel, std::move(config));
+    state->timing = timing ? timing : &Clock::system();
+    detach(runLoop(state, request.voiceModel, std::move(config)), QStringLiteral("realtime transcription"));
     return std::unique_ptr<RealtimeTranscriptionSession>(new RealtimeTranscriptionSession(std::move(state)));
 }
 
@@ -60,7 +61,7 @@ QCoro::Task<Transcript> RealtimeTranscriptionSession::startRealtimeLoop(std::sha
     QList<RecordingSegment> segments;
     std::exception_ptr failure;
     try {
-        AsyncChannel<RealtimeSegment> stream = state->transcriber->transcribe(model, state->audio, config);
+        Channel<RealtimeSegment> stream = state->transcriber->transcribe(model, state->audio, config);
         QObject guard;
         state->loopCancel.onCancel(&guard, [stream] { stream.stop(); });
         while (std::optional<RealtimeSegment> segment = co_await stream.next()) {
@@ -126,7 +127,7 @@ QCoro::Task<std::optional<Transcript>> RealtimeTranscriptionSession::finishAudio
     const std::shared_ptr<State> state = m_state;
     state->audio.finish();
     CancelToken stopTimeout;
-    runTimeout(state, stopTimeout);
+    detach(runTimeout(state, stopTimeout), QStringLiteral("realtime stop time-out"));
     std::optional<std::optional<Transcript>> first = co_await state->outcome.next();
     stopTimeout.cancel();
 

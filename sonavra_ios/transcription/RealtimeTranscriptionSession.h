@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/Cancellation.h"
-#include "foundation/AsyncChannel.h"
-#include "transcription/Timing.h"
+#include "foundation/async/Channel.h"
+#include "foundation/async/Clock.h"
 #include "transcription/TranscriptionRequest.h"
 #include "transcription/Transcribing.h"
 
@@ -25,10 +25,10 @@ public:
     // None unless the mode has realtime output and the voice model streams.
     static std::unique_ptr<RealtimeTranscriptionSession> start(const TranscriptionRequest &request,
                                                                std::shared_ptr<RealtimeTranscribing> transcriber,
-                                                               Timing *timing = &Timing::system());
+                                                               Clock *timing = &Clock::system());
     ~RealtimeTranscriptionSession();
 
-    AsyncChannel<RealtimeTranscriptionUpdate> updates() const { return m_state->updates; }
+    Channel<RealtimeTranscriptionUpdate> updates() const { return m_state->updates; }
     void feed(Samples samples);
     QCoro::Task<std::optional<Transcript>> finishAudio();
     void cancel();
@@ -37,10 +37,10 @@ private:
     // Everything the running tasks touch; shared with them so they can outlive the session.
     struct State {
         std::shared_ptr<RealtimeTranscribing> transcriber;
-        Timing *timing = nullptr;
-        AsyncChannel<RealtimeTranscriptionUpdate> updates;
-        AsyncChannel<Samples> audio;
-        AsyncChannel<std::optional<Transcript>> outcome; // the loop's transcript, or none at the time-out
+        Clock *timing = nullptr;
+        Channel<RealtimeTranscriptionUpdate> updates;
+        Channel<Samples> audio;
+        Channel<std::optional<Transcript>> outcome; // the loop's transcript, or none at the time-out
         CancelToken loopCancel;
         std::atomic<qint64> fedSampleCount{0};
     };

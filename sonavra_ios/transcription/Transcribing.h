@@ -2,7 +2,7 @@
 
 #include "foundation/Cancellation.h"
 #include "models/Model.h"
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/Channel.h"
 #include "transcription/Transcript.h"
 
 #include <qcoro/qcorotask.h>
@@ -38,7 +38,7 @@ public:
 
     // Throws when the stream cannot be set up. The consumer stops the work by calling stop() on
     // the returned stream.
-    virtual AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
+    virtual Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
                                                     TranscriptionConfig config) = 0;
 };
 

@@ -63,7 +63,7 @@ void callOnGuiThread(const TranscriptionPipeline::TextCallback &callback, const 
 TranscriptionPipeline::TranscriptionPipeline(Components components) : m_components(std::move(components))
 {
     if (!m_components.timing)
-        m_components.timing = &Timing::system();
+        m_components.timing = &Clock::system();
 }
 
 QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest request,
@@ -74,7 +74,7 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
     throwIfCancelled(cancel);
 
     // Without a formatter (the vocabulary engine provides it) the text only loses its outer blanks.
-    // Named arguments throughout: g++ 12 can destroy temporaries of a co_await expression twice.
+    // Named arguments throughout (rule 1 of foundation/async/CoAwait.h).
     QString formatted = voice.transcript.text.trimmed();
     if (m_components.formatter) {
         QString raw = voice.transcript.text;

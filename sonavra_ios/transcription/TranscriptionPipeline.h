@@ -3,7 +3,7 @@
 #include "foundation/Cancellation.h"
 #include "language-models/LLMStreaming.h"
 #include "recording/audio/AudioFileReader.h"
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionFormatting.h"
 #include "transcription/TranscriptionRequest.h"
@@ -35,7 +35,7 @@ public:
         std::shared_ptr<BatchTranscribing> batchTranscriber;
         std::shared_ptr<TranscriptionFormatting> formatter; // optional
         std::shared_ptr<LLMStreaming> llmStreamer;
-        Timing *timing = &Timing::system();
+        Clock *timing = &Clock::system();
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
     };
 

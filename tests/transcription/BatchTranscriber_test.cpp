@@ -273,7 +273,7 @@ TEST(RealtimeTranscriber, OnlyStreamingKindsStream)
     RealtimeTranscriber dispatcher(&empty);
     for (const Model &model : {Model::n3Voice(), Model::vantorCloudLegacy(), Model::whisperTiny()}) {
         try {
-            dispatcher.transcribe(model, AsyncChannel<Samples>(), TranscriptionConfig{});
+            dispatcher.transcribe(model, Channel<Samples>(), TranscriptionConfig{});
             FAIL() << model.id.toStdString();
         } catch (const TranscriptionError &error) {
             EXPECT_EQ(error.kind(), TranscriptionError::unsupportedModel);

@@ -42,12 +42,12 @@ std::exception_ptr status(int code)
 
 TEST(WithRetry, RetriesServerErrorsWithGrowingWaitsAndLogsNothingOnSuccess)
 {
-    ManualTiming timing;
+    ManualClock timing;
     FlakyBody body{{status(503), status(503)}};
     LogCapture log;
     EXPECT_EQ(await(withRetry(QStringLiteral("Upload"), [&] { return body(); }, {}, timing)), 42);
     EXPECT_EQ(body.calls, 3);
-    EXPECT_EQ(timing.sleeps, (QList<std::chrono::milliseconds>{2s, 4s}));
+    EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{2s, 4s}));
     EXPECT_EQ(log.count(QStringLiteral("failed after")), 0);
 
     FlakyBody limited{{status(429)}};
@@ -72,7 +72,7 @@ TEST(WithRetry, OtherFailuresAreThrownAtOnceAsTranscriptionErrors)
         {std::make_exception_ptr(std::runtime_error("not JSON")), TranscriptionError::unknown},
     };
     for (const Case &c : cases) {
-        ManualTiming timing;
+        ManualClock timing;
         FlakyBody body{{c.failure}};
         try {
             await(withRetry(QStringLiteral("Upload"), [&] { return body(); }, {}, timing));
@@ -81,13 +81,13 @@ TEST(WithRetry, OtherFailuresAreThrownAtOnceAsTranscriptionErrors)
             EXPECT_EQ(error, c.expected);
         }
         EXPECT_EQ(body.calls, 1);
-        EXPECT_TRUE(timing.sleeps.isEmpty());
+        EXPECT_TRUE(timing.slept.isEmpty());
     }
 }
 
 TEST(WithRetry, GivesUpAfterThreeAttemptsWithOneLogLine)
 {
-    ManualTiming timing;
+    ManualClock timing;
     FlakyBody body{{status(500), status(500), status(500)}};
     LogCapture log;
     try {
@@ -102,8 +102,8 @@ TEST(WithRetry, GivesUpAfterThreeAttemptsWithOneLogLine)
 
 TEST(WithRetry, CancellationEndsItAtOnce)
 {
-    ManualTiming timing;
-    timing.holdSleeps = true;
+    ManualClock timing;
+    timing.sleeps = ManualClock::Sleeps::held;
     CancelToken cancel;
     FlakyBody body{{status(503)}};
     auto task = withRetry(QStringLiteral("Upload"), [&] { return body(); }, cancel, timing);

@@ -17,11 +17,11 @@ namespace {
 class ScriptedRealtime : public RealtimeTranscribing
 {
 public:
-    AsyncChannel<RealtimeSegment> transcribe(const Model &, AsyncChannel<Samples> samples,
+    Channel<RealtimeSegment> transcribe(const Model &, Channel<Samples> samples,
                                             TranscriptionConfig config) override
     {
         configs.append(config);
-        AsyncChannel<RealtimeSegment> out;
+        Channel<RealtimeSegment> out;
         drive(samples, out);
         return out;
     }
@@ -33,7 +33,7 @@ public:
     qsizetype received = 0;
 
 private:
-    QCoro::Task<void> drive(AsyncChannel<Samples> samples, AsyncChannel<RealtimeSegment> out)
+    QCoro::Task<void> drive(Channel<Samples> samples, Channel<RealtimeSegment> out)
     {
         for (const RealtimeSegment &segment : segments)
             out.yield(segment);
@@ -69,7 +69,7 @@ TranscriptionRequest realtimeRequest()
     return r;
 }
 
-QList<RealtimeTranscriptionUpdate> drain(AsyncChannel<RealtimeTranscriptionUpdate> updates)
+QList<RealtimeTranscriptionUpdate> drain(Channel<RealtimeTranscriptionUpdate> updates)
 {
     QList<RealtimeTranscriptionUpdate> all;
     while (std::optional<RealtimeTranscriptionUpdate> update = await(updates.next()))
@@ -95,8 +95,8 @@ TEST(RealtimeTranscriptionSession, PartialsThenAFinalGiveThreeUpdatesAndTheFinal
     auto engine = std::make_shared<ScriptedRealtime>();
     engine->segments = {piece(QStringLiteral("hel"), false), piece(QStringLiteral("hello"), false),
                         piece(QStringLiteral("hello there"), true, 0.0f, 1.2f)};
-    ManualTiming timing;
-    timing.holdSleeps = true;
+    ManualClock timing;
+    timing.sleeps = ManualClock::Sleeps::held;
     auto session = RealtimeTranscriptionSession::start(realtimeRequest(), engine, &timing);
     ASSERT_NE(session, nullptr);
     session->feed(Samples(40'000));
@@ -119,8 +119,8 @@ TEST(RealtimeTranscriptionSession, TrailingPartialIsKeptAndUntimedFinalsAddNoSeg
 {
     auto engine = std::make_shared<ScriptedRealtime>();
     engine->segments = {piece(QStringLiteral("one"), true, 0.5f), piece(QStringLiteral("two"), false)};
-    ManualTiming timing;
-    timing.holdSleeps = true;
+    ManualClock timing;
+    timing.sleeps = ManualClock::Sleeps::held;
     auto session = RealtimeTranscriptionSession::start(realtimeRequest(), engine, &timing);
     const std::optional<Transcript> transcript = await(session->finishAudio());
     ASSERT_TRUE(transcript);
@@ -135,8 +135,8 @@ TEST(RealtimeTranscriptionSession, CumulativeFinalsReplaceTheConfirmedText)
     RealtimeSegment second = piece(QStringLiteral("a b"), true);
     first.isCumulative = second.isCumulative = true;
     engine->segments = {first, second, piece(QStringLiteral("c"), true)};
-    ManualTiming timing;
-    timing.holdSleeps = true;
+    ManualClock timing;
+    timing.sleeps = ManualClock::Sleeps::held;
     auto session = RealtimeTranscriptionSession::start(realtimeRequest(), engine, &timing);
     EXPECT_EQ(await(session->finishAudio())->text, QStringLiteral("a b c"));
 }
@@ -146,8 +146,8 @@ TEST(RealtimeTranscriptionSession, AFailedStreamGivesNoTranscript)
     auto engine = std::make_shared<ScriptedRealtime>();
     engine->segments = {piece(QStringLiteral("lost"), true)};
     engine->failure = std::make_exception_ptr(TranscriptionError::http(502));
-    ManualTiming timing;
-    timing.holdSleeps = true;
+    ManualClock timing;
+    timing.sleeps = ManualClock::Sleeps::held;
     LogCapture log;
     auto session = RealtimeTranscriptionSession::start(realtimeRequest(), engine, &timing);
     EXPECT_FALSE(await(session->finishAudio()));
@@ -159,11 +159,11 @@ TEST(RealtimeTranscriptionSession, AStreamThatNeverEndsTimesOut)
     auto engine = std::make_shared<ScriptedRealtime>();
     engine->segments = {piece(QStringLiteral("stuck"), false)};
     engine->endsStream = false;
-    ManualTiming timing; // sleeps complete at once: the time-out wins
+    ManualClock timing; // sleeps complete at once: the time-out wins
     LogCapture log;
     auto session = RealtimeTranscriptionSession::start(realtimeRequest(), engine, &timing);
     EXPECT_FALSE(await(session->finishAudio()));
-    EXPECT_EQ(timing.sleeps, QList<std::chrono::milliseconds>{RealtimeTranscriptionSession::finishTimeout});
+    EXPECT_EQ(timing.slept, QList<std::chrono::milliseconds>{RealtimeTranscriptionSession::finishTimeout});
     EXPECT_EQ(log.count(QStringLiteral("Realtime transcription timed out")), 1);
 }
 

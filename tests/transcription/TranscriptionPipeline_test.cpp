@@ -22,7 +22,7 @@ struct PipelineRig {
     std::shared_ptr<ScriptedBatchTranscriber> transcriber;
     std::shared_ptr<FakeFormatter> formatter = std::make_shared<FakeFormatter>();
     std::shared_ptr<FakeLLMStreamer> llm = std::make_shared<FakeLLMStreamer>();
-    ManualTiming timing;
+    ManualClock timing;
 
     explicit PipelineRig(ScriptedBatchTranscriber::Script script = [](const Samples &, const TranscriptionConfig &,
                                                                        int) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/Channel.h"
 
 #include <QCoroTask>
 
@@ -34,14 +34,14 @@ public:
 
     private:
         friend class AsyncStream;
-        explicit Continuation(AsyncChannel<T> channel) : m_channel(std::move(channel)) {}
-        std::optional<AsyncChannel<T>> m_channel;
+        explicit Continuation(Channel<T> channel) : m_channel(std::move(channel)) {}
+        std::optional<Channel<T>> m_channel;
     };
 
     // A stream and its producer side; the consumer side belongs to the calling thread.
     static std::pair<AsyncStream, Continuation> make()
     {
-        AsyncChannel<T> channel;
+        Channel<T> channel;
         return {AsyncStream(channel), Continuation(channel)};
     }
 
@@ -61,8 +61,8 @@ public:
     bool isFinished() const { return !m_channel || m_channel->isDrained(); }
 
 private:
-    explicit AsyncStream(AsyncChannel<T> channel) : m_channel(std::move(channel)) {}
-    std::optional<AsyncChannel<T>> m_channel;
+    explicit AsyncStream(Channel<T> channel) : m_channel(std::move(channel)) {}
+    std::optional<Channel<T>> m_channel;
 };
 
 } // namespace sonavra

@@ -3,7 +3,7 @@
 #include "recording/audio/AudioProcessor.h"
 #include "recording/audio/DecodedAudioFile.h"
 
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 
 #include <QFileInfo>
 

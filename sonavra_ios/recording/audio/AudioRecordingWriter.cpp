@@ -4,7 +4,7 @@
 #include "foundation/records/RecordingState.h"
 #include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioProcessor.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 #include "recording/audio/WavFileWriter.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // The recorder's state, its observable fields and the lifecycle of a take.
 #include "recording/recorder/Recorder.h"
 
-#include "recording/recorder/Attempt.h"
-#include "recording/recorder/RecorderTiming.h"
+#include "foundation/async/CoAwait.h"
+#include "foundation/async/Clock.h"
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -92,7 +92,7 @@ void Recorder::ActiveTake::stopRealtime()
 
 Recorder::Recorder(Collaborators collaborators, RecorderEnvironment environment, QObject *parent)
     : QObject(parent), m_c(std::move(collaborators)), m_env(withDefaults(std::move(environment))),
-      m_timing(m_env.timing ? m_env.timing : &RecorderTiming::shared())
+      m_timing(m_env.timing ? m_env.timing : &Clock::system())
 {
 }
 
@@ -111,6 +111,12 @@ Recorder::~Recorder()
 }
 
 // --- observable fields ---------------------------------------------------------------------
+
+void Recorder::clearError()
+{
+    if (m_error)
+        setError(std::nullopt);
+}
 
 void Recorder::setRecordingState(RecordingState state, bool publish)
 {

@@ -4,12 +4,12 @@
 #include "foundation/records/RecordingState.h"
 #include "recording/audio/AsyncStream.h"
 #include "recording/audio/AudioCaptureEngine.h"
-#include "recording/recorder/RecorderJob.h"
+#include "foundation/async/Job.h"
 #include "recording/recorder/RecorderModels.h"
 #include "shell/bridge/DarwinNotification.h"
 #include "shell/bridge/PortalRecords.h"
 #include "transcription/RealtimeTranscriptionSession.h"
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/TranscriptionRequest.h"
 
 #include <QObject>
@@ -64,7 +64,7 @@ struct RecorderEnvironment
     // default holds a logind sleep delay lock per task.
     std::function<quint64(const QString &name, std::function<void()> expiration)> beginBackgroundTask;
     std::function<void(quint64 identifier)> endBackgroundTask;
-    Timing *timing = nullptr; // the system clock when none
+    Clock *timing = nullptr; // the system clock when none
     // The app-group container's root: the only folder shared audio is taken from.
     QString containerPath;
 };
@@ -143,6 +143,8 @@ public:
     QCoro::Task<Recording> reprocess(Recording recording, Mode mode);
     void activeModeDidChange(const std::optional<Mode> &previous);
     void setRecordingState(RecordingState state, bool publish);
+    // The screen has shown the error (an alert closed): the next failure is reported afresh.
+    void clearError();
 
     // Run at start-up before the first take: finishes saves a crash interrupted and removes
     // take folders whose save never began (audio without meta.json or row). Returns how many
@@ -219,7 +221,7 @@ private:
     // Realtime text and mode changes.
     void setActiveTake(std::unique_ptr<ActiveTake> take);
     static QCoro::Task<void> copyRealtimeUpdates(QPointer<Recorder> self,
-                                                 AsyncChannel<RealtimeTranscriptionUpdate> updates, CancelToken cancel);
+                                                 Channel<RealtimeTranscriptionUpdate> updates, CancelToken cancel);
     void applyModeToActiveTake(const Mode &mode, const Model &voiceModel);
     void restartRealtimeSession(TranscriptionRequest request);
     std::shared_ptr<RealtimeTranscriptionSession> startRealtimeSession(const TranscriptionRequest &request) const;
@@ -232,7 +234,7 @@ private:
 
     Collaborators m_c;
     RecorderEnvironment m_env;
-    Timing *m_timing;
+    Clock *m_timing;
 
     bool m_hasCaptureSession = false;
     RecordingState m_recordingState = RecordingState::ready;
@@ -242,10 +244,10 @@ private:
     std::optional<RecordingError> m_error;
     std::unique_ptr<ActiveTake> m_activeTake;
 
-    RecorderJob m_recordingStartTask;
-    RecorderJob m_audioStreamTask;
-    RecorderJob m_transcriptionTask;
-    RecorderJob m_inactivityTask;
+    Job m_recordingStartTask;
+    Job m_audioStreamTask;
+    Job m_transcriptionTask;
+    Job m_inactivityTask;
     // The producer sides handed to the engine, finished when the session closes.
     AudioContinuation m_audioContinuation;
     WaveformContinuation m_waveformContinuation;

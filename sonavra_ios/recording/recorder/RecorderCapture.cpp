@@ -2,7 +2,7 @@
 // streams for the whole session.
 #include "recording/recorder/Recorder.h"
 
-#include "recording/recorder/Attempt.h"
+#include "foundation/async/CoAwait.h"
 
 #include "foundation/Log.h"
 #include "recording/audio/AudioRecordingWriter.h"
@@ -38,8 +38,7 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
     MediaPlaybackBehavior behaviour = m_c.modeManager->activeMode().mediaPlaybackBehavior;
     if (behaviour == MediaPlaybackBehavior::auto_)
         behaviour = m_env.storedPlaybackBehavior();
-    // Every task is made before the co_await that awaits it: GCC 12 destroys argument
-    // temporaries of a co_await expression twice.
+    // Every task is made before the co_await that awaits it (rule 1 of foundation/async/CoAwait.h).
     QCoro::Task<void> step = engine->setAudioContinuation(audioContinuation);
     Failure failure = co_await attempt(std::move(step));
     if (!failure) {

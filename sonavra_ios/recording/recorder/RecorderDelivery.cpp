@@ -1,7 +1,7 @@
 // Stopping a take, transcribing it, storing the recording and handing its text back.
 #include "recording/recorder/Recorder.h"
 
-#include "recording/recorder/Attempt.h"
+#include "foundation/async/CoAwait.h"
 
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"

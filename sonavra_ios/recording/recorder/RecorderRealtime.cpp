@@ -30,7 +30,7 @@ std::shared_ptr<RealtimeTranscriptionSession> Recorder::startRealtimeSession(con
 }
 
 QCoro::Task<void> Recorder::copyRealtimeUpdates(QPointer<Recorder> self,
-                                                AsyncChannel<RealtimeTranscriptionUpdate> updates, CancelToken cancel)
+                                                Channel<RealtimeTranscriptionUpdate> updates, CancelToken cancel)
 {
     try {
         for (;;) {
@@ -48,7 +48,7 @@ void Recorder::setActiveTake(std::unique_ptr<ActiveTake> take)
 {
     if (take->realtimeSession) {
         QPointer<Recorder> self(this);
-        AsyncChannel<RealtimeTranscriptionUpdate> updates = take->realtimeSession->updates();
+        Channel<RealtimeTranscriptionUpdate> updates = take->realtimeSession->updates();
         CancelToken cancel = take->updateTask;
         take->updateLoop.emplace(copyRealtimeUpdates(self, updates, cancel));
     }

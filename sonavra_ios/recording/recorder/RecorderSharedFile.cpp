@@ -1,7 +1,7 @@
 // Audio shared from other apps, and stored recordings transcribed again with another mode.
 #include "recording/recorder/Recorder.h"
 
-#include "recording/recorder/Attempt.h"
+#include "foundation/async/CoAwait.h"
 
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"

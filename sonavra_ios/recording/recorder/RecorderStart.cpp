@@ -1,7 +1,7 @@
 // Starting a take: the checks that may refuse it, the start job, and the take itself.
 #include "recording/recorder/Recorder.h"
 
-#include "recording/recorder/Attempt.h"
+#include "foundation/async/CoAwait.h"
 
 #include "foundation/Log.h"
 #include "recording/audio/AudioRecordingWriter.h"

@@ -1,6 +1,7 @@
 #include "shell/app/AppController.h"
+#include "foundation/async/Detach.h"
 
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/Channel.h"
 #include "foundation/Disk.h"
 #include "foundation/HostApps.h"
 #include "foundation/Log.h"
@@ -18,29 +19,6 @@
 
 namespace sonavra {
 
-// The one start-up: later callers wait for the first one's work.
-struct AppController::Startup
-{
-    bool done = false;
-    QList<std::coroutine_handle<>> waiters;
-    detail::EventContext context = detail::makeEventContext();
-
-    void finish()
-    {
-        done = true;
-        for (std::coroutine_handle<> handle : std::exchange(waiters, {}))
-            detail::resumeLater(context.get(), handle);
-    }
-
-    struct Awaiter
-    {
-        std::shared_ptr<Startup> startup;
-        bool await_ready() const noexcept { return startup->done; }
-        void await_suspend(std::coroutine_handle<> handle) { startup->waiters << handle; }
-        void await_resume() const noexcept {}
-    };
-};
-
 AppController *&sharedAppControllerSlot()
 {
     static AppController *instance = nullptr;
@@ -50,7 +28,7 @@ AppController *&sharedAppControllerSlot()
 AppController::AppController(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies))
 {
-    observe();
+    detach(observe(), QStringLiteral("keyboard notification listener"));
 }
 
 AppController::~AppController()
@@ -88,17 +66,11 @@ QCoro::Task<void> AppController::initialize()
 {
     if (m_deps.skipInitialization || m_didInitialize)
         co_return;
-    if (m_initializationTask) {
-        co_await Startup::Awaiter{m_initializationTask};
-        co_return;
-    }
-    auto startup = std::make_shared<Startup>();
-    m_initializationTask = startup;
-    QPointer<AppController> self(this);
-    co_await runStartup();
-    if (self)
-        m_initializationTask.reset();
-    startup->finish();
+    // The one start-up: later callers wait for the first one's work.
+    if (!m_initializationTask.isSet())
+        m_initializationTask.start([this](CancelToken) { return runStartup(); });
+    QCoro::Task<void> waiting = m_initializationTask.wait();
+    co_await waiting;
 }
 
 QCoro::Task<void> AppController::runStartup()
@@ -151,7 +123,7 @@ QCoro::Task<void> AppController::handle(DarwinNotification notification)
         m_deps.modeManager->syncActiveModeFromPortal();
         break;
     case DarwinNotification::toggleRecording: {
-        // Named values only inside co_await: gcc 12 mishandles non-trivial temporaries there.
+        // Named values only inside co_await (rule 1 of foundation/async/CoAwait.h).
         const InvocationSource source = m_deps.portal->read().source;
         co_await toggleRecording(source, false);
         break;
@@ -332,7 +304,7 @@ void AppController::recorderStateChanged()
     QTimer::singleShot(0, this, [this] {
         if (!m_transcribingDeferredShares && !m_deferredShares.isEmpty() && m_deps.recorder
             && isIdle(m_deps.recorder->recordingState()))
-            transcribeDeferredShares();
+            detach(transcribeDeferredShares(), QStringLiteral("shares kept during a take"));
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/async/Job.h"
+
 #include "shell/app/RecorderControl.h"
 #include "shell/bridge/DarwinNotification.h"
 
@@ -114,7 +116,6 @@ signals:
     void didInitializeChanged();
 
 private:
-    struct Startup;
     QCoro::Task<void> runStartup();
     QCoro::Task<void> observe();
     QCoro::Task<void> cancelFromKeyboard();
@@ -126,7 +127,7 @@ private:
     Dependencies m_deps;
     std::optional<ReturnState> m_returnState;
     bool m_didInitialize = false;
-    std::shared_ptr<Startup> m_initializationTask;
+    Job m_initializationTask;
     QStringList m_deferredShares;
     bool m_transcribingDeferredShares = false;
 };

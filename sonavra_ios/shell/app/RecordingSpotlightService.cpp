@@ -1,7 +1,7 @@
 #include "shell/app/RecordingSpotlightService.h"
 
 #include "foundation/AppEnvironment.h"
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/Channel.h"
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"
 #include "shell/app/RecordingEntity.h"
@@ -35,7 +35,7 @@ QCoro::Task<void> syncLoop(const RecordingRepository &repository, const QString 
     const QString name = QString::fromLatin1(RecordingEntity::kIndexName);
     platform::SearchableIndex(name, folder).deleteAllItems(type);
 
-    AsyncChannel<QList<RecordingMetadata>> lists;
+    Channel<QList<RecordingMetadata>> lists;
     QObject context;
     std::unique_ptr<RecordingsObservation> observation =
         repository.observeRecordings(std::numeric_limits<int>::max());

@@ -1,4 +1,5 @@
 #include "shell/app/SingleInstance.h"
+#include "foundation/async/Detach.h"
 
 #include "foundation/Log.h"
 #include "platform/notify/NotifyCenter.h"
@@ -122,7 +123,7 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
-        serve(socket);
+        detach(serve(socket), QStringLiteral("a later start's request"));
     }
 }
 

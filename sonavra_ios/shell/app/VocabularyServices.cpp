@@ -3,7 +3,7 @@
 #include "Sonavocab/SonavocabManager.h"
 #include "Sonavocab/TranscriptionFormatter.h"
 #include "foundation/Log.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 
 #include <QThreadPool>
 

@@ -1,4 +1,5 @@
 #include "shell/bridge/LiveActivityManager.h"
+#include "foundation/async/Detach.h"
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -55,7 +56,7 @@ void LiveActivityManager::refresh(bool isActive)
     QTimer::singleShot(0, this, [this, ticket] {
         if (ticket != m_endTicket)
             return;
-        endAll();
+        detach(endAll(), QStringLiteral("ending the Live Activities"));
     });
 }
 

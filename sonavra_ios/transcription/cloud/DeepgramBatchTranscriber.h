@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/Transcribing.h"
 
 #include <QByteArray>
@@ -12,7 +12,7 @@ namespace sonavra {
 class DeepgramBatchTranscriber : public BatchTranscribing
 {
 public:
-    explicit DeepgramBatchTranscriber(Timing &timing = Timing::system()) : m_timing(timing) {}
+    explicit DeepgramBatchTranscriber(Clock &timing = Clock::system()) : m_timing(timing) {}
 
     QCoro::Task<void> prepareForTranscription(const Model &model, bool allowsFullCompute) override;
     QCoro::Task<Transcript> transcribe(const Model &model, Samples samples, TranscriptionConfig config,
@@ -26,7 +26,7 @@ public:
     static Transcript decode(const QByteArray &body);
 
 private:
-    Timing &m_timing;
+    Clock &m_timing;
 };
 
 } // namespace sonavra

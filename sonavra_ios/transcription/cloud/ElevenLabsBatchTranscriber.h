@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/Transcribing.h"
 
 #include <QByteArray>
@@ -16,7 +16,7 @@ class MultipartBody;
 class ElevenLabsBatchTranscriber : public BatchTranscribing
 {
 public:
-    explicit ElevenLabsBatchTranscriber(Timing &timing = Timing::system()) : m_timing(timing) {}
+    explicit ElevenLabsBatchTranscriber(Clock &timing = Clock::system()) : m_timing(timing) {}
 
     QCoro::Task<Transcript> transcribe(const Model &model, Samples samples, TranscriptionConfig config,
                                        CancelToken cancel = {}) override;
@@ -30,7 +30,7 @@ public:
     static std::optional<qint64> speakerNumber(const QString &speakerId);
 
 private:
-    Timing &m_timing;
+    Clock &m_timing;
 };
 
 } // namespace sonavra

@@ -86,7 +86,7 @@ bool isRateLimited(std::exception_ptr error)
 
 } // namespace
 
-QCoro::Task<QString> requestKey(QString path, int attempts, CancelToken cancel, Timing &timing)
+QCoro::Task<QString> requestKey(QString path, int attempts, CancelToken cancel, Clock &timing)
 {
     Net::Request request;
     request.url = endpointURL(CloudEndpoints::current().makerAPI, path);
@@ -122,7 +122,7 @@ struct CachedAPIKey::Turn {
     void await_resume() { owner.m_busy = true; }
 };
 
-CachedAPIKey::CachedAPIKey(Fetch fetch, Timing &timing) : m_fetch(std::move(fetch)), m_timing(timing) {}
+CachedAPIKey::CachedAPIKey(Fetch fetch, Clock &timing) : m_fetch(std::move(fetch)), m_timing(timing) {}
 
 QCoro::Task<QString> CachedAPIKey::value()
 {

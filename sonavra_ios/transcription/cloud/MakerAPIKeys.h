@@ -2,7 +2,7 @@
 
 #include "foundation/Cancellation.h"
 #include "foundation/Error.h"
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -50,7 +50,7 @@ inline constexpr int kKeyAttempts = 3;
 // A short-lived key of one service. 403 and 429 fail at once with rateLimited; other statuses,
 // undecodable answers and transport failures are tried again after 1 s, 2 s, ... up to attempts.
 QCoro::Task<QString> requestKey(QString path, int attempts = kKeyAttempts, CancelToken cancel = {},
-                                Timing &timing = Timing::system());
+                                Clock &timing = Clock::system());
 
 // X-ID, X-Platform and (when the deployment provides a signing key) X-Signature.
 Headers identificationHeaders();
@@ -71,7 +71,7 @@ public:
     using Fetch = std::function<QCoro::Task<QString>()>;
     static constexpr std::chrono::seconds lifetime{28800};
 
-    explicit CachedAPIKey(Fetch fetch, Timing &timing = Timing::system());
+    explicit CachedAPIKey(Fetch fetch, Clock &timing = Clock::system());
 
     QCoro::Task<QString> value();
 
@@ -81,7 +81,7 @@ public:
 private:
     struct Turn;
     Fetch m_fetch;
-    Timing &m_timing;
+    Clock &m_timing;
     std::optional<QString> m_key;
     std::optional<std::chrono::nanoseconds> m_setAt; // monotonic; none means never
     bool m_busy = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/Transcribing.h"
 #include "transcription/TranscriptionError.h"
 

@@ -14,10 +14,10 @@ namespace sonavra {
 namespace {
 
 struct Shared {
-    AsyncChannel<RealtimeSegment> output;
-    AsyncChannel<Samples> samples;
+    Channel<RealtimeSegment> output;
+    Channel<Samples> samples;
     std::unique_ptr<WebSocketActor> socket;
-    AsyncChannel<bool> received; // ends when the receive loop ends, with its error
+    Channel<bool> received; // ends when the receive loop ends, with its error
     CancelToken stop;            // the consumer stopped the output
     CancelToken finalArrived;    // a final piece came after the end of audio
     bool endSent = false;
@@ -26,7 +26,7 @@ struct Shared {
 
 QCoro::Task<void> receiveLoop(std::shared_ptr<Shared> shared, RealtimeProtocol protocol)
 {
-    const AsyncChannel<WebSocketActor::Message> incoming = shared->socket->receive();
+    const Channel<WebSocketActor::Message> incoming = shared->socket->receive();
     try {
         for (;;) {
             auto next = incoming.next();
@@ -59,7 +59,7 @@ QCoro::Task<void> receiveLoop(std::shared_ptr<Shared> shared, RealtimeProtocol p
 }
 
 // Waits for duration, ending early when cancel fires; never throws.
-QCoro::Task<void> waitAtMost(Timing &timing, std::chrono::milliseconds duration, CancelToken cancel)
+QCoro::Task<void> waitAtMost(Clock &timing, std::chrono::milliseconds duration, CancelToken cancel)
 {
     try {
         auto wait = timing.sleep(duration, cancel);
@@ -68,7 +68,7 @@ QCoro::Task<void> waitAtMost(Timing &timing, std::chrono::milliseconds duration,
     }
 }
 
-QCoro::Task<void> run(std::shared_ptr<Shared> shared, RealtimeProtocol protocol, Timing &timing)
+QCoro::Task<void> run(std::shared_ptr<Shared> shared, RealtimeProtocol protocol, Clock &timing)
 {
     // The consumer's stop() is seen within 50 ms; it ends the sample stream and closes the socket.
     QObject watcher;
@@ -151,12 +151,12 @@ QCoro::Task<void> run(std::shared_ptr<Shared> shared, RealtimeProtocol protocol,
 
 } // namespace
 
-AsyncChannel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, AsyncChannel<Samples> samples,
-                                                Timing &timing)
+Channel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, Channel<Samples> samples,
+                                                Clock &timing)
 {
     auto shared = std::make_shared<Shared>();
     shared->samples = samples;
-    AsyncChannel<RealtimeSegment> output = shared->output;
+    Channel<RealtimeSegment> output = shared->output;
     (void)run(shared, std::move(protocol), timing);
     return output;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/AsyncChannel.h"
-#include "transcription/Timing.h"
+#include "foundation/async/Channel.h"
+#include "foundation/async/Clock.h"
 #include "transcription/Transcribing.h"
 #include "transcription/cloud/WebSocketActor.h"
 
@@ -36,7 +36,7 @@ struct RealtimeProtocol {
 // Runs one realtime take: key, socket, the send loop over samples and the receive loop into
 // the returned channel. A message that does not decode is logged and skipped. Stopping the
 // returned channel closes the socket and ends the work quietly.
-AsyncChannel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, AsyncChannel<Samples> samples,
-                                                Timing &timing);
+Channel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, Channel<Samples> samples,
+                                                Clock &timing);
 
 } // namespace sonavra

@@ -114,7 +114,7 @@ RealtimeProtocol DeepgramRealtimeTranscriber::protocol(const Model &model, const
     return protocol;
 }
 
-AsyncChannel<RealtimeSegment> DeepgramRealtimeTranscriber::transcribe(const Model &model, AsyncChannel<Samples> samples,
+Channel<RealtimeSegment> DeepgramRealtimeTranscriber::transcribe(const Model &model, Channel<Samples> samples,
                                                                      TranscriptionConfig config)
 {
     return runRealtimeSession(protocol(model, config), samples, m_timing);
@@ -199,7 +199,7 @@ RealtimeProtocol ElevenLabsRealtimeTranscriber::protocol(const TranscriptionConf
     return protocol;
 }
 
-AsyncChannel<RealtimeSegment> ElevenLabsRealtimeTranscriber::transcribe(const Model &, AsyncChannel<Samples> samples,
+Channel<RealtimeSegment> ElevenLabsRealtimeTranscriber::transcribe(const Model &, Channel<Samples> samples,
                                                                        TranscriptionConfig config)
 {
     return runRealtimeSession(protocol(config), samples, m_timing);

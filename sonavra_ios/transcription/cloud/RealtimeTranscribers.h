@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/Transcribing.h"
 #include "transcription/cloud/RealtimeSocketSession.h"
 
@@ -15,9 +15,9 @@ namespace sonavra {
 class DeepgramRealtimeTranscriber : public RealtimeTranscribing
 {
 public:
-    explicit DeepgramRealtimeTranscriber(Timing &timing = Timing::system()) : m_timing(timing) {}
+    explicit DeepgramRealtimeTranscriber(Clock &timing = Clock::system()) : m_timing(timing) {}
 
-    AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
+    Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
                                             TranscriptionConfig config) override;
 
     static QUrl listenURL(const QUrl &base, const Model &model, const TranscriptionConfig &config);
@@ -26,16 +26,16 @@ public:
     static std::optional<RealtimeSegment> parse(const WebSocketActor::Message &message);
 
 private:
-    Timing &m_timing;
+    Clock &m_timing;
 };
 
 // ElevenLabs' realtime speech-to-text: base64 PCM16 in JSON, partial and committed transcripts.
 class ElevenLabsRealtimeTranscriber : public RealtimeTranscribing
 {
 public:
-    explicit ElevenLabsRealtimeTranscriber(Timing &timing = Timing::system()) : m_timing(timing) {}
+    explicit ElevenLabsRealtimeTranscriber(Clock &timing = Clock::system()) : m_timing(timing) {}
 
-    AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
+    Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
                                             TranscriptionConfig config) override;
 
     // The key travels in the URL; log only redactedUrl() of it.
@@ -46,7 +46,7 @@ public:
     // Drops closed "[...]", "(...)" and "*...*" spans, collapses blanks and trims them.
 
 private:
-    Timing &m_timing;
+    Clock &m_timing;
 };
 
 } // namespace sonavra

@@ -33,7 +33,7 @@ public:
 
 } // namespace
 
-VantorLegacyBatchTranscriber::VantorLegacyBatchTranscriber(Timing &timing)
+VantorLegacyBatchTranscriber::VantorLegacyBatchTranscriber(Clock &timing)
     : m_key(CachedAPIKey::vantor()), m_timing(timing)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 #include "transcription/Transcribing.h"
 
 #include <QByteArray>
@@ -13,8 +13,8 @@ class CachedAPIKey;
 class VantorLegacyBatchTranscriber : public BatchTranscribing
 {
 public:
-    explicit VantorLegacyBatchTranscriber(Timing &timing = Timing::system());
-    VantorLegacyBatchTranscriber(CachedAPIKey &key, Timing &timing) : m_key(key), m_timing(timing) {}
+    explicit VantorLegacyBatchTranscriber(Clock &timing = Clock::system());
+    VantorLegacyBatchTranscriber(CachedAPIKey &key, Clock &timing) : m_key(key), m_timing(timing) {}
 
     QCoro::Task<void> prepareForTranscription(const Model &model, bool allowsFullCompute) override;
     QCoro::Task<Transcript> transcribe(const Model &model, Samples samples, TranscriptionConfig config,
@@ -27,7 +27,7 @@ public:
 
 private:
     CachedAPIKey &m_key;
-    Timing &m_timing;
+    Clock &m_timing;
 };
 
 } // namespace sonavra

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/Channel.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -38,7 +38,7 @@ public:
     // Throws TranscriptionError::unknown when not started (or closed), Net::NetError when the
     // connection failed before or while sending.
     QCoro::Task<void> send(Message message);
-    AsyncChannel<Message> receive() const { return m_incoming; }
+    Channel<Message> receive() const { return m_incoming; }
     void close(); // close code 1000; harmless twice or before connect
 
     bool isStarted() const { return m_started; }
@@ -52,8 +52,8 @@ private:
 
     QNetworkRequest m_request;
     QWebSocket m_socket;
-    AsyncChannel<Message> m_incoming;
-    AsyncChannel<bool> m_opened; // one value once open, or the connection's failure
+    Channel<Message> m_incoming;
+    Channel<bool> m_opened; // one value once open, or the connection's failure
     bool m_started = false;
     bool m_isOpen = false;
     bool m_closing = false;

@@ -4,7 +4,7 @@
 #include "foundation/records/Language.h"
 #include "foundation/Cancellation.h"
 #include "models/VoiceModelStorageService.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 #include "transcription/TranscriberRegistry.h"
 #include "transcription/TranscriptionError.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/Vault.h"
 #include "foundation/Cancellation.h"
 #include "platform/crash/CrashReporter.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionThreads.h"
 

@@ -1,7 +1,8 @@
 #include "transcription/sdk/SdkTranscribers.h"
+#include "foundation/async/Detach.h"
 
 #include "foundation/Log.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 #include "transcription/sdk/SdkEngine.h"
 
 namespace sonavra {
@@ -17,7 +18,7 @@ RealtimeSegment liveSegment(QString text, bool isFinal)
 
 struct Emitter
 {
-    AsyncChannel<RealtimeSegment> output;
+    Channel<RealtimeSegment> output;
     std::shared_ptr<VocabularyCorrecting> vocabulary;
     QStringList words;
     QString lastConfirmed;
@@ -37,7 +38,7 @@ struct Emitter
     }
 };
 
-QCoro::Task<void> runRealtime(SdkEngine *engine, Model model, AsyncChannel<Samples> input, TranscriptionConfig config,
+QCoro::Task<void> runRealtime(SdkEngine *engine, Model model, Channel<Samples> input, TranscriptionConfig config,
                               Emitter emitter)
 {
     try {
@@ -112,12 +113,12 @@ SdkRealtimeTranscriber::SdkRealtimeTranscriber(SdkEngine *engine, std::shared_pt
 {
 }
 
-AsyncChannel<RealtimeSegment> SdkRealtimeTranscriber::transcribe(const Model &model, AsyncChannel<Samples> samples,
+Channel<RealtimeSegment> SdkRealtimeTranscriber::transcribe(const Model &model, Channel<Samples> samples,
                                                                  TranscriptionConfig config)
 {
-    AsyncChannel<RealtimeSegment> output;
+    Channel<RealtimeSegment> output;
     Emitter emitter{output, m_vocabulary, config.vocabulary, {}};
-    runRealtime(m_engine, model, samples, config, emitter);
+    detach(runRealtime(m_engine, model, samples, config, emitter), QStringLiteral("on-device realtime transcription"));
     return output;
 }
 

@@ -32,7 +32,7 @@ public:
     explicit SdkRealtimeTranscriber(SdkEngine *engine = nullptr,
                                     std::shared_ptr<VocabularyCorrecting> vocabulary = nullptr);
 
-    AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
+    Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
                                             TranscriptionConfig config) override;
 
 private:

@@ -6,7 +6,7 @@
 #include "foundation/Cancellation.h"
 #include "platform/speechsdk/GgmlModelFile.h"
 #include "platform/speechsdk/ProcessorBudget.h"
-#include "foundation/OffThread.h"
+#include "foundation/async/RunOn.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionThreads.h"
 

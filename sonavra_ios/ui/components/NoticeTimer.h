@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/Clock.h"
+#include "foundation/async/Clock.h"
 
 #include <QObject>
 #include <QString>

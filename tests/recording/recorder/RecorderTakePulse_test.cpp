@@ -126,7 +126,7 @@ TEST_F(RecorderTake, TheIdleSessionIsReleasedAfterTheTimeout)
     EXPECT_EQ(rig.timing.sleeping(), 0); // no timer while recording
     await(rig.recorder->stopRecording(true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.sleeping() == 1; }, 2000));
-    EXPECT_EQ(rig.timing.requested.last(), std::chrono::milliseconds(5000));
+    EXPECT_EQ(rig.timing.slept.last(), std::chrono::milliseconds(5000));
     rig.timing.advance(std::chrono::milliseconds(4000));
     QTest::qWait(50);
     EXPECT_TRUE(rig.recorder->hasCaptureSession());

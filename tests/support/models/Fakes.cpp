@@ -10,49 +10,6 @@
 
 namespace sonavra::test {
 
-class ManualClock::Handle : public Clock::Timer
-{
-public:
-    explicit Handle(std::shared_ptr<Entry> entry) : m_entry(std::move(entry)) {}
-    ~Handle() override { m_entry->alive = false; }
-
-private:
-    std::shared_ptr<Entry> m_entry;
-};
-
-std::unique_ptr<Clock::Timer> ManualClock::schedule(std::chrono::milliseconds delay, std::function<void()> callback)
-{
-    auto entry = std::make_shared<Entry>(Entry{m_now + delay, std::move(callback)});
-    m_entries.emplace(entry->due, entry);
-    return std::make_unique<Handle>(entry);
-}
-
-void ManualClock::advance(std::chrono::milliseconds by)
-{
-    const auto until = m_now + by;
-    for (;;) {
-        auto it = m_entries.begin();
-        while (it != m_entries.end() && !it->second->alive)
-            it = m_entries.erase(it);
-        if (it == m_entries.end() || it->first > until)
-            break;
-        const auto entry = it->second;
-        m_entries.erase(it);
-        m_now = entry->due;
-        entry->alive = false;
-        entry->callback();
-    }
-    m_now = until;
-}
-
-int ManualClock::pending() const
-{
-    int count = 0;
-    for (const auto &[due, entry] : m_entries)
-        count += entry->alive ? 1 : 0;
-    return count;
-}
-
 QCoro::Task<void> FakeStore::downloadModelFile(Model model, Progress progress, CancelToken cancel)
 {
     co_await run(std::move(model), false, std::move(progress), std::move(cancel));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Net.h"
-#include "models/Clock.h"
+#include "support/ManualClock.h"
 #include "models/ModelServices.h"
 #include "models/VoiceModelStore.h"
 
@@ -17,27 +17,6 @@
 #include <optional>
 
 namespace sonavra::test {
-
-// Time that moves only when the test says so.
-class ManualClock : public Clock
-{
-public:
-    std::unique_ptr<Timer> schedule(std::chrono::milliseconds delay, std::function<void()> callback) override;
-    void advance(std::chrono::milliseconds by);
-    std::chrono::milliseconds now() const { return m_now; }
-    int pending() const;
-
-private:
-    struct Entry
-    {
-        std::chrono::milliseconds due;
-        std::function<void()> callback;
-        bool alive = true;
-    };
-    class Handle;
-    std::chrono::milliseconds m_now{0};
-    std::multimap<std::chrono::milliseconds, std::shared_ptr<Entry>> m_entries;
-};
 
 // Language-model lists the test sets; records saves and deletions.
 class FakeSources : public LanguageModelSources

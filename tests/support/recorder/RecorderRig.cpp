@@ -2,7 +2,7 @@
 
 #include "recording/audio/AudioProcessor.h"
 #include "shell/bridge/SharedAudioFile.h"
-#include "recording/recorder/Attempt.h"
+#include "foundation/async/CoAwait.h"
 #include "support/PulseInput.h"
 #include "support/ScriptedStream.h"
 
@@ -31,7 +31,7 @@ QCoro::Task<Transcript> LoudnessTranscriber::transcribe(const Model &, Samples s
         co_await attempt(std::move(held));
     }
     // A cancelled take answers with nothing instead of throwing: the pipeline's caller decides
-    // from the token (a throw out of the pipeline's try block trips a GCC 12 coroutine bug).
+    // from the token (rule 2 of foundation/async/CoAwait.h).
     if (cancel.isCancelled())
         co_return Transcript::empty();
     double energy = 0;
@@ -44,12 +44,12 @@ QCoro::Task<Transcript> LoudnessTranscriber::transcribe(const Model &, Samples s
     co_return t;
 }
 
-AsyncChannel<RealtimeSegment> CountingRealtimeTranscriber::transcribe(const Model &, AsyncChannel<Samples> samples,
+Channel<RealtimeSegment> CountingRealtimeTranscriber::transcribe(const Model &, Channel<Samples> samples,
                                                                      TranscriptionConfig)
 {
     ++sessions;
-    AsyncChannel<RealtimeSegment> out;
-    [](AsyncChannel<Samples> in, AsyncChannel<RealtimeSegment> out) -> QCoro::Task<void> {
+    Channel<RealtimeSegment> out;
+    [](Channel<Samples> in, Channel<RealtimeSegment> out) -> QCoro::Task<void> {
         int buffers = 0;
         for (;;) {
             std::optional<Samples> buffer = co_await in.next();
@@ -104,24 +104,6 @@ QCoro::Task<void> FakeModels::releaseResidentVoiceModel()
     co_return;
 }
 
-QCoro::Task<void> SteppedTiming::sleep(std::chrono::milliseconds duration, CancelToken cancel)
-{
-    requested.append(duration);
-    const auto deadline = m_now + duration;
-    ++m_sleeping;
-    try {
-        while (m_now < deadline)
-        {
-            if (cancel.isCancelled())
-                throw CancelledError();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        }
-    } catch (...) {
-        --m_sleeping;
-        throw;
-    }
-    --m_sleeping;
-}
 
 Mode localMode(const QString &key, const QString &modelId, bool realtime, const QString &language)
 {
@@ -234,6 +216,7 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs,
             if (task.id == id)
                 task.ended = true;
     };
+    timing.sleeps = ManualClock::Sleeps::untilAdvanced;
     env.timing = &timing;
     env.containerPath = container;
     recorder = std::make_unique<Recorder>(std::move(c), env);

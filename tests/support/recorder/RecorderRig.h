@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ManualClock.h"
+
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "recording/audio/AudioCaptureEngine.h"
@@ -39,7 +41,7 @@ public:
 class CountingRealtimeTranscriber : public RealtimeTranscribing
 {
 public:
-    AsyncChannel<RealtimeSegment> transcribe(const Model &model, AsyncChannel<Samples> samples,
+    Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
                                             TranscriptionConfig config) override;
     int sessions = 0;
 };
@@ -74,21 +76,6 @@ public:
     QSet<QString> cloudIds;
     QStringList prepared;
     int releases = 0;
-};
-
-// Monotonic time whose sleeps wait until the test moves the clock past them.
-class SteppedTiming : public Timing
-{
-public:
-    std::chrono::nanoseconds now() const override { return m_now; }
-    QCoro::Task<void> sleep(std::chrono::milliseconds duration, CancelToken cancel) override;
-    void advance(std::chrono::milliseconds by) { m_now += by; }
-    int sleeping() const { return m_sleeping; }
-    QList<std::chrono::milliseconds> requested;
-
-private:
-    std::chrono::nanoseconds m_now{0};
-    int m_sleeping = 0;
 };
 
 Mode localMode(const QString &key, const QString &modelId, bool realtime = false, const QString &language = "en");
@@ -131,7 +118,7 @@ struct RecorderRig
     std::shared_ptr<CountingRealtimeTranscriber> realtime = std::make_shared<CountingRealtimeTranscriber>();
     std::shared_ptr<ScriptedLLM> llm = std::make_shared<ScriptedLLM>();
     std::unique_ptr<TranscriptionPipeline> pipeline;
-    SteppedTiming timing;
+    ManualClock timing; // sleeps wait until the test moves it past them
     bool appActive = true;
     bool microphone = true;
     bool cloudAllowed = true;

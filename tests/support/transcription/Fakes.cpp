@@ -1,7 +1,7 @@
 #include "support/transcription/Fakes.h"
 
 #include "foundation/Cancellation.h"
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/Channel.h"
 #include "support/ScriptedStream.h"
 
 #include <QMutex>
@@ -11,19 +11,6 @@
 #include <memory>
 
 namespace sonavra::test {
-
-QCoro::Task<void> ManualTiming::sleep(std::chrono::milliseconds duration, CancelToken cancel)
-{
-    sleeps.append(duration);
-    if (cancel.isCancelled())
-        throw CancelledError();
-    if (!holdSleeps) {
-        current += duration;
-        co_return;
-    }
-    // Held until cancelled: the day-long timer never runs out within a test.
-    co_await sleepOnTimer(std::chrono::hours(24), cancel);
-}
 
 QCoro::Task<void> ScriptedBatchTranscriber::prewarm(const Model &model, CancelToken)
 {

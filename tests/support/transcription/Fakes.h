@@ -4,7 +4,7 @@
 
 #include "language-models/LLMStreaming.h"
 #include "recording/audio/AudioFileReader.h"
-#include "transcription/Timing.h"
+#include "support/ManualClock.h"
 #include "transcription/TranscriptionFormatting.h"
 #include "transcription/Transcribing.h"
 
@@ -19,19 +19,6 @@
 #include <optional>
 
 namespace sonavra::test {
-
-// Monotonic time moved by hand. A sleep either completes at once (advancing the clock by its
-// duration) or, with holdSleeps, waits until cancelled.
-class ManualTiming : public Timing
-{
-public:
-    std::chrono::nanoseconds now() const override { return current; }
-    QCoro::Task<void> sleep(std::chrono::milliseconds duration, CancelToken cancel) override;
-
-    std::chrono::nanoseconds current{0};
-    bool holdSleeps = false;
-    QList<std::chrono::milliseconds> sleeps;
-};
 
 // A batch transcriber driven by a function; records its calls.
 class ScriptedBatchTranscriber : public BatchTranscribing

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/screens/ScreenRig.h"
-#include "support/models/Fakes.h"
+#include "support/ManualClock.h"
 
 #include <QImage>
 #include <QQuickItem>

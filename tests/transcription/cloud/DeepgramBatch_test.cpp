@@ -55,7 +55,7 @@ protected:
         return {};
     }
 
-    ManualTiming timing;
+    ManualClock timing;
 };
 
 TEST_F(DeepgramBatchTest, SendsTheKeyTheAudioAndTheQueryOfTheModel)
@@ -132,7 +132,7 @@ TEST_F(DeepgramBatchTest, ServerErrorsAreRetriedOthersAreNot)
     peer->enqueue("/v1/listen", HttpPeer::Response::json(500, "{}"));
     peer->on("/v1/listen", HttpPeer::Response::json(200, cloudFixture("deepgram_answer.json")));
     EXPECT_EQ(run(Model::deepgramNova3(), configOf("en")).text, "hello world");
-    EXPECT_EQ(timing.sleeps, (QList<std::chrono::milliseconds>{2s, 4s}));
+    EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{2s, 4s}));
 
     peer->on("/v1/listen", HttpPeer::Response::json(401, "{\"err_code\":\"INVALID_AUTH\"}"));
     EXPECT_EQ(failure(), TranscriptionError::http(401));

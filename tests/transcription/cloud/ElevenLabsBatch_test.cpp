@@ -57,7 +57,7 @@ protected:
         return parseForm(sent.body, sent.header("content-type"));
     }
 
-    ManualTiming timing;
+    ManualClock timing;
 };
 
 TEST_F(ElevenLabsBatchTest, PostsTheFormWithTheIdentificationHeaders)
@@ -142,7 +142,7 @@ TEST_F(ElevenLabsBatchTest, Failures)
     peer->enqueue(kPath, HttpPeer::Response::json(503, "{}"));
     peer->on(kPath, HttpPeer::Response::json(200, R"({"text":"third time"})"));
     EXPECT_EQ(run(wavModel(), configOf("en")).text, "third time");
-    EXPECT_EQ(timing.sleeps, (QList<std::chrono::milliseconds>{2s, 4s}));
+    EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{2s, 4s}));
     const auto attempts = peer->requests();
     ASSERT_EQ(attempts.size(), 3);
     EXPECT_EQ(attempts[0].body, attempts[2].body); // built once

@@ -43,7 +43,7 @@ protected:
         throw std::runtime_error("no failure");
     }
 
-    ManualTiming timing;
+    ManualClock timing;
 };
 
 TEST_F(MakerAPIKeysTest, PostsToTheKeyPathWithTheIdentificationHeaders)
@@ -59,7 +59,7 @@ TEST_F(MakerAPIKeysTest, PostsToTheKeyPathWithTheIdentificationHeaders)
     const QJsonObject headers = golden.value("headers").toObject();
     for (auto it = headers.begin(); it != headers.end(); ++it)
         EXPECT_EQ(sent.header(it.key().toUtf8()), it.value().toString().toUtf8()) << it.key().toStdString();
-    EXPECT_TRUE(timing.sleeps.isEmpty());
+    EXPECT_TRUE(timing.slept.isEmpty());
 }
 
 TEST_F(MakerAPIKeysTest, WithoutADeployedSigningKeyTheSignatureIsLeftOut)
@@ -88,13 +88,13 @@ TEST_F(MakerAPIKeysTest, RateLimitsFailAtOnce)
         root.setPath({});
         endpoints.makerAPI = root;
         CloudEndpoints::setCurrent(endpoints);
-        timing.sleeps.clear();
+        timing.slept.clear();
         peer->on(MakerAPIKeys::deepgramPath, HttpPeer::Response::json(status, "{}"));
         const auto error = failure<APIKeyRequestError>();
         EXPECT_EQ(error.kind(), APIKeyRequestError::rateLimited) << status;
         EXPECT_EQ(error.localizedDescription(), "Too many requests. Please try again in a moment.");
         EXPECT_EQ(peer->requests().size(), 1);
-        EXPECT_TRUE(timing.sleeps.isEmpty());
+        EXPECT_TRUE(timing.slept.isEmpty());
     }
 }
 
@@ -104,18 +104,18 @@ TEST_F(MakerAPIKeysTest, ServerErrorsAreTriedAgainAfterOneAndTwoSeconds)
     peer->enqueue(MakerAPIKeys::n3Path, HttpPeer::Response::json(502, "oops"));
     serveKeys("third");
     EXPECT_EQ(request(MakerAPIKeys::n3Path), "third");
-    EXPECT_EQ(timing.sleeps, (QList<std::chrono::milliseconds>{1s, 2s}));
+    EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{1s, 2s}));
 }
 
 TEST_F(MakerAPIKeysTest, AnAnswerWithoutAKeyIsAnInvalidResponseAfterAllAttempts)
 {
     for (const QByteArray &body : {QByteArray("{\"token\":\"x\"}"), QByteArray("not json"), QByteArray("{\"key\":5}")}) {
         peer->on(MakerAPIKeys::vantorPath, HttpPeer::Response::json(200, body));
-        timing.sleeps.clear();
+        timing.slept.clear();
         const auto error = failure<APIKeyRequestError>(MakerAPIKeys::vantorPath);
         EXPECT_EQ(error.kind(), APIKeyRequestError::invalidResponse) << body.toStdString();
         EXPECT_EQ(error.localizedDescription(), "Something went wrong. Please try again.");
-        EXPECT_EQ(timing.sleeps.size(), 2);
+        EXPECT_EQ(timing.slept.size(), 2);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(MakerAPIKeysTest, PlainTextToAnotherMachineIsRefused)
 
 TEST(CachedAPIKeyTest, KeepsTheKeyForEightHoursAndKeepsStateOnFailure)
 {
-    ManualTiming timing;
+    ManualClock timing;
     int fetches = 0;
     bool fail = false;
     CachedAPIKey cached(
@@ -165,7 +165,7 @@ TEST(CachedAPIKeyTest, KeepsTheKeyForEightHoursAndKeepsStateOnFailure)
 
 TEST(CachedAPIKeyTest, OverlappingCallsShareOneFetch)
 {
-    ManualTiming timing;
+    ManualClock timing;
     int fetches = 0;
     CachedAPIKey cached(
         [&]() -> QCoro::Task<QString> {

@@ -73,7 +73,7 @@ struct Outcome {
     bool otherError = false;
 };
 
-QCoro::Task<Outcome> collect(AsyncChannel<RealtimeSegment> output, int stopAfter = -1)
+QCoro::Task<Outcome> collect(Channel<RealtimeSegment> output, int stopAfter = -1)
 {
     Outcome outcome;
     try {
@@ -129,7 +129,7 @@ protected:
     }
 
     SocketPeer sockets;
-    ManualTiming timing;
+    ManualClock timing;
 };
 
 TEST_F(RealtimeTest, DeepgramStreamsPcmAndReadsInterimAndFinalResults)
@@ -150,7 +150,7 @@ TEST_F(RealtimeTest, DeepgramStreamsPcmAndReadsInterimAndFinalResults)
     config.language = "en";
     for (int i = 0; i < 30; ++i)
         config.vocabulary << QStringLiteral("t%1").arg(i);
-    AsyncChannel<Samples> samples;
+    Channel<Samples> samples;
     samples.yield({0.0f, 0.5f, -1.0f, 1.5f});
     samples.yield({-2.0f, 0.25f});
     samples.finish();
@@ -166,7 +166,7 @@ TEST_F(RealtimeTest, DeepgramStreamsPcmAndReadsInterimAndFinalResults)
     EXPECT_EQ(sockets.frames[0].data, QByteArray::fromHex("0000ff3f0180ff7f")); // 0, 16383, -32767, 32767
     EXPECT_EQ(sockets.frames[1].data, QByteArray::fromHex("0180ff1f"));         // -32767, 8191
     EXPECT_FALSE(sockets.frames[2].isBinary);
-    EXPECT_EQ(timing.sleeps, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(1500)}));
+    EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(1500)}));
 }
 
 TEST_F(RealtimeTest, AnUndecodableFrameIsSkippedAndTheRestArrives)
@@ -181,7 +181,7 @@ TEST_F(RealtimeTest, AnUndecodableFrameIsSkippedAndTheRestArrives)
             client->close(QWebSocketProtocol::CloseCodeNormal);
         }
     };
-    AsyncChannel<Samples> samples;
+    Channel<Samples> samples;
     samples.finish(); // an empty take still sends CloseStream
     DeepgramRealtimeTranscriber transcriber(timing);
     LogCapture log;
@@ -200,7 +200,7 @@ TEST_F(RealtimeTest, ADroppedConnectionFailsAfterTheTextThatArrived)
             QTimer::singleShot(20, client, [client] { client->abort(); });
         }
     };
-    AsyncChannel<Samples> samples;
+    Channel<Samples> samples;
     samples.yield({0.1f});
     QTimer::singleShot(300, [samples] { samples.finish(); });
     DeepgramRealtimeTranscriber transcriber(timing);
@@ -216,7 +216,7 @@ TEST_F(RealtimeTest, StoppingTheConsumerClosesTheSocketNormally)
         if (frame.isBinary)
             client->sendTextMessage(deepgramResult("first", false, 0.0, 1.0));
     };
-    AsyncChannel<Samples> samples;
+    Channel<Samples> samples;
     samples.yield({0.1f});
     DeepgramRealtimeTranscriber transcriber(timing);
     const Outcome outcome = await(collect(transcriber.transcribe(Model::deepgramNova3(), samples, {}), 1));
@@ -228,7 +228,7 @@ TEST_F(RealtimeTest, StoppingTheConsumerClosesTheSocketNormally)
 TEST_F(RealtimeTest, AKeyFailureEndsTheStreamBeforeAnySocket)
 {
     peer->on(MakerAPIKeys::deepgramPath, HttpPeer::Response::json(429, "{}"));
-    AsyncChannel<Samples> samples;
+    Channel<Samples> samples;
     DeepgramRealtimeTranscriber transcriber(timing);
     const Outcome outcome = await(collect(transcriber.transcribe(Model::deepgramNova3(), samples, {})));
     EXPECT_EQ(outcome.error, TranscriptionError(TranscriptionError::unknown));
@@ -245,7 +245,7 @@ protected:
         TranscriptionConfig config;
         config.language = "en-US";
         config.vocabulary = {"Sonavra", QString(21, u'x'), "C++ Qt"};
-        AsyncChannel<Samples> samples;
+        Channel<Samples> samples;
         samples.yield({0.5f, -0.5f});
         // The take ends once the peer has answered the audio.
         QTimer::singleShot(200, [samples] { samples.finish(); });
@@ -256,7 +256,7 @@ protected:
 
 TEST_F(ElevenLabsRealtimeTest, SendsJsonAudioCommitsAndWaitsForTheCommittedText)
 {
-    timing.holdSleeps = true; // only the committed transcript ends the wait
+    timing.sleeps = ManualClock::Sleeps::held; // only the committed transcript ends the wait
     LogCapture log;
     const Outcome outcome = run([](QWebSocket *client, const SocketPeer::Frame &frame) {
         const QJsonObject message = QJsonDocument::fromJson(frame.data).object();
@@ -291,7 +291,7 @@ TEST_F(ElevenLabsRealtimeTest, TextNeverConfirmedWithinTheBoundIsKeptAsFinal)
     });
     EXPECT_FALSE(outcome.error);
     EXPECT_EQ(outcome.segments, (QList<RealtimeSegment>{segment("last words", false), segment("last words", true)}));
-    EXPECT_EQ(timing.sleeps, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(10000)}));
+    EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(10000)}));
 }
 
 TEST_F(ElevenLabsRealtimeTest, MalformedMessagesAreSkipped)

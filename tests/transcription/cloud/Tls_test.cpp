@@ -35,7 +35,7 @@ TEST_F(CloudPeerTest, DeepgramOverTlsTrustsTheCertificateAuthorityGivenToTheSess
     model.supportsOpus = false;
     TranscriptionConfig config;
     config.language = "en";
-    ManualTiming timing;
+    ManualClock timing;
 
     // Without the CA the certificate is refused and nothing is sent in the clear.
     {

@@ -41,7 +41,7 @@ protected:
     }
 
     CachedAPIKey key;
-    ManualTiming timing;
+    ManualClock timing;
 };
 
 TEST_F(VantorLegacyTest, SendsTheWholeTakeAsBase64Wav)
@@ -90,7 +90,7 @@ TEST_F(VantorLegacyTest, RetriesServerErrorsAndMapsTheRest)
     peer->enqueue(kPath, HttpPeer::Response::json(502, "{}"));
     peer->on(kPath, HttpPeer::Response::json(200, R"({"text":"third"})"));
     EXPECT_EQ(run({}).text, "third");
-    EXPECT_EQ(timing.sleeps, (QList<std::chrono::milliseconds>{2s, 4s}));
+    EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{2s, 4s}));
 
     struct Case {
         QByteArray body;

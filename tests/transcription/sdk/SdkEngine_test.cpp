@@ -221,8 +221,8 @@ TEST_F(SdkEngineTest, RealtimeStreamGivesCumulativeFinalsAndPartials)
 {
     const Model model = installedWhisper();
     SdkRealtimeTranscriber transcriber(&engine);
-    AsyncChannel<Samples> input;
-    AsyncChannel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
+    Channel<Samples> input;
+    Channel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
     const Samples jfk = test::jfkSamples();
     for (size_t at = 0; at < 16000 * 2 && at < jfk.size(); at += 1600)
         input.yield(Samples(jfk.begin() + std::ptrdiff_t(at), jfk.begin() + std::ptrdiff_t(std::min(at + 1600, jfk.size()))));
@@ -251,8 +251,8 @@ TEST_F(SdkEngineTest, RealtimeStreamGivesCumulativeFinalsAndPartials)
 TEST_F(SdkEngineTest, RealtimeStreamFailsWithTheLoadError)
 {
     SdkRealtimeTranscriber transcriber(&engine);
-    AsyncChannel<Samples> input;
-    AsyncChannel<RealtimeSegment> output =
+    Channel<Samples> input;
+    Channel<RealtimeSegment> output =
         transcriber.transcribe(sdkModel("nvidia_parakeet-v3_494MB", "sdk-parakeet"), input, TranscriptionConfig{});
     auto drain = [&]() -> QCoro::Task<void> {
         while (co_await output.next()) {

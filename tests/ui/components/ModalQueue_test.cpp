@@ -1,6 +1,6 @@
 #include "ui/components/ModalQueue.h"
 
-#include "tests/ui/components/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 

@@ -3,7 +3,7 @@
 #include "ui/tutorials/StepPlayer.h"
 #include "ui/tutorials/TutorialColors.h"
 
-#include "support/models/Fakes.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/tutorials/StepPlayer.h"
 
-#include "support/models/Fakes.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 

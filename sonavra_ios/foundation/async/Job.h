@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/Cancellation.h"
-#include "recording/recorder/Attempt.h"
+#include "foundation/async/CoAwait.h"
+#include "foundation/async/Detach.h"
 
-#include <QMetaObject>
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
@@ -16,18 +16,20 @@
 
 namespace sonavra {
 
-// One cancellable piece of the recorder's work held in a field: started once, cancelled through
-// its token, and awaited by any number of callers (each resumed from the event loop).
-class RecorderJob
+// A task kept in a field: started (or replaced) with a body that takes a cancellation token,
+// cancelled through that token, and awaited by any number of callers, each resumed from the
+// event loop. The body reports its own failures; one that escapes it is logged and ends the run.
+class Job
 {
 public:
     using Body = std::function<QCoro::Task<void>(CancelToken)>;
 
-    RecorderJob() = default;
-    RecorderJob(const RecorderJob &) = delete;
-    RecorderJob &operator=(const RecorderJob &) = delete;
+    Job() = default;
+    Job(const Job &) = delete;
+    Job &operator=(const Job &) = delete;
 
-    // Runs body; clears the job when it ends (unless another run replaced it meanwhile).
+    // Runs body as the current run; a run it replaces goes on (cancel it first to stop it), but
+    // waiters of this job now wait for the new one.
     void start(Body body)
     {
         auto state = std::make_shared<State>();
@@ -37,12 +39,14 @@ public:
         m_tasks.push_back(run(state));
     }
 
+    // Whether a run is current and has not ended.
     bool isSet() const { return m_state && !m_state->done; }
     void cancel() const
     {
         if (m_state)
             m_state->token.cancel();
     }
+    // The current run's token, none when no run is current.
     std::optional<CancelToken> token() const
     {
         if (!isSet())
@@ -56,7 +60,8 @@ public:
         std::shared_ptr<State> state = m_state;
         if (!state || state->done)
             co_return;
-        co_await Waiter{state.get()};
+        Waiter waiter{state.get()};
+        co_await waiter;
     }
 
 private:
@@ -79,14 +84,14 @@ private:
 
     static QCoro::Task<void> run(std::shared_ptr<State> state)
     {
-        // The bodies report their own failures; nothing may escape into the event loop. The
-        // task is made outside the co_await (GCC 12 destroys argument temporaries of a
-        // co_await expression twice).
         QCoro::Task<void> body = state->body(state->token);
-        co_await attempt(std::move(body));
+        QCoro::Task<Failure> attempting = attempt(std::move(body));
+        const Failure failure = co_await attempting;
+        if (failure)
+            logEscapedFailure(failure.error, QStringLiteral("a job"));
         state->done = true;
         for (std::coroutine_handle<> handle : std::exchange(state->waiters, {}))
-            QMetaObject::invokeMethod(&state->context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            detail::resumeLater(&state->context, handle);
     }
 
     std::shared_ptr<State> m_state;

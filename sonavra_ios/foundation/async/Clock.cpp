@@ -1,11 +1,8 @@
-#include "transcription/Timing.h"
+#include "foundation/async/Clock.h"
 
-#include "foundation/Cancellation.h"
-
-#include "foundation/AsyncChannel.h"
+#include "foundation/async/CoAwait.h"
 
 #include <QTimer>
-
 
 #include <memory>
 
@@ -13,29 +10,36 @@ namespace sonavra {
 
 namespace {
 
-class SystemTiming : public Timing
+class QtTimer : public Clock::Timer
 {
 public:
-    std::chrono::nanoseconds now() const override
+    QtTimer(std::chrono::milliseconds delay, std::function<void()> callback)
     {
-        return std::chrono::steady_clock::now().time_since_epoch();
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(callback));
+        m_timer.start(delay);
     }
 
+private:
+    QTimer m_timer;
+};
+
+class SystemClock : public Clock
+{
+public:
+    std::chrono::nanoseconds now() const override { return std::chrono::steady_clock::now().time_since_epoch(); }
+    QDateTime wallTime() const override { return QDateTime::currentDateTimeUtc(); }
     QCoro::Task<void> sleep(std::chrono::milliseconds duration, CancelToken cancel) override
     {
         return sleepOnTimer(duration, std::move(cancel));
     }
+    std::unique_ptr<Timer> schedule(std::chrono::milliseconds delay, std::function<void()> callback) override
+    {
+        return std::make_unique<QtTimer>(delay, std::move(callback));
+    }
 };
 
-} // namespace
-
-Timing &Timing::system()
-{
-    static SystemTiming timing;
-    return timing;
-}
-
-namespace {
 // Resumes the sleeper once, whichever of the timer and the cancel comes first.
 struct SleepWake {
     bool await_ready() const noexcept { return false; }
@@ -55,15 +59,21 @@ struct SleepWake {
     std::chrono::milliseconds duration;
     CancelToken cancel;
 };
+
 } // namespace
+
+Clock &Clock::system()
+{
+    static SystemClock clock;
+    return clock;
+}
 
 QCoro::Task<void> sleepOnTimer(std::chrono::milliseconds duration, CancelToken cancel)
 {
     if (cancel.isCancelled())
         throw CancelledError();
     detail::EventContext context = detail::makeEventContext();
-    // Named, not a temporary: g++ 12 can destroy temporaries of a co_await expression twice.
-    SleepWake wake{context.get(), duration, cancel};
+    SleepWake wake{context.get(), duration, cancel}; // named (rule 1 of CoAwait.h)
     co_await wake;
     if (cancel.isCancelled())
         throw CancelledError();

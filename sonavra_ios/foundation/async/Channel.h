@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/async/CoAwait.h"
+
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
@@ -15,34 +17,17 @@
 
 namespace sonavra {
 
-namespace detail {
 
-// Deleted from the event loop, never inside one of its own queued calls.
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-using EventContext = std::unique_ptr<QObject, DeleteLater>;
-inline EventContext makeEventContext() { return EventContext(new QObject); }
-
-// Resumes a suspended coroutine from the event loop of the context's thread, never inside the
-// caller's stack.
-inline void resumeLater(QObject *context, std::coroutine_handle<> handle)
-{
-    QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
-}
-
-} // namespace detail
-
-// An unbounded, single-consumer channel of values between tasks (and threads). Producers yield,
+// The one channel type: an unbounded, single-consumer channel of values between tasks (and threads). Producers yield,
 // then finish it or fail it with an error; the consumer awaits next(), which gives the values in
 // order, then std::nullopt at a normal end, or rethrows the error after the last value. Copies
 // share one stream; create it on the consumer's thread. The consumer is always resumed from its
 // thread's event loop, so producers never run consumer code inside yield().
 template<typename T>
-class AsyncChannel
+class Channel
 {
 public:
-    AsyncChannel() : m_state(std::make_shared<State>()) {}
+    Channel() : m_state(std::make_shared<State>()) {}
 
     void yield(T value) const
     {

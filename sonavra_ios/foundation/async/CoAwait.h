@@ -1,0 +1,100 @@
+#pragma once
+
+// The rules for coroutines in this code, written once; the compiler is g++ 12.
+//
+// 1. No temporary with a destructor inside a co_await expression: g++ 12 can destroy such a
+//    temporary (a task returned by a call, an awaiter, an argument) twice. Make the task or
+//    awaiter a named local first, then co_await the name:
+//        QCoro::Task<void> step = engine->start();
+//        co_await step;
+// 2. No co_await inside a try block whose locals have destructors: g++ 12 destroys them twice
+//    when an exception leaves the co_await. Await through attempt()/attemptValue() below, which
+//    hand the failure back as a value, and decide outside any try block.
+// 3. A coroutine never runs from a lambda's captures after its first suspension: the closure
+//    may be gone (Qt destroys a slot's closure once it has been called). Write a named
+//    coroutine (a function or static member) that takes its arguments by value.
+// 4. A started task is either awaited or handed to detach() (async/Detach.h), which logs what
+//    escapes it; a task kept in a field is a Job (async/Job.h).
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace sonavra {
+
+// Awaits a task and hands back its failure instead of throwing it (rule 2).
+struct Failure
+{
+    std::exception_ptr error; // none when the task succeeded
+    explicit operator bool() const { return bool(error); }
+};
+
+inline QCoro::Task<Failure> attempt(QCoro::Task<void> task)
+{
+    Failure failure;
+    try {
+        co_await task;
+    } catch (...) {
+        failure.error = std::current_exception();
+    }
+    co_return failure;
+}
+
+template<typename T>
+struct Attempted
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+template<typename T>
+QCoro::Task<Attempted<T>> attemptValue(QCoro::Task<T> task)
+{
+    Attempted<T> out;
+    try {
+        out.value.emplace(co_await task);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    co_return out;
+}
+
+// Hands a failure to `handle` as a std::exception (an unknown one as runtime_error).
+inline void rethrowInto(std::exception_ptr failure, const std::function<void(const std::exception &)> &handle)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        handle(error);
+    } catch (...) {
+        handle(std::runtime_error("unknown failure"));
+    }
+}
+
+namespace detail {
+
+// Deleted from the event loop, never inside one of its own queued calls.
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+using EventContext = std::unique_ptr<QObject, DeleteLater>;
+inline EventContext makeEventContext() { return EventContext(new QObject); }
+
+// Resumes a suspended coroutine from the event loop of the context's thread, never inside the
+// caller's stack.
+inline void resumeLater(QObject *context, std::coroutine_handle<> handle)
+{
+    QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+} // namespace detail
+
+} // namespace sonavra

@@ -1,0 +1,153 @@
+// The async kit: unawaited tasks that fail are logged, a job is awaited, cancelled and replaced,
+// the manual clock runs what falls due.
+#include "foundation/async/Detach.h"
+#include "foundation/async/Job.h"
+
+#include "support/Await.h"
+#include "support/ManualClock.h"
+
+#include <QCoroTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace sonavra;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList *g_lines = nullptr;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (g_lines)
+        g_lines->append(text);
+}
+
+class LogCapture
+{
+public:
+    LogCapture() : m_previous(qInstallMessageHandler(capture)) { g_lines = &lines; }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        g_lines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    QtMessageHandler m_previous;
+};
+
+QCoro::Task<void> failAfter(std::chrono::milliseconds delay, bool cancelled)
+{
+    co_await QCoro::sleepFor(delay);
+    if (cancelled)
+        throw CancelledError();
+    throw std::runtime_error("disk on fire");
+}
+
+QCoro::Task<void> waitForCancel(CancelToken cancel, int *ended)
+{
+    while (!cancel.isCancelled())
+        co_await QCoro::sleepFor(2ms);
+    ++*ended;
+}
+
+} // namespace
+
+TEST(DetachTest, AFailureOfATaskNobodyAwaitsIsLoggedUnderItsName)
+{
+    LogCapture log;
+    detach(failAfter(1ms, false), QStringLiteral("the probe"));
+    detach(failAfter(1ms, true), QStringLiteral("the cancelled probe"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.join('\n').contains("the probe"); }, 2000));
+    QTest::qWait(20);
+    const QString all = log.lines.join('\n');
+    EXPECT_TRUE(all.contains("disk on fire")) << all.toStdString();
+    EXPECT_FALSE(all.contains("the cancelled probe")) << all.toStdString();
+}
+
+TEST(JobTest, WaitersResumeWhenTheRunEndsAndCancelReachesTheBody)
+{
+    Job job;
+    int ended = 0;
+    EXPECT_FALSE(job.isSet());
+    test::await(job.wait()); // nothing running: returns at once
+    job.start([&](CancelToken cancel) { return waitForCancel(cancel, &ended); });
+    EXPECT_TRUE(job.isSet());
+    ASSERT_TRUE(job.token().has_value());
+    QCoro::Task<void> first = job.wait();
+    QCoro::Task<void> second = job.wait();
+    job.cancel();
+    test::await(std::move(first));
+    test::await(std::move(second));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(job.isSet());
+    EXPECT_FALSE(job.token().has_value());
+}
+
+TEST(JobTest, AReplacedRunGoesOnAndWaitersFollowTheNewOne)
+{
+    Job job;
+    int ended = 0;
+    job.start([&](CancelToken cancel) { return waitForCancel(cancel, &ended); });
+    const CancelToken old = *job.token();
+    job.start([&](CancelToken cancel) { return waitForCancel(cancel, &ended); });
+    job.cancel();
+    test::await(job.wait());
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(old.isCancelled());
+    old.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 2000));
+}
+
+TEST(ManualClockTest, AdvanceRunsWhatFallsDueInTimeOrder)
+{
+    test::ManualClock clock;
+    QStringList ran;
+    auto late = clock.schedule(300ms, [&] { ran << "late"; });
+    auto early = clock.schedule(100ms, [&] {
+        ran << "early";
+        // Scheduled while advancing, due within this advance: it runs too.
+        static std::unique_ptr<Clock::Timer> again;
+        again = clock.schedule(50ms, [&] { ran << "again"; });
+    });
+    auto dropped = clock.schedule(200ms, [&] { ran << "dropped"; });
+    dropped.reset();
+    EXPECT_EQ(clock.pending(), 2);
+    clock.advance(250ms);
+    EXPECT_EQ(ran, (QStringList{"early", "again"}));
+    EXPECT_EQ(clock.now(), 250ms);
+    clock.advance(100ms);
+    EXPECT_EQ(ran, (QStringList{"early", "again", "late"}));
+    EXPECT_EQ(clock.wallTime(), clock.wallStart.addMSecs(350));
+}
+
+TEST(ManualClockTest, SleepsPassWaitForTheTestOrAreHeldUntilCancelled)
+{
+    test::ManualClock clock;
+    test::await(clock.sleep(2s, {}));
+    EXPECT_EQ(clock.now(), 2s);
+
+    clock.sleeps = test::ManualClock::Sleeps::untilAdvanced;
+    bool woke = false;
+    auto waiting = [&]() -> QCoro::Task<void> {
+        co_await clock.sleep(1s, {});
+        woke = true;
+    };
+    QCoro::Task<void> sleeper = waiting();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.sleeping() == 1; }, 2000));
+    QTest::qWait(20);
+    EXPECT_FALSE(woke);
+    clock.advance(1s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woke; }, 2000));
+
+    clock.sleeps = test::ManualClock::Sleeps::held;
+    CancelToken cancel;
+    QTimer::singleShot(10, [cancel] { cancel.cancel(); });
+    EXPECT_THROW(test::await(clock.sleep(1s, cancel)), CancelledError);
+    EXPECT_EQ(clock.slept, (QList<std::chrono::milliseconds>{2s, 1s, 1s}));
+}
