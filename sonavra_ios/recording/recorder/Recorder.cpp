@@ -162,7 +162,7 @@ void Recorder::endBackgroundTask()
 
 void Recorder::setError(std::optional<RecordingError> error)
 {
-    if (m_error == error)
+    if (m_error == error && (!error || m_error->cause() == error->cause()))
         return;
     m_error = error;
     emit errorChanged();
