@@ -35,6 +35,8 @@
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 namespace sonavra {
 
@@ -115,6 +117,8 @@ bool SonavraApp::show()
     StateRegistry::set(stateObjects());
     if (m_options.showWindow) {
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        // The screens' modules are compiled in, their QML under qrc:/Sonavra/<Area>.
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
         bool failed = false;
         // Only for this load: the engine outlives the local the connection writes to.
         const QMetaObject::Connection watch = connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed,

@@ -5,6 +5,7 @@
 #include "foundation/async/Detach.h"
 #include "shell/app/LaunchRequest.h"
 #include "shell/app/SingleInstance.h"
+#include "shell/bridge/SharedAudioCleanup.h"
 #include "foundation/PrivateFiles.h"
 #include "platform/notify/NotifyCenter.h"
 
@@ -114,6 +115,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     sonavra::PrivateFiles::tightenAppFoldersOnce();
+    // Copies a share left behind when its hand-over failed; a fresh one may be this start's own.
+    sonavra::SharedAudioFile::removeStaleCopies(*container);
 
     sonavra::SonavraApp app;
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });

@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <coroutine>
 #include <vector>
 
@@ -447,6 +449,30 @@ QCoro::Task<DataResult> fetch(QUrl url, std::chrono::milliseconds timeout)
     request.url = std::move(url);
     request.timeout = timeout;
     co_return co_await current.data(std::move(request));
+}
+
+bool allowsPlainHttp(const QString &host)
+{
+    QString bare = host.toLower();
+    if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
+        bare = bare.mid(1, bare.size() - 2);
+    if (bare.endsWith(QLatin1Char('.')))
+        bare.chop(1);
+    if (bare.isEmpty())
+        return false;
+    const QHostAddress address(bare);
+    if (address.isNull())
+        return !bare.contains(QLatin1Char('.')) || bare.endsWith(QLatin1String(".local"));
+    if (address.isLoopback() || address.isLinkLocal())
+        return true;
+    static const QList<QPair<QHostAddress, int>> privateNetworks = {
+        QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
+        QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
+        QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
+        QHostAddress::parseSubnet(QStringLiteral("fc00::/7")),
+    };
+    return std::any_of(privateNetworks.cbegin(), privateNetworks.cend(),
+                       [&](const QPair<QHostAddress, int> &subnet) { return address.isInSubnet(subnet); });
 }
 
 } // namespace sonavra::Net

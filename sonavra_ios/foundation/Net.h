@@ -142,6 +142,11 @@ private:
 // A plain GET through the current session's data operation.
 QCoro::Task<DataResult> fetch(QUrl url, std::chrono::milliseconds timeout = kDefaultTimeout);
 
+// Whether plain http may carry a request to the host: this machine, the local network
+// (RFC 1918, unique-local and link-local addresses) and single-label or ".local" names, which
+// is where users run their own model servers. Anything else needs https.
+bool allowsPlainHttp(const QString &host);
+
 // The status of a finished or started reply: the HTTP status code, -1 when not HTTP.
 int statusOf(const QNetworkReply *reply);
 

@@ -68,11 +68,11 @@ std::optional<QList<ListItem>> decodeList(const QByteArray &body, const QString 
 } // namespace
 
 namespace {
-// The body of a model list answered with 200; none for any other status, plain http to
-// anything but loopback, or a failed request.
+// The body of a model list answered with 200; none for any other status, plain http outside
+// this machine and the local network, or a failed request.
 QCoro::Task<std::optional<QByteArray>> fetchModelList(const Net::Request &request, const QString &failure)
 {
-    if (request.url.scheme() != QLatin1String("https") && !LLMStreamer::isLoopbackHost(request.url.host()))
+    if (request.url.scheme() != QLatin1String("https") && !Net::allowsPlainHttp(request.url.host()))
         co_return std::nullopt;
     const Net::Session session = Net::session();
     Net::DataResult result;

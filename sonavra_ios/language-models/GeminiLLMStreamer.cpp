@@ -78,11 +78,11 @@ std::optional<QString> GeminiLLMStreamer::chunkText(const StreamResponse &chunk)
     return text;
 }
 
-HeaderList GeminiLLMStreamer::headers(const std::optional<QString> &apiKey)
+HeaderList GeminiLLMStreamer::headers(const std::optional<QString> &)
 {
-    if (!apiKey)
-        return {};
-    return {{"x-goog-api-key", apiKey->toUtf8()}};
+    // What an endpoint of this format needs travels in its completion URL; a stored key would
+    // otherwise reach whatever host the URL names, the maker's service by default.
+    return {};
 }
 
 StreamJob GeminiLLMStreamer::makeJob(const QString &modelName, const std::optional<QString> &apiKey,
@@ -96,7 +96,7 @@ StreamJob GeminiLLMStreamer::makeJob(const QString &modelName, const std::option
     job.body = body.toJson();
     job.headers = headers(apiKey);
     job.queryItems = {{"alt", "sse"}};
-    job.carriesKey = apiKey.has_value();
+    job.carriesKey = false;
     job.decodeChunk = textChunkDecoder<StreamResponse>(&chunkText);
     return job;
 }

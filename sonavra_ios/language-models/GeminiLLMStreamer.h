@@ -49,7 +49,7 @@ struct GeminiLLMStreamer : LLMStreaming
     // The texts of the first candidate's parts joined; nothing without candidates, content
     // or parts.
     static std::optional<QString> chunkText(const StreamResponse &chunk);
-    // The user's own key goes in the "x-goog-api-key" header, never in the URL.
+    // No key header: the model's key is not sent by this format.
     static HeaderList headers(const std::optional<QString> &apiKey);
 
     static StreamJob makeJob(const QString &modelName, const std::optional<QString> &apiKey,

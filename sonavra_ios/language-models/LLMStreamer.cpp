@@ -132,14 +132,6 @@ QUrl LLMStreamer::requestURL(const QUrl &base, const QueryItems &queryItems)
     return url.isValid() ? url : base;
 }
 
-bool LLMStreamer::isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 QNetworkRequest LLMStreamer::makeRequest(const LLMEndpoint &endpoint, const StreamJob &job,
                                          std::chrono::milliseconds timeout)
 {
@@ -151,10 +143,10 @@ QNetworkRequest LLMStreamer::makeRequest(const LLMEndpoint &endpoint, const Stre
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
         throw LLMRequestError(LLMRequestErrorCode::badURL, "The model's completion URL is not an http(s) URL.");
-    if (job.carriesKey && scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+    if (job.carriesKey && scheme == QLatin1String("http") && !Net::allowsPlainHttp(url.host()))
         throw LLMRequestError(LLMRequestErrorCode::insecureTransport,
                               "Refusing to send an API key over plain http to " + url.host()
-                                  + ". Use https, or http only to this machine.");
+                                  + ". Use https, or http only to this machine or the local network.");
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);

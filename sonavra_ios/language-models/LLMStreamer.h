@@ -67,9 +67,6 @@ public:
     static void setIdentificationHeaderSource(std::function<HeaderList()> source);
     static HeaderList identificationHeaders();
 
-    // Plain http is accepted for keys only towards this machine.
-    static bool isLoopbackHost(const QString &host);
-
 private:
     Options m_options;
 };

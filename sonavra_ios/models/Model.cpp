@@ -1,5 +1,7 @@
 #include "models/Model.h"
 
+#include "foundation/Net.h"
+
 #include "foundation/records/PathComponent.h"
 #include "models/ModelPaths.h"
 #include "models/URLError.h"
@@ -42,24 +44,14 @@ namespace {
 
 const QString defaultCompletionPath = QStringLiteral("/v1/chat/completions");
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QString bare = host;
-    if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
-        bare = bare.mid(1, bare.size() - 2);
-    const QHostAddress address(bare);
-    return !address.isNull() && address.isLoopback();
-}
-
-// Plain http would carry the user's key and text in clear; only this machine may be reached so.
+// Plain http would carry the user's key and text in clear; only this machine and the local
+// network may be reached so.
 QUrl checked(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())
         throw URLError(URLError::Code::badURL, url.toString());
-    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !isLoopbackHost(url.host()))
-        throw URLError(URLError::Code::insecureConnection, url.host());
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !Net::allowsPlainHttp(url.host()))
+        throw URLError(URLError::Code::plainHttpOutsideLocalNetwork, url.host());
     return url;
 }
 

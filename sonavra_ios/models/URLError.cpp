@@ -30,6 +30,9 @@ QString URLError::localizedDescription() const
     case Code::insecureConnection:
         text = QStringLiteral("Plain http is only allowed to this machine; use https");
         break;
+    case Code::plainHttpOutsideLocalNetwork:
+        text = QStringLiteral("Plain http is only allowed to this machine and the local network; use https");
+        break;
     case Code::cannotWriteToFile:
         text = QStringLiteral("The download could not be written to disk");
         break;

@@ -22,6 +22,7 @@ public:
         networkConnectionLost,
         insecureConnection, // plain http to a host that is not this machine
         cannotWriteToFile,
+        plainHttpOutsideLocalNetwork, // a model's endpoint over plain http beyond the local network
     };
 
     explicit URLError(Code code, QString detail = {}) : m_code(code), m_detail(std::move(detail)) {}

@@ -240,6 +240,34 @@ TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
     EXPECT_EQ(pending->text, text);
 }
 
+TEST_F(MainRoadMicrophone, AShareDuringATakeIsTranscribedAfterIt)
+{
+    startPrimary();
+    ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+
+    const QString copy = sharedCopyName("later.wav");
+    ASSERT_TRUE(QFile::copy(jfk, copy));
+    const Run share = run({"--transcribe-file", copy});
+    EXPECT_EQ(share.code, 0) << share.err.toStdString();
+    EXPECT_TRUE(share.out.contains("transcribed after it")) << share.out.toStdString();
+    EXPECT_TRUE(QFile::exists(copy));
+
+    ASSERT_TRUE(playIntoSink(jfk));
+    QTest::qWait(300);
+    ASSERT_EQ(run({"--intent", "toggle-recording"}, 90000).code, 0);
+
+    // The take first, then the share, each its own stored recording.
+    const QString recordings = dataRoot() + "/documents/recordings";
+    DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+    RecordingRepository repository(database, recordings);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copy) && repository.fetchRecent(10).size() == 2; }, 120000));
+    const QList<RecordingMetadata> rows = repository.fetchRecent(10);
+    ASSERT_EQ(rows.size(), 2);
+    for (const RecordingMetadata &row : rows)
+        EXPECT_FALSE(row.finalText().isEmpty());
+}
+
 TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMadeGoodAtTheNextStart)
 {
     // The user's default for other programs' audio; the active mode follows it.

@@ -1,6 +1,9 @@
 // The sonavra-ios program itself: one instance per container, later starts hand over.
 #include "support/app/ProgramRig.h"
 
+#include "foundation/Vault.h"
+#include "foundation/records/Organization.h"
+#include "platform/keychain/SecretStore.h"
 #include "shell/app/SingleInstance.h"
 
 #include <QDir>
@@ -232,4 +235,19 @@ TEST_F(ProgramFixture, EverythingItKeepsIsTheUsersAlone)
     EXPECT_EQ(sonavra::test::unixMode(database), 0600);
     EXPECT_EQ(sonavra::test::unixMode(dataRoot() + "/support/database"), 0700);
     EXPECT_EQ(sonavra::test::unixMode(dataRoot()), 0700);
+}
+
+TEST_F(ProgramFixture, AnOrganisationThatBansCloudModelsRefusesACloudTake)
+{
+    // The policy as the organisation's sign-in stores it, in the program's own Vault service.
+    const sonavra::keychain::SecretStore vault(QString::fromLatin1(sonavra::Vault::kService));
+    sonavra::OrganizationVaultData policy;
+    policy.cloudModelsEnabled = false;
+    ASSERT_TRUE(vault.store("organization", sonavra::Vault::encode(policy.toJson()), "Sonavra: organization").ok());
+    startPrimary();
+    // The default mode hears through a cloud voice model.
+    const Run intent = run({"--intent", "toggle-recording"});
+    vault.remove("organization");
+    EXPECT_EQ(intent.code, 1);
+    EXPECT_TRUE(intent.err.contains("Cloud models are disabled by your organization")) << intent.err.toStdString();
 }

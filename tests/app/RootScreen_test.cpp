@@ -8,8 +8,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTest>
+
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 using namespace sonavra;
 using sonavra::test::StateFixture;
@@ -51,9 +57,9 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
     item = rootItem(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->objectName(), "Home");
-    EXPECT_EQ(text(item, "appName"), "Sonavra");
+    EXPECT_EQ(text(item, "modeSelectorName"), "Voice");
     fixture.recorder().setRecordingState(RecordingState::processing, false);
-    EXPECT_EQ(text(item, "recordingState"), "Processing...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(item, "homeNotice") == "Processing..."; }, 2000));
     StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-home-dark");
 }
 

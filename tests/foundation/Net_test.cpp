@@ -312,3 +312,16 @@ TEST_F(NetTest, BoundSessionsReplaceTheNetworkAndNest)
 }
 
 } // namespace
+
+TEST(PlainHttp, AllowedToThisMachineAndTheLocalNetworkOnly)
+{
+    const struct { const char *host; bool allowed; } cases[] = {
+        {"localhost", true},      {"127.0.0.1", true},      {"[::1]", true},          {"10.1.2.3", true},
+        {"172.16.0.1", true},     {"172.31.255.254", true}, {"192.168.0.10", true},   {"169.254.3.4", true},
+        {"fd00::1", true},        {"[fe80::1]", true},      {"ollama", true},         {"studio.local", true},
+        {"STUDIO.LOCAL.", true},  {"172.32.0.1", false},    {"8.8.8.8", false},       {"2001:db8::1", false},
+        {"api.example.com", false}, {"local.example.com", false}, {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Net::allowsPlainHttp(QString::fromLatin1(c.host)), c.allowed) << c.host;
+}

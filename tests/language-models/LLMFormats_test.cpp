@@ -153,7 +153,8 @@ TEST(GeminiFormat, BodyHeadersAndQuery)
 {
     const StreamJob job = GeminiLLMStreamer::makeJob("gemini-2.5-flash", QString("g-key"), "s", "u");
     EXPECT_EQ(job.body, R"({"model":"gemini-2.5-flash","messages":[{"role":"system","content":"s"},{"role":"user","content":"u"}],"stream":true})");
-    EXPECT_EQ(job.headers, (HeaderList{{"x-goog-api-key", "g-key"}}));
+    EXPECT_TRUE(job.headers.isEmpty()); // even with a key
+    EXPECT_FALSE(job.carriesKey);
     EXPECT_EQ(job.queryItems, (QueryItems{{"alt", "sse"}}));
     EXPECT_TRUE(GeminiLLMStreamer::makeJob("g", std::nullopt, "", "").headers.isEmpty());
 }

@@ -121,8 +121,10 @@ QList<FormatCase> formatCases()
          QStringList{"Hallo", hello}},
         {"gemini", LLMRequestFormat::gemini, "gemini-2.5-flash", "/v1/gemini/generate?project=p1",
          "/v1/gemini/generate?project=p1&alt=sse",
-         QJsonObject{{"x-goog-api-key", "sk-test"}, {"Content-Type", "application/json"}},
-         QJsonArray{"Authorization", "x-api-key", "anthropic-version"}, "gemini/request-golden.json", "gemini/stream.sse",
+         // The model's key stays home: this format sends no key header at all.
+         QJsonObject{{"Content-Type", "application/json"}},
+         QJsonArray{"Authorization", "x-api-key", "anthropic-version", "x-goog-api-key"}, "gemini/request-golden.json",
+         "gemini/stream.sse",
          QStringList{"Hallo", hello, ""}},
     };
 }

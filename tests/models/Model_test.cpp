@@ -136,10 +136,12 @@ TEST(ModelTest, CompletionURLFailures)
     Model plain = customModel();
     plain.hostScheme = QStringLiteral("http");
     plain.hostURL = QStringLiteral("llm.example.org");
-    EXPECT_EQ(codeOf(plain), URLError::Code::insecureConnection);
-    for (const QString loopback : {"localhost", "127.0.0.1", "::1"}) {
-        plain.hostURL = loopback;
-        EXPECT_EQ(plain.completionURL().scheme(), "http") << loopback.toStdString();
+    EXPECT_EQ(codeOf(plain), URLError::Code::plainHttpOutsideLocalNetwork);
+    // Servers people run themselves: this machine and the local network.
+    for (const QString local : {"localhost", "127.0.0.1", "::1", "10.0.0.7", "192.168.1.20", "fd12::5", "ollama",
+                                "studio.local"}) {
+        plain.hostURL = local;
+        EXPECT_EQ(plain.completionURL().scheme(), "http") << local.toStdString();
     }
 }
 

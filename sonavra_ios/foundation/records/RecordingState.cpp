@@ -104,6 +104,11 @@ QString RecordingError::errorDescription() const
     return QCoreApplication::translate("RecordingError", message);
 }
 
+QString RecordingError::localizedDescription() const
+{
+    return m_cause.isEmpty() ? errorDescription() : errorDescription() + QStringLiteral(": ") + m_cause;
+}
+
 PlatformError RecordingError::nsError() const
 {
     return {domain(), code(), errorDescription()};

@@ -50,6 +50,9 @@ public:
     using enum Code;
 
     RecordingError(Code code) : m_code(code) {}
+    // With what lay behind it ("no input device could be opened", a missing file's path): the
+    // command line and the log say it after the case's message; screens show the case.
+    RecordingError(Code code, QString cause) : m_code(code), m_cause(std::move(cause)) {}
     // None for a code outside 1-5, 7, 8.
     static std::optional<RecordingError> fromCode(qint64 code);
     static QList<Code> allCases();
@@ -57,16 +60,20 @@ public:
     Code kind() const { return m_code; }
     QString domain() const override { return QStringLiteral("sonavra"); }
     qint64 code() const override { return qint64(m_code); }
-    QString localizedDescription() const override { return errorDescription(); }
+    // The case's message, then the cause where there is one.
+    QString localizedDescription() const override;
+    const QString &cause() const { return m_cause; }
     // The message of the case, localized (the English text is the key and the fallback).
     QString errorDescription() const;
     // Domain "sonavra", the code, and the message as the localized description.
     PlatformError nsError() const;
 
+    // The case decides: a cause only explains it.
     bool operator==(const RecordingError &other) const { return m_code == other.m_code; }
 
 private:
     Code m_code;
+    QString m_cause;
 };
 
 // How long an idle microphone session stays open; raw values are seconds, -1 for never.

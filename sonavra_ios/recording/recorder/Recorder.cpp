@@ -112,6 +112,12 @@ Recorder::~Recorder()
 
 // --- observable fields ---------------------------------------------------------------------
 
+void Recorder::clearError()
+{
+    if (m_error)
+        setError(std::nullopt);
+}
+
 void Recorder::setRecordingState(RecordingState state, bool publish)
 {
     if (m_recordingState != state) {
@@ -156,7 +162,7 @@ void Recorder::endBackgroundTask()
 
 void Recorder::setError(std::optional<RecordingError> error)
 {
-    if (m_error == error)
+    if (m_error == error && (!error || m_error->cause() == error->cause()))
         return;
     m_error = error;
     emit errorChanged();

@@ -143,6 +143,8 @@ public:
     QCoro::Task<Recording> reprocess(Recording recording, Mode mode);
     void activeModeDidChange(const std::optional<Mode> &previous);
     void setRecordingState(RecordingState state, bool publish);
+    // The screen has shown the error (an alert closed): the next failure is reported afresh.
+    void clearError();
 
     // Run at start-up before the first take: finishes saves a crash interrupted and removes
     // take folders whose save never began (audio without meta.json or row). Returns how many

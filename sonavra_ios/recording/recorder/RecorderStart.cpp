@@ -35,7 +35,7 @@ bool Recorder::requestMicrophoneAccess(const InvocationSource &)
     if (m_env.microphoneAvailable())
         return true;
     Log::error(QStringLiteral("Recording skipped: microphone permission not granted"));
-    setError(RecordingError::recordingFailed);
+    setError(RecordingError(RecordingError::recordingFailed, QStringLiteral("no microphone input could be opened")));
     post(DarwinNotification::recordingFailed);
     setRecordingState(RecordingState::ready, true);
     return false;
@@ -47,11 +47,15 @@ bool Recorder::preflightStart()
     std::optional<RecordingError> refusal;
     const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
     if (!voice)
-        refusal = RecordingError::modelNotFound;
+        refusal = RecordingError(RecordingError::modelNotFound,
+                                 QStringLiteral("the mode \"%1\" names the voice model \"%2\", which the catalogue lacks")
+                                     .arg(mode.name, mode.voiceModelID));
     else if (m_c.models->modeUsesCloudModels(mode, m_env.cloudModelsEnabled()))
         refusal = RecordingError::cloudModelsDisabled;
     else if (voice->engine != EngineType::cloud && !m_c.models->isVoiceModelInstalled(voice->id))
-        refusal = RecordingError::modelNotFound;
+        refusal = RecordingError(RecordingError::modelNotFound,
+                                 QStringLiteral("the voice model \"%1\" is not installed (%2)")
+                                     .arg(voice->id, voice->localURL().value_or(QStringLiteral("no local file"))));
     if (!refusal)
         return true;
     setError(*refusal);

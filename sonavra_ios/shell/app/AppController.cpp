@@ -14,6 +14,7 @@
 #include "shell/stores/SettingsManager.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace sonavra {
@@ -278,10 +279,10 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         Log::error(QStringLiteral("No recorder in this build; the shared file is kept"));
         co_return LinkOutcome{false, QStringLiteral("This build cannot record; the shared file is kept")};
     }
-    // A take is under way: keep the copy rather than throw it away untranscribed.
+    // A take is under way: keep the copy and transcribe it once the take is over.
     if (!isIdle(m_deps.recorder->recordingState())) {
-        Log::info(QStringLiteral("A take is under way; the shared file is kept for later"));
-        co_return LinkOutcome{true, QStringLiteral("A take is under way; the shared file is kept for later")};
+        deferShare(path);
+        co_return LinkOutcome{true, QStringLiteral("A take is under way; the shared file is transcribed after it")};
     }
     co_await m_deps.recorder->transcribeFile(path);
     if (!self)
@@ -292,6 +293,41 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
             co_return LinkOutcome{false, error->localizedDescription()};
     }
     co_return LinkOutcome{};
+}
+
+void AppController::recorderStateChanged()
+{
+    emit recordingStateChanged();
+    if (m_deferredShares.isEmpty() || m_transcribingDeferredShares)
+        return;
+    // Not from inside the recorder's own state change: the next share starts from the loop.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_transcribingDeferredShares && !m_deferredShares.isEmpty() && m_deps.recorder
+            && isIdle(m_deps.recorder->recordingState()))
+            detach(transcribeDeferredShares(), QStringLiteral("shares kept during a take"));
+    });
+}
+
+void AppController::deferShare(const QString &path)
+{
+    if (m_deferredShares.contains(path))
+        return;
+    Log::info(QStringLiteral("A take is under way; the shared file is kept and transcribed after it"));
+    m_deferredShares.append(path);
+}
+
+QCoro::Task<void> AppController::transcribeDeferredShares()
+{
+    QPointer<AppController> self(this);
+    m_transcribingDeferredShares = true;
+    while (self && m_deps.recorder && isIdle(m_deps.recorder->recordingState()) && !m_deferredShares.isEmpty()) {
+        const QString path = m_deferredShares.takeFirst();
+        if (!QFileInfo::exists(path))
+            continue;
+        co_await m_deps.recorder->transcribeFile(path);
+    }
+    if (self)
+        m_transcribingDeferredShares = false;
 }
 
 QCoro::Task<void> AppController::handleDeepLink(QUrl url)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -101,8 +102,13 @@ public:
     QCoro::Task<LinkOutcome> openLink(QUrl url);
     QCoro::Task<void> handle(DarwinNotification notification);
 
-    // Tells observers that the recorder's state may have changed.
-    void recorderStateChanged() { emit recordingStateChanged(); }
+    // Tells observers that the recorder's state may have changed; a share kept during a take
+    // is transcribed once the recorder is idle again.
+    void recorderStateChanged();
+    // A shared copy that arrived while a take was busy: kept, and transcribed after the take,
+    // in arrival order.
+    void deferShare(const QString &path);
+    QStringList deferredShares() const { return m_deferredShares; }
 
 signals:
     void returnStateChanged();
@@ -116,11 +122,14 @@ private:
     QCoro::Task<void> stopFromLink();
     QCoro::Task<LinkOutcome> transcribeFromLink(QUrl url);
     void writeSourceApp();
+    QCoro::Task<void> transcribeDeferredShares();
 
     Dependencies m_deps;
     std::optional<ReturnState> m_returnState;
     bool m_didInitialize = false;
     Job m_initializationTask;
+    QStringList m_deferredShares;
+    bool m_transcribingDeferredShares = false;
 };
 
 } // namespace sonavra

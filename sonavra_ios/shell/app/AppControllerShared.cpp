@@ -2,7 +2,9 @@
 
 #include "foundation/AppEnvironment.h"
 #include "foundation/Disk.h"
+#include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "history/OrganizationAccount.h"
 #include "history/OrganizationStatsService.h"
 #include "foundation/records/Settings.h"
 #include "history/RecordingRepository.h"
@@ -18,6 +20,7 @@
 #include "recording/recorder/Recorder.h"
 #include "recording/recorder/RecorderModels.h"
 #include "shell/bridge/LiveActivityManager.h"
+#include "shell/app/ProgramVoiceEngines.h"
 #include "shell/app/RecorderController.h"
 #include "shell/bridge/AudioLevel.h"
 #include "shell/bridge/DarwinNotifier.h"
@@ -38,7 +41,11 @@
 #include "Sonavocab/SonavocabManager.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QPointer>
+
+#include <utility>
 
 namespace sonavra {
 
@@ -61,8 +68,9 @@ struct Parts
     Portal *portal = &Portal::app();
     SettingsManager settingsManager{Settings{}, true};
     VocabularyBundleService vocabularyBundle;
+    ProgramVoiceEngines voiceEngines;
     ModelManager modelManager{ModelManager::Dependencies{
-        &sources, &storage, nullptr, &vocabularyBundle,
+        &sources, &storage, &voiceEngines, &vocabularyBundle,
         [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
     ModeManager modeManager{portal};
     LiveActivityManager liveActivityManager;
@@ -104,6 +112,15 @@ struct Parts
     {
         RecorderEnvironment environment;
         environment.containerPath = Disk::container().value_or(QString());
+        // An organisation that bans cloud models is asked at every take, so a new policy holds
+        // from the next one on.
+        environment.cloudModelsEnabled = [] {
+            const std::optional<OrganizationVaultData> policy = organizationPolicyFromVault();
+            return !policy || policy->cloudModelsEnabled;
+        };
+        environment.isApplicationActive = [] {
+            return QGuiApplication::applicationState() == Qt::ApplicationActive;
+        };
         return environment;
     }
 };
@@ -169,11 +186,21 @@ AppController &AppController::shared()
             });
         };
         deps.containerRoot = Disk::container().value_or(QString());
+        // Back to the program dictation came from: the desktop opens its link where a program
+        // has registered the scheme.
+        deps.openURL = [](QUrl url) -> QCoro::Task<bool> {
+            const bool opened = QDesktopServices::openUrl(url);
+            static bool told = false;
+            if (!opened && !std::exchange(told, true))
+                Log::info(QStringLiteral("This desktop cannot open the link back to the program that started dictation"));
+            co_return opened;
+        };
         // Under a test harness the tests drive the parts themselves.
         deps.skipInitialization = AppEnvironment::isRunningTests();
         auto *created = new AppController(std::move(deps), QCoreApplication::instance());
         QObject::connect(&parts->recorder, &Recorder::recordingStateChanged, created,
                          &AppController::recorderStateChanged);
+        QObject::connect(&parts->recorder, &Recorder::sharedFileDeferred, created, &AppController::deferShare);
         return created;
     }();
     sharedAppControllerSlot() = controller;

@@ -2,6 +2,7 @@
 #include "foundation/async/Detach.h"
 
 #include "foundation/Log.h"
+#include "shell/bridge/AppInstance.h"
 #include "platform/notify/NotifyCenter.h"
 #include "platform/notify/PrivateFolder.h"
 
@@ -57,9 +58,7 @@ void SingleInstance::ensureRuntimeFolder(const QString &runtimeFolder)
 
 QString SingleInstance::socketPathFor(const QString &containerPath, const QString &runtimeFolder)
 {
-    const QString folder = runtimeFolderFor(runtimeFolder);
-    const QByteArray digest = QCryptographicHash::hash(containerPath.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return folder + QStringLiteral("/sonavra-app-") + QString::fromLatin1(digest.left(16)) + QStringLiteral(".sock");
+    return AppInstance::socketPath(containerPath, runtimeFolder);
 }
 
 SingleInstance::SingleInstance(const QString &containerPath, const QString &runtimeFolder, QObject *parent)
@@ -81,13 +80,7 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::isRunning(const QString &socketPath)
 {
-    const QByteArray lockPath = (socketPath + QStringLiteral(".lock")).toLocal8Bit();
-    const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
+    return AppInstance::isRunning(socketPath);
 }
 
 bool SingleInstance::becomePrimary()

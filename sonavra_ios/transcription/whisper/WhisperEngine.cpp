@@ -23,6 +23,13 @@ namespace sonavra {
 
 namespace {
 
+// Whether this build of ggml has a GPU back-end; without one a GPU request runs on the CPU.
+bool hasGpuBackend()
+{
+    static const bool present = ggml_backend_dev_by_type(GGML_BACKEND_DEVICE_TYPE_GPU) != nullptr;
+    return present;
+}
+
 // Shared by one decode and whisper.cpp's worker threads, which poll it between graph steps.
 struct AbortFlag
 {
@@ -127,9 +134,7 @@ whisper_context *WhisperEngine::initialize(const QString &path, bool useGPU, std
         params.dtw_token_timestamps = true;
         params.dtw_aheads_preset = whisper_alignment_heads_preset(*preset);
     }
-    // A GPU is asked for by default, but this build may have no GPU backend: say what runs.
-    const bool gpuPresent = ggml_backend_dev_by_type(GGML_BACKEND_DEVICE_TYPE_GPU) != nullptr;
-    Log::info(QStringLiteral("Whisper compute: ") + (useGPU && gpuPresent ? QStringLiteral("GPU") : QStringLiteral("CPU")));
+    Log::info(QStringLiteral("Whisper compute: ") + (useGPU ? QStringLiteral("GPU") : QStringLiteral("CPU")));
 
     whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(path).constData(), params);
     if (!context) {
@@ -147,6 +152,9 @@ whisper_context *WhisperEngine::initialize(const QString &path, bool useGPU, std
 whisper_context *WhisperEngine::loadContext(const Model &model, bool useGPU, bool wordTimestamps)
 {
     const std::optional<int> preset = wordTimestamps ? dtwPreset(model.id) : std::nullopt;
+    // What runs, not what was asked: on a CPU-only build a change of the compute allowance
+    // (the window going to the back) must not load the model again.
+    useGPU = useGPU && hasGpuBackend();
     const LoadedKey key{model.id, useGPU, preset.has_value()};
     if (m_context && m_loadedKey == key)
         return m_context;

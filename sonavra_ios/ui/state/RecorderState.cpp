@@ -135,4 +135,9 @@ void RecorderState::activeModeDidChange()
     m_recorder.activeModeDidChange(previous);
 }
 
+void RecorderState::clearError()
+{
+    m_recorder.clearError();
+}
+
 } // namespace sonavra

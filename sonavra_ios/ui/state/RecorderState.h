@@ -64,6 +64,8 @@ public:
     // Tells the recorder that the active mode changed (and once when the home screen first
     // shows): it adapts the take and warms up the new mode's voice model.
     Q_INVOKABLE void activeModeDidChange();
+    // The error has been shown and dealt with (its alert closed); nothing when none is set.
+    Q_INVOKABLE void clearError();
 
 signals:
     void recordingStateChanged();

@@ -14,7 +14,7 @@ AudioWaveLevels::AudioWaveLevels(QObject *parent)
     , m_clock(StepPlayer::clock())
 {
     static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    m_time = reference.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0;
+    m_time = reference.msecsTo(m_clock.wallTime()) / 1000.0;
 }
 
 AudioWaveLevels::~AudioWaveLevels() = default;

@@ -13,8 +13,8 @@ namespace sonavra {
 
 // The heights of the swaying level bars, as fractions of the view's height, recomputed from
 // the time alone: base + amplitude × sin(speed × t + 0.4 × i), kept within 0.7 … 0.95.
-// While `running`, `time` (seconds since 1 January 2001 UTC) advances on the player clock
-// about 30 times a second.
+// `time` (seconds since 1 January 2001 UTC) starts at the player clock's wall time and, while
+// `running`, advances on that clock about 30 times a second.
 class AudioWaveLevels : public QObject
 {
     Q_OBJECT

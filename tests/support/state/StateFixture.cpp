@@ -73,6 +73,7 @@ struct StateFixture::Parts
     std::unique_ptr<QQmlApplicationEngine> engine;
     QString lastErrors;
     std::optional<OrganizationVaultData> organizationPolicy;
+    bool microphoneAvailable = false;
 
     HistoryManager::Environment historyEnvironment()
     {
@@ -101,7 +102,7 @@ struct StateFixture::Parts
     {
         RecorderEnvironment environment;
         environment.containerPath = dirs.container();
-        environment.microphoneAvailable = [] { return false; };
+        environment.microphoneAvailable = [this] { return microphoneAvailable; };
         environment.playCue = [](RecorderCue, float) {};
         environment.recordingTimeoutInterval = [] { return -1.0; };
         environment.setIdleTimerDisabled = [](bool) {};
@@ -166,6 +167,11 @@ ModelManager &StateFixture::modelManager() { return m->modelManager; }
 StatsManager &StateFixture::statsManager() { return m->statsManager; }
 DatabaseManager &StateFixture::database() { return m->database; }
 QSettings &StateFixture::defaults() { return m->defaults; }
+void StateFixture::setMicrophoneAvailable(bool available)
+{
+    m->microphoneAvailable = available;
+}
+
 void StateFixture::setOrganizationPolicy(std::optional<OrganizationVaultData> policy) { m->organizationPolicy = std::move(policy); }
 QSettings &StateFixture::sharedDefaults() { return m->sharedDefaults; }
 QQmlApplicationEngine *StateFixture::engine() const { return m->engine.get(); }
@@ -184,6 +190,7 @@ QString describe(const QList<QQmlError> &errors)
 QObject *StateFixture::load(const QString &url)
 {
     m->engine = std::make_unique<QQmlApplicationEngine>();
+    m->engine->addImportPath(QStringLiteral("qrc:/"));
     m->lastErrors.clear();
     QObject::connect(m->engine.get(), &QQmlApplicationEngine::warnings,
                      [this](const QList<QQmlError> &warnings) { m->lastErrors += describe(warnings); });
@@ -195,6 +202,7 @@ QObject *StateFixture::load(const QString &url)
 QObject *StateFixture::loadComponent(const QByteArray &qml)
 {
     m->engine = std::make_unique<QQmlApplicationEngine>();
+    m->engine->addImportPath(QStringLiteral("qrc:/"));
     m->lastErrors.clear();
     QObject::connect(m->engine.get(), &QQmlApplicationEngine::warnings,
                      [this](const QList<QQmlError> &warnings) { m->lastErrors += describe(warnings); });

@@ -60,6 +60,8 @@ public:
     // The app's defaults store and the suite shared with the keyboard, both files of the folder.
     QSettings &defaults();
     QSettings &sharedDefaults();
+    // Whether the recorder finds a microphone to open (none at first).
+    void setMicrophoneAvailable(bool available);
     // The organization policy the screens see from now on (none at first).
     void setOrganizationPolicy(std::optional<OrganizationVaultData> policy);
 

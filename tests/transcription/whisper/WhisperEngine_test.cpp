@@ -221,14 +221,19 @@ TEST_F(WhisperEngineTest, ReusesTheContextUntilTheKeyChanges)
     EXPECT_NO_THROW(wait(engine.transcribe(noPreset, jfkOfLength(16000), TranscriptionConfig{})));
 
     config.wordTimestamps = false;
-    config.allowsFullCompute = true; // another GPU choice needs a reload, and the file is gone
+    // This build has no GPU back-end: the compute allowance changes nothing that runs, so the
+    // window going to the front or the back never loads the model again.
+    config.allowsFullCompute = true;
+    EXPECT_NO_THROW(wait(engine.transcribe(model, jfkOfLength(16000), config)));
+    // Another model needs a reload, and its file is missing: the old context stays in place.
+    const Model other = test::generatedWhisperModel("small");
+    ASSERT_TRUE(QFile::remove(*other.localURL()));
     try {
-        wait(engine.transcribe(model, jfkOfLength(16000), config));
+        wait(engine.transcribe(other, jfkOfLength(16000), config));
         FAIL() << "reloaded without a file";
     } catch (const TranscriptionError &error) {
         EXPECT_EQ(error.kind(), TranscriptionError::modelUnavailable);
     }
-    // A missing file leaves the old context in place.
     const auto key = wait(engine.loadedKey());
     ASSERT_TRUE(key);
     EXPECT_EQ(*key, (WhisperEngine::LoadedKey{"base", false, false}));

@@ -53,6 +53,8 @@ TEST(AudioWaveLevels, TicksOnTheClockAboutThirtyTimesASecond)
     StepPlayer::setClock(&clock);
     AudioWaveLevels wave;
     StepPlayer::setClock(nullptr);
+    // Time starts at the clock's wall time, in seconds since 2001.
+    EXPECT_NEAR(wave.time(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(clock.wallTime()) / 1000.0, 1e-9);
     wave.setBarCount(3);
     wave.setBaseHeights({0.8, 0.8, 0.8});
     wave.setWobbleAmplitude(0.05);

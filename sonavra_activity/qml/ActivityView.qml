@@ -1,0 +1,80 @@
+import QtQuick
+import Sonavra.Foundation
+
+// The recording activity: the mark, "On" and the stop button while a take is under way. When the
+// app that recorded is gone, the mark and "Not running" are dimmed and there is nothing to stop.
+Rectangle {
+    id: root
+
+    // "on" or "stale" ("none" draws the "on" look: the window is hidden then).
+    property string state: "on"
+    property bool dark: false
+    readonly property bool isStale: state === "stale"
+    readonly property color accent: dark ? "#FF9230" : "#FF8D28"
+
+    signal stopRequested()
+
+    objectName: "activityView"
+    color: "black"
+    radius: 22
+    implicitWidth: 240
+    implicitHeight: 74
+
+    Row {
+        id: row
+        anchors.fill: parent
+        anchors.topMargin: 16
+        anchors.bottomMargin: 16
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        spacing: 8
+
+        SonaTriangle {
+            objectName: "activityMark"
+            width: 26.35
+            height: parent.height
+            color: "white"
+            opacity: root.isStale ? 0.4 : 1
+        }
+
+        Text {
+            objectName: "activityText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.isStale ? qsTr("Not running") : qsTr("On")
+            color: "white"
+            opacity: root.isStale ? 0.5 : 0.8
+            font.pixelSize: 17
+        }
+    }
+
+    // The stop button: the power symbol in the accent colour over a faint disc of it.
+    Item {
+        objectName: "stopButton"
+        visible: !root.isStale
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        width: 42
+        height: 42
+
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: root.accent
+            opacity: 0.2
+        }
+
+        PowerGlyph {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            color: root.accent
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.stopRequested()
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Window
+
+// A small frameless window kept above the others in a corner of the screen while a recording
+// activity is shown; hidden otherwise.
+Window {
+    id: window
+
+    required property QtObject presence
+
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    width: view.implicitWidth
+    height: view.implicitHeight
+    x: Screen.width - width - 24
+    y: 24
+    visible: presence.state !== "none"
+    title: "Sonavra"
+
+    ActivityView {
+        id: view
+        anchors.fill: parent
+        state: window.presence.state
+        onStopRequested: window.presence.stop()
+    }
+}

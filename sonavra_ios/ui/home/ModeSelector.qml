@@ -1,0 +1,124 @@
+import QtQuick
+import Sonavra.State
+import Sonavra.Components
+import Sonavra.Home
+
+// The active mode in the header: a tap opens the menu of modes, a long press asks to edit the
+// active mode. A mode chosen in the menu becomes active once the menu has closed.
+Item {
+    id: selector
+    objectName: "modeSelector"
+
+    property bool isOpen: false
+    property bool menuIsPresented: false
+    property bool hapticTrigger: false
+    readonly property var selected: ModeManager.activeMode
+
+    signal edit(string key)
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+
+    function toggleMenu() {
+        hapticTrigger = !hapticTrigger
+        if (menuIsPresented)
+            closeMenu()
+        else
+            menuIsPresented = true
+    }
+    function closeMenu() {
+        menuIsPresented = false
+    }
+    function selectMode(key) {
+        hapticTrigger = !hapticTrigger
+        closeMenu()
+        chooser.key = key
+        chooser.restart()
+    }
+    function editMode(key) {
+        hapticTrigger = !hapticTrigger
+        edit(key)
+        closeMenu()
+    }
+    function manageModes() {
+        hapticTrigger = !hapticTrigger
+        RouteManager.navigate(RouteKind.Modes)
+        closeMenu()
+    }
+    onMenuIsPresentedChanged: isOpen = menuIsPresented
+
+    // The choice lands after the close (0.15 s); it is never cancelled.
+    Timer {
+        id: chooser
+        property string key
+        interval: 150 * Theme.motion + 1
+        onTriggered: ModeManager.selectMode(key)
+    }
+
+    Row {
+        id: label
+        anchors.centerIn: parent
+        SymbolIcon {
+            objectName: "modeSelectorIcon"
+            width: 24
+            height: 24
+            anchors.verticalCenter: parent.verticalCenter
+            name: selector.selected.iconName.length > 0 ? selector.selected.iconName : "square.dashed"
+            color: Theme.labelSecondaryVivid
+            pointSize: Theme.body
+        }
+        Item { width: 8; height: 1 }
+        Text {
+            objectName: "modeSelectorName"
+            anchors.verticalCenter: parent.verticalCenter
+            text: selector.selected.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: Theme.labelPrimary
+            font.pixelSize: Theme.body
+            font.weight: Font.Medium
+        }
+        Item { width: 4; height: 1 }
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: 1
+            width: 12
+            height: 12
+            name: "chevron.right"
+            color: Theme.labelTertiary
+            pointSize: Theme.footnote
+        }
+    }
+
+    TapHandler {
+        onTapped: selector.toggleMenu()
+        longPressThreshold: 0.33
+        onLongPressed: {
+            selector.hapticTrigger = !selector.hapticTrigger
+            selector.edit(selector.selected.key)
+        }
+    }
+    HapticFeedback {
+        haptic: Haptics.Select
+        trigger: selector.hapticTrigger
+    }
+
+    Dropdown {
+        id: dropdown
+        isPresented: selector.menuIsPresented
+        onClosed: selector.menuIsPresented = false
+        panel: Component {
+            Item {
+                ModeMenu {
+                    x: (parent.width - width) / 2
+                    y: dropdown.anchorRect.y + dropdown.anchorRect.height + 12
+                    selectedKey: selector.selected.key
+                    onSelectMode: key => selector.selectMode(key)
+                    onEditMode: key => selector.editMode(key)
+                    onManage: selector.manageModes()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,162 @@
+// The share program end to end: a real audio file handed to sonavra-share becomes a stored
+// recording of the running app, in a fresh container with a generated whisper.cpp model.
+#include "support/app/ProgramRig.h"
+
+#include "foundation/records/Mode.h"
+#include "history/DatabaseManager.h"
+#include "history/RecordingRepository.h"
+#include "support/transcription/LocalModels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+using namespace sonavra::test;
+
+namespace {
+
+const QString jfk = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav";
+
+class ShareProgram : public ProgramRig
+{
+protected:
+    void SetUp() override
+    {
+        ProgramRig::SetUp();
+        writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
+        Mode mode = Mode::defaultVoiceMode();
+        mode.voiceModelID = QStringLiteral("tiny");
+        QDir().mkpath(dataRoot() + "/documents/modes");
+        QFile file(dataRoot() + "/documents/modes/" + mode.key + ".json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(mode.toJson()).toJson());
+        QDir().mkpath(dirs.path() + "/music");
+    }
+
+    // sonavra-share as a file manager runs it: the app found on PATH.
+    Run share(const QStringList &files)
+    {
+        QProcessEnvironment env = environment();
+        env.insert("PATH", QFileInfo(SONAVRA_APP).absolutePath() + ":" + env.value("PATH"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(SONAVRA_SHARE, files);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QList<RecordingMetadata> recordings()
+    {
+        DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+        RecordingRepository repository(database, dataRoot() + "/documents/recordings");
+        return repository.fetchRecent(10);
+    }
+
+    QStringList shareCopies() const
+    {
+        return QDir(dirs.container()).entryList({"shared_audio_*", ".shared_audio_*"}, QDir::Files | QDir::Hidden);
+    }
+
+    // jfk.wav in another format, made with the tool that writes it.
+    QString convert(const QString &name)
+    {
+        const QString out = dirs.path() + "/music/" + name;
+        QProcess tool;
+        if (name.endsWith(".wav"))
+            return QFile::copy(jfk, out) ? out : QString();
+        if (name.endsWith(".flac"))
+            tool.start("sox", {jfk, out});
+        else
+            tool.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", jfk, "-c:a", "libmp3lame", "-b:a", "64k", out});
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return out;
+    }
+};
+
+class ShareFormats : public ShareProgram, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(ShareFormats, SharedFileBecomesAStoredRecording)
+{
+    const QString original = convert(QString::fromLatin1(GetParam()));
+    ASSERT_FALSE(original.isEmpty());
+    startPrimary();
+
+    const Run shared = share({original});
+    ASSERT_EQ(shared.code, 0) << shared.err.toStdString();
+
+    const QList<RecordingMetadata> rows = recordings();
+    ASSERT_EQ(rows.size(), 1);
+    // The app answers once the take is stored.
+    EXPECT_FALSE(rows.first().finalText().isEmpty());
+    const QString folder = dataRoot() + "/documents/recordings/" + rows.first().folderName;
+    EXPECT_GT(QFileInfo(folder + "/output.wav").size(), 44);
+    // The app took the copy; the user's own file stays where it was.
+    EXPECT_TRUE(shareCopies().isEmpty()) << shareCopies().join(", ").toStdString();
+    EXPECT_TRUE(QFile::exists(original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ShareFormats, ::testing::Values("memo.wav", "memo.flac", "memo.mp3"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param).substr(5);
+                         });
+
+TEST_F(ShareProgram, WhatTheAppCannotTranscribeIsRefusedWithItsReason)
+{
+    const QString notes = dirs.path() + "/music/notes.wav";
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not audio at all\n");
+    file.close();
+    startPrimary();
+
+    const Run shared = share({notes});
+    EXPECT_NE(shared.code, 0);
+    EXPECT_FALSE(shared.err.trimmed().isEmpty());
+    EXPECT_TRUE(recordings().isEmpty());
+    EXPECT_TRUE(QFile::exists(notes));
+}
+
+TEST_F(ShareProgram, AMissingFileIsRefusedBeforeTheApp)
+{
+    const Run shared = share({dirs.path() + "/music/none.wav"});
+    EXPECT_EQ(shared.code, 1);
+    EXPECT_TRUE(shared.err.contains("no such file")) << shared.err.toStdString();
+    EXPECT_TRUE(shareCopies().isEmpty());
+}
+
+TEST_F(ShareProgram, AppStartRemovesOnlyStaleCopies)
+{
+    struct Left { QString name; int hoursOld; bool stays; };
+    const QString uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const Left files[] = {
+        {"shared_audio_" + uuid + "_old.wav", 30, false},
+        {".shared_audio_" + uuid + "_old.m4a.partial", 30, false},
+        {"shared_audio_" + QString(uuid).replace('0', '1') + "_fresh.wav", 0, true},
+        {"notes_old.txt", 30, true},
+    };
+    for (const Left &left : files) {
+        QFile file(dirs.container() + "/" + left.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600 * left.hoursOld),
+                         QFileDevice::FileModificationTime);
+    }
+    startPrimary();
+    // The instance listens a moment before it sweeps; a later file it never saw stays.
+    const QString first = dirs.container() + "/" + files[0].name;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(first); }, 10000));
+    for (const Left &left : files)
+        EXPECT_EQ(QFile::exists(dirs.container() + "/" + left.name), left.stays) << left.name.toStdString();
+}
+
+} // namespace

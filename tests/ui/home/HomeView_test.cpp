@@ -1,0 +1,241 @@
+// The home screen over real stores, in each of its states, light and dark, for the gallery.
+#include "support/state/StateFixture.h"
+#include "tests/support/screens/ScreenRig.h"
+
+#include "recording/recorder/Recorder.h"
+#include "shell/app/AppController.h"
+#include "shell/stores/ModeManager.h"
+#include "ui/home/HomeNotices.h"
+
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QSettings>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+
+using namespace sonavra;
+using sonavra::test::ScreenRig;
+using sonavra::test::StateFixture;
+
+namespace {
+
+struct Home
+{
+    StateFixture fixture;
+    ScreenRig rig;
+    QQuickItem *root = nullptr;
+
+    Home()
+    {
+        rig.addImport("Sonavra.Home");
+        root = rig.load("HomeView { }");
+    }
+    QObject *notices() const { return root->property("notices").value<QObject *>(); }
+    QObject *modals() const { return root->property("modals").value<QObject *>(); }
+    QString notice() const
+    {
+        return notices()->property("hasNotice").toBool() ? notices()->property("text").toString() : QString();
+    }
+    void showModal(const char *item)
+    {
+        modals()->setProperty("item", QString::fromLatin1(item));
+        rig.settle();
+    }
+    void setState(RecordingState state)
+    {
+        fixture.recorder().setRecordingState(state, false);
+        rig.settle();
+    }
+};
+
+} // namespace
+
+TEST(HomeView, IdleShowsTheActiveModeAndTheRecordButton)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    EXPECT_EQ(home.rig.find("modeSelectorName")->property("text"), "Voice");
+    EXPECT_TRUE(ScreenRig::isShown(home.rig.find("recordButton")));
+    EXPECT_FALSE(ScreenRig::isShown(home.rig.find("cancelButton")));
+    EXPECT_FALSE(ScreenRig::isShown(home.rig.find("historyHint"))) << "no history list to raise yet";
+    EXPECT_TRUE(home.rig.find("microphoneToggle")->isEnabled());
+    EXPECT_GT(home.rig.findAll("audioWaveBar").size(), 0);
+    home.rig.saveBoth("home", "home", "idle");
+}
+
+TEST(HomeView, TheTakesStatesChangeTheControls)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    struct Case
+    {
+        RecordingState state;
+        const char *name;
+        bool cancel, pause, resume, micEnabled;
+    };
+    const Case cases[] = {
+        {RecordingState::recording, "recording", true, true, false, false},
+        {RecordingState::paused, "paused", true, false, true, false},
+        {RecordingState::processing, "processing", true, false, false, false},
+        {RecordingState::complete, "complete", false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        home.setState(c.state);
+        EXPECT_EQ(ScreenRig::isShown(home.rig.find("cancelButton")), c.cancel) << c.name;
+        EXPECT_EQ(ScreenRig::isShown(home.rig.find("pauseButton")), c.pause) << c.name;
+        EXPECT_EQ(ScreenRig::isShown(home.rig.find("resumeButton")), c.resume) << c.name;
+        EXPECT_EQ(home.rig.find("microphoneToggle")->isEnabled(), c.micEnabled) << c.name;
+        if (c.state == RecordingState::processing) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return home.notice() == "Processing..."; }, 2000));
+            home.rig.settle();
+        }
+        home.rig.saveBoth("home", "home", c.name);
+    }
+}
+
+TEST(HomeView, PauseAndResumeSwitchTheRecorder)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    home.setState(RecordingState::recording);
+    home.rig.click("pauseButton");
+    EXPECT_EQ(home.fixture.recorder().recordingState(), RecordingState::paused);
+    home.rig.settle();
+    home.rig.click("resumeButton");
+    EXPECT_EQ(home.fixture.recorder().recordingState(), RecordingState::recording);
+
+    // Cancel while recording asks first.
+    home.rig.settle();
+    home.rig.click("cancelButton");
+    home.rig.settle();
+    EXPECT_EQ(home.modals()->property("item").toString(), "confirmCancel");
+    EXPECT_EQ(home.fixture.recorder().recordingState(), RecordingState::recording);
+    home.rig.saveBoth("home", "home", "confirmCancel");
+}
+
+TEST(HomeView, TimedNoticesTakeTheModeSelectorsPlace)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    QMetaObject::invokeMethod(home.notices(), "showTimed", Q_ARG(QString, "Copied to Clipboard"), Q_ARG(int, 3000));
+    home.setState(RecordingState::complete);
+    EXPECT_EQ(home.rig.find("homeNotice")->property("text"), "Copied to Clipboard");
+    EXPECT_EQ(home.rig.find("modeSelector")->opacity(), 0.0);
+    home.rig.saveBoth("home", "home", "copied");
+    home.rig.click("homeNotice");
+    EXPECT_EQ(home.notice(), "");
+    EXPECT_EQ(home.rig.find("modeSelector")->opacity(), 1.0);
+}
+
+TEST(HomeView, EachModalCardShows)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    struct Case
+    {
+        const char *item;
+        const char *card;
+    };
+    const Case cases[] = {
+        {"voiceModelUnavailable", "voiceModelUnavailableAlert"},
+        {"cloudModelsDisabled", "cloudModelsDisabledAlert"},
+        {"recompiling", "recompilingAlert"},
+        {"confirmDelete", "confirmDeleteAlert"},
+        {"feedbackEnjoyment", "feedbackEnjoymentModal"},
+        {"feedbackReview", "feedbackReviewAlert"},
+        {"feedbackInput", "feedbackInputModal"},
+    };
+    for (const Case &c : cases) {
+        home.showModal(c.item);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenRig::isShown(home.rig.find(c.card)); }, 2000)) << c.item;
+        home.rig.saveBoth("home", "home", c.item);
+        home.modals()->setProperty("item", QVariant());
+        home.rig.settle();
+    }
+}
+
+// A model alert closed by a tap beside it takes the recorder's error with it, so the next
+// failure opens its alert again.
+TEST(HomeView, ClosingAModelAlertClearsTheError)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    Recorder &recorder = home.fixture.recorder();
+    // The active mode's voice model does not exist: the record button's take is refused.
+    home.fixture.setMicrophoneAvailable(true);
+    Mode mode = home.fixture.modeManager().activeMode();
+    mode.voiceModelID = QStringLiteral("no-such-model");
+    home.fixture.modeManager().updateMode(mode, 0);
+    home.rig.click("recordTouchArea");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.error().has_value(); }, 5000));
+    ASSERT_EQ(recorder.error()->kind(), RecordingError::modelNotFound);
+    home.rig.settle();
+    EXPECT_EQ(home.modals()->property("item").toString(), "voiceModelUnavailable");
+    EXPECT_EQ(home.notice(), "") << "an alert, not a notice";
+
+    QQuickItem *backdrop = home.rig.find("modalBackdrop");
+    ASSERT_TRUE(backdrop);
+    QTest::mouseClick(&home.rig.window(), Qt::LeftButton, {}, QPoint(10, 10));
+    home.rig.settle();
+    EXPECT_FALSE(home.modals()->property("isDisplayed").toBool());
+    EXPECT_FALSE(recorder.error().has_value());
+
+    // So the next refused take opens its alert again.
+    home.rig.click("recordTouchArea");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.modals()->property("isDisplayed").toBool(); }, 5000));
+}
+
+TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    Mode note = Mode::defaultVoiceMode();
+    note.key = QStringLiteral("note");
+    note.name = QStringLiteral("Note");
+    home.fixture.modeManager().updateMode(Mode::defaultVoiceMode(), 0);
+    home.fixture.modeManager().updateMode(note, 0);
+    home.rig.click("modeSelector");
+    home.rig.settle();
+    EXPECT_TRUE(home.root->property("modeSelectorIsOpen").toBool());
+    const QList<QQuickItem *> rows = home.rig.findVisible("modeMenuRow");
+    ASSERT_EQ(rows.size(), 2);
+    home.rig.saveBoth("home", "home", "modeMenu");
+    home.rig.click(rows.last());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.fixture.modeManager().activeMode().key == "note"; }, 2000));
+    EXPECT_FALSE(home.root->property("modeSelectorIsOpen").toBool());
+    EXPECT_EQ(home.rig.find("modeSelectorName")->property("text"), "Note");
+}
+
+TEST(HomeView, TheReturnOverlayCoversTheScreenUntilTapped)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    for (auto [state, name] : {std::pair{AppController::ReturnState::automatic, "returnAutomatic"}, std::pair{AppController::ReturnState::manual, "returnManual"}}) {
+        home.fixture.appController().setReturnState(state);
+        home.rig.settle();
+        EXPECT_TRUE(ScreenRig::isShown(home.rig.find("returnOverlay")));
+        home.rig.saveBoth("home", "home", name);
+    }
+    EXPECT_EQ(home.rig.find("returnSubtitle")->property("text"), "Swipe to return to the keyboard");
+    home.rig.click("returnOverlay");
+    EXPECT_FALSE(home.fixture.appController().returnState().has_value());
+}
+
+TEST(HomeView, TheLayoutFollowsAResizedWindow)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    QObject *overlay = home.root->property("overlayManager").value<QObject *>();
+    EXPECT_DOUBLE_EQ(overlay->property("fullHeight").toDouble(), 844.0);
+    home.rig.resize({600, 500});
+    home.root->setSize(QSizeF(600, 500));
+    home.rig.settle();
+    EXPECT_DOUBLE_EQ(overlay->property("fullHeight").toDouble(), 500.0);
+    EXPECT_DOUBLE_EQ(overlay->property("collapsedFraction").toDouble(), 1.0);
+    home.rig.saveBoth("home", "home", "wide");
+}
