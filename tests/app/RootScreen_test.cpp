@@ -2,6 +2,10 @@
 
 #include "recording/recorder/Recorder.h"
 #include "shell/stores/OnboardingManager.h"
+#include "shell/stores/RouteManager.h"
+#include "history/HistoryManager.h"
+#include "history/RecordingRepository.h"
+#include "support/history/RecordingFixtures.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -17,6 +21,8 @@
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 using namespace sonavra;
@@ -73,4 +79,70 @@ TEST(RootScreenTest, CompletedOnboardingStartsAtHome)
     QQuickItem *item = rootItem(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->objectName(), "Home");
+}
+
+TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
+{
+    StateFixture fixture;
+    fixture.onboardingManager().completeOnboarding();
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QQuickItem *stack = rootItem(window);
+    ASSERT_TRUE(stack);
+    const auto top = [&] {
+        auto *current = stack->property("currentItem").value<QQuickItem *>();
+        return current ? current->objectName() : QString();
+    };
+    const auto tap = [&](const char *name) {
+        auto *item = stack->findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        QMetaObject::invokeMethod(item, "clicked");
+    };
+
+    tap("settingsButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 2000));
+    EXPECT_EQ(fixture.routeManager().depth(), 1);
+
+    QQuickItem *settings = stack->property("currentItem").value<QQuickItem *>();
+    QMetaObject::invokeMethod(settings->findChild<QQuickItem *>("vocabularyRow"), "clicked");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "vocabularyView"; }, 2000));
+    EXPECT_EQ(fixture.routeManager().depth(), 2);
+
+    // Going back pops the path with the stack.
+    for (QQuickItem *item : stack->property("currentItem").value<QQuickItem *>()->findChildren<QQuickItem *>()) {
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith("CustomHeaderDismissButton")) {
+            QMetaObject::invokeMethod(item, "clicked");
+            break;
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView" && fixture.routeManager().depth() == 1; }, 2000));
+
+    // A route without a screen yet leaves the stack and the path as they were.
+    QMetaObject::invokeMethod(stack->property("currentItem").value<QQuickItem *>()->findChild<QQuickItem *>("statsRow"), "clicked");
+    QTest::qWait(50);
+    EXPECT_EQ(top(), "settingsView");
+    EXPECT_EQ(fixture.routeManager().depth(), 1);
+}
+
+TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
+{
+    StateFixture fixture;
+    fixture.onboardingManager().completeOnboarding();
+    const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("notes from the call"));
+    fixture.historyManager().repository().save(stored);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QQuickItem *stack = rootItem(window);
+    ASSERT_TRUE(stack);
+    const auto current = [&] { return stack->property("currentItem").value<QQuickItem *>(); };
+    ASSERT_TRUE(stack->findChild<QQuickItem *>(QStringLiteral("historyContent"))) << "the history list sits in the home overlay";
+
+    fixture.routeManager().navigate(Route::recording(Recording{QUrl(), stored}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "recordingView"; }, 2000));
+    EXPECT_EQ(text(current(), "transcriptText"), "notes from the call");
+
+    QMetaObject::invokeMethod(current()->findChild<QQuickItem *>(QStringLiteral("closeButton")), "clicked");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "homeView"; }, 2000));
+    EXPECT_EQ(fixture.routeManager().depth(), 0);
 }

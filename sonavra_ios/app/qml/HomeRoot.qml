@@ -1,7 +1,59 @@
 import QtQuick
+import QtQuick.Controls
+import Sonavra.History
 import Sonavra.Home
+import Sonavra.Settings
+import Sonavra.State
 
-// The root screen once onboarding is complete.
-HomeView {
+// The root screen once onboarding is complete: the home screen, with the history list in its
+// pull-up overlay, at the bottom of a stack that follows the route path (a route without a
+// screen yet is dropped again).
+StackView {
+    id: stack
     objectName: "Home"
+
+    initialItem: HomeView {
+        id: home
+        objectName: "homeView"
+        historyContent: Component {
+            HistoryContent {
+                topPadding: home.overlayManager.topInset + home.overlayManager.headerHeight
+                bottomPadding: home.overlayManager.footerHeight + 32
+            }
+        }
+    }
+
+    function screenFor(kind) {
+        switch (kind) {
+        case RouteKind.Settings: return settingsScreen
+        case RouteKind.Vocabulary: return vocabularyScreen
+        case RouteKind.Recording: return recordingScreen
+        default: return null
+        }
+    }
+
+    Connections {
+        target: RouteManager
+        function onPathChanged() {
+            while (stack.depth - 1 > RouteManager.depth)
+                stack.pop(StackView.Immediate)
+            if (RouteManager.depth > stack.depth - 1) {
+                const top = RouteManager.top
+                const screen = stack.screenFor(top.kind)
+                if (screen)
+                    stack.push(screen, top.kind === RouteKind.Recording ? { recording: top.recording } : {})
+                else
+                    Qt.callLater(RouteManager.pop)
+            }
+        }
+    }
+    // A back gesture or button pops the stack; the route path follows.
+    onDepthChanged: {
+        while (RouteManager.depth > stack.depth - 1)
+            RouteManager.pop()
+    }
+
+    Component { id: settingsScreen; SettingsView {} }
+    Component { id: vocabularyScreen; VocabularyView {} }
+    Component { id: recordingScreen; RecordingView {} }
 }
