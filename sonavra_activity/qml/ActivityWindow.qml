@@ -6,7 +6,8 @@ import QtQuick.Window
 Window {
     id: window
 
-    required property QtObject presence
+    // The ActivityPresence object: state, stop().
+    required property var presence
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"

@@ -221,6 +221,9 @@ void ModeManager::updateMode(const Mode &mode, int saveAfter)
 
 void ModeManager::startSave(const QString &key)
 {
+    // A flush may have written the mode already; its timer's call then finds nothing pending.
+    if (!m_pending.contains(key))
+        return;
     const auto pending = m_pending.take(key);
     pending.timer->deleteLater();
     enqueueWrite(pending.mode, true);
@@ -261,8 +264,11 @@ void ModeManager::enqueueWrite(const Mode &mode, bool publishAfter)
 
 void ModeManager::saveAllNow(const QList<Mode> &modes)
 {
-    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+    // Stopped as well: a timer already due would still fire before its deletion.
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        it->timer->stop();
         it->timer->deleteLater();
+    }
     m_pending.clear();
     for (qsizetype i = 0; i < modes.size(); ++i)
         enqueueWrite(modes[i], i + 1 == modes.size());
@@ -288,6 +294,7 @@ void ModeManager::deleteMode(const Mode &mode)
 {
     // Only this mode's pending save is dropped; other modes' edits still reach their files.
     if (const auto pending = m_pending.find(mode.key); pending != m_pending.end()) {
+        pending->timer->stop();
         pending->timer->deleteLater();
         m_pending.erase(pending);
     }
