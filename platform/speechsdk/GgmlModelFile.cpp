@@ -2,7 +2,12 @@
 
 #include "ggml.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +23,7 @@ struct Reader
     uint64_t size = 0;
 
     bool i32(int32_t &value) { return bool(in.read(reinterpret_cast<char *>(&value), sizeof value)); }
+    bool bytes(char *out, int32_t count) { return bool(in.read(out, count)); }
     uint64_t position() { return uint64_t(in.tellg()); }
     // Moves over count bytes that must lie inside the file.
     bool skip(uint64_t count)
@@ -48,47 +54,169 @@ std::string checkVocabulary(Reader &r)
     return {};
 }
 
+// The weight type of a file's ftype, without ggml's own conversion, which aborts the process
+// on a value it does not know.
+std::optional<ggml_type> weightType(int32_t ftype)
+{
+    if (ftype < 0)
+        return std::nullopt;
+    const int32_t base = ftype % GGML_QNT_VERSION_FACTOR;
+    if (base < GGML_FTYPE_ALL_F32 || base == GGML_FTYPE_MOSTLY_Q4_1_SOME_F16 || base == 5 || base == 6
+        || base > GGML_FTYPE_MOSTLY_Q2_0)
+        return std::nullopt;
+    const ggml_type type = ggml_ftype_to_ggml_type(ggml_ftype(base));
+    if (ggml_type_size(type) == 0 || ggml_blck_size(type) <= 0)
+        return std::nullopt;
+    return type;
+}
+
+struct TensorHeader
+{
+    int32_t type = 0;
+    std::string name;
+    std::array<int64_t, 4> extents{1, 1, 1, 1};
+    int64_t elements = 1;
+};
+
+// Reads one tensor's header and name; empty problem when it is well formed.
+bool readTensorHeader(Reader &r, TensorHeader &t, std::string &problem)
+{
+    int32_t dims = 0, nameLength = 0;
+    if (!r.i32(dims) || !r.i32(nameLength) || !r.i32(t.type)) {
+        problem = "tensor header cut short";
+        return false;
+    }
+    if (dims < 0 || dims > 4 || nameLength <= 0 || nameLength > 256 || t.type < 0 || t.type >= GGML_TYPE_COUNT
+        || ggml_type_size(ggml_type(t.type)) == 0 || ggml_blck_size(ggml_type(t.type)) <= 0) {
+        problem = "bad tensor header";
+        return false;
+    }
+    // The loader counts elements in 32 bits: a larger tensor is no tensor of a real model.
+    constexpr int64_t maxElements = std::numeric_limits<int32_t>::max();
+    t.elements = 1;
+    for (int32_t i = 0; i < dims; ++i) {
+        int32_t extent = 0;
+        if (!r.i32(extent) || extent <= 0 || extent > maxElements / t.elements) {
+            problem = "bad tensor shape";
+            return false;
+        }
+        t.extents[size_t(i)] = extent;
+        t.elements *= extent;
+    }
+    t.name.resize(size_t(nameLength));
+    if (!r.bytes(t.name.data(), nameLength)) {
+        problem = "tensor data cut short";
+        return false;
+    }
+    return true;
+}
+
 // Returns the number of tensors, or -1 with a reason.
 int64_t checkTensors(Reader &r, std::string &problem)
 {
     int64_t count = 0;
     while (r.position() < r.size) {
-        int32_t dims = 0, nameLength = 0, type = 0;
-        if (!r.i32(dims) || !r.i32(nameLength) || !r.i32(type)) {
-            problem = "tensor header cut short";
+        TensorHeader t;
+        if (!readTensorHeader(r, t, problem))
             return -1;
-        }
-        if (dims < 0 || dims > 4 || nameLength <= 0 || nameLength > 256 || type < 0 || type >= GGML_TYPE_COUNT
-            || ggml_type_size(ggml_type(type)) == 0) {
-            problem = "bad tensor header";
-            return -1;
-        }
-        int64_t elements = 1;
-        for (int32_t i = 0; i < dims; ++i) {
-            int32_t extent = 0;
-            if (!r.i32(extent) || extent <= 0) {
-                problem = "bad tensor shape";
-                return -1;
-            }
-            elements *= extent;
-            if (elements > (int64_t(1) << 40)) {
-                problem = "bad tensor shape";
-                return -1;
-            }
-        }
-        const int64_t block = ggml_blck_size(ggml_type(type));
-        if (block <= 0 || elements % block != 0) {
+        const int64_t block = ggml_blck_size(ggml_type(t.type));
+        if (t.elements % block != 0) {
             problem = "bad tensor shape";
             return -1;
         }
-        const uint64_t bytes = uint64_t(elements / block) * ggml_type_size(ggml_type(type));
-        if (!r.skip(uint64_t(nameLength)) || !r.skip(bytes)) {
+        if (!r.skip(uint64_t(t.elements / block) * ggml_type_size(ggml_type(t.type)))) {
             problem = "tensor data cut short";
             return -1;
         }
         ++count;
     }
     return count;
+}
+
+struct ExpectedTensor
+{
+    std::array<int64_t, 4> extents;
+    ggml_type type;
+    bool seen = false;
+};
+
+// The tensors whisper.cpp's loader creates from the hyper-parameters, by name, with the
+// extents (innermost first) and type it gives each.
+std::map<std::string, ExpectedTensor> whisperTensors(int64_t vocab, int64_t audioCtx, int64_t state, int64_t mels,
+                                                     int64_t textCtx, int32_t audioLayers, int32_t textLayers,
+                                                     ggml_type wtype)
+{
+    const ggml_type f32 = GGML_TYPE_F32;
+    const ggml_type vtype = wtype == GGML_TYPE_F32 ? GGML_TYPE_F32 : GGML_TYPE_F16;
+    std::map<std::string, ExpectedTensor> t;
+    auto add = [&t](const std::string &name, std::array<int64_t, 4> extents, ggml_type type) {
+        t[name] = ExpectedTensor{extents, type};
+    };
+    auto block = [&](const std::string &prefix, const std::string &attn, bool mlp) {
+        if (mlp) {
+            add(prefix + "mlp_ln.weight", {state, 1, 1, 1}, f32);
+            add(prefix + "mlp_ln.bias", {state, 1, 1, 1}, f32);
+            add(prefix + "mlp.0.weight", {state, 4 * state, 1, 1}, wtype);
+            add(prefix + "mlp.0.bias", {4 * state, 1, 1, 1}, f32);
+            add(prefix + "mlp.2.weight", {4 * state, state, 1, 1}, wtype);
+            add(prefix + "mlp.2.bias", {state, 1, 1, 1}, f32);
+        }
+        add(prefix + attn + "_ln.weight", {state, 1, 1, 1}, f32);
+        add(prefix + attn + "_ln.bias", {state, 1, 1, 1}, f32);
+        for (const char *part : {".query", ".key", ".value", ".out"})
+            add(prefix + attn + part + ".weight", {state, state, 1, 1}, wtype);
+        for (const char *part : {".query", ".value", ".out"})
+            add(prefix + attn + part + ".bias", {state, 1, 1, 1}, f32);
+    };
+    add("encoder.positional_embedding", {state, audioCtx, 1, 1}, f32);
+    add("encoder.conv1.weight", {3, mels, state, 1}, vtype);
+    add("encoder.conv1.bias", {1, state, 1, 1}, f32);
+    add("encoder.conv2.weight", {3, state, state, 1}, vtype);
+    add("encoder.conv2.bias", {1, state, 1, 1}, f32);
+    add("encoder.ln_post.weight", {state, 1, 1, 1}, f32);
+    add("encoder.ln_post.bias", {state, 1, 1, 1}, f32);
+    for (int32_t i = 0; i < audioLayers; ++i)
+        block("encoder.blocks." + std::to_string(i) + ".", "attn", true);
+    add("decoder.positional_embedding", {state, textCtx, 1, 1}, f32);
+    add("decoder.token_embedding.weight", {state, vocab, 1, 1}, wtype);
+    add("decoder.ln.weight", {state, 1, 1, 1}, f32);
+    add("decoder.ln.bias", {state, 1, 1, 1}, f32);
+    for (int32_t i = 0; i < textLayers; ++i) {
+        const std::string prefix = "decoder.blocks." + std::to_string(i) + ".";
+        block(prefix, "attn", true);
+        block(prefix, "cross_attn", false);
+    }
+    return t;
+}
+
+// Holds the file's tensor table to the one the loader builds from the hyper-parameters: same
+// names, same extents, and data of the size the loader reads for each.
+std::string checkWhisperTensors(Reader &r, std::map<std::string, ExpectedTensor> expected)
+{
+    std::string problem;
+    size_t found = 0;
+    while (r.position() < r.size) {
+        TensorHeader t;
+        if (!readTensorHeader(r, t, problem))
+            return problem;
+        const auto it = expected.find(t.name);
+        if (it == expected.end() || it->second.seen)
+            return "unexpected tensor";
+        ExpectedTensor &want = it->second;
+        if (t.extents != want.extents)
+            return "tensor shape does not match the hyper-parameters";
+        const int64_t wantBlock = ggml_blck_size(want.type);
+        const uint64_t wantBytes = uint64_t(t.elements / wantBlock) * ggml_type_size(want.type);
+        if (uint64_t(t.elements) * ggml_type_size(ggml_type(t.type)) / uint64_t(wantBlock) != wantBytes)
+            return "tensor type does not match the model's";
+        if (!r.skip(wantBytes))
+            return "tensor data cut short";
+        want.seen = true;
+        ++found;
+    }
+    if (found != expected.size())
+        return "tensor table incomplete";
+    return {};
 }
 
 std::string checkWhisper(Reader &r)
@@ -99,9 +227,20 @@ std::string checkWhisper(Reader &r)
             return "header cut short";
     const int32_t nVocab = h[0], audioCtx = h[1], audioState = h[2], audioHead = h[3], audioLayers = h[4],
                   textCtx = h[5], textState = h[6], textHead = h[7], textLayers = h[8], mels = h[9];
+    const std::optional<ggml_type> wtype = weightType(h[10]);
     if (nVocab <= 0 || audioCtx <= 0 || audioState <= 0 || audioHead <= 0 || audioLayers <= 0 || audioLayers > 128
         || textCtx <= 0 || textState != audioState || textHead <= 0 || textLayers <= 0 || textLayers > 128
-        || mels <= 0 || ggml_ftype_to_ggml_type(ggml_ftype(h[10] % GGML_QNT_VERSION_FACTOR)) == GGML_TYPE_COUNT)
+        || mels <= 0 || !wtype)
+        return "bad hyper-parameters";
+    // Rows of the weight type hold whole blocks, and the heads split the state evenly; ggml
+    // aborts on either when the model is loaded or first run.
+    if (audioState % ggml_blck_size(*wtype) != 0 || audioState % audioHead != 0 || textState % textHead != 0)
+        return "bad hyper-parameters";
+    // Every tensor's element count must fit the loader's 32-bit count.
+    constexpr int64_t maxElements = std::numeric_limits<int32_t>::max();
+    const int64_t state = audioState;
+    if (4 * state > maxElements / state || state * std::max<int64_t>({nVocab, audioCtx, textCtx, 3 * state}) > maxElements
+        || int64_t(mels) * state > maxElements / 3)
         return "bad hyper-parameters";
     int32_t filterMels = 0, filterFft = 0;
     if (!r.i32(filterMels) || !r.i32(filterFft) || filterMels <= 0 || filterFft <= 0
@@ -109,14 +248,7 @@ std::string checkWhisper(Reader &r)
         return "mel filters cut short";
     if (std::string problem = checkVocabulary(r); !problem.empty())
         return problem;
-    std::string problem;
-    const int64_t tensors = checkTensors(r, problem);
-    if (tensors < 0)
-        return problem;
-    const int64_t expected = 11 + 15 * int64_t(audioLayers) + 24 * int64_t(textLayers);
-    if (tensors != expected)
-        return "tensor table incomplete";
-    return {};
+    return checkWhisperTensors(r, whisperTensors(nVocab, audioCtx, state, mels, textCtx, audioLayers, textLayers, *wtype));
 }
 
 std::string checkParakeet(Reader &r)
@@ -127,7 +259,7 @@ std::string checkParakeet(Reader &r)
             return "header cut short";
     const int32_t nVocab = h[0], state = h[2], layers = h[4], mels = h[5], tdtDurations = h[13];
     if (nVocab <= 0 || state <= 0 || layers <= 0 || mels <= 0 || tdtDurations < 0 || tdtDurations > 1024
-        || ggml_ftype_to_ggml_type(ggml_ftype(h[6] % GGML_QNT_VERSION_FACTOR)) == GGML_TYPE_COUNT)
+        || !weightType(h[6]))
         return "bad hyper-parameters";
     int32_t filterMels = 0, filterBins = 0, window = 0;
     if (!r.i32(filterMels) || !r.i32(filterBins) || filterMels <= 0 || filterBins <= 0

@@ -118,37 +118,37 @@ void Log::emitEntry(const QString &message, const QString &file, int line, Level
     send(level, file, line, nullptr, formatLine(file, line, forLine(message)));
 }
 
-void Log::error(const QString &message, std::source_location where)
+void Log::error(const QString &message, SourceLocation where)
 {
     if (!enabled(Level::Error))
         return;
     emitEntry(message, moduleRelativePath(where.file_name()), int(where.line()), Level::Error);
 }
 
-void Log::info(const QString &message, std::source_location where)
+void Log::info(const QString &message, SourceLocation where)
 {
     if (!enabled(Level::Info))
         return;
     emitEntry(message, moduleRelativePath(where.file_name()), int(where.line()), Level::Info);
 }
 
-void Log::write(const QString &message, std::source_location where)
+void Log::write(const QString &message, SourceLocation where)
 {
     writeImpl(message, std::nullopt, where);
 }
 
-void Log::write(const QString &message, const std::exception &error, std::source_location where)
+void Log::write(const QString &message, const std::exception &error, SourceLocation where)
 {
     writeImpl(message, LogError::from(error), where);
 }
 
-void Log::write(const QString &message, const LogError &error, std::source_location where)
+void Log::write(const QString &message, const LogError &error, SourceLocation where)
 {
     writeImpl(message, error, where);
 }
 
 void Log::writeImpl(const QString &message, const std::optional<LogError> &error,
-                    const std::source_location &where)
+                    const SourceLocation &where)
 {
     const QString file = moduleRelativePath(where.file_name());
     const int line = int(where.line());

@@ -5,7 +5,7 @@
 
 #include <exception>
 #include <optional>
-#include <source_location>
+#include "foundation/SourceLocation.h"
 
 namespace sonavra {
 
@@ -36,14 +36,14 @@ public:
 
     // Failures that are caught and not shown to the user: reported to the local error reports
     // (always, even when the error level is disabled), then logged at the error level.
-    static void write(const QString &message, std::source_location where = std::source_location::current());
+    static void write(const QString &message, SourceLocation where = SourceLocation::current());
     static void write(const QString &message, const std::exception &error,
-                      std::source_location where = std::source_location::current());
+                      SourceLocation where = SourceLocation::current());
     static void write(const QString &message, const LogError &error,
-                      std::source_location where = std::source_location::current());
+                      SourceLocation where = SourceLocation::current());
 
-    static void error(const QString &message, std::source_location where = std::source_location::current());
-    static void info(const QString &message, std::source_location where = std::source_location::current());
+    static void error(const QString &message, SourceLocation where = SourceLocation::current());
+    static void info(const QString &message, SourceLocation where = SourceLocation::current());
 
     // The shared writer of error() and info(); formats nothing when the level is disabled.
     static void emitEntry(const QString &message, const QString &file, int line, Level level);
@@ -68,7 +68,7 @@ public:
 
 private:
     static void writeImpl(const QString &message, const std::optional<LogError> &error,
-                          const std::source_location &where);
+                          const SourceLocation &where);
 };
 
 } // namespace sonavra

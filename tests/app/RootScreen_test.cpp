@@ -2,6 +2,7 @@
 
 #include "recording/recorder/Recorder.h"
 #include "shell/stores/OnboardingManager.h"
+#include "shell/stores/RouteManager.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 using namespace sonavra;
@@ -72,4 +74,47 @@ TEST(RootScreenTest, CompletedOnboardingStartsAtHome)
     QQuickItem *item = rootItem(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->objectName(), "Home");
+}
+
+TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
+{
+    StateFixture fixture;
+    fixture.onboardingManager().completeOnboarding();
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QQuickItem *stack = rootItem(window);
+    ASSERT_TRUE(stack);
+    const auto top = [&] {
+        auto *current = stack->property("currentItem").value<QQuickItem *>();
+        return current ? current->objectName() : QString();
+    };
+    const auto tap = [&](const char *name) {
+        auto *item = stack->findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        QMetaObject::invokeMethod(item, "clicked");
+    };
+
+    tap("settingsButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 2000));
+    EXPECT_EQ(fixture.routeManager().depth(), 1);
+
+    QQuickItem *settings = stack->property("currentItem").value<QQuickItem *>();
+    QMetaObject::invokeMethod(settings->findChild<QQuickItem *>("vocabularyRow"), "clicked");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "vocabularyView"; }, 2000));
+    EXPECT_EQ(fixture.routeManager().depth(), 2);
+
+    // Going back pops the path with the stack.
+    for (QQuickItem *item : stack->property("currentItem").value<QQuickItem *>()->findChildren<QQuickItem *>()) {
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith("CustomHeaderDismissButton")) {
+            QMetaObject::invokeMethod(item, "clicked");
+            break;
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView" && fixture.routeManager().depth() == 1; }, 2000));
+
+    // A route without a screen yet leaves the stack and the path as they were.
+    QMetaObject::invokeMethod(stack->property("currentItem").value<QQuickItem *>()->findChild<QQuickItem *>("statsRow"), "clicked");
+    QTest::qWait(50);
+    EXPECT_EQ(top(), "settingsView");
+    EXPECT_EQ(fixture.routeManager().depth(), 1);
 }

@@ -1,7 +1,45 @@
 import QtQuick
+import QtQuick.Controls
 import Sonavra.Home
+import Sonavra.Settings
+import Sonavra.State
 
-// The root screen once onboarding is complete.
-HomeView {
+// The root screen once onboarding is complete: the home screen at the bottom of a stack that
+// follows the route path (a route without a screen yet is dropped again).
+StackView {
+    id: stack
     objectName: "Home"
+
+    initialItem: HomeView { objectName: "homeView" }
+
+    function screenFor(kind) {
+        switch (kind) {
+        case RouteKind.Settings: return settingsScreen
+        case RouteKind.Vocabulary: return vocabularyScreen
+        default: return null
+        }
+    }
+
+    Connections {
+        target: RouteManager
+        function onPathChanged() {
+            while (stack.depth - 1 > RouteManager.depth)
+                stack.pop(StackView.Immediate)
+            if (RouteManager.depth > stack.depth - 1) {
+                const screen = stack.screenFor(RouteManager.top.kind)
+                if (screen)
+                    stack.push(screen)
+                else
+                    Qt.callLater(RouteManager.pop)
+            }
+        }
+    }
+    // A back gesture or button pops the stack; the route path follows.
+    onDepthChanged: {
+        while (RouteManager.depth > stack.depth - 1)
+            RouteManager.pop()
+    }
+
+    Component { id: settingsScreen; SettingsView {} }
+    Component { id: vocabularyScreen; VocabularyView {} }
 }

@@ -22,7 +22,9 @@ public:
 
     int sampleRate() const override { return m_info.samplerate; }
     int channels() const override { return m_info.channels; }
-    qint64 frames() const override { return m_info.frames; }
+    // libsndfile reports a stream of unknown length (a FLAC whose header says 0 samples) as
+    // SF_COUNT_MAX frames.
+    qint64 frames() const override { return m_info.frames == SF_COUNT_MAX ? -1 : m_info.frames; }
     QString formatName() const override
     {
         SF_FORMAT_INFO format{};

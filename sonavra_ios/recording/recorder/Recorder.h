@@ -213,6 +213,7 @@ private:
     QCoro::Task<std::optional<Transcript>> finishRealtimeSession(ActiveTake &take);
     QCoro::Task<void> transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
                                  CancelToken cancel);
+    void storeTakeKeepingAudio(RecordingMetadata &metadata);
     void showLanguageModelText(const QString &text);
     void deliver(const TranscriptionResult &result);
     QCoro::Task<void> failDelivery(std::exception_ptr error);

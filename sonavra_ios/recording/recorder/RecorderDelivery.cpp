@@ -4,6 +4,7 @@
 #include "foundation/async/CoAwait.h"
 
 #include "foundation/Log.h"
+#include "foundation/records/RecordErrors.h"
 #include "history/RecordingRepository.h"
 #include "recording/audio/AudioRecordingWriter.h"
 #include "transcription/TranscriptionError.h"
@@ -133,7 +134,7 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
         try {
             // meta.json first (atomically, behind a marker), then the row: a crash in between
             // leaves a take that recovery completes, never a row without its folder.
-            m_c.recordingRepository->storeTake(result->recording.metadata);
+            storeTakeKeepingAudio(result->recording.metadata);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -153,6 +154,19 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
     if (!self)
         co_return;
     deliver(*result);
+}
+
+void Recorder::storeTakeKeepingAudio(RecordingMetadata &metadata)
+{
+    try {
+        m_c.recordingRepository->storeTake(metadata);
+    } catch (const EncodingError &e) {
+        // Timings that cannot be written must not cost the take its audio and text.
+        Log::write(QStringLiteral("Storing the take without its segments"), e);
+        metadata.segments.reset();
+        metadata.speakers.reset();
+        m_c.recordingRepository->storeTake(metadata);
+    }
 }
 
 void Recorder::showLanguageModelText(const QString &text)

@@ -19,6 +19,15 @@ QJsonValue present(const QJsonObject &object, const char *key)
         fail();
     return value;
 }
+// Times and confidences are stored as floats, and records refuse a number that is not
+// finite: an answer holding one (1e39 overflows a float) is refused here, before it reaches them.
+float finiteFloat(double number)
+{
+    const float value = float(number);
+    if (!std::isfinite(value))
+        fail();
+    return value;
+}
 } // namespace
 
 QJsonObject objectOf(const QByteArray &body)
@@ -59,7 +68,7 @@ float requiredFloat(const QJsonObject &object, const char *key)
     const QJsonValue value = present(object, key);
     if (!value.isDouble())
         fail();
-    return float(value.toDouble());
+    return finiteFloat(value.toDouble());
 }
 
 std::optional<QString> optionalString(const QJsonObject &object, const char *key)
@@ -79,7 +88,7 @@ std::optional<float> optionalFloat(const QJsonObject &object, const char *key)
         return std::nullopt;
     if (!value.isDouble())
         fail();
-    return float(value.toDouble());
+    return finiteFloat(value.toDouble());
 }
 
 std::optional<qint64> optionalInteger(const QJsonObject &object, const char *key)

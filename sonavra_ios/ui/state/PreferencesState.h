@@ -47,7 +47,7 @@ private:
 
 // `Preferences`: the app's own defaults store (appearance, haptics, sounds, microphone, history
 // retention, experimental models …).
-class PreferencesState : public DefaultsState
+class PreferencesState : public sonavra::DefaultsState
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Preferences)
@@ -59,7 +59,7 @@ public:
 
 // `SharedPreferences`: the suite shared with the keyboard and the extensions (keyboard language
 // and layout overrides, capitalisation and prediction switches, the recording timeout).
-class SharedPreferencesState : public DefaultsState
+class SharedPreferencesState : public sonavra::DefaultsState
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(SharedPreferences)

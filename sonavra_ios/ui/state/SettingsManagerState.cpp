@@ -51,7 +51,8 @@ void SettingsManagerState::removeVocabularyWord(const QString &word)
 
 QString SettingsManagerState::saveReplacement(const QString &id, const QString &original, const QString &with)
 {
-    if (original.isEmpty())
+    // An original of spaces only would rewrite every space of every dictation.
+    if (original.trimmed().isEmpty())
         return {};
     Replacement replacement = Replacement::make(original, with);
     if (!id.isEmpty())

@@ -18,7 +18,7 @@ QML_NAMED_ELEMENT(VocabularyItemKind)
 
 // The vocabulary words, then the replacements, of the settings record; follows
 // SettingsManager.
-class VocabularyModel : public StateListModel
+class VocabularyModel : public sonavra::StateListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,6 +6,10 @@
 
 #include <QFile>
 
+#include <climits>
+#include <cstdint>
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 namespace sonavra {
@@ -46,6 +50,86 @@ TEST(GgmlModelFile, CutParakeetFilesFail)
         cut.write(whole.left(keep));
         cut.close();
         EXPECT_NE(ggmlStructureProblem(path.toStdString(), GgmlFamily::parakeet), "") << keep;
+    }
+}
+
+QByteArray int32s(std::initializer_list<int32_t> values)
+{
+    QByteArray out;
+    for (int32_t v : values)
+        out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return out;
+}
+
+QString written(const test::IsolatedDirs &dirs, const QByteArray &bytes)
+{
+    const QString path = dirs.path() + "/model.bin";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+    return path;
+}
+
+constexpr int32_t kMagic = 0x67676d6c;
+
+// Magic, hyper-parameters, a 1x1 mel filter and a one-word vocabulary of a whisper file.
+QByteArray whisperHead(int32_t state, int32_t ftype)
+{
+    return int32s({kMagic, 1, 1, state, 1, 1, 1, state, 1, 1, 1, ftype}) + int32s({1, 1, 0}) + int32s({1, 1}) + "a";
+}
+
+TEST(GgmlModelFile, UnknownWeightTypesAreRefusedNotAborted)
+{
+    test::IsolatedDirs dirs;
+    // Magic, ten hyper-parameters of 1 and the ftype.
+    for (const int32_t ftype : {-1, -1000, 4, 5, 6, 29, 999, 1005, INT_MIN}) {
+        const QByteArray bytes = int32s({kMagic, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, ftype});
+        EXPECT_EQ(ggmlStructureProblem(written(dirs, bytes).toStdString(), GgmlFamily::whisper), "bad hyper-parameters")
+            << ftype;
+        EXPECT_EQ(ggmlStructureProblem(written(dirs, int32s({kMagic, 1, 1, 1, 1, 1, 1, ftype, 1, 1, 1, 1, 1, 1, 0, 0}))
+                                           .toStdString(),
+                                       GgmlFamily::parakeet),
+                  "bad hyper-parameters")
+            << ftype;
+    }
+}
+
+TEST(GgmlModelFile, AShapeProductBeyondAnyModelIsRefused)
+{
+    test::IsolatedDirs dirs;
+    // 2^20 * 2^20 * (2^31 - 1) elements: beyond 64 bits if multiplied before the bound.
+    const QByteArray bytes = whisperHead(64, 1) + int32s({3, 1, 0, 1 << 20, 1 << 20, INT_MAX}) + "x";
+    EXPECT_EQ(ggmlStructureProblem(written(dirs, bytes).toStdString(), GgmlFamily::whisper), "bad tensor shape");
+}
+
+// A generated model (state 64, one layer, f16) with one 32-bit field changed.
+TEST(GgmlModelFile, TheTensorTableMustBeTheOneTheHyperParametersDescribe)
+{
+    test::IsolatedDirs dirs;
+    const QString source = dirs.path() + "/w.bin";
+    test::writeWhisperModel(source, {64, 2, 1, false, 5});
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    struct Case
+    {
+        const char *what;
+        std::initializer_list<std::pair<int, int32_t>> fields; // byte offset, new value
+        const char *problem;
+    };
+    const Case cases[] = {
+        {"whole", {}, ""},
+        {"quantised, state not a whole block", {{12, 8}, {28, 8}, {44, 2}}, "bad hyper-parameters"},
+        {"heads do not divide the state", {{16, 3}, {32, 3}}, "bad hyper-parameters"},
+        {"quantised header over f16 tensors", {{44, 2}}, "tensor type does not match the model's"},
+        {"smaller state than the tensors", {{12, 32}, {28, 32}}, "tensor shape does not match the hyper-parameters"},
+        {"more layers than the tensors", {{20, 2}, {36, 2}}, "tensor table incomplete"},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = whole;
+        for (const auto &[offset, value] : c.fields)
+            bytes.replace(offset, 4, int32s({value}));
+        EXPECT_EQ(ggmlStructureProblem(written(dirs, bytes).toStdString(), GgmlFamily::whisper), c.problem) << c.what;
     }
 }
 

@@ -173,6 +173,46 @@ TEST(AudioFileReaderDamaged, TheUndamagedOneSecondFileReadsWhole)
     EXPECT_NEAR(double(AudioFileReader::readNow(second).size()), 16000.0, 1.0);
 }
 
+TEST(AudioFileReaderDamaged, AFlacOfUnknownLengthReadsWhole)
+{
+    // A header total of 0 samples means "unknown length": the decoder must read to the end.
+    IsolatedDirs dirs;
+    struct Case
+    {
+        const char *rate;
+        const char *seconds;
+        double samples;
+    };
+    for (const Case &c : {Case{"48000", "1", 16000.0}, Case{"8", "11", 176000.0}}) {
+        SCOPED_TRACE(c.rate);
+        const QString known = encode(dirs.path(), QStringLiteral("known-%1.flac").arg(c.rate),
+                                     {"-t", c.seconds, "-ar", c.rate, "-c:a", "flac"});
+        QByteArray bytes = readAll(known);
+        ASSERT_EQ(bytes.left(4), "fLaC");
+        // The stream info's 36-bit total: the low nibble of byte 21 and bytes 22 to 25.
+        bytes[21] = char(bytes[21] & 0xf0);
+        bytes.replace(22, 4, QByteArray(4, '\0'));
+        const QString unknown = dirs.path() + QStringLiteral("/unknown-%1.flac").arg(c.rate);
+        writeAll(unknown, bytes);
+        EXPECT_NEAR(double(AudioFileReader::readNow(unknown).size()), c.samples, 16.0);
+    }
+}
+
+TEST(AudioFileReaderLimits, AFewBytesAtOneHertzAreTooLongNotAMemoryExhaustion)
+{
+    // 8-bit mono PCM at 1 Hz: every byte is a second of audio, sixteen thousand samples once read.
+    IsolatedDirs dirs;
+    for (const int bytes : {20 * 1024, 2 * 1024 * 1024}) {
+        SCOPED_TRACE(bytes);
+        auto le = [](quint32 v, int n) { return QByteArray(reinterpret_cast<const char *>(&v), n); };
+        const QByteArray wav = "RIFF" + le(36 + bytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(1, 4)
+            + le(1, 4) + le(1, 2) + le(8, 2) + "data" + le(bytes, 4) + QByteArray(bytes, char(0x80));
+        const QString path = dirs.path() + "/slow.wav";
+        writeAll(path, wav);
+        EXPECT_EQ(readError(path), AudioFileError::tooLong);
+    }
+}
+
 TEST(AudioFileReaderLimits, SizeLengthAndTimeCapsStopTheRead)
 {
     IsolatedDirs dirs;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace sonavra;
 using namespace sonavra::test;
 
@@ -75,6 +77,22 @@ TEST_F(RecorderFiles, ASharedFileBecomesARecordingAndItsCopyIsRemoved)
     EXPECT_EQ(shared.recordingState, RecordingState::complete);
     EXPECT_FALSE(shared.pendingResult); // the app's own take leaves nothing for the keyboard
     EXPECT_TRUE(rig.notifications().isEmpty());
+}
+
+TEST_F(RecorderFiles, SegmentsThatCannotBeStoredCostNeitherAudioNorText)
+{
+    rig.batch->segments = {{rig.batch->text, std::numeric_limits<float>::infinity(), 1.0f, std::nullopt, std::nullopt}};
+    await(rig.recorder->transcribeSharedFile(rig.sharedCopy(1.0, 0.5)));
+
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
+    EXPECT_FALSE(rig.recorder->error());
+    ASSERT_EQ(rows().size(), 1);
+    const RecordingMetadata row = rows().first();
+    EXPECT_EQ(row.finalText(), rig.batch->text);
+    EXPECT_FALSE(row.segments);
+    const QDir folder(rig.recordingsPath + "/" + row.folderName);
+    EXPECT_EQ(RecordingMetadata::readMetaJson(folder.filePath("meta.json")), row);
+    EXPECT_FALSE(folder.entryList({"*.wav", "*.opus", "*.ogg"}, QDir::Files).isEmpty());
 }
 
 TEST_F(RecorderFiles, ASilentSharedFileIsDeliveredAsNoVoiceDetected)

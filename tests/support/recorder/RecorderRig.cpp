@@ -41,6 +41,8 @@ QCoro::Task<Transcript> LoudnessTranscriber::transcribe(const Model &, Samples s
     Transcript t;
     t.text = rms > 0.02 ? text : QString();
     t.duration = qint64(samples.size() / 16);
+    if (!t.text.isEmpty())
+        t.segments = segments;
     co_return t;
 }
 

@@ -35,6 +35,7 @@ public:
     std::function<QCoro::Task<void>(CancelToken)> hold; // awaited before answering
     int calls = 0;
     QString text = QStringLiteral("hello from the take");
+    QList<RecordingSegment> segments; // of a take that holds speech
 };
 
 // A streaming recogniser: one update per fed buffer, a final segment at the end.

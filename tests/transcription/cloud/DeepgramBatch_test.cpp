@@ -115,7 +115,12 @@ TEST_F(DeepgramBatchTest, DecodesEdgeShapes)
                   .text,
               "hi");
     for (const QByteArray &bad : {QByteArray("<html>busy</html>"), QByteArray(R"({"results":{}})"),
-                                 QByteArray(R"({"results":{"channels":[{"alternatives":[{"words":[]}]}]}})")}) {
+                                 QByteArray(R"({"results":{"channels":[{"alternatives":[{"words":[]}]}]}})"),
+                                 // Beyond a float: it would become infinity, which no record can hold.
+                                 QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
+                                            R"([{"word":"hi","start":1e39,"end":1}]}]}]}})"),
+                                 QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
+                                            R"([{"word":"hi","start":0,"end":1,"confidence":-1e39}]}]}]}})")}) {
         try {
             DeepgramBatchTranscriber::decode(bad);
             ADD_FAILURE() << bad.toStdString();
