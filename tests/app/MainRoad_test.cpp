@@ -336,6 +336,51 @@ TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
         ASSERT_TRUE(primary.waitForFinished(5000));
         QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
     }
+namespace {
+
+// The resident memory of a process, in kB, from /proc.
+qint64 residentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST_F(MainRoad, TheVoiceModelLeavesMemoryWhenTheMicrophoneIsReleased)
+{
+    // A model of the real tiny model's shape, so that loading it shows in resident memory.
+    writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin", WhisperShape::tinyReal());
+    startPrimary();
+    const auto take = [&] {
+        const QString copy = sharedCopyName("jfk.wav");
+        ASSERT_TRUE(QFile::copy(jfk, copy));
+        ASSERT_EQ(run({"--transcribe-file", copy}, 120000).code, 0);
+        ASSERT_TRUE(awaitComplete());
+    };
+    // The first take also sets up what stays for the life of the program (dictionaries,
+    // the database); after its release the program is at its resting size.
+    take();
+    ASSERT_EQ(run({"sonavra://stop"}).code, 0);
+    QTest::qWait(500);
+    const qint64 before = residentKilobytes(primary.processId());
+    ASSERT_GT(before, 0);
+
+    take();
+    const qint64 loaded = residentKilobytes(primary.processId());
+    EXPECT_GT(loaded - before, 20 * 1024) << "the model never showed in memory";
+    ASSERT_EQ(run({"sonavra://stop"}).code, 0);
+    // What loading added leaves again; the rest of a take (buffers the allocator keeps, caches)
+    // stays small beside it.
+    qint64 after = loaded;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (after = residentKilobytes(primary.processId())) - before <= (loaded - before) / 4; }, 10000))
+        << "before " << before << " kB, loaded " << loaded << " kB, after release " << after << " kB";
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "transcription/sdk/SdkEngine.h"
 #include "transcription/whisper/WhisperEngine.h"
 
+#include <malloc.h>
+
 namespace sonavra {
 
 QCoro::Task<void> ProgramVoiceEngines::unloadEngines(std::optional<EngineType> except)
@@ -23,6 +25,8 @@ QCoro::Task<void> ProgramVoiceEngines::unloadEngines(std::optional<EngineType> e
     }
     if (!keepsLocal)
         sonavocab::SonavocabManager::shared().unload();
+    // The engines' worker threads free into arenas of their own; hand those pages back too.
+    ::malloc_trim(0);
 }
 
 QCoro::Task<bool> ProgramVoiceEngines::prepare(Model model, bool allowsFullCompute)
