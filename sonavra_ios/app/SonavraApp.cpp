@@ -37,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 namespace sonavra {

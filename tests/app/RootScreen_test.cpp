@@ -3,6 +3,9 @@
 #include "recording/recorder/Recorder.h"
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
+#include "history/HistoryManager.h"
+#include "history/RecordingRepository.h"
+#include "support/history/RecordingFixtures.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -17,6 +20,7 @@
 
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 using namespace sonavra;
@@ -117,4 +121,27 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
     QTest::qWait(50);
     EXPECT_EQ(top(), "settingsView");
     EXPECT_EQ(fixture.routeManager().depth(), 1);
+}
+
+TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
+{
+    StateFixture fixture;
+    fixture.onboardingManager().completeOnboarding();
+    const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("notes from the call"));
+    fixture.historyManager().repository().save(stored);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QQuickItem *stack = rootItem(window);
+    ASSERT_TRUE(stack);
+    const auto current = [&] { return stack->property("currentItem").value<QQuickItem *>(); };
+    ASSERT_TRUE(stack->findChild<QQuickItem *>(QStringLiteral("historyContent"))) << "the history list sits in the home overlay";
+
+    fixture.routeManager().navigate(Route::recording(Recording{QUrl(), stored}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "recordingView"; }, 2000));
+    EXPECT_EQ(text(current(), "transcriptText"), "notes from the call");
+
+    QMetaObject::invokeMethod(current()->findChild<QQuickItem *>(QStringLiteral("closeButton")), "clicked");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "homeView"; }, 2000));
+    EXPECT_EQ(fixture.routeManager().depth(), 0);
 }

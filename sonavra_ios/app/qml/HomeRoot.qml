@@ -1,21 +1,33 @@
 import QtQuick
 import QtQuick.Controls
+import Sonavra.History
 import Sonavra.Home
 import Sonavra.Settings
 import Sonavra.State
 
-// The root screen once onboarding is complete: the home screen at the bottom of a stack that
-// follows the route path (a route without a screen yet is dropped again).
+// The root screen once onboarding is complete: the home screen, with the history list in its
+// pull-up overlay, at the bottom of a stack that follows the route path (a route without a
+// screen yet is dropped again).
 StackView {
     id: stack
     objectName: "Home"
 
-    initialItem: HomeView { objectName: "homeView" }
+    initialItem: HomeView {
+        id: home
+        objectName: "homeView"
+        historyContent: Component {
+            HistoryContent {
+                topPadding: home.overlayManager.topInset + home.overlayManager.headerHeight
+                bottomPadding: home.overlayManager.footerHeight + 32
+            }
+        }
+    }
 
     function screenFor(kind) {
         switch (kind) {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
+        case RouteKind.Recording: return recordingScreen
         default: return null
         }
     }
@@ -26,9 +38,10 @@ StackView {
             while (stack.depth - 1 > RouteManager.depth)
                 stack.pop(StackView.Immediate)
             if (RouteManager.depth > stack.depth - 1) {
-                const screen = stack.screenFor(RouteManager.top.kind)
+                const top = RouteManager.top
+                const screen = stack.screenFor(top.kind)
                 if (screen)
-                    stack.push(screen)
+                    stack.push(screen, top.kind === RouteKind.Recording ? { recording: top.recording } : {})
                 else
                     Qt.callLater(RouteManager.pop)
             }
@@ -42,4 +55,5 @@ StackView {
 
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
+    Component { id: recordingScreen; RecordingView {} }
 }

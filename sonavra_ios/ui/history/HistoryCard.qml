@@ -1,0 +1,75 @@
+import QtQuick
+import Sonavra.Components
+import Sonavra.History
+
+// One recording in the history list: a rounded card with the start of its transcript and,
+// while the list is in selection mode, a check mark. A tap opens the recording or toggles its
+// selection; a long press asks for a copy.
+Rectangle {
+    id: card
+    objectName: "historyCard"
+
+    property string text: ""
+    property bool isEditing: false
+    property bool isSelected: false
+    property bool isCopyHighlighted: false
+    property string highlightQuery: ""
+    property bool cardTapped: false
+
+    signal activated()
+    signal longPressed()
+
+    implicitHeight: Math.max(56, row.implicitHeight + 32)
+    radius: 16
+    color: isCopyHighlighted ? Theme.fillSecondary : Theme.surfaceCard
+
+    HapticFeedback { haptic: Haptics.Select; trigger: card.cardTapped }
+
+    Row {
+        id: row
+        x: 16
+        y: 16
+        width: parent.width - 32
+        spacing: 12
+
+        Item {
+            objectName: "cardCheckmark"
+            readonly property bool isOn: card.isSelected
+            anchors.verticalCenter: parent.verticalCenter
+            visible: card.isEditing
+            width: 24
+            height: 24
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.color: Theme.labelTertiary
+                border.width: 1.5
+                visible: !card.isSelected
+            }
+            Checkmark {
+                anchors.fill: parent
+                visible: card.isSelected
+            }
+        }
+        Text {
+            objectName: "cardText"
+            width: row.width - (card.isEditing ? 36 : 0)
+            text: HistoryText.preview(card.text)
+            color: Theme.labelPrimary
+            font.pointSize: Theme.body
+            wrapMode: Text.Wrap
+            maximumLineCount: 6
+            elide: Text.ElideRight
+        }
+    }
+
+    TapHandler {
+        onTapped: {
+            card.cardTapped = !card.cardTapped
+            card.activated()
+        }
+        onLongPressed: card.longPressed()
+        longPressThreshold: 0.5
+    }
+}
