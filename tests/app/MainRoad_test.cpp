@@ -336,6 +336,8 @@ TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
         ASSERT_TRUE(primary.waitForFinished(5000));
         QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
     }
+}
+
 namespace {
 
 // The resident memory of a process, in kB, from /proc.
