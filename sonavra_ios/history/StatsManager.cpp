@@ -76,9 +76,9 @@ std::optional<QPair<QDateTime, QDateTime>> StatsManager::previousInterval() cons
     const QDateTime start = rangeStart();
     switch (m_range) {
     case StatsRange::week:
-        return QPair(start.addDays(-7), start);
+        return std::pair(start.addDays(-7), start);
     case StatsRange::month:
-        return QPair(start.addDays(-30), start);
+        return std::pair(start.addDays(-30), start);
     case StatsRange::allTime:
         break;
     }
