@@ -30,6 +30,7 @@ StackView {
         switch (kind) {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
+        case RouteKind.Stats: return statsScreen
         case RouteKind.Recording: return recordingScreen
         default: return null
         }
@@ -58,5 +59,6 @@ StackView {
 
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
+    Component { id: statsScreen; StatsView { time: new Date() } }
     Component { id: recordingScreen; RecordingView {} }
 }
