@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Sonavra.History
 import Sonavra.Home
+import Sonavra.ModelsModes
 import Sonavra.Settings
 import Sonavra.State
 
@@ -15,16 +16,33 @@ StackView {
     initialItem: HomeView {
         id: home
         objectName: "homeView"
+        historyHeader: Component {
+            HistoryHeader {
+                overlayManager: home.overlayManager
+                // Both sides write the flag, so a plain binding would break on the first write.
+                Binding on copiedToClipboardIsDisplayed { value: stack.historyCopied }
+                onCopiedToClipboardIsDisplayedChanged: stack.historyCopied = copiedToClipboardIsDisplayed
+            }
+        }
         historyContent: Component {
             HistoryContent {
                 topPadding: home.overlayManager.topInset + home.overlayManager.headerHeight
                 bottomPadding: home.overlayManager.footerHeight + 32
+                // Both sides write the flag, so a plain binding would break on the first write.
+                Binding on copiedToClipboardIsDisplayed { value: stack.historyCopied }
+                onCopiedToClipboardIsDisplayedChanged: stack.historyCopied = copiedToClipboardIsDisplayed
             }
         }
         historyFooter: Component {
-            HistoryFooter { }
+            HistoryFooter {
+                overlayManager: home.overlayManager
+                onConfirmDelete: home.modals.item = "confirmDelete"
+            }
         }
     }
+
+    // The history's copied notice, shown by its header and written by both header and list.
+    property bool historyCopied: false
 
     function screenFor(kind) {
         switch (kind) {
@@ -32,8 +50,18 @@ StackView {
         case RouteKind.Vocabulary: return vocabularyScreen
         case RouteKind.Stats: return statsScreen
         case RouteKind.Recording: return recordingScreen
+        case RouteKind.Modes: return modeListScreen
+        case RouteKind.Mode: return modeScreen
         default: return null
         }
+    }
+
+    function propertiesFor(route) {
+        if (route.kind === RouteKind.Recording)
+            return { recording: route.recording }
+        if (route.hasMode)
+            return { mode: route.mode }
+        return {}
     }
 
     Connections {
@@ -45,7 +73,7 @@ StackView {
                 const top = RouteManager.top
                 const screen = stack.screenFor(top.kind)
                 if (screen)
-                    stack.push(screen, top.kind === RouteKind.Recording ? { recording: top.recording } : {})
+                    stack.push(screen, stack.propertiesFor(top))
                 else
                     Qt.callLater(RouteManager.pop)
             }
@@ -61,4 +89,6 @@ StackView {
     Component { id: vocabularyScreen; VocabularyView {} }
     Component { id: statsScreen; StatsView { time: new Date() } }
     Component { id: recordingScreen; RecordingView {} }
+    Component { id: modeListScreen; ModeListView {} }
+    Component { id: modeScreen; ModeView {} }
 }
