@@ -61,7 +61,7 @@ StackView {
                 const top = RouteManager.top
                 const screen = stack.screenFor(top.kind)
                 if (screen)
-                    stack.push(screen, top.kind === RouteKind.Recording ? { recording: top.recording } : {})
+                    stack.push(screen, top.kind === RouteKind.Recording ? { recording: top.recording, overlayManager: home.overlayManager } : {})
                 else
                     Qt.callLater(RouteManager.pop)
             }
