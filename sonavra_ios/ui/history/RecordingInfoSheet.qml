@@ -49,7 +49,8 @@ Item {
                 required property var modelData
                 objectName: "infoRow_" + modelData.key
                 readonly property string label: modelData.label
-                readonly property string value: modelData.value === null ? qsTr("Unknown") : modelData.value
+                readonly property bool known: modelData.value !== null
+                readonly property string value: known ? modelData.value : qsTr("Unknown")
                 width: column.width
                 height: column.rowHeight
                 Text {
@@ -65,7 +66,7 @@ Item {
                     text: parent.value
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: modelData.value === null ? Theme.labelSecondary : Theme.labelPrimary
+                    color: parent.known ? Theme.labelPrimary : Theme.labelSecondary
                     font.pixelSize: Theme.body
                 }
             }
