@@ -31,8 +31,11 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 using namespace sonavra;
 using namespace sonavra::test;
@@ -163,6 +166,12 @@ protected:
         return dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_" + name;
     }
 
+    // The share copies still in the container.
+    QStringList keptCopies() const
+    {
+        return QDir(dirs.container()).entryList({"shared_audio_*"}, QDir::Files);
+    }
+
     std::unique_ptr<DarwinNotifier> keyboard;
     std::unique_ptr<DarwinEventStream> heard;
 };
@@ -205,6 +214,91 @@ TEST_F(MainRoad, SharedPhoneMemoInM4aBecomesAStoredRecording)
     ASSERT_EQ(folders.size(), 1);
     const Samples take = AudioFileReader::readNow(recordings + "/" + folders.first() + "/output.wav");
     EXPECT_NEAR(double(take.size()), 176000.0, 1.0);
+}
+
+namespace {
+
+// A small file system of its own over a folder (root only): full, or read-only.
+struct Mount
+{
+    QString at;
+    bool ok = false;
+    Mount(const QString &folder, const QString &options) : at(folder)
+    {
+        QDir().mkpath(folder);
+        ok = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
+    }
+    ~Mount()
+    {
+        if (ok)
+            QProcess::execute("umount", {at});
+    }
+};
+
+// Fills a folder's file system to the last byte.
+void fill(const QString &folder)
+{
+    QFile filler(folder + "/filler");
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(4096, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+}
+
+} // namespace
+
+TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNextStart)
+{
+    // A take that cannot be stored: the share is answered with the system's reason, the copy
+    // (the user's only audio) stays, and once the cause is gone the next start stores it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a full or read-only folder";
+    const QString recordings = dataRoot() + "/documents/recordings";
+    const QString model = dataRoot() + "/support/ggml-tiny.bin";
+    struct Case { const char *name; QString options; bool removeModel; QString cause; };
+    const Case cases[] = {
+        {"a full data folder", "size=64k,mode=0700", false, "No space left on device"},
+        {"a read-only data folder", "ro,mode=0700", false, "Read-only file system"},
+        {"a voice model missing from disk", {}, true, "ggml-tiny.bin"},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        {
+            std::optional<Mount> mount;
+            if (!c.options.isEmpty()) {
+                mount.emplace(recordings, c.options);
+                ASSERT_TRUE(mount->ok);
+                if (!c.options.startsWith("ro"))
+                    fill(recordings);
+            }
+            if (c.removeModel) {
+                ASSERT_TRUE(QFile::remove(model));
+            }
+            startPrimary();
+            const QString copy = sharedCopyName("kept.wav");
+            ASSERT_TRUE(QFile::copy(jfk, copy));
+            const Run share = run({"--transcribe-file", copy}, 90000);
+            EXPECT_EQ(share.code, 1);
+            EXPECT_TRUE(share.err.contains(c.cause)) << share.err.toStdString();
+            EXPECT_TRUE(QFile::exists(copy));
+            EXPECT_TRUE(primaryLog().contains(c.cause));
+            primary.terminate();
+            ASSERT_TRUE(primary.waitForFinished(10000));
+        }
+        if (c.removeModel)
+            installVoiceModel();
+
+        // The cause is gone: the next start transcribes the kept copy on its own.
+        startPrimary();
+        DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+        RecordingRepository repository(database, recordings);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 90000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keptCopies().isEmpty(); }, 10000));
+        primary.terminate();
+        ASSERT_TRUE(primary.waitForFinished(10000));
+    }
 }
 
 class MainRoadMicrophone : public MainRoad

@@ -5,7 +5,9 @@
 
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"
+#include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioRecordingWriter.h"
+#include "shell/bridge/Portal.h"
 #include "shell/bridge/SharedAudioFile.h"
 #include "shell/stores/ModeManager.h"
 #include "transcription/TranscriptionError.h"
@@ -38,6 +40,8 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         co_return;
     }
     updatePortal(false, [](PortalState &s) { s.source = InvocationSource::app(); });
+    m_storedFolder.reset();
+    m_sharedFileUnreadable = false;
     if (preflightStart()) {
         co_await resetForNewTake();
         if (!self)
@@ -50,7 +54,16 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         if (!self)
             co_return;
     }
-    removeSharedFile(path);
+    // The copy is the user's only audio until its recording is stored; one that holds no
+    // readable audio would only fail again.
+    if (m_storedFolder) {
+        removeSharedFile(path);
+        QFile::remove(*m_storedFolder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
+    } else if (m_sharedFileUnreadable) {
+        removeSharedFile(path);
+    } else {
+        Log::error(QStringLiteral("Shared audio kept: its recording could not be stored; the next start tries again"));
+    }
 }
 
 QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFullCompute, CancelToken cancel)
@@ -63,6 +76,14 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
     if (!self)
         co_return;
     if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AudioFileException &e) {
+            m_sharedFileUnreadable = e.error() != AudioFileError::notFound && e.error() != AudioFileError::timedOut;
+        } catch (const RecordingError &e) {
+            m_sharedFileUnreadable = e.kind() == RecordingError::noVoiceDetected;
+        } catch (...) {
+        }
         if (!isCancellation(failure)) {
             QCoro::Task<void> failing = failDelivery(failure);
             co_await failing;
@@ -175,10 +196,24 @@ int Recorder::recoverInterruptedTakes()
         stored.insert(m.folderName);
     int removed = 0;
     for (const QFileInfo &entry : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (entry.fileName().startsWith(QLatin1Char('.')) || stored.contains(entry.fileName()))
+        if (entry.fileName().startsWith(QLatin1Char('.')))
             continue;
-        if (QFileInfo::exists(entry.filePath() + QStringLiteral("/meta.json")))
+        const std::optional<QString> copy = sharedCopyOf(entry.filePath());
+        if (stored.contains(entry.fileName()) || QFileInfo::exists(entry.filePath() + QStringLiteral("/meta.json"))) {
+            // Stored from a shared copy that the crash left behind: the copy has done its work.
+            if (copy) {
+                if (QFileInfo::exists(*copy))
+                    removeSharedFile(*copy);
+                QFile::remove(entry.filePath() + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
+            }
             continue;
+        }
+        if (copy && QFileInfo::exists(*copy)) {
+            // Half made from a shared copy that is still there: the copy is transcribed again.
+            if (QDir(entry.filePath()).removeRecursively())
+                ++removed;
+            continue;
+        }
         // A take ended by a signal, a crash or a power cut: its audio is complete on disk (the
         // writer keeps the header current), so it is kept as a recording not yet transcribed.
         const QString audio = entry.filePath() + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::audioFileName);
@@ -193,6 +228,9 @@ int Recorder::recoverInterruptedTakes()
             metadata.duration = *duration;
             try {
                 m_c.recordingRepository->storeTake(metadata);
+                if (copy)
+                    QFile::remove(entry.filePath() + QLatin1Char('/')
+                                  + QLatin1String(AudioRecordingWriter::sourceMarkerName));
                 Log::info(QStringLiteral("Recorder: kept an interrupted take of %1 ms as %2")
                               .arg(*duration)
                               .arg(entry.fileName()));
@@ -207,7 +245,35 @@ int Recorder::recoverInterruptedTakes()
         if (QDir(entry.filePath()).removeRecursively())
             ++removed;
     }
+    resetStateLeftByLastRun();
     return removed;
+}
+
+std::optional<QString> Recorder::sharedCopyOf(const QString &takeFolder) const
+{
+    QFile marker(takeFolder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
+    if (m_env.containerPath.isEmpty() || !marker.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString name = QFile::decodeName(marker.read(4096)).trimmed();
+    // Only a copy's own name, never a path that leads out of the container.
+    if (!SharedAudioFile::isCopyName(name))
+        return std::nullopt;
+    return m_env.containerPath + QLatin1Char('/') + name;
+}
+
+void Recorder::resetStateLeftByLastRun()
+{
+    if (!m_c.portal)
+        return;
+    const PortalState state = m_c.portal->read();
+    if (isIdle(state.recordingState) && !state.hasCaptureSession)
+        return;
+    // Nothing records or processes before this start's first take.
+    Log::info(QStringLiteral("Recorder: the last run ended during a take; the shared state is reset"));
+    updatePortal(true, [](PortalState &s) {
+        s.recordingState = RecordingState::ready;
+        s.hasCaptureSession = false;
+    });
 }
 
 } // namespace sonavra

@@ -58,6 +58,7 @@ bool Recorder::preflightStart()
                                      .arg(voice->id, voice->localURL().value_or(QStringLiteral("no local file"))));
     if (!refusal)
         return true;
+    Log::error(QStringLiteral("Take refused: ") + refusal->localizedDescription());
     setError(*refusal);
     post(DarwinNotification::recordingRejected);
     setRecordingState(RecordingState::ready, true);
@@ -131,11 +132,14 @@ QCoro::Task<std::optional<QString>> Recorder::openRecordingSession(const Invocat
     Attempted<QString> opened = co_await attemptValue(m_c.audioWriter->open());
     if (opened.value)
         co_return *opened.value;
-    rethrowInto(opened.failure,
-                [](const std::exception &e) { Log::write(QStringLiteral("Failed to open recording audio file"), e); });
+    std::optional<RecordingError> failure;
+    rethrowInto(opened.failure, [&failure](const std::exception &e) {
+        Log::write(QStringLiteral("Failed to open recording audio file"), e);
+        failure = asRecordingError(e);
+    });
     if (!self)
         co_return std::nullopt;
-    setError(RecordingError::recordingFailed);
+    setError(*failure);
     post(DarwinNotification::recordingFailed);
     co_await stopAudioCapture();
     if (!self)
