@@ -15,8 +15,18 @@ TranscriptionError TranscriptionError::http(int status)
     return error;
 }
 
+TranscriptionError TranscriptionError::damagedModel(QString detail)
+{
+    TranscriptionError error(modelUnavailable);
+    error.m_damagedModel = true;
+    error.m_detail = std::move(detail);
+    return error;
+}
+
 QString TranscriptionError::localizedDescription() const
 {
+    if (m_damagedModel)
+        return QCoreApplication::translate("TranscriptionError", "Model not loaded.") + QLatin1Char(' ') + m_detail;
     auto tr = [](const char *text) { return QCoreApplication::translate("TranscriptionError", text); };
     switch (m_kind) {
     case httpStatus: return tr("HTTP %1.").arg(m_status);
@@ -74,6 +84,8 @@ QString describeError(std::exception_ptr error)
 
 RecordingError TranscriptionError::recordingError() const
 {
+    if (m_damagedModel)
+        return RecordingError(RecordingError::transcriptionFailed, m_detail);
     switch (m_kind) {
     case modelUnavailable: return RecordingError::modelNotFound;
     case networkUnavailable: return RecordingError::networkUnavailable;

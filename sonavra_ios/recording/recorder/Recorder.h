@@ -268,7 +268,9 @@ private:
     bool m_endingProcessing = false;
     // The last take's recording reached the store (its folder), so its shared copy may go.
     std::optional<QString> m_storedFolder;
-    bool m_sharedFileUnreadable = false; // the last shared copy holds no audio that can be read
+    // The last shared copy may go without a recording: the user cancelled it, or it holds no
+    // audio that can be read.
+    bool m_sharedFileDropped = false;
     // Replaced takes whose update loop has not yet seen its cancellation.
     std::vector<std::unique_ptr<ActiveTake>> m_retiredTakes;
 };

@@ -198,9 +198,11 @@ void Recorder::deliver(const TranscriptionResult &result)
     }
     setDisplayText(text);
     setCompletedRecording(result.recording);
-    updatePortal(true, [text](PortalState &s) {
-        s.recordingState = RecordingState::complete;
-        if (s.source.kind() == InvocationSource::Kind::app)
+    // A failure with no text hands the keyboard nothing to insert: no empty success.
+    const bool failedEmpty = result.error && text.isEmpty();
+    updatePortal(true, [text, failedEmpty](PortalState &s) {
+        s.recordingState = failedEmpty ? RecordingState::ready : RecordingState::complete;
+        if (s.source.kind() == InvocationSource::Kind::app || failedEmpty)
             s.pendingResult.reset();
         else
             s.pendingResult = PendingResult{QUuid::createUuid(), text};

@@ -41,7 +41,7 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
     }
     updatePortal(false, [](PortalState &s) { s.source = InvocationSource::app(); });
     m_storedFolder.reset();
-    m_sharedFileUnreadable = false;
+    m_sharedFileDropped = false;
     if (preflightStart()) {
         co_await resetForNewTake();
         if (!self)
@@ -55,11 +55,11 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
             co_return;
     }
     // The copy is the user's only audio until its recording is stored; one that holds no
-    // readable audio would only fail again.
+    // readable audio would only fail again, and a cancelled one is the user's choice.
     if (m_storedFolder) {
         removeSharedFile(path);
         QFile::remove(*m_storedFolder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
-    } else if (m_sharedFileUnreadable) {
+    } else if (m_sharedFileDropped) {
         removeSharedFile(path);
     } else {
         Log::error(QStringLiteral("Shared audio kept: its recording could not be stored; the next start tries again"));
@@ -79,9 +79,9 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
         try {
             std::rethrow_exception(failure);
         } catch (const AudioFileException &e) {
-            m_sharedFileUnreadable = e.error() != AudioFileError::notFound && e.error() != AudioFileError::timedOut;
+            m_sharedFileDropped = e.error() != AudioFileError::notFound && e.error() != AudioFileError::timedOut;
         } catch (const RecordingError &e) {
-            m_sharedFileUnreadable = e.kind() == RecordingError::noVoiceDetected;
+            m_sharedFileDropped = e.kind() == RecordingError::noVoiceDetected;
         } catch (...) {
         }
         if (!isCancellation(failure)) {
@@ -94,6 +94,8 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
     }
     if (!self)
         co_return;
+    if (cancel.isCancelled() || (failure && isCancellation(failure)))
+        m_sharedFileDropped = true;
     m_endingProcessing = true;
     activeModeDidChange(std::nullopt);
     m_endingProcessing = false;
@@ -195,11 +197,27 @@ int Recorder::recoverInterruptedTakes()
     for (const RecordingMetadata &m : m_c.recordingRepository->fetchRecent(std::numeric_limits<int>::max()))
         stored.insert(m.folderName);
     int removed = 0;
+    int restored = 0;
     for (const QFileInfo &entry : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (entry.fileName().startsWith(QLatin1Char('.')))
             continue;
         const std::optional<QString> copy = sharedCopyOf(entry.filePath());
-        if (stored.contains(entry.fileName()) || QFileInfo::exists(entry.filePath() + QStringLiteral("/meta.json"))) {
+        const QString metaPath = entry.filePath() + QLatin1Char('/') + QLatin1String(metaJsonFileName);
+        if (!stored.contains(entry.fileName()) && QFileInfo::exists(metaPath)) {
+            // A recording whose row is gone (a damaged database started afresh): its meta.json
+            // holds everything the row did.
+            try {
+                const RecordingMetadata metadata = RecordingMetadata::readMetaJson(metaPath);
+                if (metadata.folderName == entry.fileName()) {
+                    m_c.recordingRepository->save(metadata);
+                    stored.insert(entry.fileName());
+                    ++restored;
+                }
+            } catch (const std::exception &error) {
+                Log::write(QStringLiteral("Recorder: cannot bring back the recording ") + entry.fileName(), error);
+            }
+        }
+        if (stored.contains(entry.fileName()) || QFileInfo::exists(metaPath)) {
             // Stored from a shared copy that the crash left behind: the copy has done its work.
             if (copy) {
                 if (QFileInfo::exists(*copy))
@@ -245,6 +263,8 @@ int Recorder::recoverInterruptedTakes()
         if (QDir(entry.filePath()).removeRecursively())
             ++removed;
     }
+    if (restored > 0)
+        Log::info(QStringLiteral("Recorder: brought back %1 recordings from their meta.json").arg(restored));
     resetStateLeftByLastRun();
     return removed;
 }
