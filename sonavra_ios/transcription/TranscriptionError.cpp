@@ -25,8 +25,6 @@ TranscriptionError TranscriptionError::damagedModel(QString detail)
 
 QString TranscriptionError::localizedDescription() const
 {
-    if (m_damagedModel)
-        return QCoreApplication::translate("TranscriptionError", "Model not loaded.") + QLatin1Char(' ') + m_detail;
     auto tr = [](const char *text) { return QCoreApplication::translate("TranscriptionError", text); };
     switch (m_kind) {
     case httpStatus: return tr("HTTP %1.").arg(m_status);

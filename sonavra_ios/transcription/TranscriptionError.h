@@ -29,7 +29,7 @@ public:
     TranscriptionError(Kind kind) : m_kind(kind) {}
     static TranscriptionError http(int status);
     // The model file is there but cannot be used (cut short, not a model): not "not found".
-    // `detail` names the file and what is wrong with it.
+    // `detail` names the file and what is wrong with it; it becomes the RecordingError's cause.
     static TranscriptionError damagedModel(QString detail);
 
     const QString &detail() const { return m_detail; }
