@@ -395,6 +395,10 @@ TEST_F(MainRoad, ADamagedDatabaseIsRebuiltFromTheRecordingsOnDisk)
     damaged.close();
 
     startPrimary();
+    const auto movedAside = [&] {
+        return QDir(dataRoot() + "/support/database").entryList({"sonavra.sqlite.damaged-*"});
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !movedAside().isEmpty(); }, 20000));
     DatabaseManager database(databasePath);
     RecordingRepository repository(database, recordings);
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == 3; }, 20000));
@@ -404,7 +408,7 @@ TEST_F(MainRoad, ADamagedDatabaseIsRebuiltFromTheRecordingsOnDisk)
         EXPECT_EQ(found.first().id, m.id);
         EXPECT_EQ(found.first().duration, 11000);
     }
-    EXPECT_EQ(QDir(dataRoot() + "/support/database").entryList({"sonavra.sqlite.damaged-*"}).size(), 1);
+    EXPECT_EQ(movedAside().size(), 1);
 }
 
 TEST_F(MainRoad, AShareEndedByACrashIsTranscribedAgainAtTheNextStart)
