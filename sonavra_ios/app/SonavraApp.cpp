@@ -36,6 +36,8 @@
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)

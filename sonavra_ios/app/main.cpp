@@ -12,10 +12,15 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +62,35 @@ int answerTimeout(const sonavra::LaunchRequest &request)
                               || (request.kind == sonavra::LaunchRequest::Kind::url
                                   && request.url.host() == QStringLiteral("transcribe-file"));
     return waitsForText ? kIntentAnswerTimeout : kUrlAnswerTimeout;
+}
+
+// SIGINT, SIGTERM and SIGHUP quit through the event loop, so a take's audio file is closed
+// (and kept for the next start), and the instance socket and lock are released as on a
+// normal quit. The handler only writes a byte; the loop does the rest.
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void quitOnSignals(QCoreApplication &application)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
+        application.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signalNumber, &action, nullptr);
 }
 
 } // namespace
@@ -119,6 +153,7 @@ int main(int argc, char *argv[])
     sonavra::SharedAudioFile::removeStaleCopies(*container);
 
     sonavra::SonavraApp app;
+    quitOnSignals(application);
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())
         return 1;

@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <algorithm>
 
 using namespace sonavra;
@@ -297,6 +300,42 @@ TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMad
     startPrimary();
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.stream()->volume == (QList<unsigned>{65536, 65536}); }, 20000));
     EXPECT_FALSE(QFile::exists(dirs.container() + "/loweredAudio.json"));
+}
+
+TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
+{
+    // The program ended mid-take, whatever the way: the next start keeps the audio as a
+    // recording with its real length, and no take folder is left without its record.
+    const QList<int> signalsToTry{SIGKILL, SIGTERM, SIGINT, SIGHUP};
+    const QString recordings = dataRoot() + "/documents/recordings";
+    for (int i = 0; i < signalsToTry.size(); ++i) {
+        SCOPED_TRACE(signalsToTry[i]);
+        startPrimary();
+        ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+        ASSERT_TRUE(playIntoSink(jfk));
+        QTest::qWait(1500);
+        ASSERT_EQ(::kill(pid_t(primary.processId()), signalsToTry[i]), 0);
+        ASSERT_TRUE(primary.waitForFinished(10000));
+        if (signalsToTry[i] != SIGKILL) {
+            // Asked to end, the program quits as it would on its own and gives up its socket.
+            EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);
+            EXPECT_FALSE(QFile::exists(SingleInstance::socketPathFor(dirs.container(), runtime())));
+        }
+        QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+
+        startPrimary();
+        DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+        RecordingRepository repository(database, recordings);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 20000));
+        const RecordingMetadata kept = repository.fetchRecent(1).first();
+        EXPECT_GT(kept.duration, 1000);
+        EXPECT_TRUE(QFile::exists(recordings + "/" + kept.folderName + "/output.wav"));
+        EXPECT_TRUE(QFile::exists(recordings + "/" + kept.folderName + "/meta.json"));
+        primary.kill();
+        ASSERT_TRUE(primary.waitForFinished(5000));
+        QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+    }
 }
 
 namespace {

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
@@ -53,8 +55,7 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
     QQuickItem *item = rootItem(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->objectName(), "Onboarding");
-    EXPECT_EQ(text(item, "appName"), "Sonavra") << "the app's own name, not the test program's";
-    EXPECT_EQ(text(item, "recordingState"), "Ready");
+    EXPECT_EQ(text(item, "welcomeTitle"), "Let's set up Sonavra");
     EXPECT_EQ(window->property("title").toString(), "Sonavra");
     StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-onboarding-dark");
 

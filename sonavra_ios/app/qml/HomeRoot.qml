@@ -21,6 +21,9 @@ StackView {
                 bottomPadding: home.overlayManager.footerHeight + 32
             }
         }
+        historyFooter: Component {
+            HistoryFooter { }
+        }
     }
 
     function screenFor(kind) {

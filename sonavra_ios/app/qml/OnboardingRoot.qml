@@ -1,23 +1,7 @@
 import QtQuick
-import Sonavra.State
+import Sonavra.Onboarding
 
-// Stands in for the onboarding screen: the app's name and the recording state.
-Rectangle {
+// The root screen until onboarding is complete.
+OnboardingView {
     objectName: "Onboarding"
-    color: "#101418"
-
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
-        Text {
-            objectName: "appName"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: AppController.displayName
-            color: "white"
-            font.pixelSize: 28
-        }
-        RecordingStateText {
-            anchors.horizontalCenter: parent.horizontalCenter
-        }
-    }
 }

@@ -146,9 +146,9 @@ public:
     // The screen has shown the error (an alert closed): the next failure is reported afresh.
     void clearError();
 
-    // Run at start-up before the first take: finishes saves a crash interrupted and removes
-    // take folders whose save never began (audio without meta.json or row). Returns how many
-    // folders were removed.
+    // Run at start-up before the first take: finishes saves a crash interrupted, stores a take
+    // folder whose save never began but whose audio is on disk as a recording not yet
+    // transcribed, and removes take folders without audio. Returns how many were removed.
     int recoverInterruptedTakes();
 
     static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimeZone>
+#include <QUuid>
+#include <QtEndian>
 #include <QSet>
 
 #include <limits>
@@ -122,6 +125,45 @@ QCoro::Task<Recording> Recorder::reprocess(Recording recording, Mode mode)
 
 namespace sonavra {
 
+namespace {
+
+// The length in ms of a take's WAV file, from its format chunk and the bytes after its data
+// chunk's start (the file may end before a header written last said); nothing for a file
+// without a single whole frame.
+std::optional<qint64> recoveredAudioDuration(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(4096);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return std::nullopt;
+    const auto u16 = [&head](qsizetype at) { return qFromLittleEndian<quint16>(head.constData() + at); };
+    const auto u32 = [&head](qsizetype at) { return qFromLittleEndian<quint32>(head.constData() + at); };
+    quint32 rate = 0;
+    quint32 frameBytes = 0;
+    qsizetype at = 12;
+    while (at + 8 <= head.size()) {
+        const QByteArray id = head.mid(at, 4);
+        const quint32 size = u32(at + 4);
+        if (id == "fmt " && at + 8 + 16 <= head.size()) {
+            rate = u32(at + 12);
+            frameBytes = u16(at + 20);
+        } else if (id == "data") {
+            if (rate == 0 || frameBytes == 0)
+                return std::nullopt;
+            const qint64 frames = (file.size() - (at + 8)) / frameBytes;
+            if (frames <= 0)
+                return std::nullopt;
+            return frames * 1000 / rate;
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int Recorder::recoverInterruptedTakes()
 {
     const RecordingRecoveryReport report = m_c.recordingRepository->recoverInterruptedWork();
@@ -137,6 +179,31 @@ int Recorder::recoverInterruptedTakes()
             continue;
         if (QFileInfo::exists(entry.filePath() + QStringLiteral("/meta.json")))
             continue;
+        // A take ended by a signal, a crash or a power cut: its audio is complete on disk (the
+        // writer keeps the header current), so it is kept as a recording not yet transcribed.
+        const QString audio = entry.filePath() + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::audioFileName);
+        if (const std::optional<qint64> duration = recoveredAudioDuration(audio)) {
+            RecordingMetadata metadata;
+            metadata.id = QUuid::createUuid();
+            metadata.folderName = entry.fileName();
+            bool isNumber = false;
+            const qint64 seconds = entry.fileName().section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
+            metadata.datetime = isNumber ? QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+                                         : QFileInfo(audio).lastModified().toUTC();
+            metadata.duration = *duration;
+            try {
+                m_c.recordingRepository->storeTake(metadata);
+                Log::info(QStringLiteral("Recorder: kept an interrupted take of %1 ms as %2")
+                              .arg(*duration)
+                              .arg(entry.fileName()));
+                continue;
+            } catch (const std::exception &error) {
+                // The folder stays for the next start rather than losing the audio.
+                Log::error(QStringLiteral("Recorder: cannot keep the interrupted take %1: %2")
+                               .arg(entry.fileName(), QString::fromLocal8Bit(error.what())));
+                continue;
+            }
+        }
         if (QDir(entry.filePath()).removeRecursively())
             ++removed;
     }

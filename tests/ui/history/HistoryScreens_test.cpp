@@ -225,3 +225,20 @@ TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
     EXPECT_FALSE(h.rig.find("copyButton")->isEnabled());
     h.rig.saveBoth("history", "recordingView", "noTranscript");
 }
+
+TEST(HistoryFooter, TypingInTheSearchFieldSearchesTheHistory)
+{
+    History h;
+    h.store(1, QDateTime::currentDateTimeUtc(), QStringLiteral("banana bread"));
+    h.store(2, QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("dentist at noon"));
+    h.showList("Column { anchors.fill: parent; HistoryContent { width: parent.width; height: 700 } HistoryFooter { width: parent.width } }");
+    ASSERT_TRUE(h.root);
+    ASSERT_EQ(h.cards().size(), 2);
+    h.rig.click("historySearchField");
+    h.rig.type(QStringLiteral("dentist"));
+    QTest::qWait(50);
+    h.rig.settle();
+    EXPECT_EQ(h.fixture.historyManager().searchText(), QStringLiteral("dentist"));
+    EXPECT_EQ(h.cardTexts(), QStringList{QStringLiteral("dentist at noon")});
+    h.rig.saveBoth("history", "historyFooter", "searching");
+}

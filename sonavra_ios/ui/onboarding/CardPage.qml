@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Layouts
+import Sonavra.Components
+import Sonavra.State
+import Sonavra.Tutorials
+
+// A page of one tutorial card above its button. A learn page gates its button by one pass of
+// its card; the last page completes onboarding instead of advancing.
+Item {
+    id: root
+
+    property string card
+    property string title
+    property string label: qsTr("Next")
+    property bool gatedByCard: false
+    property bool finishes: false
+    property bool keyboardStartsOnHardware: false
+    // One played pass of the learn card, in ms (0 for cards that are not learn cards).
+    property int cardDuration: 0
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        Text {
+            objectName: "pageTitle"
+            visible: root.title.length > 0
+            Layout.fillWidth: true
+            text: root.title
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.labelPrimary
+            font.pixelSize: Theme.title2
+            font.weight: Font.DemiBold
+        }
+
+        Loader {
+            id: cardLoader
+            objectName: "card"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: {
+                switch (root.card) {
+                case "ActionButtonSystemSettings": return systemSettings
+                case "ActionButtonSwipeList": return swipeList
+                case "ShortcutSelectToggle": return selectToggle
+                case "ControlCenterEdit": return ccEdit
+                case "ControlCenterAddControl": return ccAddControl
+                case "ControlCenterPickShortcut": return ccPick
+                case "ControlCenterAssignShortcut": return ccAssign
+                case "ActionButtonLearn": return abLearn
+                case "ControlCenterLearn": return ccLearn
+                case "KeyboardLearn": return keyboardLearn
+                case "LiveActivityLearn": return liveActivityLearn
+                }
+                return null
+            }
+        }
+
+        Unibutton {
+            objectName: "pageButton"
+            Layout.fillWidth: true
+            label: root.label
+            kind: Unibutton.Secondary
+            gate: root.gatedByCard && root.cardDuration > 0 ? root.cardDuration : -1
+            hasAction: root.finishes
+            onTriggered: OnboardingManager.completeOnboarding()
+        }
+    }
+
+    Component { id: systemSettings; TutorialCardActionButtonSystemSettings { isAnimating: true } }
+    Component { id: swipeList; TutorialCardActionButtonSwipeList { isAnimating: true } }
+    Component { id: selectToggle; TutorialCardShortcutSelectToggle { isAnimating: true } }
+    Component { id: ccEdit; TutorialCardControlCenterEdit { isAnimating: true } }
+    Component { id: ccAddControl; TutorialCardControlCenterAddControl { isAnimating: true } }
+    Component { id: ccPick; TutorialCardControlCenterPickShortcut { isAnimating: true } }
+    Component { id: ccAssign; TutorialCardControlCenterAssignShortcut { isAnimating: true } }
+    Component { id: abLearn; TutorialCardActionButtonLearn { isAnimating: true; sampleText: qsTr("The quick brown fox jumped..."); Component.onCompleted: root.cardDuration = totalDuration } }
+    Component { id: ccLearn; TutorialCardControlCenterLearn { isAnimating: true; sampleText: qsTr("The quick brown fox jumped..."); Component.onCompleted: root.cardDuration = totalDuration } }
+    Component {
+        id: keyboardLearn
+        TutorialCardKeyboardLearn {
+            isAnimating: true
+            Component.onCompleted: root.cardDuration = totalDuration
+            start: root.keyboardStartsOnHardware ? TutorialCardKeyboardLearn.Hardware : TutorialCardKeyboardLearn.Keyboard
+        }
+    }
+    Component { id: liveActivityLearn; TutorialCardLiveActivityLearn { isAnimating: true; Component.onCompleted: root.cardDuration = totalDuration } }
+}
