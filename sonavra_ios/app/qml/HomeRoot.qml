@@ -15,16 +15,33 @@ StackView {
     initialItem: HomeView {
         id: home
         objectName: "homeView"
+        historyHeader: Component {
+            HistoryHeader {
+                overlayManager: home.overlayManager
+                // Both sides write the flag, so a plain binding would break on the first write.
+                Binding on copiedToClipboardIsDisplayed { value: stack.historyCopied }
+                onCopiedToClipboardIsDisplayedChanged: stack.historyCopied = copiedToClipboardIsDisplayed
+            }
+        }
         historyContent: Component {
             HistoryContent {
                 topPadding: home.overlayManager.topInset + home.overlayManager.headerHeight
                 bottomPadding: home.overlayManager.footerHeight + 32
+                // Both sides write the flag, so a plain binding would break on the first write.
+                Binding on copiedToClipboardIsDisplayed { value: stack.historyCopied }
+                onCopiedToClipboardIsDisplayedChanged: stack.historyCopied = copiedToClipboardIsDisplayed
             }
         }
         historyFooter: Component {
-            HistoryFooter { }
+            HistoryFooter {
+                overlayManager: home.overlayManager
+                onConfirmDelete: home.modals.item = "confirmDelete"
+            }
         }
     }
+
+    // The history's copied notice, shown by its header and written by both header and list.
+    property bool historyCopied: false
 
     function screenFor(kind) {
         switch (kind) {

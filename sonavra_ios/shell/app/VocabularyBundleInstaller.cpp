@@ -28,6 +28,12 @@ bool isLoopback(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
+bool isSha256(const QByteArray &digest)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return hex.match(QString::fromLatin1(digest)).hasMatch();
+}
+
 QByteArray sha256Of(const QString &path)
 {
     QFile file(path);
@@ -148,8 +154,18 @@ QCoro::Task<bool> VocabularyBundleInstaller::install()
     if (!url.isValid() || url.host().isEmpty()
         || !(url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url.host()))))
         co_return done(false);
-    if (options.sha256.isEmpty()) {
-        Log::info(QStringLiteral("Vocabulary bundle not installed: no digest is configured"));
+    if (!isSha256(options.sha256)) {
+        // Nothing unverified is downloaded; say once why words are heard by spelling alone.
+        if (!m_reportedDigest) {
+            m_reportedDigest = true;
+            Log::error(options.sha256.isEmpty()
+                           ? QStringLiteral("Vocabulary bundle not installed: no SHA-256 digest is configured for it; "
+                                            "set SONAVRA_VOCABULARY_BUNDLE_SHA256 to the archive's digest. Until then "
+                                            "vocabulary words are corrected by their spelling alone")
+                           : QStringLiteral("Vocabulary bundle not installed: SONAVRA_VOCABULARY_BUNDLE_SHA256 is not a "
+                                            "SHA-256 digest (64 hexadecimal digits). Until then vocabulary words are "
+                                            "corrected by their spelling alone"));
+        }
         co_return done(false);
     }
     QDir().mkpath(options.root);

@@ -22,7 +22,7 @@ public:
     struct Options
     {
         QUrl archiveURL;        // the bundle archive on the model host
-        QByteArray sha256;      // hex digest of the archive; empty: nothing is installed
+        QByteArray sha256;      // hex digest of the archive; without a valid one nothing is installed
         QString root;           // the vocabulary root
         QString bundleName;     // the bundle folder in the root
         qint64 maxBytes = 512LL * 1024 * 1024;
@@ -53,6 +53,7 @@ signals:
 private:
     Options m_options;
     bool m_running = false;
+    bool m_reportedDigest = false;
     QSet<QString> m_fetching;
 };
 

@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/HttpPeer.h"
 #include "support/TempDir.h"
+#include "support/transcription/Fakes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -111,6 +112,31 @@ TEST_F(BundleInstall, RefusesWhatItCannotTrust)
     VocabularyBundleInstaller::Options remote = options(digest());
     remote.archiveURL = QUrl("http://example.com/sonavocab/n3-vocab-v2-160MB.zip");
     EXPECT_FALSE(await(VocabularyBundleInstaller(remote).install()));
+}
+
+TEST_F(BundleInstall, AMissingOrMalformedDigestIsReportedOnceAndNothingIsFetched)
+{
+    struct Case {
+        const char* what;
+        QByteArray digest;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"none", QByteArray(), "no SHA-256 digest is configured"},
+        {"too short", "0123abcd", "is not a SHA-256 digest"},
+        {"not hexadecimal", QByteArray(64, 'g'), "is not a SHA-256 digest"},
+    };
+    peer.on("/sonavocab/n3-vocab-v2-160MB.zip", HttpPeer::Response::text(200, archive, "application/zip"));
+    for (const Case& c : cases) {
+        LogCapture log;
+        VocabularyBundleInstaller installer(options(c.digest));
+        EXPECT_FALSE(await(installer.install())) << c.what;
+        EXPECT_FALSE(await(installer.install())) << c.what;
+        EXPECT_EQ(log.count(c.message), 1) << c.what;
+        EXPECT_EQ(log.count("SONAVRA_VOCABULARY_BUNDLE_SHA256"), 1) << c.what;
+        EXPECT_FALSE(installed()) << c.what;
+    }
+    EXPECT_TRUE(peer.requests().isEmpty());
 }
 
 TEST_F(BundleInstall, TwoTakesStartOneDownload)

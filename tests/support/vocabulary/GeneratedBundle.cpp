@@ -27,9 +27,9 @@ void runPython(const QStringList& arguments)
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
 
-void writeBundle(const QString& bundle)
+void writeBundle(const QString& bundle, double step)
 {
-    runPython({generators() + "make_acoustic_model.py", bundle + "/acoustic.onnx", "28"});
+    runPython({generators() + "make_acoustic_model.py", bundle + "/acoustic.onnx", "28", QString::number(step)});
     runPython({generators() + "make_g2p_model.py", bundle});
     QJsonObject vocab{{"<pad>", 0}, {"|", 1}};
     for (char c = 'a'; c <= 'z'; ++c)
@@ -39,14 +39,14 @@ void writeBundle(const QString& bundle)
     file.write(QJsonDocument(vocab).toJson());
 }
 
-std::vector<float> speech(const QStringList& spoken)
+std::vector<float> speech(const QStringList& spoken, double step)
 {
     std::vector<float> samples(120000, 0.0f);
     int64_t frame = 10;
     for (const QString& word : spoken) {
         for (QChar c : word) {
             for (int64_t i = frame * 320; i < (frame + 4) * 320; ++i)
-                samples[size_t(i)] = 0.1f * float(letterId(c));
+                samples[size_t(i)] = float(step) * float(letterId(c));
             frame += 4;
         }
         frame += 10;

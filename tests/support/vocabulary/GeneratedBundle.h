@@ -15,10 +15,11 @@ int64_t letterId(QChar c);
 // The folder of the generator scripts.
 QString generators();
 void runPython(const QStringList& arguments);
-// acoustic.onnx (28 tokens), the g2p encoder and decoder, and vocab.json, into `bundle`.
-void writeBundle(const QString& bundle);
+// acoustic.onnx (28 tokens), the g2p encoder and decoder, and vocab.json, into `bundle`. The
+// acoustic model hears token k in a frame whose samples are `step` * k.
+void writeBundle(const QString& bundle, double step = 0.1);
 // Audio in which each letter of the words is heard for four frames of 320 samples, with a
-// pause of ten frames between words.
-std::vector<float> speech(const QStringList& spoken);
+// pause of ten frames between words, for an acoustic model of the given step.
+std::vector<float> speech(const QStringList& spoken, double step = 0.1);
 
 } // namespace sonavocab::test

@@ -1,11 +1,12 @@
 """Writes a tiny CTC phoneme acoustic model for the vocabulary engine's tests.
 
-usage: make_acoustic_model.py OUTPUT.onnx VOCAB_SIZE
+usage: make_acoustic_model.py OUTPUT.onnx VOCAB_SIZE [STEP]
 
 Input "waveform" f32 [1, 120000]; output "logits" f32 [1, 375, VOCAB_SIZE]. Each frame covers 320
-samples; its logits peak at the token k whose centre 0.1 * k is nearest the frame's mean sample,
-so a test chooses the token of every frame by writing the constant 0.1 * k over its samples
-(silence gives token 0, the padding token).
+samples; its logits peak at the token k whose centre STEP * k (STEP 0.1 unless given) is nearest
+the frame's mean sample, so a test chooses the token of every frame by writing the constant
+STEP * k over its samples (silence gives token 0, the padding token). A STEP that keeps every
+centre below 1 lets the audio pass through a 16-bit sound file.
 """
 import os
 import sys
@@ -24,7 +25,8 @@ def const(name, array):
 
 def main():
     path, vocab_size = sys.argv[1], int(sys.argv[2])
-    centres = (np.arange(vocab_size, dtype=np.float32) * 0.1).reshape(1, 1, vocab_size)
+    step = float(sys.argv[3]) if len(sys.argv) > 3 else 0.1
+    centres = (np.arange(vocab_size, dtype=np.float32) * step).reshape(1, 1, vocab_size)
     nodes = [
         const("shape", np.array([1, FRAMES, HOP], dtype=np.int64)),
         helper.make_node("Reshape", ["waveform", "shape"], ["framed"]),
@@ -32,7 +34,8 @@ def main():
         const("centres", centres),
         helper.make_node("Sub", ["means", "centres"], ["offsets"]),
         helper.make_node("Mul", ["offsets", "offsets"], ["squares"]),
-        const("scale", np.array(-400.0, dtype=np.float32)),
+        # Neighbouring tokens are as far apart in logits whatever the step.
+        const("scale", np.array(-4.0 / (step * step), dtype=np.float32)),
         helper.make_node("Mul", ["squares", "scale"], ["logits"]),
     ]
     graph = helper.make_graph(

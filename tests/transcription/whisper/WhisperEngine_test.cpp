@@ -5,6 +5,7 @@
 
 #include "foundation/records/Language.h"
 #include "foundation/Cancellation.h"
+#include "models/ModelPaths.h"
 #include "transcription/TranscriberRegistry.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/whisper/LocalTranscribers.h"
@@ -18,10 +19,30 @@
 #include <whisper.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace sonavra {
 namespace {
+
+// The app's data folders are resolved once per process, so every test of a run writes its models
+// into the folder the first one resolved. One folder made before any test holds them and goes
+// with the run; without it, later tests recreated the first test's removed folder under the
+// temporary directory and left their models there.
+class RunDataFolder : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        dirs.emplace();
+        (void)modelpaths::rootDataFolder();
+    }
+    void TearDown() override { dirs.reset(); }
+
+private:
+    std::optional<test::IsolatedDirs> dirs;
+};
+testing::Environment *const runDataFolder = testing::AddGlobalTestEnvironment(new RunDataFolder);
 
 // Few threads and a bounded token count keep a random-weight decode short and its load fixed.
 const WhisperEngine::Options kTestOptions{2, 24};
