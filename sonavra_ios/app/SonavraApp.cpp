@@ -40,6 +40,7 @@ Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ModelsModesPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 namespace sonavra {

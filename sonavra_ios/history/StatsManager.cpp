@@ -119,7 +119,8 @@ QCoro::Task<> StatsManager::load()
             hasAny = co_await queue.readAsync([](Database &db) { return StatsQueries::hasAnyStats(db); });
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Failed to load stats"), error);
-        co_return;
+        // The screen shows the failure; the figures already published stay as they were.
+        throw;
     }
     if (!self || generation != self->m_loadGeneration)
         co_return;

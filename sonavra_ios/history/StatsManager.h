@@ -53,7 +53,7 @@ public:
     bool hasLoaded() const { return m_hasLoaded; }
 
     // Reads every figure of the current range in the background and publishes them together.
-    // A failing read publishes nothing; of overlapping loads only the one started last
+    // A failing read publishes nothing and rethrows its error; of overlapping loads only the one started last
     // publishes, so an older, slower load can never overwrite newer figures.
     QCoro::Task<> load();
     // Makes a load in flight publish nothing.

@@ -1,5 +1,6 @@
 #include "support/history/HistoryTestSupport.h"
 #include "support/history/RecordingFixtures.h"
+#include "support/Await.h"
 
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
@@ -229,7 +230,7 @@ TEST_F(StatsManagerTest, FailingReadPublishesNothing)
         db.execute("ALTER TABLE recording_stats RENAME COLUMN languageModelName TO renamedAway");
     });
     QSignalSpy summary(&stats, &StatsManager::summaryChanged);
-    QCoro::waitFor(stats.load());
+    EXPECT_THROW(test::await(stats.load()), std::exception);
     EXPECT_EQ(stats.summary().rawWords, 50);
     EXPECT_EQ(summary.count(), 0);
 }

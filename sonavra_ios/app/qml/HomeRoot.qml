@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Sonavra.History
 import Sonavra.Home
+import Sonavra.ModelsModes
 import Sonavra.Settings
 import Sonavra.State
 
@@ -47,9 +48,20 @@ StackView {
         switch (kind) {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
+        case RouteKind.Stats: return statsScreen
         case RouteKind.Recording: return recordingScreen
+        case RouteKind.Modes: return modeListScreen
+        case RouteKind.Mode: return modeScreen
         default: return null
         }
+    }
+
+    function propertiesFor(route) {
+        if (route.kind === RouteKind.Recording)
+            return { recording: route.recording }
+        if (route.hasMode)
+            return { mode: route.mode }
+        return {}
     }
 
     Connections {
@@ -61,7 +73,7 @@ StackView {
                 const top = RouteManager.top
                 const screen = stack.screenFor(top.kind)
                 if (screen)
-                    stack.push(screen, top.kind === RouteKind.Recording ? { recording: top.recording } : {})
+                    stack.push(screen, stack.propertiesFor(top))
                 else
                     Qt.callLater(RouteManager.pop)
             }
@@ -75,5 +87,8 @@ StackView {
 
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
+    Component { id: statsScreen; StatsView { time: new Date() } }
     Component { id: recordingScreen; RecordingView {} }
+    Component { id: modeListScreen; ModeListView {} }
+    Component { id: modeScreen; ModeView {} }
 }

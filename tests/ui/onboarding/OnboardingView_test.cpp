@@ -1,6 +1,4 @@
-#include "support/ManualClock.h"
-#include "support/screens/ScreenRig.h"
-#include "support/state/StateFixture.h"
+#include "OnboardingScreen.h"
 
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/OnboardingManager.h"
@@ -25,73 +23,7 @@ using sonavra::test::StateFixture;
 
 namespace {
 
-using onboarding::ActionButtonPage;
-using onboarding::ControlCenterPage;
-using onboarding::FlowKind;
-
-// Installs the stepped clock before any player is made, and takes it away afterwards.
-struct SteppedClock
-{
-    SteppedClock() { StepPlayer::setClock(&clock); }
-    ~SteppedClock() { StepPlayer::setClock(nullptr); }
-    sonavra::test::ManualClock clock;
-};
-
-struct Screen
-{
-    // savedPage: what an earlier run stored as the page last reached (none when negative).
-    explicit Screen(FlowKind kind = FlowKind::controlCenter, int savedPage = -1)
-    {
-        if (kind == FlowKind::actionButton)
-            fixture.onboardingManager().setFlow(OnboardingFlow::actionButton(ActionButtonPage::welcome));
-        if (savedPage >= 0)
-            fixture.defaults().setValue(OnboardingManager::savedPageKey, savedPage);
-        rig.addImport("Sonavra.Onboarding");
-        root = rig.load("OnboardingView { }");
-    }
-
-    int page() { return fixture.onboardingManager().flow().page; }
-
-    // The page's forward button, whichever page shows.
-    QQuickItem *button()
-    {
-        for (QQuickItem *item : rig.findAll("unibutton"))
-            if (ScreenRig::isShown(item))
-                return item;
-        return nullptr;
-    }
-
-    QString buttonText()
-    {
-        QQuickItem *item = button();
-        return item ? item->property("text").toString() : QString();
-    }
-
-    // Presses the page's button; a gated one is first let run out by its own clock.
-    void next()
-    {
-        QQuickItem *item = button();
-        for (int i = 0; !(item && item->isEnabled()) && i < 40; ++i) {
-            advance(500);
-            item = button();
-        }
-        ASSERT_TRUE(item && item->isEnabled()) << "no open button on page " << page();
-        rig.click(item);
-        rig.settle();
-    }
-
-    // Moves the players' time on (gates, reveals, card loops).
-    void advance(int ms)
-    {
-        stepped.clock.advance(std::chrono::milliseconds(ms));
-        rig.settle();
-    }
-
-    SteppedClock stepped;
-    StateFixture fixture;
-    ScreenRig rig;
-    QQuickItem *root = nullptr;
-};
+using namespace sonavra::test;
 
 QStringList storedModeNames(const QString &folder)
 {
@@ -255,28 +187,4 @@ TEST(OnboardingView, TheShortcutPageShowsTheExactIntentCommand)
     EXPECT_EQ(screen.buttonText(), "Next");
     screen.next();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::shortcutEdit));
-}
-
-TEST(OnboardingView, BothFlowsWalkToTheEndAndCompleteOnboarding)
-{
-    for (FlowKind kind : {FlowKind::controlCenter, FlowKind::actionButton}) {
-        Screen screen(kind);
-        const QString flowName = kind == FlowKind::controlCenter ? "controlCenter" : "actionButton";
-        const int last = onboarding::pageCount(kind) - 1;
-        int guard = 0;
-        while (!screen.fixture.onboardingManager().hasCompletedOnboarding() && guard++ < 40) {
-            const int page = screen.page();
-            if (page == 1) {
-                screen.rig.click("usecaseCard1");
-                screen.rig.settle();
-            }
-            screen.rig.saveBoth("onboarding", flowName, QStringLiteral("page%1").arg(page));
-            screen.next();
-            if (::testing::Test::HasFatalFailure())
-                return;
-            if (page == last)
-                break;
-        }
-        EXPECT_TRUE(screen.fixture.onboardingManager().hasCompletedOnboarding()) << flowName.toStdString();
-    }
 }
