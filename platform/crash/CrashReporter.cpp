@@ -78,6 +78,7 @@ struct CrashReporter::State {
     mutable QMutex mutex;
     QString folder;
     std::deque<Breadcrumb> breadcrumbs;
+    QMap<QString, int> metrics;
 };
 
 CrashReporter::State &CrashReporter::state() const
@@ -147,6 +148,18 @@ void CrashReporter::addBreadcrumb(const QString &category, const QString &messag
         crumbs.pop_front();
 }
 
+void CrashReporter::incrementMetric(const QString &name, int by)
+{
+    QMutexLocker lock(&state().mutex);
+    state().metrics[name] += by;
+}
+
+int CrashReporter::metric(const QString &name) const
+{
+    QMutexLocker lock(&state().mutex);
+    return state().metrics.value(name);
+}
+
 QString CrashReporter::capture(Event event, const ScopeConfigurator &configure)
 {
     event.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -161,6 +174,12 @@ QString CrashReporter::capture(Event event, const ScopeConfigurator &configure)
         QMutexLocker lock(&state().mutex);
         folder = state().folder;
         event.breadcrumbs = QList<Breadcrumb>(state().breadcrumbs.begin(), state().breadcrumbs.end());
+        if (!state().metrics.isEmpty() && !event.contexts.contains(QStringLiteral("metrics"))) {
+            QMap<QString, QString> counts;
+            for (auto it = state().metrics.cbegin(); it != state().metrics.cend(); ++it)
+                counts.insert(it.key(), QString::number(it.value()));
+            event.contexts.insert(QStringLiteral("metrics"), counts);
+        }
     }
     if (folder.isEmpty())
         return {};

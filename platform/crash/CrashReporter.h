@@ -83,6 +83,11 @@ public:
     void addBreadcrumb(const QString &category, const QString &message);
     static constexpr int kMaxBreadcrumbs = 100;
 
+    // Named usage counters ("mode.vantor_to_n3_update"); they ride along with the next events
+    // as the "metrics" context.
+    void incrementMetric(const QString &name, int by = 1);
+    int metric(const QString &name) const;
+
     // Reads back one written report (tests, a report viewer).
     static std::optional<Event> readReport(const QString &path);
 

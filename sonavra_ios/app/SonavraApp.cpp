@@ -40,6 +40,7 @@ Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ModelsModesPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 namespace sonavra {
@@ -100,7 +101,12 @@ HistoryManager &SonavraApp::historyManager()
 OnboardingManager &SonavraApp::onboardingManager()
 {
     if (!m_onboardingManager) {
-        const bool actionButton = AppEnvironment::actionButtonDeviceModels().contains(AppEnvironment::machineName());
+        // The device model that picks the flow is a setting: a desktop's machine name never
+        // names a phone with an Action button, so it always gives the Control Center flow.
+        QString model = UserDefaults::standard().value(QLatin1String(kDeviceModelKey)).toString();
+        if (model.isEmpty())
+            model = AppEnvironment::machineName();
+        const bool actionButton = AppEnvironment::actionButtonDeviceModels().contains(model);
         m_onboardingManager = std::make_unique<OnboardingManager>(
             actionButton ? onboarding::FlowKind::actionButton : onboarding::FlowKind::controlCenter);
     }

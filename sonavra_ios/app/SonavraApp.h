@@ -35,6 +35,10 @@ public:
         bool runStartupTasks = true;
     };
 
+    // The standard-defaults key of the hardware model that picks the onboarding flow (an
+    // Action-button phone model gives that flow); unset, the machine's own name is used.
+    static constexpr const char *kDeviceModelKey = "deviceModel";
+
     explicit SonavraApp(QObject *parent = nullptr);
     SonavraApp(Options options, QObject *parent = nullptr);
     ~SonavraApp() override;

@@ -40,6 +40,9 @@ public:
     // cancelled. The connection ends with the context object.
     void onCancel(QObject *context, std::function<void()> callback) const;
 
+    // Copies of one token are equal; tokens made apart never are.
+    bool operator==(const CancelToken &other) const { return m_state == other.m_state; }
+
 private:
     struct State;
     std::shared_ptr<State> m_state;

@@ -18,10 +18,10 @@ ModelManager::ModelManager(Dependencies dependencies, QObject *parent)
 
 ModelManager::~ModelManager()
 {
-    for (const Download &download : std::as_const(m_voiceModelDownloadTasks))
-        download.handle.cancel();
-    if (m_modelWarmupTask)
-        m_modelWarmupTask->handle.cancel();
+    // The runs outlive their jobs: cancelled, they end on their own.
+    for (const auto &[id, download] : m_voiceModelDownloads)
+        download.cancel();
+    m_modelWarmup.cancel();
 }
 
 Clock &ModelManager::clock() const

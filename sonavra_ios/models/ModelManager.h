@@ -2,10 +2,10 @@
 
 #include "foundation/records/Mode.h"
 #include "foundation/async/Clock.h"
+#include "foundation/async/Job.h"
 #include "models/Model.h"
 #include "models/ModelConfiguration.h"
 #include "models/ModelServices.h"
-#include "models/TaskHandle.h"
 #include "models/VoiceModelStore.h"
 #include "shell/bridge/DarwinNotification.h"
 
@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -133,17 +134,6 @@ signals:
     void allModelsChanged();
 
 private:
-    struct Download
-    {
-        TaskHandle handle;
-        Model model;
-    };
-    struct Warmup
-    {
-        TaskHandle handle;
-        quint64 generation = 0;
-    };
-
     void setCustomModels(const QList<Model> &models);
     void setOrganizationModels(const QList<Model> &models);
     void setRemoteModels(const QList<Model> &models);
@@ -156,10 +146,10 @@ private:
     void post(DarwinNotification notification);
     Clock &clock() const;
 
-    static QCoro::Task<void> runDownload(QPointer<ModelManager> self, Model model, TaskHandle handle);
+    static QCoro::Task<void> runDownload(QPointer<ModelManager> self, Model model, CancelToken run);
     void removeVocabularyBundleIfUnused();
     static QCoro::Task<void> runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,
-                                       bool showsRecompileNotice, Warmup warmup);
+                                       bool showsRecompileNotice, quint64 generation, CancelToken run);
     void endRecompiling(quint64 generation);
 
     Dependencies m_deps;
@@ -170,9 +160,10 @@ private:
     VoiceModelDownloadProgress m_voiceModelDownloadProgress;
     OptionalModel m_lastVoiceModelDownloadFailure;
     bool m_isModelRecompiling = false;
-    QHash<QString, Download> m_voiceModelDownloadTasks;
+    // One job per model being downloaded; deleting the model drops it while its cancelled run ends.
+    std::map<QString, Job> m_voiceModelDownloads;
     std::optional<QString> m_residentVoiceModelID;
-    std::optional<Warmup> m_modelWarmupTask;
+    Job m_modelWarmup;
     quint64 m_warmupGeneration = 0;
     // The warm-up whose notice raised isModelRecompiling; only its end may lower it again.
     quint64 m_recompileAnnouncedBy = 0;

@@ -16,29 +16,35 @@ void ModelManager::downloadVoiceModel(const Model &model)
     if (m_voiceModelDownloadProgress.contains(model.id))
         return;
     setDownloadProgress(model.id, 0);
-    const TaskHandle handle;
-    m_voiceModelDownloadTasks.insert(model.id, Download{handle, model});
-    detach(runDownload(QPointer<ModelManager>(this), model, handle), QStringLiteral("voice model download"));
+    const QPointer<ModelManager> self(this);
+    m_voiceModelDownloads[model.id].start(
+        [self, model](CancelToken run) { return runDownload(self, model, run); });
 }
 
-QCoro::Task<void> ModelManager::runDownload(QPointer<ModelManager> self, Model model, TaskHandle handle)
+QCoro::Task<void> ModelManager::runDownload(QPointer<ModelManager> self, Model model, CancelToken run)
 {
     const QString id = model.id;
     std::exception_ptr failure;
     VoiceModelStore *storage = self->m_deps.storage;
-    const auto progress = [self, id, handle](double fraction) {
+    // Whether this run still owns the model's entries: a download of the same model started
+    // after this one was cancelled keeps its own.
+    const auto owns = [self, id, run] {
+        const auto download = self->m_voiceModelDownloads.find(id);
+        return download != self->m_voiceModelDownloads.end() && download->second.isCurrent(run);
+    };
+    const auto progress = [self, run, id, owns](double fraction) {
         // A cancelled or replaced download reports nothing more.
-        if (self && !handle.isCancelled() && self->m_voiceModelDownloadTasks.value(id).handle == handle)
+        if (self && !run.isCancelled() && owns())
             self->setDownloadProgress(id, fraction);
     };
     try {
         if (!storage)
             throw URLError(URLError::Code::badURL, QStringLiteral("no model storage"));
         if (model.engine == EngineType::ggml)
-            co_await storage->downloadModelFile(model, progress, handle.token());
+            co_await storage->downloadModelFile(model, progress, run);
         else
-            co_await storage->downloadModelArchive(model, progress, handle.token());
-        if (handle.isCancelled())
+            co_await storage->downloadModelArchive(model, progress, run);
+        if (run.isCancelled())
             throw CancelledError();
         if (self)
             self->insertInstalled(id);
@@ -46,7 +52,7 @@ QCoro::Task<void> ModelManager::runDownload(QPointer<ModelManager> self, Model m
         failure = std::current_exception();
     }
 
-    if (failure && !isCancellation(failure) && !handle.isCancelled()) {
+    if (failure && !isCancellation(failure) && !run.isCancelled()) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception &error) {
@@ -58,20 +64,15 @@ QCoro::Task<void> ModelManager::runDownload(QPointer<ModelManager> self, Model m
             self->setLastVoiceModelDownloadFailure(model);
     }
 
-    // Only the download that still owns the entries removes them: a download of the same model
-    // started after this one was cancelled keeps its own.
-    if (self && self->m_voiceModelDownloadTasks.value(id).handle == handle) {
+    if (self && owns())
         self->removeDownloadProgress(id);
-        self->m_voiceModelDownloadTasks.remove(id);
-    }
-    handle.finish();
 }
 
 void ModelManager::cancelVoiceModelDownload(const Model &model)
 {
-    const auto task = m_voiceModelDownloadTasks.constFind(model.id);
-    if (task != m_voiceModelDownloadTasks.cend())
-        task->handle.cancel();
+    const auto download = m_voiceModelDownloads.find(model.id);
+    if (download != m_voiceModelDownloads.end())
+        download->second.cancel();
     removeInstalled(model.id);
     if (!m_deps.storage)
         return;
@@ -94,7 +95,7 @@ void ModelManager::deleteVoiceModel(const Model &model)
     }
     // The cancelled task may still be finishing; it no longer owns the entries, so a new
     // download of this model can start at once and keeps its own.
-    m_voiceModelDownloadTasks.remove(model.id);
+    m_voiceModelDownloads.erase(model.id);
     removeDownloadProgress(model.id);
     removeInstalled(model.id);
     removeVocabularyBundleIfUnused();
@@ -107,8 +108,7 @@ void ModelManager::removeVocabularyBundleIfUnused()
             return;
     if (!m_deps.vocabulary)
         return;
-    VocabularyBundle *vocabulary = m_deps.vocabulary;
-    [](VocabularyBundle *bundle) -> QCoro::Task<void> { co_await bundle->removeBundle(); }(vocabulary);
+    detach(m_deps.vocabulary->removeBundle(), QStringLiteral("vocabulary bundle removal"));
 }
 
 } // namespace sonavra

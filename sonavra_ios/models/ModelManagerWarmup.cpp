@@ -1,7 +1,6 @@
 // The resident voice model: warm-up ahead of use, release, and the "recompiling" notice for slow
 // first loads of compiled models.
 #include "foundation/Log.h"
-#include "foundation/async/Detach.h"
 #include "models/ModelManager.h"
 
 #include <QPointer>
@@ -20,27 +19,26 @@ void ModelManager::prepareVoiceModel(const Model &model, bool allowsFullCompute)
 void ModelManager::warmUpVoiceModel(const Model &model, bool allowsFullCompute, bool showsRecompileNotice)
 {
     m_residentVoiceModelID = model.id;
-    if (m_modelWarmupTask) {
-        m_modelWarmupTask->handle.cancel();
-        if (m_recompileNoticeFor == m_modelWarmupTask->generation)
+    if (m_modelWarmup.isSet()) {
+        m_modelWarmup.cancel();
+        if (m_recompileNoticeFor == m_warmupGeneration)
             m_recompileNotice.reset(); // a notice still pending for the old warm-up never fires
     }
-    const Warmup warmup{TaskHandle(), ++m_warmupGeneration};
-    m_modelWarmupTask = warmup;
-    detach(runWarmup(QPointer<ModelManager>(this), model, allowsFullCompute, showsRecompileNotice, warmup),
-           QStringLiteral("voice model warm-up"));
+    const quint64 generation = ++m_warmupGeneration;
+    const QPointer<ModelManager> self(this);
+    m_modelWarmup.start([self, model, allowsFullCompute, showsRecompileNotice, generation](CancelToken run) {
+        return runWarmup(self, model, allowsFullCompute, showsRecompileNotice, generation, run);
+    });
 }
 
 QCoro::Task<void> ModelManager::runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,
-                                         bool showsRecompileNotice, Warmup warmup)
+                                         bool showsRecompileNotice, quint64 generation, CancelToken run)
 {
-    const TaskHandle handle = warmup.handle;
     VoiceEngines *engines = self->m_deps.engines;
     if (showsRecompileNotice) {
-        const quint64 generation = warmup.generation;
         self->m_recompileNoticeFor = generation;
-        self->m_recompileNotice = self->clock().schedule(recompileNoticeDelay, [self, handle, generation] {
-            if (!self || handle.isCancelled())
+        self->m_recompileNotice = self->clock().schedule(recompileNoticeDelay, [self, run, generation] {
+            if (!self || run.isCancelled())
                 return;
             self->m_recompileAnnouncedBy = generation;
             if (!self->m_isModelRecompiling) {
@@ -49,7 +47,7 @@ QCoro::Task<void> ModelManager::runWarmup(QPointer<ModelManager> self, Model mod
             }
         });
         // Cancelling the warm-up silences its notice at once.
-        handle.token().onCancel(self.data(), [self, generation] {
+        run.onCancel(self.data(), [self, generation] {
             if (self && self->m_recompileNoticeFor == generation)
                 self->m_recompileNotice.reset();
         });
@@ -59,7 +57,7 @@ QCoro::Task<void> ModelManager::runWarmup(QPointer<ModelManager> self, Model mod
     try {
         if (engines) {
             co_await engines->unloadEngines(model.engine);
-            if (!handle.isCancelled())
+            if (!run.isCancelled())
                 ready = co_await engines->prepare(model, allowsFullCompute);
         }
     } catch (const std::exception &error) {
@@ -68,13 +66,12 @@ QCoro::Task<void> ModelManager::runWarmup(QPointer<ModelManager> self, Model mod
 
     if (self) {
         if (showsRecompileNotice)
-            self->endRecompiling(warmup.generation);
+            self->endRecompiling(generation);
         // A warm-up that did not make its model ready is not resident: the next prepare retries.
-        const bool current = self->m_modelWarmupTask && self->m_modelWarmupTask->handle == handle;
-        if (!ready && !handle.isCancelled() && current && self->m_residentVoiceModelID == model.id)
+        const bool current = self->m_modelWarmup.isCurrent(run);
+        if (!ready && !run.isCancelled() && current && self->m_residentVoiceModelID == model.id)
             self->m_residentVoiceModelID.reset();
     }
-    handle.finish();
 }
 
 void ModelManager::endRecompiling(quint64 generation)
@@ -92,14 +89,12 @@ void ModelManager::endRecompiling(quint64 generation)
 QCoro::Task<void> ModelManager::releaseResidentVoiceModel()
 {
     QPointer<ModelManager> self(this);
-    if (m_modelWarmupTask) {
-        const TaskHandle handle = m_modelWarmupTask->handle;
-        handle.cancel();
-        co_await handle.waitUntilFinished();
+    if (m_modelWarmup.isSet()) {
+        m_modelWarmup.cancel();
+        co_await m_modelWarmup.wait();
         if (!self)
             co_return;
     }
-    m_modelWarmupTask.reset();
     m_residentVoiceModelID.reset();
     if (m_deps.engines)
         co_await m_deps.engines->unloadEngines(std::nullopt);

@@ -44,6 +44,18 @@ QString text(QQuickItem *item, const char *name)
     return child ? child->property("text").toString() : QStringLiteral("<missing>");
 }
 
+// List delegates hang in the item tree only, not among the QObject children.
+QList<QQuickItem *> visualChildren(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            found << child;
+        found << visualChildren(child, name);
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
@@ -145,4 +157,44 @@ TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
     QMetaObject::invokeMethod(current()->findChild<QQuickItem *>(QStringLiteral("closeButton")), "clicked");
     EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "homeView"; }, 2000));
     EXPECT_EQ(fixture.routeManager().depth(), 0);
+}
+
+TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
+{
+    StateFixture fixture;
+    fixture.onboardingManager().completeOnboarding();
+    const RecordingMetadata kept = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("keep this one"));
+    const RecordingMetadata gone = test::makeRecording(2, QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("delete this one"));
+    fixture.historyManager().repository().save(kept);
+    fixture.historyManager().repository().save(gone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 2; }, 5000));
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QQuickItem *stack = rootItem(window);
+    ASSERT_TRUE(stack);
+    const auto child = [&](const char *name) { return stack->findChild<QQuickItem *>(QString::fromLatin1(name)); };
+
+    ASSERT_TRUE(child("historyHeader")) << "the header sits over the history list";
+    // Raise the history as a pull-up would.
+    QObject *overlay = child("homeView")->property("overlayManager").value<QObject *>();
+    QMetaObject::invokeMethod(overlay, "dragChanged", Q_ARG(double, -600.0));
+    QMetaObject::invokeMethod(overlay, "dragEnded", Q_ARG(double, -600.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visualChildren(stack, QStringLiteral("historyCard")).size() == 2; }, 2000));
+    QMetaObject::invokeMethod(child("selectButton"), "clicked");
+    EXPECT_TRUE(fixture.historyManager().isSelecting());
+    for (QQuickItem *card : visualChildren(stack, QStringLiteral("historyCard"))) {
+        if (card->property("text").toString() == gone.finalText())
+            QMetaObject::invokeMethod(card, "activated");
+    }
+    EXPECT_EQ(fixture.historyManager().selection(), QSet<QUuid>{gone.id});
+    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-history-selecting-dark");
+
+    QMetaObject::invokeMethod(child("trashButton"), "clicked");
+    QQuickItem *alert = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (alert = child("confirmDeleteAlert")) != nullptr; }, 2000));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->property("title").toString(), "Remove 1 recording?");
+    QMetaObject::invokeMethod(alert->findChild<QQuickItem *>(QStringLiteral("delete")), "clicked");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.historyManager().repository().fetchRecording(gone.id).has_value(); }, 3000));
+    EXPECT_TRUE(fixture.historyManager().repository().fetchRecording(kept.id).has_value());
 }

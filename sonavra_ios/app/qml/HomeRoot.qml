@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Sonavra.History
 import Sonavra.Home
+import Sonavra.ModelsModes
 import Sonavra.Settings
 import Sonavra.State
 
@@ -15,24 +16,51 @@ StackView {
     initialItem: HomeView {
         id: home
         objectName: "homeView"
+        historyHeader: Component {
+            HistoryHeader {
+                overlayManager: home.overlayManager
+                // Both sides write the flag, so a plain binding would break on the first write.
+                Binding on copiedToClipboardIsDisplayed { value: stack.historyCopied }
+                onCopiedToClipboardIsDisplayedChanged: stack.historyCopied = copiedToClipboardIsDisplayed
+            }
+        }
         historyContent: Component {
             HistoryContent {
                 topPadding: home.overlayManager.topInset + home.overlayManager.headerHeight
                 bottomPadding: home.overlayManager.footerHeight + 32
+                // Both sides write the flag, so a plain binding would break on the first write.
+                Binding on copiedToClipboardIsDisplayed { value: stack.historyCopied }
+                onCopiedToClipboardIsDisplayedChanged: stack.historyCopied = copiedToClipboardIsDisplayed
             }
         }
         historyFooter: Component {
-            HistoryFooter { }
+            HistoryFooter {
+                overlayManager: home.overlayManager
+                onConfirmDelete: home.modals.item = "confirmDelete"
+            }
         }
     }
+
+    // The history's copied notice, shown by its header and written by both header and list.
+    property bool historyCopied: false
 
     function screenFor(kind) {
         switch (kind) {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
         case RouteKind.Recording: return recordingScreen
+        case RouteKind.Modes: return modeListScreen
+        case RouteKind.Mode: return modeScreen
         default: return null
         }
+    }
+
+    function propertiesFor(route) {
+        if (route.kind === RouteKind.Recording)
+            return { recording: route.recording }
+        if (route.hasMode)
+            return { mode: route.mode }
+        return {}
     }
 
     Connections {
@@ -44,7 +72,7 @@ StackView {
                 const top = RouteManager.top
                 const screen = stack.screenFor(top.kind)
                 if (screen)
-                    stack.push(screen, top.kind === RouteKind.Recording ? { recording: top.recording } : {})
+                    stack.push(screen, stack.propertiesFor(top))
                 else
                     Qt.callLater(RouteManager.pop)
             }
@@ -59,4 +87,6 @@ StackView {
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
     Component { id: recordingScreen; RecordingView {} }
+    Component { id: modeListScreen; ModeListView {} }
+    Component { id: modeScreen; ModeView {} }
 }

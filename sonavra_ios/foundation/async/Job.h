@@ -19,6 +19,7 @@ namespace sonavra {
 // A task kept in a field: started (or replaced) with a body that takes a cancellation token,
 // cancelled through that token, and awaited by any number of callers, each resumed from the
 // event loop. The body reports its own failures; one that escapes it is logged and ends the run.
+// Destroying a job leaves its runs going; cancel it first to stop them.
 class Job
 {
 public:
@@ -53,6 +54,10 @@ public:
             return std::nullopt;
         return m_state->token;
     }
+
+    // Whether the run given this token is the current one, still running: a run that was
+    // replaced, or whose job was dropped, is not.
+    bool isCurrent(const CancelToken &run) const { return isSet() && m_state->token == run; }
 
     // Returns once the run that is current now has ended; at once when none is.
     QCoro::Task<void> wait() const

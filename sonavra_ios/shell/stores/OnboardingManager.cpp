@@ -100,6 +100,12 @@ std::optional<double> OnboardingManager::currentSectionProgress() const
     return std::nullopt;
 }
 
+int OnboardingManager::progressSectionLength(int section) const
+{
+    const auto sections = progressSections();
+    return section >= 0 && section < sections.size() ? int(sections[section].size()) : 0;
+}
+
 std::optional<OnboardingFlow> OnboardingManager::nextSectionFirstPage() const
 {
     const auto all = sections();

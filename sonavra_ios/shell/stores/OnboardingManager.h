@@ -60,6 +60,10 @@ class OnboardingManager : public QObject
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
     Q_PROPERTY(int currentSectionIndex READ currentSectionIndexOrMinusOne NOTIFY flowChanged)
     Q_PROPERTY(double currentSectionProgress READ currentSectionProgressOrMinusOne NOTIFY flowChanged)
+    // The section queries the screens read, as plain properties of the manager.
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY flowChanged)
+    Q_PROPERTY(int progressSectionCount READ progressSectionCount NOTIFY flowChanged)
+    Q_PROPERTY(bool hasNextSection READ hasNextSection NOTIFY flowChanged)
 
 public:
     static constexpr const char *completedKey = "hasCompletedOnboarding";
@@ -81,9 +85,15 @@ public:
     std::optional<int> currentSectionIndex() const;
     std::optional<double> currentSectionProgress() const;
     std::optional<OnboardingFlow> nextSectionFirstPage() const;
+    int pageCount() const { return onboarding::pageCount(m_flow.kind); }
+    int progressSectionCount() const { return int(progressSections().size()); }
+    bool hasNextSection() const { return nextSectionFirstPage().has_value(); }
+    // How many pages the progress section holds (0 for no such section).
+    Q_INVOKABLE int progressSectionLength(int section) const;
 
     Q_INVOKABLE void advancePage();
     Q_INVOKABLE void previousPage();
+    Q_INVOKABLE void goBack() { previousPage(); }
     Q_INVOKABLE void completeOnboarding();
     Q_INVOKABLE void restoreSavedPage();
     // The skip action: the next section's first page, stored as the saved page.

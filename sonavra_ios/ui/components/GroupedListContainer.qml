@@ -41,6 +41,8 @@ Item {
     }
 
     function relayout() {
+        if (!column)
+            return // a row left while the card is torn down
         const shown = []
         for (let i = 0; i < column.children.length; ++i) {
             const child = column.children[i]

@@ -10,6 +10,7 @@ HapticButton {
     property string symbol: ""
     property string label
     property string detail: ""
+    property color detailColor: Theme.labelSecondary
     property bool highlight: false
 
     haptic: Haptics.Tap
@@ -46,7 +47,7 @@ HapticButton {
             visible: root.detail !== ""
             text: root.detail
             font.pixelSize: Theme.body
-            color: Theme.labelSecondary
+            color: root.detailColor
             elide: Text.ElideRight
             Layout.maximumWidth: root.width * 0.5
         }

@@ -49,6 +49,12 @@ const Row extra[] = {
     {"bolt.fill", "flash"},
     {"chevron.down", "go-down"},
     {"arrow.up.right.square", "link"},
+    // The use-case cards of onboarding.
+    {"person.wave.2.fill", "im-user-online"},
+    {"message.fill", "dialog-messages"},
+    {"envelope.fill", "mail-message"},
+    {"text.document.fill", "view-pim-notes"},
+    {"person.2.fill", "system-users"},
 };
 
 int sizeRank(const QString &sizeFolder)

@@ -15,11 +15,9 @@ Rectangle {
     readonly property bool onWelcome: page === 0
     readonly property bool onUsecase: page === 1
     readonly property bool onMicrophone: page === 2
-    // Both flows group their pages into five progress sections after the welcome page; the last
-    // (learn) section has no section after it to skip to.
-    readonly property int progressSections: 5
-    readonly property bool skipShown: !onWelcome && !onUsecase && !onMicrophone
-                                      && OnboardingManager.currentSectionIndex < progressSections - 1
+    // The use-case choice and the microphone cannot be skipped; the learn section has no
+    // section after it.
+    readonly property bool skipShown: !onWelcome && !onUsecase && !onMicrophone && OnboardingManager.hasNextSection
 
     color: Theme.dark ? "#000000" : "#F7F7F7"
 
@@ -39,7 +37,7 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width - 2 * 56
             current: OnboardingManager.currentSectionIndex
-            total: root.progressSections
+            total: OnboardingManager.progressSectionCount
             subprogress: OnboardingManager.currentSectionProgress
         }
 
@@ -55,7 +53,7 @@ Rectangle {
                 pointSize: Theme.body
             }
             background: Item { }
-            onClicked: OnboardingManager.previousPage()
+            onClicked: OnboardingManager.goBack()
         }
 
         HapticButton {

@@ -14,6 +14,7 @@ HistoryManagerState::HistoryManagerState(HistoryManager &manager, QObject *paren
     connect(&manager, &HistoryManager::historyGroupsChanged, this, &HistoryManagerState::displayedResultsChanged);
     // A change of the table resets paging without a signal of its own.
     connect(&manager, &HistoryManager::historyGroupsChanged, this, &HistoryManagerState::hasMoreToLoadChanged);
+    connect(&manager, &HistoryManager::paginatedResultsChanged, this, &HistoryManagerState::hasRecordingsChanged);
 }
 
 HistoryManagerState *HistoryManagerState::create(QQmlEngine *, QJSEngine *engine)
@@ -67,6 +68,11 @@ bool HistoryManagerState::hasMoreToLoad() const
 bool HistoryManagerState::isEmpty() const
 {
     return m_manager.displayedResults().isEmpty();
+}
+
+bool HistoryManagerState::hasRecordings() const
+{
+    return !m_manager.paginatedResults().isEmpty();
 }
 
 void HistoryManagerState::noteHasMore(bool before)

@@ -29,6 +29,8 @@ class HistoryManagerState : public QObject
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
     Q_PROPERTY(bool hasMoreToLoad READ hasMoreToLoad NOTIFY hasMoreToLoadChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY displayedResultsChanged)
+    // The loaded history has a recording, whatever the current search finds.
+    Q_PROPERTY(bool hasRecordings READ hasRecordings NOTIFY hasRecordingsChanged)
 
 public:
     explicit HistoryManagerState(HistoryManager &manager, QObject *parent = nullptr);
@@ -43,6 +45,7 @@ public:
     int selectionCount() const;
     bool hasMoreToLoad() const;
     bool isEmpty() const;
+    bool hasRecordings() const;
 
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void refreshSearchResults();
@@ -66,6 +69,7 @@ signals:
     void selectionChanged();
     void hasMoreToLoadChanged();
     void displayedResultsChanged();
+    void hasRecordingsChanged();
 
 private:
     std::optional<RecordingMetadata> find(const QString &recordingId) const;

@@ -75,6 +75,15 @@ void ModeManagerState::deleteMode(const QString &key)
         m_manager.deleteMode(*mode);
 }
 
+void ModeManagerState::moveMode(int from, int to)
+{
+    QList<Mode> modes = m_manager.modes();
+    if (from < 0 || to < 0 || from >= modes.size() || to >= modes.size() || from == to)
+        return;
+    modes.move(from, to);
+    m_manager.setModes(modes);
+}
+
 ModeValue ModeManagerState::duplicateMode(const QString &key)
 {
     const std::optional<Mode> mode = storedMode(m_manager, key);

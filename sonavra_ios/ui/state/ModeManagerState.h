@@ -41,6 +41,9 @@ public:
     // key cannot name a file, else the empty text.
     Q_INVOKABLE QString saveMode(const sonavra::ModeValue &mode);
     Q_INVOKABLE void deleteMode(const QString &key);
+    // Moves the mode at `from` to stand at `to` (the drag-to-reorder list); the order is the
+    // caller's to store.
+    Q_INVOKABLE void moveMode(int from, int to);
     // Stores a copy under a fresh name and key and returns it.
     Q_INVOKABLE sonavra::ModeValue duplicateMode(const QString &key);
     // The mode list's add button: the first kind no mode has yet (custom when all are there),

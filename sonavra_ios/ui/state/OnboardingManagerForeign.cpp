@@ -6,48 +6,6 @@
 
 namespace sonavra {
 
-OnboardingManagerExtension::OnboardingManagerExtension(QObject *parent)
-    : QObject(parent), m_manager(qobject_cast<OnboardingManager *>(parent))
-{
-    if (m_manager)
-        connect(m_manager, &OnboardingManager::flowChanged, this, &OnboardingManagerExtension::flowChanged);
-}
-
-int OnboardingManagerExtension::pageCount() const
-{
-    return m_manager ? int(m_manager->pages().size()) : 0;
-}
-
-int OnboardingManagerExtension::progressSectionCount() const
-{
-    return m_manager ? int(m_manager->progressSections().size()) : 0;
-}
-
-int OnboardingManagerExtension::progressSectionLength(int section) const
-{
-    if (!m_manager)
-        return 0;
-    const auto sections = m_manager->progressSections();
-    return section >= 0 && section < sections.size() ? int(sections[section].size()) : 0;
-}
-
-bool OnboardingManagerExtension::hasNextSection() const
-{
-    return m_manager && m_manager->nextSectionFirstPage().has_value();
-}
-
-OnboardingFlow OnboardingManagerExtension::nextSectionFirstPage() const
-{
-    const std::optional<OnboardingFlow> next = m_manager ? m_manager->nextSectionFirstPage() : std::nullopt;
-    return next.value_or(m_manager ? m_manager->flow() : OnboardingFlow{});
-}
-
-void OnboardingManagerExtension::goBack()
-{
-    if (m_manager)
-        m_manager->previousPage();
-}
-
 OnboardingManager *OnboardingManagerForeign::create(QQmlEngine *, QJSEngine *engine)
 {
     OnboardingManager *manager = StateRegistry::require(engine, &StateObjects::onboardingManager, "OnboardingManager");

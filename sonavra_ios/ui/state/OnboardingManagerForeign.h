@@ -10,41 +10,14 @@ class QQmlEngine;
 
 namespace sonavra {
 
-// What the onboarding screens read of the page sequence besides the manager's own properties:
-// the progress sections and the skip target.
-class OnboardingManagerExtension : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int pageCount READ pageCount NOTIFY flowChanged)
-    Q_PROPERTY(int progressSectionCount READ progressSectionCount NOTIFY flowChanged)
-    Q_PROPERTY(bool hasNextSection READ hasNextSection NOTIFY flowChanged)
-    Q_PROPERTY(sonavra::OnboardingFlow nextSectionFirstPage READ nextSectionFirstPage NOTIFY flowChanged)
-public:
-    explicit OnboardingManagerExtension(QObject *parent);
-
-    int pageCount() const;
-    int progressSectionCount() const;
-    bool hasNextSection() const;
-    OnboardingFlow nextSectionFirstPage() const;
-    // How many pages the progress section holds.
-    Q_INVOKABLE int progressSectionLength(int section) const;
-    Q_INVOKABLE void goBack();
-
-signals:
-    void flowChanged();
-
-private:
-    OnboardingManager *m_manager;
-};
-
-// The `OnboardingManager` singleton is the manager itself (its properties and commands are
-// already typed for QML), extended by the section queries above.
+// The `OnboardingManager` singleton is the manager itself: its properties and commands are
+// already typed for QML. (No extension object: compiled bindings of Qt 6.4 do not find the
+// properties of an extended singleton.)
 struct OnboardingManagerForeign
 {
     Q_GADGET
     QML_FOREIGN(sonavra::OnboardingManager)
     QML_NAMED_ELEMENT(OnboardingManager)
-    QML_EXTENDED(sonavra::OnboardingManagerExtension)
     QML_SINGLETON
 public:
     static OnboardingManager *create(QQmlEngine *qmlEngine, QJSEngine *engine);

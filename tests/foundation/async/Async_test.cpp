@@ -95,13 +95,33 @@ TEST(JobTest, AReplacedRunGoesOnAndWaitersFollowTheNewOne)
     int ended = 0;
     job.start([&](CancelToken cancel) { return waitForCancel(cancel, &ended); });
     const CancelToken old = *job.token();
+    EXPECT_TRUE(job.isCurrent(old));
     job.start([&](CancelToken cancel) { return waitForCancel(cancel, &ended); });
+    const CancelToken current = *job.token();
+    EXPECT_FALSE(job.isCurrent(old));
+    EXPECT_TRUE(job.isCurrent(current));
+    EXPECT_FALSE(old == current);
     job.cancel();
     test::await(job.wait());
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(old.isCancelled());
     old.cancel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 2000));
+}
+
+TEST(JobTest, ARunOutlivesItsDroppedJob)
+{
+    int ended = 0;
+    CancelToken run;
+    {
+        Job job;
+        job.start([&](CancelToken cancel) { return waitForCancel(cancel, &ended); });
+        run = *job.token();
+    }
+    QTest::qWait(5);
+    EXPECT_EQ(ended, 0);
+    run.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000));
 }
 
 TEST(ManualClockTest, AdvanceRunsWhatFallsDueInTimeOrder)

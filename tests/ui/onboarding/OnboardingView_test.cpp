@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QQuickItem>
+#include <QSettings>
 #include <QTest>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -38,10 +39,13 @@ struct SteppedClock
 
 struct Screen
 {
-    explicit Screen(FlowKind kind = FlowKind::controlCenter)
+    // savedPage: what an earlier run stored as the page last reached (none when negative).
+    explicit Screen(FlowKind kind = FlowKind::controlCenter, int savedPage = -1)
     {
         if (kind == FlowKind::actionButton)
             fixture.onboardingManager().setFlow(OnboardingFlow::actionButton(ActionButtonPage::welcome));
+        if (savedPage >= 0)
+            fixture.defaults().setValue(OnboardingManager::savedPageKey, savedPage);
         rig.addImport("Sonavra.Onboarding");
         root = rig.load("OnboardingView { }");
     }
@@ -146,6 +150,33 @@ TEST(OnboardingView, SkipLandsOnTheNextSectionAndBackReturnsToTheLastPageBeforeI
     screen.rig.click("backButton");
     screen.rig.settle();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::shortcutSelectToggle));
+}
+
+TEST(OnboardingView, TheHostReopensOnTheSavedPageWithItsSectionProgress)
+{
+    struct Case { FlowKind kind; int saved; int page; int section; double subprogress; };
+    const Case cases[] = {
+        {FlowKind::controlCenter, int(ControlCenterPage::enableKeyboard), int(ControlCenterPage::enableKeyboard), 3, 1.0},
+        {FlowKind::actionButton, int(ActionButtonPage::enableKeyboard), int(ActionButtonPage::enableKeyboard), 3, 1.0},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutEdit), int(ControlCenterPage::shortcutEdit), 2, 2.0 / 6},
+        {FlowKind::actionButton, int(ActionButtonPage::shortcutSystemSettings), int(ActionButtonPage::shortcutSystemSettings), 2, 0.5},
+        {FlowKind::controlCenter, int(ControlCenterPage::enableMicrophone), int(ControlCenterPage::enableMicrophone), 1, -1},
+        // Written by the longer flow, beyond the shorter one: back to the start.
+        {FlowKind::actionButton, int(ControlCenterPage::learnLiveActivity), 0, -1, -1},
+    };
+    for (const Case &c : cases) {
+        Screen screen(c.kind, c.saved);
+        ASSERT_TRUE(screen.root);
+        EXPECT_EQ(screen.page(), c.page) << c.saved;
+        QQuickItem *bar = screen.rig.find("progressBar");
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(ScreenRig::isShown(bar), c.page != 0) << c.saved;
+        if (c.page == 0)
+            continue;
+        EXPECT_EQ(bar->property("total").toInt(), 5) << "both flows count five sections";
+        EXPECT_EQ(bar->property("current").toInt(), c.section) << c.saved;
+        EXPECT_NEAR(bar->property("subprogress").toDouble(), c.subprogress, 1e-9) << c.saved;
+    }
 }
 
 TEST(OnboardingView, TheChosenUseCasesBecomeStarterModesOnceEvenAfterGoingBack)

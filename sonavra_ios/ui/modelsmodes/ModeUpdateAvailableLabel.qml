@@ -1,0 +1,21 @@
+import QtQuick
+import Sonavra.Components
+
+// The mode card's note that the mode still uses the older cloud voice model.
+Rectangle {
+    objectName: "updateAvailableLabel"
+    implicitWidth: label.implicitWidth + 20
+    implicitHeight: label.implicitHeight + 12
+    radius: height / 2
+    color: Theme.hex("#7676801F")
+    border.width: Theme.dark ? 1 : 0
+    border.color: Theme.hex("#1A1A1A")
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: qsTr("Update available")
+        font.pixelSize: 13 * Theme.fontScale
+        color: Theme.dark ? "#FFFFFF" : "#000000"
+    }
+}

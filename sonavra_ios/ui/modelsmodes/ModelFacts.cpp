@@ -1,0 +1,406 @@
+#include "ui/modelsmodes/ModelFacts.h"
+
+#include "foundation/records/Language.h"
+#include "platform/crash/CrashReporter.h"
+#include "models/ModelManager.h"
+#include "shell/stores/ModeManager.h"
+#include "shell/stores/SettingsManager.h"
+#include "ui/state/StateRegistry.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace sonavra {
+
+namespace {
+
+std::optional<bool> &highMemoryOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+bool deviceHasHighMemory()
+{
+    static const bool value = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        return pages > 0 && pageSize > 0 && double(pages) * double(pageSize) > 6442450943.0;
+    }();
+    return value;
+}
+
+std::optional<OrganizationVaultData> policy()
+{
+    const auto &reader = StateRegistry::objects().organizationPolicy;
+    return reader ? reader() : std::nullopt;
+}
+
+QVariantMap providerMap(const IntelligenceProvider &provider)
+{
+    return {{"id", provider.id},
+            {"name", provider.name},
+            {"host", provider.host},
+            {"plainScheme", provider.hostScheme == IntelligenceProviderHostScheme::http}};
+}
+
+QVariantMap item(const QString &id, const QString &name)
+{
+    return {{"id", id}, {"name", name}};
+}
+
+} // namespace
+
+ModelFacts::ModelFacts(ModelManager *models, SettingsManager *settings, ModeManager *modes, QObject *parent)
+    : QObject(parent), m_models(models), m_settings(settings), m_modes(modes)
+{
+    if (m_models) {
+        connect(m_models, &ModelManager::allModelsChanged, this, &ModelFacts::bump);
+        connect(m_models, &ModelManager::installedVoiceModelIDsChanged, this, &ModelFacts::bump);
+        connect(m_models, &ModelManager::voiceModelDownloadProgressChanged, this, &ModelFacts::bump);
+    }
+    if (m_settings)
+        connect(m_settings, &SettingsManager::favoriteModelIDsChanged, this, &ModelFacts::bump);
+    if (m_modes) {
+        connect(m_modes, &ModeManager::modesChanged, this, &ModelFacts::bump);
+        connect(m_modes, &ModeManager::activeModeChanged, this, &ModelFacts::bump);
+    }
+}
+
+ModelFacts *ModelFacts::create(QQmlEngine *, QJSEngine *)
+{
+    const StateObjects &objects = StateRegistry::objects();
+    return new ModelFacts(objects.modelManager, objects.settingsManager, objects.modeManager);
+}
+
+void ModelFacts::bump()
+{
+    ++m_revision;
+    emit revisionChanged();
+}
+
+bool ModelFacts::hasHighMemory()
+{
+    return highMemoryOverride().value_or(deviceHasHighMemory());
+}
+
+void ModelFacts::setHighMemoryForTesting(std::optional<bool> value)
+{
+    highMemoryOverride() = value;
+}
+
+bool ModelFacts::isSupportedOnDevice(const Model &model)
+{
+    if (model.engine == EngineType::cohere)
+        return hasHighMemory();
+    return hasHighMemory() || model.sizeMB() < 1536;
+}
+
+ModelFacts::Availability ModelFacts::availabilityOf(const Model &model)
+{
+    if (!isSupportedOnDevice(model))
+        return Unsupported;
+    if (model.deprecated)
+        return Deprecated;
+    if (model.legacy)
+        return Legacy;
+    if (model.experimental)
+        return Experimental;
+    if (model.type != ModelType::voice)
+        return Normal;
+    if (model.engine == EngineType::ggml || model.engine == EngineType::cohere)
+        return SlowInKeyboard;
+    return Normal;
+}
+
+QString ModelFacts::tagsTextOf(const Model &model)
+{
+    QStringList tags;
+    if (model.experimental)
+        tags << QStringLiteral("Beta");
+    if (model.language == QLatin1String("en"))
+        tags << QStringLiteral("En");
+    if (model.id.contains(QLatin1String("distil")))
+        tags << QStringLiteral("Lite");
+    return tags.join(QLatin1Char(' '));
+}
+
+QString ModelFacts::editionNameOf(const QString &id)
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> table;
+        const auto add = [&](std::initializer_list<const char *> ids, const char *caption) {
+            for (const char *key : ids)
+                table.insert(QString::fromLatin1(key), QString::fromUtf8(caption));
+        };
+        add({"tiny", "tiny.en"}, "Sonavra Tovel");
+        add({"base", "base.en"}, "Sonavra Mirrex");
+        add({"small", "small.en"}, "Sonavra Quandle");
+        add({"medium", "medium.en", "medium-distil"}, "Sonavra Pellax");
+        add({"large", "large-distil"}, "Sonavra Vantor");
+        add({"large-v3-turbo"}, "Sonavra Vantor V3 Turbo");
+        return table;
+    }();
+    return names.value(id);
+}
+
+int ModelFacts::filledSegmentsOf(int rating)
+{
+    return std::clamp(int(std::ceil(rating * 0.5)), 0, 5);
+}
+
+std::optional<Model> ModelFacts::find(const QString &id) const
+{
+    if (!m_models)
+        return std::nullopt;
+    for (const Model &model : m_models->allModels()) {
+        if (model.id == id)
+            return model;
+    }
+    return std::nullopt;
+}
+
+bool ModelFacts::isOrganizationModel(const Model &model) const
+{
+    return m_models && m_models->isOrganizationModel(model);
+}
+
+bool ModelFacts::blockedByOrganization(const Model &model) const
+{
+    const std::optional<OrganizationVaultData> org = policy();
+    return org && !org->cloudModelsEnabled && model.engine == EngineType::cloud && !isOrganizationModel(model);
+}
+
+bool ModelFacts::isSupportedOnDevice(const QString &id) const
+{
+    return isSupportedOnDevice(find(id).value_or(Model{}));
+}
+
+int ModelFacts::availability(const QString &id) const
+{
+    return availabilityOf(find(id).value_or(Model{}));
+}
+
+QString ModelFacts::tagsText(const QString &id) const
+{
+    return tagsTextOf(find(id).value_or(Model{}));
+}
+
+QString ModelFacts::typeText(const QString &id) const
+{
+    const Model model = find(id).value_or(Model{});
+    const QString kind = model.type == ModelType::voice ? QCoreApplication::translate("ModelDetailSheet", "Voice Model")
+                                                        : QCoreApplication::translate("ModelDetailSheet", "Language Model");
+    const QString where = model.engine == EngineType::cloud ? QCoreApplication::translate("ModelDetailSheet", "Cloud")
+                                                            : QCoreApplication::translate("ModelDetailSheet", "Offline");
+    return QCoreApplication::translate("ModelDetailSheet", "%1, %2").arg(kind, where);
+}
+
+bool ModelFacts::isCustomLanguageModel(const QString &id) const
+{
+    const std::optional<Model> model = find(id);
+    return model && model->type == ModelType::language && model->provider != providers::maker()
+        && !model->belongsToOrganization;
+}
+
+QString ModelFacts::providerText(const QString &id) const
+{
+    const Model model = find(id).value_or(Model{});
+    if (isOrganizationModel(model)) {
+        const std::optional<OrganizationVaultData> org = policy();
+        if (org && org->organization)
+            return org->organization->name;
+    }
+    if (isCustomLanguageModel(id) && model.description && !model.description->isEmpty())
+        return *model.description;
+    const IntelligenceProvider shown = model.displayProvider();
+    return shown == providers::n3Display() ? QStringLiteral("Sonavra") : shown.name;
+}
+
+bool ModelFacts::isBlockedByOrganization(const QString &id) const
+{
+    const std::optional<Model> model = find(id);
+    return model && blockedByOrganization(*model);
+}
+
+bool ModelFacts::isUnavailable(const QString &id) const
+{
+    const Model model = find(id).value_or(Model{});
+    return !isSupportedOnDevice(model) || blockedByOrganization(model);
+}
+
+bool ModelFacts::isUsable(const QString &id) const
+{
+    const std::optional<Model> model = find(id);
+    if (!model || isUnavailable(id) || !m_models)
+        return false;
+    const auto kind = m_models->voiceModelStatus(*model).kind;
+    return kind == VoiceModelStatus::Kind::ready || kind == VoiceModelStatus::Kind::downloaded;
+}
+
+bool ModelFacts::isDimmed(const QString &id) const
+{
+    const std::optional<Model> model = find(id);
+    if (!model)
+        return true;
+    return model->deprecated || isUnavailable(id)
+        || (m_models && m_models->voiceModelStatus(*model).kind == VoiceModelStatus::Kind::notDownloaded);
+}
+
+int ModelFacts::controlState(const QString &id) const
+{
+    const Model model = find(id).value_or(Model{});
+    const bool favorite = m_settings && m_settings->favoriteModelIDs().contains(id);
+    if (model.deprecated)
+        return favorite ? FavoriteControl : DeprecatedWarningControl;
+    if (!isSupportedOnDevice(model))
+        return UnsupportedControl;
+    switch (m_models ? m_models->voiceModelStatus(model).kind : VoiceModelStatus::Kind::ready) {
+    case VoiceModelStatus::Kind::downloading: return ProgressControl;
+    case VoiceModelStatus::Kind::notDownloaded: return DownloadControl;
+    default: return FavoriteControl;
+    }
+}
+
+bool ModelFacts::showsUseInAllModes(const QString &id) const
+{
+    const std::optional<Model> model = find(id);
+    if (!model || !m_modes || m_modes->modes().size() <= 1)
+        return false;
+    const Availability shown = availabilityOf(*model);
+    if (shown == Unsupported || shown == Deprecated || blockedByOrganization(*model))
+        return false;
+    return model->type != ModelType::voice || model->engine == EngineType::cloud
+        || (m_models && m_models->installedVoiceModelIDs().contains(model->id));
+}
+
+bool ModelFacts::isWhisperModel(const QString &id) const
+{
+    const std::optional<Model> model = find(id);
+    return model && model->engine == EngineType::ggml && model->format == providers::builtIn(QStringLiteral("openai"));
+}
+
+QVariantMap ModelFacts::displayProvider(const QString &id) const
+{
+    return providerMap(find(id).value_or(Model{}).displayProvider());
+}
+
+QVariantMap ModelFacts::provider(const QString &providerID) const
+{
+    const std::optional<IntelligenceProvider> found = IntelligenceProvider::lookup(providerID);
+    return found ? providerMap(*found) : QVariantMap{};
+}
+
+bool ModelFacts::hasProvider(const QString &providerID) const
+{
+    return IntelligenceProvider::lookup(providerID).has_value();
+}
+
+QVariantList ModelFacts::voiceLanguages(const QString &voiceModelID) const
+{
+    QList<Language> list;
+    const std::optional<Model> model = m_models ? m_models->voiceModel(voiceModelID) : std::nullopt;
+    if (!model)
+        list = languages::whisper();
+    else if (model->language == QLatin1String("en"))
+        list = languages::englishOnly();
+    else
+        list = supportedLanguages(model->id);
+    QVariantList out;
+    for (const Language &language : list)
+        out << item(language.id, language.name);
+    return out;
+}
+
+QVariantList ModelFacts::preferredOnly(const QVariantList &languages, const QStringList &preferred)
+{
+    const auto base = [](const QString &tag) { return tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower(); };
+    QStringList codes;
+    for (const QString &tag : preferred)
+        codes << base(tag);
+    QVariantList out;
+    for (const QVariant &entry : languages) {
+        if (codes.contains(base(entry.toMap().value("id").toString())))
+            out << entry;
+    }
+    return out;
+}
+
+QVariantMap ModelFacts::language(const QString &code)
+{
+    const Language found = Language::lookup(code);
+    return item(found.id, found.name);
+}
+
+QVariantMap ModelFacts::modelMenu(const ModeValue &modeValue, bool voice) const
+{
+    const Mode &mode = modeValue.value;
+    QList<Model> favorites;
+    if (m_models && m_settings) {
+        const QList<Model> all = m_models->allModels();
+        for (const QString &id : m_settings->favoriteModelIDs()) {
+            for (const Model &model : all) {
+                if (model.id == id && (model.type == ModelType::voice) == voice) {
+                    if (!std::any_of(favorites.cbegin(), favorites.cend(), [&](const Model &m) { return m.id == id; }))
+                        favorites << model;
+                    break;
+                }
+            }
+        }
+    }
+    const Model &recommended = voice ? Model::n3Voice() : Model::n3Language();
+    const std::optional<Model> current = !m_models ? std::nullopt
+        : voice                                     ? m_models->voiceModel(mode.voiceModelID)
+                                                    : m_models->languageModel(mode.languageModelID);
+    const auto inFavorites = [&](const QString &id) {
+        return std::any_of(favorites.cbegin(), favorites.cend(), [&](const Model &m) { return m.id == id; });
+    };
+    const auto items = [](const QList<Model> &models) {
+        QVariantList out;
+        for (const Model &model : models)
+            out << item(model.id, model.name);
+        return out;
+    };
+    QVariantList sections;
+    const QString favoritesTitle = QCoreApplication::translate("ModeView", "Favorites");
+    if (inFavorites(recommended.id)) {
+        sections << QVariantMap{{"title", favoritesTitle}, {"items", items(favorites)}};
+    } else {
+        sections << QVariantMap{{"title", QCoreApplication::translate("ModeView", "Recommended")},
+                                {"items", items({recommended})}};
+        if (!favorites.isEmpty())
+            sections << QVariantMap{{"title", favoritesTitle}, {"items", items(favorites)}};
+    }
+    QVariant pinned;
+    if (current && current->id != recommended.id && !inFavorites(current->id))
+        pinned = item(current->id, current->name);
+    QVariantMap menu{{"sections", sections},
+                     {"pinned", pinned},
+                     {"selectedId", current ? QVariant(current->id) : QVariant()},
+                     {"found", current.has_value()},
+                     {"currentName", current ? current->name : QCoreApplication::translate("ModeView", "Model removed")}};
+    if (current)
+        menu.insert("provider", providerMap(current->displayProvider()));
+    else if (!voice) {
+        if (const std::optional<IntelligenceProvider> p = IntelligenceProvider::lookup(mode.languageModelProviderID))
+            menu.insert("provider", providerMap(*p));
+    }
+    menu.insert("isWhisperModel", current && current->engine == EngineType::ggml
+                                      && current->displayProvider() == providers::builtIn(QStringLiteral("openai")));
+    return menu;
+}
+
+void ModelFacts::countUsage(const QString &metric)
+{
+    crash::CrashReporter::shared().incrementMetric(metric);
+}
+
+bool ModelFacts::isVantorLegacyOffer(const ModeValue &mode) const
+{
+    return mode.value.voiceModelID == Model::vantorCloudLegacy().id && !mode.value.translateToEnglish;
+}
+
+} // namespace sonavra

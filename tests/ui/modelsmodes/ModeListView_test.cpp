@@ -1,0 +1,116 @@
+// The mode list over the real mode and settings managers: cards in order with their marks,
+// opening a mode, adding one of the first missing kind, and storing the order after a drag.
+#include "ModesScreen.h"
+
+#include "models/Model.h"
+#include "shell/bridge/Portal.h"
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+using namespace sonavra::test;
+
+namespace {
+
+struct List : ModesScreen
+{
+    void open()
+    {
+        root = rig.load("ModeListView { }");
+        rig.settle();
+    }
+    QStringList cardNames()
+    {
+        rig.settle();
+        QStringList names;
+        for (QQuickItem *row : rig.findVisible("modeRow"))
+            names << row->findChild<QQuickItem *>("modeName")->property("text").toString();
+        return names;
+    }
+    QQuickItem *card(int index) { return rig.findVisible("modeRow").value(index); }
+};
+
+} // namespace
+
+TEST(ModeListView, ShowsTheModesInOrderWithTheirMarksOrTheUpdateNote)
+{
+    List l;
+    Mode voice = l.make(ModeType::voice);
+    Mode old = l.make(ModeType::message);
+    old.voiceModelID = Model::vantorCloudLegacy().id;
+    Mode llm = l.make(ModeType::email);
+    llm.languageModelEnabled = true;
+    llm.languageModelID = QStringLiteral("no-such-model");
+    llm.languageModelProviderID = QStringLiteral("openai");
+    Mode nothing = l.make(ModeType::note);
+    nothing.languageModelEnabled = true;
+    nothing.languageModelID = QStringLiteral("no-such-model");
+    nothing.languageModelProviderID = QStringLiteral("no-such-provider");
+    l.storeModes({voice, old, llm, nothing});
+    l.open();
+    EXPECT_EQ(l.cardNames(), (QStringList{voice.name, old.name, llm.name, nothing.name}));
+
+    const auto shownIn = [&](int index, const char *name) {
+        QQuickItem *found = l.card(index)->findChild<QQuickItem *>(name);
+        return found && ScreenRig::isShown(found);
+    };
+    EXPECT_TRUE(shownIn(1, "updateAvailableLabel"));
+    EXPECT_FALSE(shownIn(1, "modeMarks"));
+    EXPECT_FALSE(shownIn(0, "updateAvailableLabel"));
+    EXPECT_TRUE(shownIn(2, "languageLogo")); // the provider's logo, in the warning state
+    EXPECT_EQ(l.card(2)->findChild<QQuickItem *>("languageLogo")->property("status").toInt(), 2);
+    EXPECT_FALSE(shownIn(3, "languageLogo")); // neither model nor provider found
+    l.rig.saveBoth("modelsmodes", "modeListView", "list");
+}
+
+TEST(ModeListView, ATapOpensTheModeAndAddOpensTheFirstMissingKindUnstored)
+{
+    List l;
+    Mode voice = l.make(ModeType::voice);
+    Mode message = l.make(ModeType::message);
+    l.storeModes({voice, message});
+    l.open();
+    QMetaObject::invokeMethod(l.item("modeList"), "tapped", Q_ARG(int, 1));
+    ASSERT_EQ(l.routes().path().size(), 1);
+    EXPECT_EQ(l.routes().path().last().modePayload->key, message.key);
+    QMetaObject::invokeMethod(l.item("modeList"), "tapped", Q_ARG(int, 1)); // the same route again
+    EXPECT_EQ(l.routes().path().size(), 1);
+
+    l.rig.click("addModeButton");
+    ASSERT_EQ(l.routes().path().size(), 2);
+    EXPECT_EQ(l.routes().path().last().modePayload->type, ModeType::email);
+    EXPECT_EQ(l.modes().modes().size(), 2); // not stored by the list
+}
+
+TEST(ModeListView, TheOrderIsStoredAndPublishedWhenADragEnds)
+{
+    List l;
+    Mode voice = l.make(ModeType::voice);
+    Mode message = l.make(ModeType::message);
+    Mode note = l.make(ModeType::note);
+    l.storeModes({voice, message, note});
+    l.open();
+    QQuickItem *list = l.item("modeList");
+    list->setProperty("draggingIndex", 0);
+    l.rig.settle();
+    EXPECT_EQ(l.card(1)->opacity(), 0.25);
+    EXPECT_EQ(l.card(0)->opacity(), 1);
+    l.rig.saveBoth("modelsmodes", "modeListView", "dragging");
+    QMetaObject::invokeMethod(list, "moved", Q_ARG(int, 0), Q_ARG(int, 2));
+    list->setProperty("draggingIndex", -1);
+    l.rig.settle();
+    EXPECT_EQ(l.cardNames(), (QStringList{message.name, note.name, voice.name}));
+    EXPECT_EQ(l.settings().settings().modeKeys, (QStringList{message.key, note.key, voice.key}));
+    Portal portal(Portal::Source::keyboard, l.fixture.dirs().container() + "/appState.json", nullptr);
+    QStringList published;
+    for (const PortalMode &mode : portal.read().modes)
+        published << mode.key;
+    EXPECT_EQ(published, (QStringList{message.key, note.key, voice.key}));
+
+    // A drag released over its own place still stores the order.
+    list->setProperty("draggingIndex", 1);
+    l.settings().setModeKeys({});
+    list->setProperty("draggingIndex", -1);
+    l.rig.settle();
+    EXPECT_EQ(l.settings().settings().modeKeys, (QStringList{message.key, note.key, voice.key}));
+}
