@@ -48,6 +48,7 @@ StackView {
         switch (kind) {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
+        case RouteKind.Stats: return statsScreen
         case RouteKind.Recording: return recordingScreen
         case RouteKind.Modes: return modeListScreen
         case RouteKind.Mode: return modeScreen
@@ -57,7 +58,7 @@ StackView {
 
     function propertiesFor(route) {
         if (route.kind === RouteKind.Recording)
-            return { recording: route.recording }
+            return { recording: route.recording, overlayManager: home.overlayManager }
         if (route.hasMode)
             return { mode: route.mode }
         return {}
@@ -86,6 +87,7 @@ StackView {
 
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
+    Component { id: statsScreen; StatsView { time: new Date() } }
     Component { id: recordingScreen; RecordingView {} }
     Component { id: modeListScreen; ModeListView {} }
     Component { id: modeScreen; ModeView {} }
