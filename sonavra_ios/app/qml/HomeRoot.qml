@@ -59,7 +59,7 @@ StackView {
 
     function propertiesFor(route) {
         if (route.kind === RouteKind.Recording)
-            return { recording: route.recording }
+            return { recording: route.recording, overlayManager: home.overlayManager }
         if (route.hasMode)
             return { mode: route.mode }
         return {}
