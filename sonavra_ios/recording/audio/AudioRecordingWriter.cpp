@@ -45,9 +45,9 @@ AudioRecordingWriter::FailureError::FailureError(Failure failure)
 {
 }
 
-AudioRecordingWriter::AudioRecordingWriter(QString recordingsURL, std::function<qint64()> clock)
+AudioRecordingWriter::AudioRecordingWriter(QString recordingsURL, Clock &clock)
     : m_recordingsURL(std::move(recordingsURL))
-    , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentSecsSinceEpoch(); })
+    , m_clock(&clock)
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setExpiryTimeout(-1);
@@ -67,7 +67,7 @@ QString AudioRecordingWriter::prepareTakeFolder()
             QStringLiteral("Cannot create the recordings folder %1: %2").arg(m_recordingsURL, systemReason()));
     // Folder names have a resolution of one second. A name that is taken (a saved take of the
     // same second) gets a suffix, so no saved recording is ever overwritten.
-    const QString base = QString::number(m_clock());
+    const QString base = QString::number(m_clock->wallTime().toSecsSinceEpoch());
     QDir parent(m_recordingsURL);
     QString reason;
     for (int attempt = 1; attempt <= maxFolderAttempts; ++attempt) {

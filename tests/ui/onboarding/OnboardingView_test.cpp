@@ -188,3 +188,40 @@ TEST(OnboardingView, TheShortcutPageShowsTheExactIntentCommand)
     screen.next();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::shortcutEdit));
 }
+
+TEST(OnboardingView, TheKeyboardIntroductionPlaysItsCycleAndSetupUnlocksAfterOnePass)
+{
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::introKeyboard));
+    screen.rig.settle();
+    QQuickItem *page = screen.rig.find("introKeyboardPhone")->parentItem()->parentItem();
+    QQuickItem *setup = screen.rig.find("introKeyboardSetup");
+    ASSERT_TRUE(page && setup);
+    EXPECT_EQ(screen.rig.find("introKeyboardTitle")->property("text"), "Dictate with the Keyboard");
+
+    // What the mock-up shows at points of the 12 s cycle (ms from the page's appearance).
+    struct Moment { int at; const char *name; bool modal; bool toolbar; bool recording; bool typed; };
+    const Moment moments[] = {
+        {0, "idle", false, false, false, false},
+        {2400, "panel-open", true, false, false, false},
+        {3800, "sonavra-picked", true, true, false, false},
+        {6800, "recording", false, true, true, false},
+        {9800, "typed", false, true, false, true},
+        {12200, "next-cycle", false, false, false, false},
+    };
+    int now = 0;
+    for (const Moment &m : moments) {
+        for (; now < m.at; now += 200) // frame by frame, as the players see time pass
+            screen.advance(200);
+        EXPECT_EQ(page->property("modalIsPresented").toBool(), m.modal) << m.name;
+        EXPECT_EQ(page->property("sonaToolbarIsEnabled").toBool(), m.toolbar) << m.name;
+        EXPECT_EQ(page->property("isRecording").toBool(), m.recording) << m.name;
+        EXPECT_EQ(ScreenRig::isShown(screen.rig.find("introKeyboardText")), m.typed) << m.name;
+        EXPECT_EQ(ScreenRig::isShown(screen.rig.find("introKeyboardCursor")), !m.typed) << m.name;
+        EXPECT_EQ(setup->property("unlocked").toBool(), m.at >= 12000) << m.name;
+        if (m.modal || m.recording || m.typed)
+            screen.rig.saveBoth("onboarding", "introKeyboard", m.name);
+    }
+    screen.next();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::enableKeyboard));
+}
