@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/async/Clock.h"
 #include "foundation/records/Stats.h"
 
 #include <QDateTime>
@@ -33,11 +34,9 @@ class StatsManager : public QObject
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     // The shared database and the system clock.
     explicit StatsManager(QObject *parent = nullptr);
-    StatsManager(DatabaseManager &database, Clock clock, QObject *parent = nullptr);
+    StatsManager(DatabaseManager &database, Clock &clock, QObject *parent = nullptr);
 
     StatsRange range() const { return m_range; }
     void setRange(StatsRange range);
@@ -92,7 +91,7 @@ private:
     QDateTime startOfToday() const;
 
     DatabaseManager *m_database;
-    Clock m_clock;
+    Clock *m_clock;
     quint64 m_loadGeneration = 0;
 
     StatsRange m_range = StatsRange::week;
