@@ -10,7 +10,7 @@ namespace sonavra {
 
 // A shadow cast inwards from the edge of a rounded rectangle the way design tools describe it:
 // offset (x, y), blur and spread; lay it over the shape it belongs to.
-class InnerShadow : public CachedImageItem
+class InnerShadow : public sonavra::CachedImageItem
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,7 +12,7 @@ namespace sonavra {
 // A fade of one colour from opaque at `startPoint` to clear at `endPoint` (unit points of the
 // item) through 64 stops; `pivot` moves the fall-off (0.5 the plain smoothstep, smaller values
 // keep the colour longer). Drawn once per change of its inputs or size.
-class PivotingGradient : public CachedImageItem
+class PivotingGradient : public sonavra::CachedImageItem
 {
     Q_OBJECT
     QML_ELEMENT
