@@ -153,7 +153,9 @@ int stream(const QString &modelFile, const Samples &audio, const QString &langua
     model.sdkRepo = QStringLiteral("bench");
     QDir().mkpath(*model.localURL());
     const QString placed = *model.localURL() + QStringLiteral("/model.bin");
-    if (!QFileInfo::exists(placed) && !QFile::link(QFileInfo(modelFile).absoluteFilePath(), placed))
+    // The model of this run, not one an earlier run placed there.
+    QFile::remove(placed);
+    if (!QFile::link(QFileInfo(modelFile).absoluteFilePath(), placed))
         QFile::copy(modelFile, placed);
     SdkEngine engine;
     runTask([&]() -> QCoro::Task<bool> {

@@ -12,7 +12,6 @@ namespace sonavra {
 HistoryManager::Environment HistoryManager::defaultEnvironment()
 {
     Environment env;
-    env.now = [] { return QDateTime::currentDateTime(); };
     env.organizationRetention = []() -> std::optional<double> { return organizationRetentionFromVault(); };
     env.readDefault = [](const QString &key) { return UserDefaults::standard().value(key); };
     return env;
@@ -78,7 +77,7 @@ QList<RecordingMetadata> HistoryManager::displayedResults() const
 
 void HistoryManager::regroup()
 {
-    QList<HistoryGroup> groups = groupByDay(displayedResults(), m_env.now().toLocalTime().date());
+    QList<HistoryGroup> groups = groupByDay(displayedResults(), m_env.clock->wallTime().toLocalTime().date());
     if (groups == m_historyGroups)
         return;
     m_historyGroups = std::move(groups);
@@ -242,7 +241,7 @@ void HistoryManager::cleanupExpiredRecordings()
     const std::optional<qint64> retention = retentionSeconds();
     if (!retention)
         return;
-    const QDateTime cutoff = m_env.now().addSecs(-*retention);
+    const QDateTime cutoff = m_env.clock->wallTime().addSecs(-*retention);
     try {
         const QList<RecordingMetadata> expired = m_repository.fetchRecordings(cutoff);
         if (!expired.isEmpty())

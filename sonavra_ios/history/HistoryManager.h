@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/async/Clock.h"
 #include "foundation/records/Recording.h"
 #include "history/HistoryGroup.h"
 #include "history/RecordingRepository.h"
@@ -36,7 +37,7 @@ public:
     // What the manager reads besides the repository; each has a default for the app.
     struct Environment
     {
-        std::function<QDateTime()> now;
+        Clock *clock = &Clock::system();
         // The organisation policy's retention in seconds (none when there is no readable policy).
         std::function<std::optional<double>()> organizationRetention;
         // The standard defaults store ("recordingPreservationPeriod").

@@ -86,7 +86,6 @@ QString dateText(const QDateTime &date)
 Environment defaultEnvironment()
 {
     Environment env;
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
     env.readDefault = [](const QString &key) { return UserDefaults::standard().value(key); };
     env.writeDefault = [](const QString &key, const QVariant &value) { UserDefaults::standard().setValue(key, value); };
     env.organizationSettings = [] { return organizationPolicyFromVault(); };
@@ -186,7 +185,7 @@ QCoro::Task<> upload(QList<AggregatedRecordingStat> recordings, QString accountK
 
 QCoro::Task<> syncIfNeeded(bool force, DatabaseManager &database, Environment env)
 {
-    if (!force && lastSyncDate(env).secsTo(env.now()) < 3600)
+    if (!force && lastSyncDate(env).secsTo(env.clock->wallTime()) < 3600)
         co_return;
 
     std::optional<OrganizationVaultData> settings;
@@ -206,7 +205,7 @@ QCoro::Task<> syncIfNeeded(bool force, DatabaseManager &database, Environment en
     // The window is half-open and its end is taken before reading: a recording stored while
     // this synchronisation runs falls into the next window instead of being skipped.
     const QDateTime since = lastSyncDate(env);
-    const QDateTime until = env.now();
+    const QDateTime until = env.clock->wallTime();
     QList<AggregatedRecordingStat> rows;
     try {
         rows = co_await hourlyRead(database.dbQueue(), since, until);

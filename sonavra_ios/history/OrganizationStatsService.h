@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/async/Clock.h"
 #include "foundation/records/AggregatedRecordingStat.h"
 #include "foundation/records/Organization.h"
 #include "foundation/Error.h"
@@ -62,7 +63,7 @@ inline constexpr const char *uploadPath = "/stats/recording/bulk";
 // What a synchronisation reads besides the database; each has a default for the app.
 struct Environment
 {
-    std::function<QDateTime()> now;
+    Clock *clock = &Clock::system();
     std::function<QVariant(const QString &key)> readDefault;
     std::function<void(const QString &key, const QVariant &value)> writeDefault;
     // The account store: the organisation settings and the account key (none when absent;

@@ -37,14 +37,14 @@ QFuture<QList<StatsUsage>> usageRead(DatabaseQueue &queue, StatsUsageKind kind, 
 } // namespace
 
 StatsManager::StatsManager(QObject *parent)
-    : StatsManager(DatabaseManager::shared(), [] { return QDateTime::currentDateTime(); }, parent)
+    : StatsManager(DatabaseManager::shared(), Clock::system(), parent)
 {
 }
 
-StatsManager::StatsManager(DatabaseManager &database, Clock clock, QObject *parent)
+StatsManager::StatsManager(DatabaseManager &database, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_database(&database)
-    , m_clock(std::move(clock))
+    , m_clock(&clock)
 {
 }
 
@@ -55,7 +55,7 @@ void StatsManager::setRange(StatsRange range)
 
 QDateTime StatsManager::startOfToday() const
 {
-    return m_clock().toLocalTime().date().startOfDay();
+    return m_clock->wallTime().toLocalTime().date().startOfDay();
 }
 
 QDateTime StatsManager::rangeStart() const
@@ -97,7 +97,8 @@ QCoro::Task<> StatsManager::load()
     const auto previous = previousInterval();
 
     // Each read but the first takes the time again, so a long load still ends at "now".
-    const Clock now = m_clock;
+    Clock *const clock = m_clock;
+    const auto now = [clock] { return clock->wallTime(); };
     StatsSummary summary{};
     QList<StatsWordBucket> daily;
     QList<StatsModeUsage> modes;
@@ -119,7 +120,8 @@ QCoro::Task<> StatsManager::load()
             hasAny = co_await queue.readAsync([](Database &db) { return StatsQueries::hasAnyStats(db); });
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Failed to load stats"), error);
-        co_return;
+        // The screen shows the failure; the figures already published stay as they were.
+        throw;
     }
     if (!self || generation != self->m_loadGeneration)
         co_return;
@@ -149,7 +151,7 @@ void StatsManager::resetStats()
 QPair<QDateTime, QDateTime> StatsManager::chartDomain() const
 {
     if (m_range == StatsRange::allTime) {
-        const QDateTime now = m_clock();
+        const QDateTime now = m_clock->wallTime();
         return {m_wordBuckets.isEmpty() ? now : m_wordBuckets.first().date,
                 m_wordBuckets.isEmpty() ? now : m_wordBuckets.last().date};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/async/Clock.h"
 #include "foundation/records/Stats.h"
 
 #include <QDateTime>
@@ -33,11 +34,9 @@ class StatsManager : public QObject
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     // The shared database and the system clock.
     explicit StatsManager(QObject *parent = nullptr);
-    StatsManager(DatabaseManager &database, Clock clock, QObject *parent = nullptr);
+    StatsManager(DatabaseManager &database, Clock &clock, QObject *parent = nullptr);
 
     StatsRange range() const { return m_range; }
     void setRange(StatsRange range);
@@ -53,7 +52,7 @@ public:
     bool hasLoaded() const { return m_hasLoaded; }
 
     // Reads every figure of the current range in the background and publishes them together.
-    // A failing read publishes nothing; of overlapping loads only the one started last
+    // A failing read publishes nothing and rethrows its error; of overlapping loads only the one started last
     // publishes, so an older, slower load can never overwrite newer figures.
     QCoro::Task<> load();
     // Makes a load in flight publish nothing.
@@ -92,7 +91,7 @@ private:
     QDateTime startOfToday() const;
 
     DatabaseManager *m_database;
-    Clock m_clock;
+    Clock *m_clock;
     quint64 m_loadGeneration = 0;
 
     StatsRange m_range = StatsRange::week;

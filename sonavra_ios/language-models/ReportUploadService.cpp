@@ -144,7 +144,7 @@ QUrl ReportUploadService::uploadURL()
 QString ReportUploadService::prepareReportNow(const QString &recordingFolder, const QString &message) const
 {
     const QString tempDir = m_options.temporaryDirectory.isEmpty() ? QDir::tempPath() : m_options.temporaryDirectory;
-    const QDateTime now = m_options.now ? m_options.now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_options.clock->wallTime();
     const QString work = tempDir + "/" + uuidText();
 
     struct Cleanup

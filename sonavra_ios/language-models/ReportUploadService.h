@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/async/Clock.h"
 #include "foundation/Error.h"
 
 #include <QCoroTask>
@@ -35,7 +36,7 @@ public:
     struct Options
     {
         QString temporaryDirectory;           // empty: the system's temporary directory
-        std::function<QDateTime()> now;       // empty: the clock
+        Clock *clock = &Clock::system();
     };
 
     ReportUploadService() = default;

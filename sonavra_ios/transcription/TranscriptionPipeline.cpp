@@ -62,8 +62,8 @@ void callOnGuiThread(const TranscriptionPipeline::TextCallback &callback, const 
 
 TranscriptionPipeline::TranscriptionPipeline(Components components) : m_components(std::move(components))
 {
-    if (!m_components.timing)
-        m_components.timing = &Clock::system();
+    if (!m_components.clock)
+        m_components.clock = &Clock::system();
 }
 
 QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest request,
@@ -89,10 +89,10 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
         if (bundlesLanguageModel(request)) {
             llm.text = text;
         } else {
-            const auto start = m_components.timing->now();
+            const auto start = m_components.clock->now();
             llm = co_await streamLLM(text, *request.languageModel, request, onText, cancel);
             if (llm.text)
-                llmTime = elapsedMilliseconds(start, m_components.timing->now());
+                llmTime = elapsedMilliseconds(start, m_components.clock->now());
         }
     }
     throwIfCancelled(cancel);
@@ -134,9 +134,9 @@ TranscriptionPipeline::voiceResult(const TranscriptionRequest &request, std::opt
 {
     if (realtimeTranscript)
         co_return VoiceResult{std::move(*realtimeTranscript), 0};
-    const auto start = m_components.timing->now();
+    const auto start = m_components.clock->now();
     Transcript transcript = co_await batchTranscript(request, cancel);
-    co_return VoiceResult{std::move(transcript), elapsedMilliseconds(start, m_components.timing->now())};
+    co_return VoiceResult{std::move(transcript), elapsedMilliseconds(start, m_components.clock->now())};
 }
 
 QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const TranscriptionRequest &request, CancelToken cancel)
@@ -256,7 +256,7 @@ RecordingMetadata TranscriptionPipeline::baseMetadata(const TranscriptionRequest
     RecordingMetadata metadata;
     metadata.id = QUuid::createUuid();
     metadata.folderName = QFileInfo(QFileInfo(request.audioURL).absolutePath()).fileName();
-    metadata.datetime = m_components.now();
+    metadata.datetime = m_components.clock->wallTime();
     metadata.duration = duration;
     metadata.recordingDevice = target.recordingDevice;
     metadata.prompt = request.mode.promptContent();

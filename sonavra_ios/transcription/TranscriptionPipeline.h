@@ -35,8 +35,7 @@ public:
         std::shared_ptr<BatchTranscribing> batchTranscriber;
         std::shared_ptr<TranscriptionFormatting> formatter; // optional
         std::shared_ptr<LLMStreaming> llmStreamer;
-        Clock *timing = &Clock::system();
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+        Clock *clock = &Clock::system(); // times the stages and dates the recording
     };
 
     // Receives the language model's whole text so far, on the GUI thread.

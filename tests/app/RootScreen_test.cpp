@@ -129,11 +129,25 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView" && fixture.routeManager().depth() == 1; }, 2000));
 
-    // A route without a screen yet leaves the stack and the path as they were.
+    // The statistics row opens the statistics screen, the real one over the real store.
     QMetaObject::invokeMethod(stack->property("currentItem").value<QQuickItem *>()->findChild<QQuickItem *>("statsRow"), "clicked");
-    QTest::qWait(50);
-    EXPECT_EQ(top(), "settingsView");
-    EXPECT_EQ(fixture.routeManager().depth(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "statsView"; }, 2000));
+    EXPECT_EQ(fixture.routeManager().depth(), 2);
+    fixture.routeManager().setPath({Route::settings()});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 2000));
+
+    // A route without a screen yet leaves the stack and the path as they were.
+    for (const Route &route : {Route::of(Route::Case::shortcutInstall), Route::modes(), Route::keyboardSettings(), Route::configSettings()}) {
+        QVariant screen;
+        QMetaObject::invokeMethod(stack, "screenFor", Q_RETURN_ARG(QVariant, screen), Q_ARG(QVariant, int(route.kind)));
+        if (!screen.value<QObject *>()) {
+            fixture.routeManager().navigate(route);
+            QTest::qWait(50);
+            EXPECT_EQ(top(), "settingsView");
+            EXPECT_EQ(fixture.routeManager().depth(), 1);
+            break;
+        }
+    }
 }
 
 TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)

@@ -2,6 +2,7 @@
 #include "support/history/RepositoryFixture.h"
 
 #include "history/HistoryManager.h"
+#include "support/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,8 @@ protected:
     {
         qputenv("TZ", "UTC");
         RepositoryFixture::SetUp();
-        env.now = [this] { return now; };
+        clock.setWallTime(now);
+        env.clock = &clock;
         env.organizationRetention = [this] { return organizationRetention; };
         env.readDefault = [this](const QString &key) { return defaults.value(key); };
     }
@@ -86,7 +88,8 @@ protected:
     }
 
     HistoryManager::Environment env;
-    QDateTime now = utc(2026, 3, 10, 15);
+    test::ManualClock clock;
+    const QDateTime now = utc(2026, 3, 10, 15);
     std::optional<double> organizationRetention;
     QVariantMap defaults;
 };

@@ -7,6 +7,7 @@
 #include "history/RecordingRow.h"
 #include "support/Await.h"
 #include "support/HttpPeer.h"
+#include "support/ManualClock.h"
 #include "support/TempDir.h"
 
 #include <QJsonArray>
@@ -63,7 +64,8 @@ protected:
     void SetUp() override
     {
         manager = std::make_unique<DatabaseManager>(dirs.path() + "/sonavra.sqlite");
-        env.now = [this] { return now; };
+        clock.setWallTime(now);
+        env.clock = &clock;
         env.readDefault = [this](const QString &key) { return defaults.value(key); };
         env.writeDefault = [this](const QString &key, const QVariant &value) { defaults.insert(key, value); };
         env.organizationSettings = [this] { return policy; };
@@ -117,7 +119,8 @@ protected:
     HttpPeer peer;
     std::unique_ptr<DatabaseManager> manager;
     Stats::Environment env;
-    QDateTime now = utc(2026, 3, 1, 16, 30);
+    test::ManualClock clock;
+    const QDateTime now = utc(2026, 3, 1, 16, 30);
     QVariantMap defaults;
     std::optional<OrganizationVaultData> policy;
     std::optional<QString> accountKey = QStringLiteral("acct-key");
@@ -174,11 +177,11 @@ TEST_F(OrganizationStatsTest, RecordingStoredDuringAnUploadGoesOutWithTheNextOne
     duringUpload = [this] {
         duringUpload = nullptr;
         addStat("late", now.addSecs(1), QString("Late Model"), std::nullopt);
-        now = now.addSecs(5); // the upload takes a while
+        clock.advance(std::chrono::seconds(5)); // the upload takes a while
     };
     sync();
     EXPECT_EQ(Stats::lastSyncDate(env), utc(2026, 3, 1, 16, 30)); // the window's end, not the upload's
-    now = now.addSecs(3600);
+    clock.advance(std::chrono::hours(1));
     sync();
     ASSERT_EQ(peer.requests().size(), 2);
     const QJsonArray second = uploaded(1);

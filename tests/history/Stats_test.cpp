@@ -1,11 +1,13 @@
 #include "support/history/HistoryTestSupport.h"
 #include "support/history/RecordingFixtures.h"
+#include "support/Await.h"
 
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "history/RecordingRow.h"
 #include "history/StatsManager.h"
 #include "history/StatsQueries.h"
+#include "support/ManualClock.h"
 #include "support/TempDir.h"
 
 #include <QSignalSpy>
@@ -139,7 +141,8 @@ TEST_F(StatsTest, ResetEmptiesStatisticsButNotRecordings)
     RecordingRepository repository(*manager, dirs.path() + "/recordings");
     repository.save(test::makeRecording(1, utc(2026, 3, 1)));
     ASSERT_TRUE(read([](Database &db) { return StatsQueries::hasAnyStats(db); }));
-    StatsManager stats(*manager, [] { return utc(2026, 3, 2); });
+    test::ManualClock clock;
+    StatsManager stats(*manager, clock);
     stats.resetStats();
     EXPECT_FALSE(read([](Database &db) { return StatsQueries::hasAnyStats(db); }));
     EXPECT_EQ(repository.fetchRecent(10).size(), 1);
@@ -148,13 +151,19 @@ TEST_F(StatsTest, ResetEmptiesStatisticsButNotRecordings)
 class StatsManagerTest : public StatsTest
 {
 protected:
-    QDateTime now = utc(2026, 3, 10, 15);
-    StatsManager::Clock clock() { return [this] { return now; }; }
+    void SetUp() override
+    {
+        StatsTest::SetUp();
+        clock.setWallTime(now);
+    }
+
+    const QDateTime now = utc(2026, 3, 10, 15);
+    test::ManualClock clock;
 };
 
 TEST_F(StatsManagerTest, NoStatisticsAtAll)
 {
-    StatsManager stats(*manager, clock());
+    StatsManager stats(*manager, clock);
     QCoro::waitFor(stats.load());
     EXPECT_EQ(stats.summary(), StatsSummary{});
     EXPECT_TRUE(stats.wordBuckets().isEmpty());
@@ -165,7 +174,7 @@ TEST_F(StatsManagerTest, NoStatisticsAtAll)
 TEST_F(StatsManagerTest, OnlyOldStatisticsStillCountAsSome)
 {
     add({at(now.addDays(-45), 20)});
-    StatsManager stats(*manager, clock());
+    StatsManager stats(*manager, clock);
     stats.setRange(StatsRange::month);
     QCoro::waitFor(stats.load());
     EXPECT_EQ(stats.summary(), StatsSummary{});
@@ -175,7 +184,7 @@ TEST_F(StatsManagerTest, OnlyOldStatisticsStillCountAsSome)
 TEST_F(StatsManagerTest, WeekComparesWithTheWeekBefore)
 {
     add({at(now.addDays(-9), 200), at(now.addDays(-1), 100), at(now.addSecs(-3600), 200)});
-    StatsManager stats(*manager, clock());
+    StatsManager stats(*manager, clock);
     QCoro::waitFor(stats.load());
     EXPECT_EQ(stats.summary().rawWords, 300);
     EXPECT_EQ(stats.previousSummary().rawWords, 200);
@@ -186,14 +195,14 @@ TEST_F(StatsManagerTest, WeekComparesWithTheWeekBefore)
     EXPECT_EQ(stats.chartDomain().second, QDate(2026, 3, 10).startOfDay());
 
     StatsManagerTest::add({at(now.addDays(-8), 100)});
-    now = now.addSecs(60);
+    clock.advance(std::chrono::minutes(1));
     QCoro::waitFor(stats.load());
     EXPECT_EQ(stats.wordsChangePercent(), 0);
 }
 
 TEST_F(StatsManagerTest, ChangePercentRoundsAndNeedsPreviousWords)
 {
-    StatsManager stats(*manager, clock());
+    StatsManager stats(*manager, clock);
     QCoro::waitFor(stats.load());
     EXPECT_FALSE(stats.wordsChangePercent().has_value());
     add({at(now.addDays(-9), 300), at(now.addSecs(-3600), 200)});
@@ -208,7 +217,7 @@ TEST_F(StatsManagerTest, AllTimeBarsWidenWithTheSpan)
     for (const auto &[span, unit] : cases) {
         manager->dbQueue().write([](Database &db) { StatsQueries::deleteAll(db); });
         add({at(now.addDays(-span), 1), at(now.addSecs(-3600), 2)});
-        StatsManager stats(*manager, clock());
+        StatsManager stats(*manager, clock);
         stats.setRange(StatsRange::allTime);
         QCoro::waitFor(stats.load());
         EXPECT_EQ(stats.bucketComponent(), unit) << span;
@@ -220,7 +229,7 @@ TEST_F(StatsManagerTest, AllTimeBarsWidenWithTheSpan)
 TEST_F(StatsManagerTest, FailingReadPublishesNothing)
 {
     add({at(now.addSecs(-3600), 50)});
-    StatsManager stats(*manager, clock());
+    StatsManager stats(*manager, clock);
     QCoro::waitFor(stats.load());
     ASSERT_EQ(stats.summary().rawWords, 50);
     add({at(now.addSecs(-3600), 25)});
@@ -229,7 +238,7 @@ TEST_F(StatsManagerTest, FailingReadPublishesNothing)
         db.execute("ALTER TABLE recording_stats RENAME COLUMN languageModelName TO renamedAway");
     });
     QSignalSpy summary(&stats, &StatsManager::summaryChanged);
-    QCoro::waitFor(stats.load());
+    EXPECT_THROW(test::await(stats.load()), std::exception);
     EXPECT_EQ(stats.summary().rawWords, 50);
     EXPECT_EQ(summary.count(), 0);
 }
@@ -237,7 +246,7 @@ TEST_F(StatsManagerTest, FailingReadPublishesNothing)
 TEST_F(StatsManagerTest, OnlyTheLatestOfOverlappingLoadsPublishes)
 {
     add({at(now.addDays(-100), 7), at(now.addSecs(-3600), 5)});
-    StatsManager stats(*manager, clock());
+    StatsManager stats(*manager, clock);
     QSignalSpy summary(&stats, &StatsManager::summaryChanged);
     auto first = stats.load(); // the week: 5 words
     stats.setRange(StatsRange::allTime);

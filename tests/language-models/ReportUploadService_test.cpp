@@ -1,5 +1,6 @@
 #include "support/QtPrinters.h"
 #include "support/Await.h"
+#include "support/ManualClock.h"
 #include "support/TempDir.h"
 
 #include "language-models/ReportUploadService.h"
@@ -60,10 +61,14 @@ protected:
     test::IsolatedDirs dirs;
     QString temp = dirs.path() + "/tmp";
     QString recording = dirs.path() + "/recordings/2026-12-31_10-05-00";
-    QDateTime now = QDateTime::fromMSecsSinceEpoch(1798711500123, Qt::UTC);
+    test::ManualClock clock;
 
-    void SetUp() override { QDir().mkpath(temp); }
-    ReportUploadService service() { return ReportUploadService({temp, [this] { return now; }}); }
+    void SetUp() override
+    {
+        QDir().mkpath(temp);
+        clock.setWallTime(QDateTime::fromMSecsSinceEpoch(1798711500123, Qt::UTC));
+    }
+    ReportUploadService service() { return ReportUploadService({temp, &clock}); }
     QStringList tempEntries() { return QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
 };
 
@@ -159,7 +164,7 @@ TEST_F(ReportTest, AsynchronousFailureReachesTheCaller)
 TEST_F(ReportTest, TwoReportsInOneClockReadingGetTheirOwnArchives)
 {
     QDir().mkpath(recording);
-    now = QDateTime::fromMSecsSinceEpoch(1798711500000, Qt::UTC);
+    clock.setWallTime(QDateTime::fromMSecsSinceEpoch(1798711500000, Qt::UTC));
     const QString a = service().prepareReportNow(recording, "first");
     const QString b = service().prepareReportNow(recording, "second");
     EXPECT_EQ(QFileInfo(a).fileName(), "report_1798711500.0.zip");

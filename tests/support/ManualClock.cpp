@@ -19,6 +19,11 @@ QDateTime ManualClock::wallTime() const
     return wallStart.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(current).count());
 }
 
+void ManualClock::setWallTime(const QDateTime &time)
+{
+    wallStart = time.addMSecs(-std::chrono::duration_cast<std::chrono::milliseconds>(current).count());
+}
+
 QCoro::Task<void> ManualClock::sleep(std::chrono::milliseconds duration, CancelToken cancel)
 {
     slept.append(duration);

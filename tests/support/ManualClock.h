@@ -25,6 +25,8 @@ public:
     std::unique_ptr<Timer> schedule(std::chrono::milliseconds delay, std::function<void()> callback) override;
 
     void advance(std::chrono::milliseconds by);
+    // Moves the wall clock alone, so that wallTime() reads `time` now.
+    void setWallTime(const QDateTime &time);
     int pending() const;                      // scheduled calls not yet run
     int sleeping() const { return m_sleeping; } // sleeps now waiting
 

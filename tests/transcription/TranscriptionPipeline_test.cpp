@@ -33,13 +33,13 @@ struct PipelineRig {
     })
         : transcriber(std::make_shared<ScriptedBatchTranscriber>(std::move(script)))
     {
+        timing.setWallTime(QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC));
         reader->samples = Samples(48'000, 0.1f);
     }
 
     TranscriptionPipeline pipeline()
     {
-        return TranscriptionPipeline({reader, transcriber, formatter, llm, &timing,
-                                      [] { return QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC); }});
+        return TranscriptionPipeline({reader, transcriber, formatter, llm, &timing});
     }
 };
 

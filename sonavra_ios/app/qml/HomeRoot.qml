@@ -49,6 +49,8 @@ StackView {
         switch (kind) {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
+        case RouteKind.Stats: return statsScreen
+        case RouteKind.ConfigSettings: return configScreen
         case RouteKind.Recording: return recordingScreen
         case RouteKind.Modes: return modeListScreen
         case RouteKind.Mode: return modeScreen
@@ -61,7 +63,7 @@ StackView {
 
     function propertiesFor(route) {
         if (route.kind === RouteKind.Recording)
-            return { recording: route.recording }
+            return { recording: route.recording, overlayManager: home.overlayManager }
         if (route.kind === RouteKind.ModelLibrary)
             return { hasModelType: route.hasModelType, modelType: route.modelType,
                      hasSelectionMode: route.hasMode, selectionMode: route.mode }
@@ -95,6 +97,8 @@ StackView {
 
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
+    Component { id: statsScreen; StatsView { time: new Date() } }
+    Component { id: configScreen; SettingsConfigView {} }
     Component { id: recordingScreen; RecordingView {} }
     Component { id: modeListScreen; ModeListView {} }
     Component { id: modeScreen; ModeView {} }

@@ -31,9 +31,9 @@ AudioRecordingWriter::FailureError::FailureError(Failure failure)
 {
 }
 
-AudioRecordingWriter::AudioRecordingWriter(QString recordingsURL, std::function<qint64()> clock)
+AudioRecordingWriter::AudioRecordingWriter(QString recordingsURL, Clock &clock)
     : m_recordingsURL(std::move(recordingsURL))
-    , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentSecsSinceEpoch(); })
+    , m_clock(&clock)
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setExpiryTimeout(-1);
@@ -52,7 +52,7 @@ QString AudioRecordingWriter::prepareTakeFolder()
         throw AudioFileWriteError(QStringLiteral("Cannot create the recordings folder %1").arg(m_recordingsURL));
     // Folder names have a resolution of one second. A name that is taken (a saved take of the
     // same second) gets a suffix, so no saved recording is ever overwritten.
-    const QString base = QString::number(m_clock());
+    const QString base = QString::number(m_clock->wallTime().toSecsSinceEpoch());
     QDir parent(m_recordingsURL);
     for (int attempt = 1; attempt <= maxFolderAttempts; ++attempt) {
         const QString name = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);

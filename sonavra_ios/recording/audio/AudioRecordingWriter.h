@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Disk.h"
+#include "foundation/async/Clock.h"
 #include "recording/audio/AudioError.h"
 #include "recording/audio/Samples.h"
 
@@ -41,8 +42,8 @@ public:
         bool writeFailed = false; // some buffers did not reach the file
     };
 
-    // `clock` gives the seconds since 1970 that name a new take's folder.
-    explicit AudioRecordingWriter(QString recordingsURL = Disk::recordingsFolder(), std::function<qint64()> clock = {});
+    // `clock`'s wall time, in seconds since 1970, names a new take's folder.
+    explicit AudioRecordingWriter(QString recordingsURL = Disk::recordingsFolder(), Clock &clock = Clock::system());
     ~AudioRecordingWriter();
     AudioRecordingWriter(const AudioRecordingWriter &) = delete;
     AudioRecordingWriter &operator=(const AudioRecordingWriter &) = delete;
@@ -84,7 +85,7 @@ private:
     void closeFile();
 
     QString m_recordingsURL;
-    std::function<qint64()> m_clock;
+    Clock *m_clock;
     struct File;
     std::unique_ptr<File> m_file;
     std::optional<QString> m_folderURL;

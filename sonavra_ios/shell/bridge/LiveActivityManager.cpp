@@ -21,7 +21,7 @@ LiveActivityManager::Dependencies defaultDependencies()
             QSettings &defaults = UserDefaults::standard();
             return UserDefaults::boolValue(defaults, QString::fromLatin1(LiveActivityManager::kEnabledKey), true);
         },
-        [] { return QDateTime::currentDateTimeUtc(); },
+        &Clock::system(),
         std::chrono::milliseconds(50),
     };
 }
@@ -35,8 +35,8 @@ LiveActivityManager::LiveActivityManager(Dependencies dependencies, QObject *par
 {
     if (!m_deps.areActivitiesEnabled)
         m_deps.areActivitiesEnabled = defaultDependencies().areActivitiesEnabled;
-    if (!m_deps.now)
-        m_deps.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!m_deps.clock)
+        m_deps.clock = &Clock::system();
 }
 
 bool LiveActivityManager::areActivitiesEnabled() const
@@ -67,7 +67,7 @@ std::optional<LiveActivity> LiveActivityManager::requestActivity()
             return activity;
     }
     try {
-        return m_deps.center.request(m_deps.now().addSecs(kStaleAfter), 0);
+        return m_deps.center.request(m_deps.clock->wallTime().addSecs(kStaleAfter), 0);
     } catch (const std::exception &error) {
         Log::error(QStringLiteral("Failed to start Live Activity: ") + QString::fromUtf8(error.what()));
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/async/Clock.h"
 #include "shell/bridge/ActivityCenter.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ public:
         // Whether the user allows Live Activities; the standard defaults' "liveActivitiesEnabled",
         // true when absent.
         std::function<bool()> areActivitiesEnabled;
-        std::function<QDateTime()> now; // UTC
+        Clock *clock = &Clock::system(); // dates the activity's staleness
         std::chrono::milliseconds pollInterval{50}; // ms between looks at a pending activity
     };
 

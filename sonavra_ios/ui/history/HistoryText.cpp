@@ -1,5 +1,7 @@
 #include "HistoryText.h"
 
+#include "foundation/Formatters.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -24,6 +26,16 @@ QString HistoryText::formatDuration(double seconds)
     if (hours > 0)
         return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secs, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(minutes).arg(secs, 2, 10, QLatin1Char('0'));
+}
+
+QString HistoryText::formatMilliseconds(qint64 milliseconds)
+{
+    return sonavra::formatMilliseconds(milliseconds);
+}
+
+QString HistoryText::mediumDateTime(const QDateTime &dateTime)
+{
+    return DateFormatter::mediumDateTime(dateTime);
 }
 
 bool HistoryText::copy(const QString &text)

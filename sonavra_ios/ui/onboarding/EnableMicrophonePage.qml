@@ -1,10 +1,58 @@
 import QtQuick
 import QtQuick.Layouts
 import Sonavra.Components
+import Sonavra.Onboarding
+import Sonavra.State
+import Sonavra.Tutorials
 
-// Microphone access: what the program needs the default input for.
+// Microphone access: looks for the default input when shown, opens it on "Allow" and moves on
+// once it opened; with no usable input it explains and sends the user to the sound settings,
+// reading again each time the app comes back to the front after that.
 Item {
     id: root
+
+    readonly property int status: permission.status
+    readonly property bool denied: status === MicrophonePermission.Denied
+
+    MicrophonePermission {
+        id: permission
+        objectName: "microphonePermission"
+    }
+
+    Component.onCompleted: permission.read()
+
+    // 40 bars around 0.825 of the height, shaped by three sines and a little noise.
+    function waveHeights() {
+        const heights = []
+        for (let i = 0; i < 40; ++i) {
+            const x = i / 39 * Math.PI
+            const s = 0.6 * Math.sin(3 * x + 1.2) + 0.3 * Math.sin(7 * x + 0.3) + 0.1 * Math.sin(13 * x)
+            const r = (Math.random() * 2 - 1) * 0.03
+            heights.push(Math.max(Math.min(0.825 + 0.075 * s + r, 0.9), 0.75))
+        }
+        return heights
+    }
+
+    Column {
+        id: background
+        objectName: "microphoneWave"
+        anchors.fill: parent
+        opacity: root.denied ? 0 : 1
+        Item { width: 1; height: background.height - wave.height - lower.height }
+        MockAudioWave {
+            id: wave
+            width: background.width
+            height: 0.3 * background.height
+            barCount: 40
+            barWidth: 4.5
+            barColor: "#FFFFFF"
+            barOpacity: 0.25
+            wobbleAmplitude: 0.022
+            wobbleSpeed: 0.605
+            baseHeights: root.waveHeights()
+        }
+        Item { id: lower; width: 1; height: 0.55 * background.height }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -17,7 +65,8 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.rightMargin: 20
-            text: qsTr("Allow Sonavra to use your microphone")
+            text: root.denied ? qsTr("Sonavra needs microphone access to work properly")
+                              : qsTr("Allow Sonavra to use your microphone")
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.labelPrimary
@@ -27,9 +76,10 @@ Item {
         Text {
             objectName: "microphoneSubtitle"
             Layout.fillWidth: true
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
-            text: qsTr("We need access to your microphone to turn your voice into beautiful text")
+            Layout.leftMargin: root.denied ? 20 : 40
+            Layout.rightMargin: root.denied ? 20 : 40
+            text: root.denied ? qsTr("Looks like microphone access was denied. To turn your voice into text, you'll need to enable it in your sound settings")
+                              : qsTr("We need access to your microphone to turn your voice into beautiful text")
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.labelSecondary
@@ -39,8 +89,17 @@ Item {
         Unibutton {
             objectName: "pageButton"
             Layout.fillWidth: true
-            label: qsTr("Next")
             kind: Unibutton.Primary
+            label: root.status === MicrophonePermission.Granted ? qsTr("Next")
+                 : root.denied ? qsTr("Open Settings") : qsTr("Allow")
+            hasAction: root.status !== MicrophonePermission.Granted
+            onTriggered: {
+                if (root.denied) {
+                    permission.openSettings()
+                } else if (permission.request()) {
+                    OnboardingManager.advancePage()
+                }
+            }
         }
     }
 }

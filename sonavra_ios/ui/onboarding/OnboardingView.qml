@@ -138,7 +138,7 @@ Rectangle {
     Component { id: ccAddControl; CardPage { card: "ControlCenterAddControl" } }
     Component { id: ccPickShortcut; CardPage { card: "ControlCenterPickShortcut" } }
     Component { id: ccAssignShortcut; CardPage { card: "ControlCenterAssignShortcut" } }
-    Component { id: introKeyboard; CardPage { card: "KeyboardLearn"; title: qsTr("Dictate into any app with the keyboard") } }
+    Component { id: introKeyboard; IntroKeyboardPage { } }
     Component { id: enableKeyboard; EnableKeyboardPage { } }
     Component { id: almostThere; AlmostTherePage { } }
     Component { id: abLearn; CardPage { card: "ActionButtonLearn"; gatedByCard: true } }

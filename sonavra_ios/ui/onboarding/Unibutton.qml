@@ -42,6 +42,7 @@ Item {
         id: player
         objectName: "gatePlayer"
         // Step 0 lasts the gate; reaching step 1 while still running is the end of the wait.
+        startDelay: 0
         durations: [Math.max(root.gate, 0), 1000000]
         running: root.gated && !root.unlocked && root.visible
         resetOnStop: true

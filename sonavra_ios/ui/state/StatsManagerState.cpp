@@ -75,9 +75,9 @@ bool StatsManagerState::hasLoaded() const
     return m_manager.hasLoaded();
 }
 
-qint64 StatsManagerState::averageWords() const
+double StatsManagerState::averageWords() const
 {
-    return m_manager.averageWords();
+    return double(m_manager.averageWords());
 }
 
 bool StatsManagerState::hasWordsChangePercent() const

@@ -34,7 +34,7 @@ class StatsManagerState : public QObject
     Q_PROPERTY(sonavra::StatsUsageModel *languageUsage READ languageUsage CONSTANT)
     Q_PROPERTY(bool hasAnyRecordings READ hasAnyRecordings NOTIFY hasAnyRecordingsChanged)
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(qint64 averageWords READ averageWords NOTIFY summaryChanged)
+    Q_PROPERTY(double averageWords READ averageWords NOTIFY summaryChanged)
     Q_PROPERTY(bool hasWordsChangePercent READ hasWordsChangePercent NOTIFY summaryChanged)
     Q_PROPERTY(int wordsChangePercent READ wordsChangePercent NOTIFY summaryChanged)
     Q_PROPERTY(QDateTime chartStart READ chartStart NOTIFY wordBucketsChanged)
@@ -61,7 +61,7 @@ public:
     StatsUsageModel *languageUsage() { return &m_languageUsage; }
     bool hasAnyRecordings() const;
     bool hasLoaded() const;
-    qint64 averageWords() const;
+    double averageWords() const;
     bool hasWordsChangePercent() const;
     int wordsChangePercent() const;
     QDateTime chartStart() const;

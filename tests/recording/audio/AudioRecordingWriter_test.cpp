@@ -4,6 +4,7 @@
 #include "recording/audio/AudioFileReader.h"
 
 #include "support/audio/AudioTestTools.h"
+#include "support/ManualClock.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -27,8 +28,8 @@ protected:
     QStringList folders() const { return QDir(recordings()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
 
     IsolatedDirs dirs;
-    qint64 now = 1767225600;
-    AudioRecordingWriter writer{recordings(), [this] { return now; }};
+    ManualClock clock; // 2026-01-01, 1767225600 s since 1970
+    AudioRecordingWriter writer{recordings(), clock};
 };
 
 Samples ramp(std::size_t n)

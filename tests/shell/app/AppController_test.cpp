@@ -127,7 +127,7 @@ protected:
     ModelManager models{ModelManager::Dependencies{}};
     ModeManager modes{&portal, dirs.path() + "/modes", std::make_shared<NoSecrets>(), 0};
     LiveActivityManager activities{LiveActivityManager::Dependencies{
-        ActivityCenter(dirs.container(), [] {}), [this] { return activitiesEnabled; }, {}, std::chrono::milliseconds(5)}};
+        ActivityCenter(dirs.container(), [] {}), [this] { return activitiesEnabled; }, &Clock::system(), std::chrono::milliseconds(5)}};
     ScriptedRecorder recorder;
     bool activitiesEnabled = true;
     bool openSucceeds = true;

@@ -1,6 +1,7 @@
 #include "shell/bridge/LiveActivityManager.h"
 
 #include "support/Await.h"
+#include "support/ManualClock.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,16 @@ namespace {
 class LiveActivityFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDir().mkpath(dirs.container()); }
+    void SetUp() override
+    {
+        QDir().mkpath(dirs.container());
+        clock.setWallTime(QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC));
+    }
 
     LiveActivityManager::Dependencies deps()
     {
         return {ActivityCenter(dirs.container(), [this] { ++notifications; }), [this] { return enabled; },
-                [] { return QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC); }, std::chrono::milliseconds(5)};
+                &clock, std::chrono::milliseconds(5)};
     }
 
     void drain()
@@ -32,6 +37,7 @@ protected:
     }
 
     sonavra::test::IsolatedDirs dirs;
+    sonavra::test::ManualClock clock;
     bool enabled = true;
     int notifications = 0;
 };

@@ -178,15 +178,14 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs,
     database = std::make_unique<DatabaseManager>(root + "/sonavra.sqlite");
     repository = std::make_unique<RecordingRepository>(*database, recordingsPath);
     pipeline = std::make_unique<TranscriptionPipeline>(TranscriptionPipeline::Components{
-        std::make_shared<AudioFileReader>(), transcriber ? transcriber : batch, std::make_shared<IdentityFormatter>(), llm, &timing,
-        [] { return QDateTime::currentDateTimeUtc(); }});
+        std::make_shared<AudioFileReader>(), transcriber ? transcriber : batch, std::make_shared<IdentityFormatter>(), llm, &timing});
 
     liveActivities = std::make_unique<LiveActivityManager>(LiveActivityManager::Dependencies{
         ActivityCenter(container, [this] {
             if (activityChanged)
                 activityChanged();
         }),
-        [this] { return activitiesEnabled; }, [] { return QDateTime::currentDateTimeUtc(); },
+        [this] { return activitiesEnabled; }, &Clock::system(),
         std::chrono::milliseconds(10)});
 
     Recorder::Collaborators c;

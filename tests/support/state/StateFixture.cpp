@@ -59,7 +59,7 @@ struct StateFixture::Parts
     bool madeRecordings = QDir().mkpath(recordingsPath);
     RecordingRepository repository{database, recordingsPath};
     HistoryManager historyManager{repository, historyEnvironment()};
-    StatsManager statsManager{database, [] { return QDateTime::currentDateTimeUtc(); }};
+    StatsManager statsManager{database, Clock::system()};
     LiveActivityManager liveActivityManager;
     ModelManagerModels recorderModels{modelManager};
     AudioCaptureEngine audioCaptureEngine;

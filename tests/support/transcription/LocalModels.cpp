@@ -25,16 +25,32 @@ void run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-void writeWhisperModel(const QString &path, const WhisperShape &shape)
+namespace {
+
+void generateWhisperModel(const QString &path, const WhisperShape &shape, const QStringList &extra)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString tool = QString::fromLocal8Bit(qgetenv("SONAVRA_SOURCE_DIR"))
         + "/tests/support/transcription/make_ggml_model.py";
     const QString tokenizer =
         thirdParty() + (shape.multilingual ? "/models/for-tests-ggml-tiny.bin" : "/models/for-tests-ggml-tiny.en.bin");
-    run("/usr/bin/python3", {tool, "--tokenizer", tokenizer, "--out", path, "--state", QString::number(shape.state),
-                             "--heads", QString::number(shape.heads), "--layers", QString::number(shape.layers),
-                             "--seed", QString::number(shape.seed)});
+    run("/usr/bin/python3", QStringList{tool, "--tokenizer", tokenizer, "--out", path, "--state",
+                                        QString::number(shape.state), "--heads", QString::number(shape.heads),
+                                        "--layers", QString::number(shape.layers), "--seed",
+                                        QString::number(shape.seed)}
+                                + extra);
+}
+
+} // namespace
+
+void writeWhisperModel(const QString &path, const WhisperShape &shape)
+{
+    generateWhisperModel(path, shape, {});
+}
+
+void writeSpeakingWhisperModel(const QString &path, const WhisperShape &shape, const QString &sentence)
+{
+    generateWhisperModel(path, shape, {"--sentence", sentence});
 }
 
 Model generatedWhisperModel(const QString &id, const WhisperShape &shape)

@@ -22,6 +22,9 @@ struct WhisperShape
 // Writes a Whisper GGML model (header and vocabulary from whisper.cpp's tokenizer-only test
 // files, random weights) to path; fails the test on error.
 void writeWhisperModel(const QString &path, const WhisperShape &shape = {});
+// The same shape, but its decoder says `sentence` with confidence in any audio (each word one
+// token of the vocabulary, none twice), so no temperature fallback fires.
+void writeSpeakingWhisperModel(const QString &path, const WhisperShape &shape, const QString &sentence);
 // A whisper.cpp voice model with this id whose file exists at its localURL().
 Model generatedWhisperModel(const QString &id, const WhisperShape &shape = {});
 

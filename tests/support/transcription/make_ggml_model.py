@@ -5,8 +5,15 @@ The header's mel filters and tokenizer vocabulary come from a tokenizer-only GGM
 (whisper.cpp ships such files for its own tests); the dimensions are shrunk to what the
 caller asks for and every tensor is appended in the layout whisper.cpp's loader expects.
 The model decodes nonsense, but every call, parameter, segment and timing path is real.
+
+With --sentence the decoder instead says that sentence, confidently, whatever the audio: its
+first layer's feed-forward block maps each token to the next one of the sentence and every
+attention output is zero, so no temperature fallback fires. The encoder and the cross-attention
+still run at full size, so a decode costs what a trained model's decode of as many tokens costs.
+Each word must be one token of the vocabulary, and no token may appear twice.
 """
 import argparse
+import re
 import struct
 import sys
 
@@ -78,6 +85,89 @@ def block(prefix, attn, n_state, with_mlp):
     yield prefix + attn + ".out.bias", (n_state,), False
 
 
+def token_ids(vocab):
+    n, = struct.unpack_from("<i", vocab, 0)
+    offset, ids = 4, {}
+    for i in range(n):
+        length, = struct.unpack_from("<I", vocab, offset)
+        ids[vocab[offset + 4:offset + 4 + length]] = i
+        offset += 4 + length
+    return ids
+
+
+def special_ids(n_vocab):
+    """The ids whisper.cpp gives its special tokens for a vocabulary of this size."""
+    multilingual = n_vocab >= 51865
+    shift = 1 if multilingual else 0
+    dt = (n_vocab - 51765 - 1 - 98) if multilingual else 0
+    return {"eot": 50256 + shift, "translate": 50357 + dt, "transcribe": 50358 + dt, "not": 50362 + dt}
+
+
+def sentence_chain(sentence, vocab, n_vocab):
+    """(previous token, next token) pairs that spell the sentence after the task prompt."""
+    ids = token_ids(vocab)
+    words = re.findall(r" ?[^ .,!?]+|[.,!?]", sentence if sentence.startswith(" ") else " " + sentence)
+    tokens = []
+    for word in words:
+        if word.encode() not in ids:
+            sys.exit(f"--sentence: {word!r} is not one token of the vocabulary")
+        tokens.append(ids[word.encode()])
+    if len(set(tokens)) != len(tokens):
+        sys.exit("--sentence: every token may appear only once")
+    special = special_ids(n_vocab)
+    chain = [(special[key], tokens[0]) for key in ("transcribe", "translate", "not")]
+    chain += list(zip(tokens, tokens[1:] + [special["eot"]]))
+    return chain, tokens + [special["eot"]]
+
+
+def layer_norm(x):
+    return (x - x.mean()) / np.sqrt(x.var() + 1e-5)
+
+
+def gelu(x):
+    return 0.5 * x * (1.0 + np.tanh(np.sqrt(2.0 / np.pi) * (x + 0.044715 * x ** 3)))
+
+
+def speak_sentence(name, data, chain, said, embedding, n_state):
+    """The decoder's tensors for --sentence; `embedding` is filled when the token table passes."""
+    if name == "decoder.token_embedding.weight":
+        rng = np.random.default_rng(12345)
+        for token in said:
+            row = rng.normal(0, 1, n_state)
+            data[token] = 3.0 * row / np.linalg.norm(row)
+        embedding["table"] = data
+        return data
+    if name == "decoder.positional_embedding" or ".out.weight" in name or ".out.bias" in name:
+        return np.zeros_like(data)
+    if name.endswith("ln.weight"):
+        return np.ones_like(data) if name.startswith("decoder.") else data
+    if name.endswith("ln.bias"):
+        return np.zeros_like(data) if name.startswith("decoder.") else data
+    if not name.startswith("decoder.blocks."):
+        return data
+    first = name.startswith("decoder.blocks.0.")
+    table = embedding["table"].astype(np.float32)
+    bias = 0.5 * np.sqrt(n_state)
+    if name.endswith("mlp.0.weight"):
+        out = np.zeros_like(data)
+        if first:
+            for k, (previous, _) in enumerate(chain):
+                out[k] = layer_norm(table[previous]) / np.sqrt(n_state)
+        return out
+    if name.endswith("mlp.0.bias"):
+        return np.full_like(data, -bias)
+    if name.endswith("mlp.2.weight"):
+        out = np.zeros_like(data)
+        if first:
+            active = gelu(np.sqrt(n_state) - bias)
+            for k, (previous, following) in enumerate(chain):
+                out[:, k] = (2.0 * table[following] - table[previous]) / active
+        return out
+    if name.endswith("mlp.2.bias"):
+        return np.zeros_like(data)
+    return data
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tokenizer", required=True, help="tokenizer-only GGML file")
@@ -87,6 +177,7 @@ def main():
     ap.add_argument("--layers", type=int, default=1)
     ap.add_argument("--f32", action="store_true", help="store big weights as f32 instead of f16")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--sentence", help="what the decoder says in any audio (see above)")
     args = ap.parse_args()
 
     hp, filters, vocab = read_header(args.tokenizer)
@@ -97,6 +188,8 @@ def main():
     big_type = np.float32 if args.f32 else np.float16
 
     rng = np.random.default_rng(args.seed)
+    chain, said = sentence_chain(args.sentence, vocab, hp[0]) if args.sentence else (None, None)
+    embedding = {}
     with open(args.out, "wb") as out:
         out.write(struct.pack("<I", GGML_MAGIC))
         out.write(struct.pack("<11i", *hp))
@@ -108,6 +201,8 @@ def main():
             else:
                 scale = 1.0 / np.sqrt(shape[-1]) if len(shape) > 1 else 0.02
                 data = rng.normal(0, scale, shape).astype(np.float32)
+            if chain:
+                data = speak_sentence(name, data, chain, said, embedding, args.state).astype(np.float32)
             data = data.astype(big_type if big else np.float32)
             ftype = (0 if data.dtype == np.float32 else 1)
             name_bytes = name.encode()

@@ -248,6 +248,33 @@ TEST_F(SdkEngineTest, RealtimeStreamGivesCumulativeFinalsAndPartials)
     EXPECT_EQ(engine.currentModelID(), model.id);
 }
 
+TEST_F(SdkEngineTest, AConfidentModelIsTranscribedAndStreamedAsItSpeaks)
+{
+    // A model that says one sentence whatever it hears, without falling back to sampling: the
+    // take gives the sentence, and a stream fed at once confirms it and nothing else.
+    const QString sentence = " And so my fellow Americans ask not what your country can do for you.";
+    Model model = sdkModel("openai_whisper-base", "sdk-whisper");
+    test::writeSpeakingWhisperModel(*model.localURL() + "/ggml-model.bin", {64, 2, 1, true, 4}, sentence);
+    wait(engine.load(model));
+    const Samples jfk = test::jfkSamples();
+    EXPECT_EQ(wait(engine.transcribe(model, jfk, false)).text, sentence);
+
+    SdkRealtimeTranscriber transcriber(&engine);
+    Channel<Samples> input;
+    Channel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
+    for (size_t at = 0; at < jfk.size(); at += 1600)
+        input.yield(Samples(jfk.begin() + std::ptrdiff_t(at), jfk.begin() + std::ptrdiff_t(std::min(at + 1600, jfk.size()))));
+    input.finish();
+    QString lastFinal;
+    auto collect = [&]() -> QCoro::Task<void> {
+        while (std::optional<RealtimeSegment> s = co_await output.next())
+            if (s->isFinal)
+                lastFinal = s->text;
+    };
+    wait(collect());
+    EXPECT_EQ(lastFinal, sentence.trimmed());
+}
+
 TEST_F(SdkEngineTest, RealtimeStreamFailsWithTheLoadError)
 {
     SdkRealtimeTranscriber transcriber(&engine);

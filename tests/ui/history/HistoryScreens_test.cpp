@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -119,6 +120,9 @@ TEST(HistoryList, CardsAreGroupedByDayAndTheSearchNarrowsThem)
     h.search(QStringLiteral("banana"));
     EXPECT_EQ(h.cardTexts(), (QStringList{QStringLiteral("Pick up the banana bread"),
                                           QStringLiteral("Yesterday's banana smoothie recipe")}));
+    for (QQuickItem *text : h.rig.findVisible("cardText"))
+        EXPECT_TRUE(text->property("text").toString().contains(QRegularExpression("<span style=\"background-color:[^\"]+\">banana</span>")))
+            << text->property("text").toString().toStdString();
     h.rig.saveBoth("history", "historyList", "searched");
 
     h.search(QString());
@@ -186,44 +190,6 @@ TEST(HistoryList, ALongPressCopiesTheWholeTranscriptUntilTheFeedbackEnds)
     h.longPress(h.cards().back());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !h.root->property("copiedToClipboardIsDisplayed").toBool(); }, 2000));
-}
-
-TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
-{
-    History h;
-    RecordingMetadata processed = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("um so the the meeting"));
-    processed.llmResult = QStringLiteral("The meeting is at noon.");
-    processed.duration = 3599600;
-    h.fixture.historyManager().repository().save(processed);
-    RecordingMetadata silent = test::makeRecording(2, QDateTime::currentDateTimeUtc(), QString());
-    h.fixture.historyManager().repository().save(silent);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.fixture.historyManager().paginatedResults().size() == 2; }, 5000));
-
-    const QString id = processed.id.toString(QUuid::WithoutBraces);
-    h.root = h.rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1() + "\") }");
-    ASSERT_TRUE(h.root);
-    EXPECT_EQ(h.rig.find("transcriptText")->property("text"), "The meeting is at noon.");
-    EXPECT_EQ(h.rig.find("durationLabel")->property("text"), "1:00:00");
-    h.rig.saveBoth("history", "recordingView", "processed");
-    h.rig.click("originalButton");
-    EXPECT_EQ(h.rig.find("transcriptText")->property("text"), "um so the the meeting");
-    h.rig.saveBoth("history", "recordingView", "original");
-
-    h.fixture.routeManager().navigate(Route::recording(Recording{QUrl(), processed}));
-    h.rig.click("deleteButton");
-    ASSERT_TRUE(h.rig.find("confirmDeleteAlert"));
-    h.rig.saveBoth("history", "recordingView", "confirmDelete");
-    h.rig.click("confirmDelete");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.fixture.historyManager().repository().fetchRecording(processed.id).has_value(); }, 3000));
-    EXPECT_TRUE(h.fixture.routeManager().path().isEmpty()) << "the deleted recording's page closes";
-
-    const QString silentId = silent.id.toString(QUuid::WithoutBraces);
-    h.root = h.rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + silentId.toLatin1() + "\") }");
-    ASSERT_TRUE(h.root);
-    EXPECT_EQ(h.rig.find("transcriptText")->property("text"), "No transcription available");
-    EXPECT_FALSE(ScreenRig::isShown(h.rig.find("originalButton")));
-    EXPECT_FALSE(h.rig.find("copyButton")->isEnabled());
-    h.rig.saveBoth("history", "recordingView", "noTranscript");
 }
 
 TEST(HistoryFooter, TypingInTheSearchFieldSearchesTheHistory)

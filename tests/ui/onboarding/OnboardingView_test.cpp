@@ -1,6 +1,4 @@
-#include "support/ManualClock.h"
-#include "support/screens/ScreenRig.h"
-#include "support/state/StateFixture.h"
+#include "OnboardingScreen.h"
 
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/OnboardingManager.h"
@@ -25,73 +23,7 @@ using sonavra::test::StateFixture;
 
 namespace {
 
-using onboarding::ActionButtonPage;
-using onboarding::ControlCenterPage;
-using onboarding::FlowKind;
-
-// Installs the stepped clock before any player is made, and takes it away afterwards.
-struct SteppedClock
-{
-    SteppedClock() { StepPlayer::setClock(&clock); }
-    ~SteppedClock() { StepPlayer::setClock(nullptr); }
-    sonavra::test::ManualClock clock;
-};
-
-struct Screen
-{
-    // savedPage: what an earlier run stored as the page last reached (none when negative).
-    explicit Screen(FlowKind kind = FlowKind::controlCenter, int savedPage = -1)
-    {
-        if (kind == FlowKind::actionButton)
-            fixture.onboardingManager().setFlow(OnboardingFlow::actionButton(ActionButtonPage::welcome));
-        if (savedPage >= 0)
-            fixture.defaults().setValue(OnboardingManager::savedPageKey, savedPage);
-        rig.addImport("Sonavra.Onboarding");
-        root = rig.load("OnboardingView { }");
-    }
-
-    int page() { return fixture.onboardingManager().flow().page; }
-
-    // The page's forward button, whichever page shows.
-    QQuickItem *button()
-    {
-        for (QQuickItem *item : rig.findAll("unibutton"))
-            if (ScreenRig::isShown(item))
-                return item;
-        return nullptr;
-    }
-
-    QString buttonText()
-    {
-        QQuickItem *item = button();
-        return item ? item->property("text").toString() : QString();
-    }
-
-    // Presses the page's button; a gated one is first let run out by its own clock.
-    void next()
-    {
-        QQuickItem *item = button();
-        for (int i = 0; !(item && item->isEnabled()) && i < 40; ++i) {
-            advance(500);
-            item = button();
-        }
-        ASSERT_TRUE(item && item->isEnabled()) << "no open button on page " << page();
-        rig.click(item);
-        rig.settle();
-    }
-
-    // Moves the players' time on (gates, reveals, card loops).
-    void advance(int ms)
-    {
-        stepped.clock.advance(std::chrono::milliseconds(ms));
-        rig.settle();
-    }
-
-    SteppedClock stepped;
-    StateFixture fixture;
-    ScreenRig rig;
-    QQuickItem *root = nullptr;
-};
+using namespace sonavra::test;
 
 QStringList storedModeNames(const QString &folder)
 {
@@ -257,26 +189,39 @@ TEST(OnboardingView, TheShortcutPageShowsTheExactIntentCommand)
     EXPECT_EQ(screen.page(), int(ControlCenterPage::shortcutEdit));
 }
 
-TEST(OnboardingView, BothFlowsWalkToTheEndAndCompleteOnboarding)
+TEST(OnboardingView, TheKeyboardIntroductionPlaysItsCycleAndSetupUnlocksAfterOnePass)
 {
-    for (FlowKind kind : {FlowKind::controlCenter, FlowKind::actionButton}) {
-        Screen screen(kind);
-        const QString flowName = kind == FlowKind::controlCenter ? "controlCenter" : "actionButton";
-        const int last = onboarding::pageCount(kind) - 1;
-        int guard = 0;
-        while (!screen.fixture.onboardingManager().hasCompletedOnboarding() && guard++ < 40) {
-            const int page = screen.page();
-            if (page == 1) {
-                screen.rig.click("usecaseCard1");
-                screen.rig.settle();
-            }
-            screen.rig.saveBoth("onboarding", flowName, QStringLiteral("page%1").arg(page));
-            screen.next();
-            if (::testing::Test::HasFatalFailure())
-                return;
-            if (page == last)
-                break;
-        }
-        EXPECT_TRUE(screen.fixture.onboardingManager().hasCompletedOnboarding()) << flowName.toStdString();
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::introKeyboard));
+    screen.rig.settle();
+    QQuickItem *page = screen.rig.find("introKeyboardPhone")->parentItem()->parentItem();
+    QQuickItem *setup = screen.rig.find("introKeyboardSetup");
+    ASSERT_TRUE(page && setup);
+    EXPECT_EQ(screen.rig.find("introKeyboardTitle")->property("text"), "Dictate with the Keyboard");
+
+    // What the mock-up shows at points of the 12 s cycle (ms from the page's appearance).
+    struct Moment { int at; const char *name; bool modal; bool toolbar; bool recording; bool typed; };
+    const Moment moments[] = {
+        {0, "idle", false, false, false, false},
+        {2400, "panel-open", true, false, false, false},
+        {3800, "sonavra-picked", true, true, false, false},
+        {6800, "recording", false, true, true, false},
+        {9800, "typed", false, true, false, true},
+        {12200, "next-cycle", false, false, false, false},
+    };
+    int now = 0;
+    for (const Moment &m : moments) {
+        for (; now < m.at; now += 200) // frame by frame, as the players see time pass
+            screen.advance(200);
+        EXPECT_EQ(page->property("modalIsPresented").toBool(), m.modal) << m.name;
+        EXPECT_EQ(page->property("sonaToolbarIsEnabled").toBool(), m.toolbar) << m.name;
+        EXPECT_EQ(page->property("isRecording").toBool(), m.recording) << m.name;
+        EXPECT_EQ(ScreenRig::isShown(screen.rig.find("introKeyboardText")), m.typed) << m.name;
+        EXPECT_EQ(ScreenRig::isShown(screen.rig.find("introKeyboardCursor")), !m.typed) << m.name;
+        EXPECT_EQ(setup->property("unlocked").toBool(), m.at >= 12000) << m.name;
+        if (m.modal || m.recording || m.typed)
+            screen.rig.saveBoth("onboarding", "introKeyboard", m.name);
     }
+    screen.next();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::enableKeyboard));
 }

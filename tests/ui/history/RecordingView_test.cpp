@@ -1,0 +1,354 @@
+// The recording detail page over a real database and recordings folder: its display modes,
+// speaker turns and names, the information sheet, the share entries, the re-run and delete.
+#include "support/state/StateFixture.h"
+#include "support/history/RecordingFixtures.h"
+#include "tests/support/screens/ScreenRig.h"
+
+#include "history/HistoryManager.h"
+#include "history/RecordingRepository.h"
+#include "shell/stores/ModeManager.h"
+#include "support/HttpPeer.h"
+#include "shell/stores/RouteManager.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace sonavra;
+using sonavra::test::ScreenRig;
+using sonavra::test::StateFixture;
+
+namespace {
+
+// Catches what the page asks the desktop to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+struct Detail
+{
+    StateFixture fixture;
+    ScreenRig rig;
+    QQuickItem *root = nullptr;
+
+    Detail()
+    {
+        rig.addImport("Sonavra.State");
+        rig.addImport("Sonavra.History");
+    }
+    HistoryManager &history() { return fixture.historyManager(); }
+    RecordingMetadata store(RecordingMetadata recording)
+    {
+        QDir().mkpath(fixture.recordingsPath() + "/" + recording.folderName);
+        history().repository().save(recording);
+        const int before = int(history().paginatedResults().size());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return history().paginatedResults().size() > before; }, 5000));
+        return recording;
+    }
+    void open(const RecordingMetadata &recording)
+    {
+        const QString id = recording.id.toString(QUuid::WithoutBraces);
+        root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1() + "\") }");
+        ASSERT_TRUE(root);
+        rig.settle();
+    }
+    QString text(const char *name) { return rig.find(name) ? rig.find(name)->property("text").toString() : QStringLiteral("<missing>"); }
+    // The rows of the open menu, in order.
+    QList<QQuickItem *> menuEntries() { return menuEntries(root); }
+    static QList<QQuickItem *> menuEntries(QQuickItem *item)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : item->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName().startsWith(QLatin1String("menuEntry_")))
+                found << child;
+            found << menuEntries(child);
+        }
+        return found;
+    }
+    void choose(const char *menuButton, const QString &entry)
+    {
+        rig.click(menuButton);
+        rig.click(QStringLiteral("menuEntry_") + entry);
+    }
+};
+
+// metadata.json of a report archive, read with Python's zipfile.
+QString reportMessage(const QByteArray &zip)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(zip);
+    file.flush();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                                       "print(next(z.read(n).decode() for n in z.namelist() if n.endswith('metadata.json')))"),
+                  file.fileName()});
+    python.waitForFinished(10000);
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+RecordingMetadata withSpeakers(RecordingMetadata m)
+{
+    const auto segment = [](const char *text, float start, float end, std::optional<qint64> speaker) {
+        RecordingSegment s;
+        s.text = QString::fromLatin1(text);
+        s.start = start;
+        s.end = end;
+        s.speaker = speaker;
+        return s;
+    };
+    m.segments = QList<RecordingSegment>{segment("Shall we start?", 0, 2, 1), segment("   ", 2, 3, 1),
+                                         segment("Yes.", 3, 4, 1), segment("Go ahead.", 7, 9, 2),
+                                         segment("Hello?", 3601, 3602, std::nullopt)};
+    return m;
+}
+
+} // namespace
+
+TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
+{
+    Detail d;
+    RecordingMetadata processed = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("um so the the meeting"));
+    processed.llmResult = QStringLiteral("The meeting is at noon.");
+    processed.languageModelName = QStringLiteral("Tiny LLM");
+    d.store(processed);
+    RecordingMetadata silent = test::makeRecording(2, QDateTime::currentDateTimeUtc(), QString());
+    d.store(silent);
+    RecordingMetadata failed = test::makeRecording(3, QDateTime::currentDateTimeUtc(), QStringLiteral("raw words"));
+    failed.result = QString();
+    failed.languageModelName = QStringLiteral("Tiny LLM");
+    d.store(failed);
+
+    d.open(processed);
+    EXPECT_EQ(d.text("transcriptText"), "The meeting is at noon.") << "a model text opens on it";
+    EXPECT_EQ(d.text("displayModeTitle"), "AI Processed");
+    EXPECT_EQ(d.rig.find("waveformPlayer")->parentItem()->parentItem()->opacity(), 0.0) << "no waveform over the model text";
+    d.rig.saveBoth("history", "recordingView", "processed");
+    d.choose("displayModeButton", "original");
+    EXPECT_EQ(d.text("transcriptText"), "um so the the meeting");
+    d.rig.saveBoth("history", "recordingView", "original");
+
+    d.fixture.routeManager().navigate(Route::recording(Recording{QUrl(), processed}));
+    d.rig.click("deleteButton");
+    ASSERT_TRUE(d.rig.find("confirmDeleteAlert"));
+    d.rig.saveBoth("history", "recordingView", "confirmDelete");
+    d.rig.click("confirmDelete");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.history().repository().fetchRecording(processed.id).has_value(); }, 3000));
+    EXPECT_TRUE(d.fixture.routeManager().path().isEmpty()) << "the deleted recording's page closes";
+
+    d.open(silent);
+    EXPECT_EQ(d.text("transcriptText"), "No transcription available");
+    EXPECT_FALSE(ScreenRig::isShown(d.rig.find("displayModeButton")));
+    EXPECT_EQ(d.text("leftLabelText"), "Voice to Text");
+    d.rig.saveBoth("history", "recordingView", "noTranscript");
+
+    d.open(failed);
+    EXPECT_EQ(d.text("transcriptText"), "raw words") << "an empty result falls back to the raw one";
+    EXPECT_EQ(d.text("leftLabelText"), "Processing Error");
+    d.rig.saveBoth("history", "recordingView", "processingError");
+}
+
+TEST(RecordingView, SpeakerTurnsShowNamesAndARenameIsStored)
+{
+    Detail d;
+    const RecordingMetadata stored = d.store(withSpeakers(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("Shall we start? Yes. Go ahead."))));
+    d.open(stored);
+    d.choose("displayModeButton", "segmented");
+    QStringList labels;
+    for (QQuickItem *pill : d.rig.findVisible("speakerPill"))
+        labels << pill->property("label").toString();
+    EXPECT_EQ(labels, (QStringList{"Speaker 1", "Speaker 2", "Unknown"}));
+    QStringList times;
+    for (QQuickItem *time : d.rig.findVisible("turnTime"))
+        times << time->property("text").toString();
+    EXPECT_EQ(times, (QStringList{"0:00", "0:07", "1:00:01"}));
+    EXPECT_EQ(d.rig.findVisible("turnText").front()->property("text").toString(), "Shall we start? Yes.");
+    d.rig.saveBoth("history", "recordingView", "segmented");
+
+    d.rig.click(d.rig.findVisible("speakerPill").back());
+    EXPECT_FALSE(d.rig.find("renameSpeakerModal")) << "a turn without a speaker cannot be named";
+
+    d.rig.click(d.rig.findVisible("speakerPill").front());
+    ASSERT_TRUE(d.rig.find("renameSpeakerModal"));
+    EXPECT_EQ(d.rig.find("renameSpeakerModal")->property("fieldPlaceholder").toString(), "Speaker 1");
+    d.rig.saveBoth("history", "recordingView", "renameSpeaker");
+    d.rig.click("inputField");
+    d.rig.type(QStringLiteral("  Alice "));
+    d.rig.click("save");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::optional<RecordingMetadata> now = d.history().repository().fetchRecording(stored.id);
+        return now && now->speakers && !now->speakers->isEmpty();
+    }, 3000));
+    EXPECT_EQ(d.history().repository().fetchRecording(stored.id)->speakers->front().name, "Alice");
+    EXPECT_EQ(d.rig.findVisible("speakerPill").front()->property("label").toString(), "Alice");
+
+    QGuiApplication::clipboard()->clear();
+    d.choose("shareButton", "segmented");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Alice: Shall we start? Yes.\n\nSpeaker 2: Go ahead.\n\nUnknown: Hello?");
+}
+
+TEST(RecordingView, TheShareMenuCopiesTextsAndShowsTheAudioInTheFileManager)
+{
+    Detail d;
+    RecordingMetadata recording = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("plain words"));
+    recording.llmResult = QString();
+    const RecordingMetadata stored = d.store(recording);
+    d.open(stored);
+    d.rig.click("shareButton");
+    QStringList entries;
+    for (QQuickItem *entry : d.menuEntries())
+        entries << entry->property("title").toString();
+    EXPECT_EQ(entries, (QStringList{"Audio Recording", "Original Text", "AI Processed Text"})) << "an empty model text still counts";
+    d.rig.saveBoth("history", "recordingView", "shareMenu");
+    d.rig.click("menuEntry_original");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "plain words");
+
+    OpenedUrls opened;
+    d.choose("shareButton", "audio");
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.front().toLocalFile(), QFileInfo(d.fixture.recordingsPath() + "/" + stored.folderName).canonicalFilePath());
+}
+
+TEST(RecordingView, TheInformationSheetListsTheMetadataAndAsksForAReport)
+{
+    Detail d;
+    RecordingMetadata recording = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words"));
+    recording.duration = 999;
+    recording.processingTimeVoiceModel = 1500;
+    recording.modeName.reset();
+    recording.appVersion = QStringLiteral("1.4.0");
+    recording.recordingDevice = QStringLiteral("A USB microphone with a very long name that cannot fit on one line of the sheet");
+    const RecordingMetadata stored = d.store(recording);
+    d.open(stored);
+    d.rig.click("infoButton");
+    struct Row { const char *key; const char *value; };
+    for (const Row r : {Row{"mode", "Unknown"}, Row{"voiceModel", "Whisper Base"}, Row{"duration", "999ms"},
+                        Row{"voiceTime", "1.5s"}, Row{"language", "en"}, Row{"appVersion", "1.4.0"}}) {
+        QQuickItem *row = d.rig.find(QStringLiteral("infoRow_") + r.key);
+        ASSERT_TRUE(row) << r.key;
+        EXPECT_EQ(row->property("value").toString(), QString::fromLatin1(r.value)) << r.key;
+    }
+    for (const char *absent : {"infoRow_llm", "infoRow_llmTime"})
+        EXPECT_FALSE(d.rig.find(absent)) << absent << " is left out without a language model";
+    d.rig.saveBoth("history", "recordingView", "infoSheet");
+
+    d.rig.click("reportIssueButton");
+    EXPECT_FALSE(d.root->property("infoSheetIsPresented").toBool());
+    ASSERT_TRUE(d.rig.find("reportIssueModal"));
+    d.rig.saveBoth("history", "recordingView", "reportIssue");
+}
+
+TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
+{
+    Detail d;
+    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    QFile audio(d.fixture.recordingsPath() + "/" + stored.folderName + "/output.wav");
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.write(QByteArray("RIFF-not-really-audio"));
+    audio.close();
+    test::HttpPeer peer;
+    peer.enqueue("/upload-report", test::HttpPeer::Response::text(200, "ok"));
+    peer.enqueue("/upload-report", test::HttpPeer::Response::text(500, "broken"));
+    d.open(stored);
+    QObject *detail = d.root->property("detail").value<QObject *>();
+    detail->setProperty("reportEndpoint", peer.url("/upload-report").toString());
+    const auto report = [&](const QString &description) {
+        d.rig.click("infoButton");
+        d.rig.click("reportIssueButton");
+        ASSERT_TRUE(d.rig.find("reportIssueModal"));
+        if (!description.isEmpty()) {
+            d.rig.click("inputField");
+            d.rig.type(description);
+        }
+        d.rig.click("upload");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !detail->property("isUploadingReport").toBool(); }, 10000));
+        d.rig.settle();
+    };
+
+    report(QStringLiteral("the words are wrong"));
+    ASSERT_EQ(peer.requests().size(), 1);
+    const QByteArray zip = peer.requests().at(0).body;
+    EXPECT_TRUE(zip.startsWith("PK")) << "a ZIP archive";
+    EXPECT_TRUE(zip.contains("metadata.json"));
+    EXPECT_TRUE(zip.contains("output.wav"));
+    EXPECT_EQ(d.root->property("issueDescription").toString(), QString());
+    EXPECT_EQ(d.root->property("modalItem").toString(), QString());
+    // Nothing of the report stays in the temporary folder.
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("report").isEmpty())
+        << QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
+
+    report(QString());
+    ASSERT_EQ(peer.requests().size(), 2);
+    EXPECT_TRUE(reportMessage(peer.requests().at(0).body).contains("the words are wrong"));
+    EXPECT_TRUE(reportMessage(peer.requests().at(1).body).contains("\"No description provided\""));
+    EXPECT_EQ(d.root->property("modalItem").toString(), "uploadError");
+    ASSERT_TRUE(d.rig.find("uploadErrorAlert"));
+    EXPECT_TRUE(d.rig.find("uploadErrorAlert")->property("message").toString().startsWith("Failed to upload report: "));
+    d.rig.saveBoth("history", "recordingView", "uploadError");
+}
+
+TEST(RecordingView, AFailedReRunShowsNothingAndLeavesTheTranscript)
+{
+    Detail d;
+    Mode notes = d.fixture.modeManager().makeNewMode();
+    notes.key = QStringLiteral("notes");
+    notes.name = QStringLiteral("Notes");
+    Mode email = d.fixture.modeManager().makeNewMode();
+    email.key = QStringLiteral("email");
+    email.name = QStringLiteral("Email");
+    d.fixture.modeManager().setModes({notes, email});
+    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("keep me")));
+    d.open(stored);
+    d.rig.click("reprocessButton");
+    const QList<QQuickItem *> modes = d.menuEntries();
+    ASSERT_EQ(modes.size(), 2) << "every mode is offered";
+    EXPECT_EQ(modes.back()->property("title").toString(), "Email");
+    d.rig.click(modes.back());
+    ASSERT_TRUE(d.rig.find("reprocessAlert"));
+    EXPECT_EQ(d.rig.find("reprocessAlert")->property("message").toString(),
+              "You're about to reprocess this recording using the Email mode.");
+    d.rig.saveBoth("history", "recordingView", "reprocess");
+    d.rig.click("confirmReprocess");
+    // The fixture's modes have no installed voice model: the run fails, logged and not shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("detail").value<QObject *>()->property("isReprocessing").toBool(); }, 3000));
+    d.rig.settle();
+    EXPECT_EQ(d.root->property("modalItem").toString(), QString());
+    EXPECT_EQ(d.text("transcriptText"), "keep me");
+    EXPECT_TRUE(d.rig.find("deleteButton")->isEnabled());
+}
+
+TEST(RecordingView, TheLogoClosesToTheHomeScreenAndResetsTheHistory)
+{
+    Detail d;
+    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    d.history().setSearchText(QStringLiteral("words"));
+    d.history().setIsSelecting(true);
+    d.history().setSelection({stored.id});
+    d.fixture.routeManager().navigate(Route::settings());
+    d.fixture.routeManager().navigate(Route::recording(Recording{QUrl(), stored}));
+    d.open(stored);
+    d.rig.click("homeButton");
+    EXPECT_TRUE(d.fixture.routeManager().path().isEmpty());
+    EXPECT_EQ(d.history().searchText(), QString());
+    EXPECT_FALSE(d.history().isSelecting());
+    EXPECT_TRUE(d.history().selection().isEmpty());
+}
+
+#include "RecordingView_test.moc"
