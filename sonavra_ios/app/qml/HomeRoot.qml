@@ -51,6 +51,7 @@ StackView {
         case RouteKind.Vocabulary: return vocabularyScreen
         case RouteKind.Stats: return statsScreen
         case RouteKind.ConfigSettings: return configScreen
+        case RouteKind.KeyboardSettings: return keyboardScreen
         case RouteKind.Recording: return recordingScreen
         case RouteKind.Modes: return modeListScreen
         case RouteKind.Mode: return modeScreen
@@ -99,6 +100,7 @@ StackView {
     Component { id: vocabularyScreen; VocabularyView {} }
     Component { id: statsScreen; StatsView { time: new Date() } }
     Component { id: configScreen; SettingsConfigView {} }
+    Component { id: keyboardScreen; SettingsKeyboardView {} }
     Component { id: recordingScreen; RecordingView {} }
     Component { id: modeListScreen; ModeListView {} }
     Component { id: modeScreen; ModeView {} }
