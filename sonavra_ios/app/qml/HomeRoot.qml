@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Sonavra.Components
 import Sonavra.History
 import Sonavra.Home
 import Sonavra.ModelsModes
@@ -49,9 +50,15 @@ StackView {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
         case RouteKind.Stats: return statsScreen
+        case RouteKind.ConfigSettings: return configScreen
+        case RouteKind.KeyboardSettings: return keyboardScreen
         case RouteKind.Recording: return recordingScreen
         case RouteKind.Modes: return modeListScreen
         case RouteKind.Mode: return modeScreen
+        case RouteKind.ModePrompt: return modePromptScreen
+        case RouteKind.ModeLanguage: return modeLanguageScreen
+        case RouteKind.ModelLibrary: return modelLibraryScreen
+        case RouteKind.ModeLanguageModelCustom: return customModelScreen
         default: return null
         }
     }
@@ -59,6 +66,13 @@ StackView {
     function propertiesFor(route) {
         if (route.kind === RouteKind.Recording)
             return { recording: route.recording, overlayManager: home.overlayManager }
+        if (route.kind === RouteKind.ModelLibrary)
+            return { hasModelType: route.hasModelType, modelType: route.modelType,
+                     hasSelectionMode: route.hasMode, selectionMode: route.mode }
+        if (route.kind === RouteKind.ModeLanguageModelCustom)
+            return { mode: route.mode, modelId: route.hasModel ? route.model.id : "" }
+        if (route.kind === RouteKind.ModeLanguage)
+            return { modeKey: route.mode.key }
         if (route.hasMode)
             return { mode: route.mode }
         return {}
@@ -88,7 +102,13 @@ StackView {
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
     Component { id: statsScreen; StatsView { time: new Date() } }
+    Component { id: configScreen; SettingsConfigView {} }
+    Component { id: keyboardScreen; SettingsKeyboardView {} }
     Component { id: recordingScreen; RecordingView {} }
     Component { id: modeListScreen; ModeListView {} }
     Component { id: modeScreen; ModeView {} }
+    Component { id: modePromptScreen; ModePromptView {} }
+    Component { id: modeLanguageScreen; ModeLanguageView {} }
+    Component { id: modelLibraryScreen; ModelLibraryView {} }
+    Component { id: customModelScreen; ModelCustomConfigurationView {} }
 }

@@ -55,7 +55,12 @@ Rectangle {
         Text {
             objectName: "cardText"
             width: row.width - (card.isEditing ? 36 : 0)
-            text: HistoryText.preview(card.text)
+            readonly property string preview: HistoryText.preview(card.text)
+            // The preview is cut before it is searched, so the highlight never walks a long transcript.
+            readonly property string highlighted: card.highlightQuery.length > 0
+                ? TextHighlight.html(preview, card.highlightQuery, Qt.alpha(Theme.accentBlue, 0.2)) : ""
+            textFormat: highlighted.length > 0 ? Text.RichText : Text.PlainText
+            text: highlighted.length > 0 ? highlighted : preview
             color: Theme.labelPrimary
             font.pointSize: Theme.body
             wrapMode: Text.Wrap

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -119,6 +120,9 @@ TEST(HistoryList, CardsAreGroupedByDayAndTheSearchNarrowsThem)
     h.search(QStringLiteral("banana"));
     EXPECT_EQ(h.cardTexts(), (QStringList{QStringLiteral("Pick up the banana bread"),
                                           QStringLiteral("Yesterday's banana smoothie recipe")}));
+    for (QQuickItem *text : h.rig.findVisible("cardText"))
+        EXPECT_TRUE(text->property("text").toString().contains(QRegularExpression("<span style=\"background-color:[^\"]+\">banana</span>")))
+            << text->property("text").toString().toStdString();
     h.rig.saveBoth("history", "historyList", "searched");
 
     h.search(QString());

@@ -7,12 +7,15 @@
 #include "history/HistoryManager.h"
 #include "history/RecordingRepository.h"
 #include "shell/stores/ModeManager.h"
+#include "support/HttpPeer.h"
 #include "shell/stores/RouteManager.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +86,23 @@ struct Detail
         rig.click(QStringLiteral("menuEntry_") + entry);
     }
 };
+
+// metadata.json of a report archive, read with Python's zipfile.
+QString reportMessage(const QByteArray &zip)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(zip);
+    file.flush();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                                       "print(next(z.read(n).decode() for n in z.namelist() if n.endswith('metadata.json')))"),
+                  file.fileName()});
+    python.waitForFinished(10000);
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
 
 RecordingMetadata withSpeakers(RecordingMetadata m)
 {
@@ -233,6 +253,55 @@ TEST(RecordingView, TheInformationSheetListsTheMetadataAndAsksForAReport)
     EXPECT_FALSE(d.root->property("infoSheetIsPresented").toBool());
     ASSERT_TRUE(d.rig.find("reportIssueModal"));
     d.rig.saveBoth("history", "recordingView", "reportIssue");
+}
+
+TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
+{
+    Detail d;
+    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    QFile audio(d.fixture.recordingsPath() + "/" + stored.folderName + "/output.wav");
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.write(QByteArray("RIFF-not-really-audio"));
+    audio.close();
+    test::HttpPeer peer;
+    peer.enqueue("/upload-report", test::HttpPeer::Response::text(200, "ok"));
+    peer.enqueue("/upload-report", test::HttpPeer::Response::text(500, "broken"));
+    d.open(stored);
+    QObject *detail = d.root->property("detail").value<QObject *>();
+    detail->setProperty("reportEndpoint", peer.url("/upload-report").toString());
+    const auto report = [&](const QString &description) {
+        d.rig.click("infoButton");
+        d.rig.click("reportIssueButton");
+        ASSERT_TRUE(d.rig.find("reportIssueModal"));
+        if (!description.isEmpty()) {
+            d.rig.click("inputField");
+            d.rig.type(description);
+        }
+        d.rig.click("upload");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !detail->property("isUploadingReport").toBool(); }, 10000));
+        d.rig.settle();
+    };
+
+    report(QStringLiteral("the words are wrong"));
+    ASSERT_EQ(peer.requests().size(), 1);
+    const QByteArray zip = peer.requests().at(0).body;
+    EXPECT_TRUE(zip.startsWith("PK")) << "a ZIP archive";
+    EXPECT_TRUE(zip.contains("metadata.json"));
+    EXPECT_TRUE(zip.contains("output.wav"));
+    EXPECT_EQ(d.root->property("issueDescription").toString(), QString());
+    EXPECT_EQ(d.root->property("modalItem").toString(), QString());
+    // Nothing of the report stays in the temporary folder.
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("report").isEmpty())
+        << QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
+
+    report(QString());
+    ASSERT_EQ(peer.requests().size(), 2);
+    EXPECT_TRUE(reportMessage(peer.requests().at(0).body).contains("the words are wrong"));
+    EXPECT_TRUE(reportMessage(peer.requests().at(1).body).contains("\"No description provided\""));
+    EXPECT_EQ(d.root->property("modalItem").toString(), "uploadError");
+    ASSERT_TRUE(d.rig.find("uploadErrorAlert"));
+    EXPECT_TRUE(d.rig.find("uploadErrorAlert")->property("message").toString().startsWith("Failed to upload report: "));
+    d.rig.saveBoth("history", "recordingView", "uploadError");
 }
 
 TEST(RecordingView, AFailedReRunShowsNothingAndLeavesTheTranscript)
