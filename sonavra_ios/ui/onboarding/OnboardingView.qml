@@ -133,7 +133,7 @@ Rectangle {
     Component { id: shortcutAdd; ShortcutInstallPage { } }
     Component { id: abSystemSettings; CardPage { card: "ActionButtonSystemSettings"; title: qsTr("Open your desktop's keyboard shortcut settings") } }
     Component { id: abSwipeList; CardPage { card: "ActionButtonSwipeList" } }
-    Component { id: selectToggle; CardPage { card: "ShortcutSelectToggle"; title: qsTr("Select \"Toggle Sonavra\"") } }
+    Component { id: selectToggle; CardPage { card: "ShortcutSelectToggle"; title: qsTr("Select \"Toggle Sonavra\""); opensShortcutSettings: true } }
     Component { id: ccEdit; CardPage { card: "ControlCenterEdit" } }
     Component { id: ccAddControl; CardPage { card: "ControlCenterAddControl" } }
     Component { id: ccPickShortcut; CardPage { card: "ControlCenterPickShortcut" } }

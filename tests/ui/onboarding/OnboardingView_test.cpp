@@ -1,6 +1,7 @@
 #include "OnboardingScreen.h"
 
 #include "shell/stores/ModeManager.h"
+#include "ui/onboarding/SystemSettings.h"
 #include "shell/stores/OnboardingManager.h"
 #include "ui/tutorials/StepPlayer.h"
 
@@ -178,6 +179,22 @@ TEST(OnboardingView, AGatedButtonUnlocksOnlyAfterItsFullWait)
     EXPECT_TRUE(gate->property("unlocked").toBool());
     screen.next();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::shortcutAdd));
+}
+
+TEST(OnboardingView, SelectingTheShortcutOpensTheDesktopsKeyboardSettingsThenMovesOn)
+{
+    QList<SystemSettings::Page> opened;
+    SystemSettings::setOpener([&](SystemSettings::Page page) { opened << page; return false; });
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::shortcutSelectToggle));
+    screen.rig.settle();
+    EXPECT_EQ(screen.buttonText(), "Open Settings");
+    screen.next();
+    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+    EXPECT_EQ(screen.buttonText(), "Next") << "also when no settings program could be started";
+    screen.next();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::introKeyboard));
+    SystemSettings::setOpener({});
 }
 
 TEST(OnboardingView, TheShortcutPageShowsTheExactIntentCommand)
