@@ -165,9 +165,9 @@ void BM_OpenHistoryList(benchmark::State &state)
 }
 BENCHMARK(BM_OpenHistoryList)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
 
-// From the changed search text to the drawn frame with the first results, for a selective and
-// a broad query (most generated texts hold a word beginning with "mi"); the query alternates
-// with an empty search so every iteration is a real change.
+// From the changed search text to the drawn frame with the first results, for selective
+// queries and for broad ones (most generated texts hold a word beginning with "mi"). Each
+// iteration changes the text to the other query of its pair, as typing on does.
 void BM_TypeSearch(benchmark::State &state)
 {
     Screens &s = screens();
@@ -177,17 +177,13 @@ void BM_TypeSearch(benchmark::State &state)
     std::unique_ptr<QObject> list = openList(*s.rig);
     while (visibleCards(*s.rig) == 0)
         QCoreApplication::processEvents();
-    const QStringList queries = {QStringLiteral("hello wor"), QStringLiteral("kalo mi")};
-    const QString query = queries[int(state.range(0))];
+    const QList<QStringList> pairs = {{QStringLiteral("hello wor"), QStringLiteral("budget")},
+                                      {QStringLiteral("kalo mi"), QStringLiteral("mi")}};
+    const QStringList queries = pairs[int(state.range(0))];
     HistoryManager &history = s.fixture.historyManager();
+    int i = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        history.setSearchText(QString());
-        history.refreshSearchResults();
-        while (!showsFirstResult(*s.rig, history))
-            QCoreApplication::processEvents();
-        drawFrame(*s.rig);
-        state.ResumeTiming();
+        const QString query = queries[i++ % 2];
         QElapsedTimer timer;
         timer.start();
         // What the search field's edit does: set the text, then refresh the results.
@@ -199,6 +195,7 @@ void BM_TypeSearch(benchmark::State &state)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
     state.counters["cards"] = visibleCards(*s.rig);
+    state.counters["loaded"] = double(history.paginatedResults().size());
     history.setSearchText(QString());
     history.refreshSearchResults();
 }
