@@ -9,12 +9,12 @@ QString errorLine(const QString &message, const std::optional<QString> &errorDes
     return errorDescription ? message + QStringLiteral(": ") + *errorDescription : message;
 }
 
-void error(const QString &message, const std::optional<QString> &errorDescription, std::source_location where)
+void error(const QString &message, const std::optional<QString> &errorDescription, sonavra::SourceLocation where)
 {
     sonavra::Log::error(errorLine(message, errorDescription), where);
 }
 
-void write(const QString &message, std::source_location where)
+void write(const QString &message, sonavra::SourceLocation where)
 {
     sonavra::Log::error(sonavra::Log::sensitive(message), where);
 }

@@ -2,8 +2,9 @@
 
 #include <QString>
 
+#include "foundation/SourceLocation.h"
+
 #include <optional>
-#include <source_location>
 
 namespace keyboard {
 
@@ -13,9 +14,9 @@ namespace KeyboardLog {
 
 // "<message>: <error description>", or the message alone without an error.
 void error(const QString &message, const std::optional<QString> &errorDescription = std::nullopt,
-           std::source_location where = std::source_location::current());
+           sonavra::SourceLocation where = sonavra::SourceLocation::current());
 // The message is treated as private: release builds log "<private>" in its place.
-void write(const QString &message, std::source_location where = std::source_location::current());
+void write(const QString &message, sonavra::SourceLocation where = sonavra::SourceLocation::current());
 
 QString errorLine(const QString &message, const std::optional<QString> &errorDescription);
 

@@ -26,6 +26,7 @@
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "ui/settings/SettingsConfig.h"
 #include "ui/state/StateRegistry.h"
 
 #include <QDesktopServices>
@@ -124,6 +125,7 @@ bool SonavraApp::show()
 {
     // The lazy managers are created with the first frame; the screens take every state object
     // from the registry.
+    registerConfigurationDefaults(UserDefaults::standard(), UserDefaults::appGroup());
     StateRegistry::set(stateObjects());
     if (m_options.showWindow) {
         m_engine = std::make_unique<QQmlApplicationEngine>();

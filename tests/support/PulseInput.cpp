@@ -26,4 +26,11 @@ bool playIntoSink(const QString &file, int timeoutMs)
     return player.waitForFinished(timeoutMs) && player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
 }
 
+std::unique_ptr<QProcess> startPlayingIntoSink(const QString &file)
+{
+    auto player = std::make_unique<QProcess>();
+    player->start("paplay", {"--device=" + pulseSink(), file});
+    return player->waitForStarted() ? std::move(player) : nullptr;
+}
+
 } // namespace sonavra::test

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
+
+#include <memory>
 
 namespace sonavra::test {
 
@@ -14,5 +17,8 @@ void restorePulseMicrophone();
 
 // Plays an audio file into the sink; true when the player finished cleanly.
 bool playIntoSink(const QString &file, int timeoutMs = 30000);
+// Starts playing an audio file into the sink and returns at once, so the caller's event loop
+// runs while the input hears it (a screen shows its levels and live text meanwhile).
+std::unique_ptr<QProcess> startPlayingIntoSink(const QString &file);
 
 } // namespace sonavra::test

@@ -49,6 +49,8 @@ StackView {
         case RouteKind.Settings: return settingsScreen
         case RouteKind.Vocabulary: return vocabularyScreen
         case RouteKind.Stats: return statsScreen
+        case RouteKind.ConfigSettings: return configScreen
+        case RouteKind.KeyboardSettings: return keyboardScreen
         case RouteKind.Recording: return recordingScreen
         case RouteKind.Modes: return modeListScreen
         case RouteKind.Mode: return modeScreen
@@ -88,6 +90,8 @@ StackView {
     Component { id: settingsScreen; SettingsView {} }
     Component { id: vocabularyScreen; VocabularyView {} }
     Component { id: statsScreen; StatsView { time: new Date() } }
+    Component { id: configScreen; SettingsConfigView {} }
+    Component { id: keyboardScreen; SettingsKeyboardView {} }
     Component { id: recordingScreen; RecordingView {} }
     Component { id: modeListScreen; ModeListView {} }
     Component { id: modeScreen; ModeView {} }

@@ -64,7 +64,7 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
         updatePortal(true, [](PortalState &s) { s.hasCaptureSession = true; });
         scheduleInactivityTimeout();
         m_lowPowerMode = m_env.isLowPowerMode();
-        m_audioStreamTask.start([this, audio, waveform, interruptions](CancelToken cancel) {
+        m_audioStreamTask.start([this, audio = audio, waveform = waveform, interruptions = interruptions](CancelToken cancel) {
             return runStreams(audio, waveform, interruptions, cancel);
         });
         co_return true;

@@ -16,6 +16,8 @@
 #include <QTextBoundaryFinder>
 #include <QUrlQuery>
 
+#include <cmath>
+
 namespace sonavra {
 
 namespace {
@@ -91,8 +93,13 @@ std::optional<RealtimeSegment> DeepgramRealtimeTranscriber::parse(const WebSocke
     segment.text = *transcript;
     segment.isFinal = isFinal.toBool(false);
     segment.start = start;
-    if (start && duration)
-        segment.end = *start + *duration;
+    // Both times fit a float, their sum need not: a piece whose end overflows keeps its text
+    // and start but no end, so it can still be stored.
+    if (start && duration) {
+        const double end = double(*start) + double(*duration);
+        if (std::isfinite(float(end)))
+            segment.end = float(end);
+    }
     return segment;
 }
 

@@ -25,6 +25,7 @@
 #include "shell/stores/SettingsManager.h"
 #include "language-models/LLMStreamer.h"
 #include "transcription/BatchTranscriber.h"
+#include "transcription/RealtimeTranscriber.h"
 #include "transcription/TranscriptionPipeline.h"
 #include "ui/state/StateRegistry.h"
 
@@ -93,6 +94,8 @@ struct StateFixture::Parts
         c.audioCaptureEngine = &audioCaptureEngine;
         c.audioWriter = &audioWriter;
         c.transcriptionPipeline = &transcriptionPipeline;
+        // As in the program: live text from whichever streaming back-end the mode's model has.
+        c.realtimeTranscriber = std::make_shared<RealtimeTranscriber>();
         c.recordingRepository = &repository;
         c.liveActivityManager = &liveActivityManager;
         return c;

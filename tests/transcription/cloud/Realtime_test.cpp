@@ -306,6 +306,29 @@ TEST_F(ElevenLabsRealtimeTest, MalformedMessagesAreSkipped)
     EXPECT_EQ(outcome.segments, (QList<RealtimeSegment>{segment("still here", true)}));
 }
 
+TEST(DeepgramRealtimeParse, AnEndBeyondTheLargestFloatIsLeftOutAndTheTextKept)
+{
+    struct Case {
+        double start;
+        double duration;
+        std::optional<float> end;
+    };
+    const Case cases[] = {
+        {1.5, 0.75, 2.25f},
+        {3e38, 3e38, std::nullopt}, // each fits a float, the sum does not
+        {-3e38, -3e38, std::nullopt},
+        {3e38, -3e38, 0.0f},
+    };
+    for (const Case &c : cases) {
+        const std::optional<RealtimeSegment> segment =
+            DeepgramRealtimeTranscriber::parse({false, deepgramResult("hello", true, c.start, c.duration)});
+        ASSERT_TRUE(segment) << c.start;
+        EXPECT_EQ(segment->text, "hello");
+        EXPECT_EQ(segment->start, float(c.start));
+        EXPECT_EQ(segment->end, c.end) << c.start << " + " << c.duration;
+    }
+}
+
 TEST(RealtimeUrlTest, TheTokenInTheUrlIsRedactedAndPlainTextStaysLocal)
 {
     TranscriptionConfig config;

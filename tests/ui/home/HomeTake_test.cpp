@@ -1,6 +1,7 @@
-// One take as a user makes it on the home screen: a press held on the record button, speech
-// played into the private PulseAudio server, the release, whisper.cpp on a generated model, and
-// the result copied to the clipboard and announced in the header.
+// Takes as a user makes them on the home screen: a press held on the record button, speech
+// played into the private PulseAudio server (the wave follows its levels, a realtime mode shows
+// live text while it plays), the release, whisper.cpp on a generated model, and the result
+// copied to the clipboard and announced in the header.
 #include "support/state/StateFixture.h"
 #include "support/Await.h"
 #include "support/PulseInput.h"
@@ -17,8 +18,10 @@
 #include "transcription/whisper/LocalTranscribers.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -29,45 +32,137 @@ Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 using namespace sonavra;
 using namespace sonavra::test;
 
-TEST(HomeTake, AHeldPressRecordsSpeechAndCopiesTheResult)
+namespace {
+
+QString jfkWav() { return qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav"; }
+
+// The home screen over the fixture, with the mode using the voice model of this id.
+class HomeTake : public ::testing::Test
 {
+protected:
+    void start(const QString &voiceModelID, bool realtime)
+    {
+        registerLocalTranscribers(TranscriberRegistry::shared());
+        await(fixture.modelManager().loadModels());
+        ASSERT_TRUE(fixture.modelManager().installedVoiceModelIDs().contains(voiceModelID));
+        Mode mode = Mode::defaultVoiceMode();
+        mode.voiceModelID = voiceModelID;
+        mode.realtimeOutput = realtime;
+        fixture.modeManager().updateMode(mode, 0);
+        fixture.modeManager().setActiveMode(mode);
+        fixture.setMicrophoneAvailable(true);
+        restorePulseMicrophone();
+
+        rig.addImport("Sonavra.Home");
+        root = rig.load("HomeView { }");
+        ASSERT_TRUE(root);
+        QQuickItem *button = rig.find("recordTouchArea");
+        ASSERT_TRUE(button);
+        centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    }
+
+    // Presses and holds the record button and plays the speech into the input; returns the player.
+    std::unique_ptr<QProcess> pressAndSpeak()
+    {
+        QTest::mousePress(&rig.window(), Qt::LeftButton, {}, centre);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::recording; }, 10000));
+        std::unique_ptr<QProcess> player = startPlayingIntoSink(jfkWav());
+        EXPECT_TRUE(player);
+        return player;
+    }
+
+    // Waits for the speech to end, releases the button and checks the result arrived as a user sees it.
+    void releaseAndExpectTheResult(QProcess &player)
+    {
+        // Waited for with the event loop running: the recorder writes and transcribes on it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000));
+        ASSERT_EQ(player.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(player.exitCode(), 0);
+        QTest::mouseRelease(&rig.window(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::complete; }, 120000));
+        rig.settle();
+        ASSERT_TRUE(fixture.recorder().completedRecording().has_value());
+        const RecordingMetadata &metadata = fixture.recorder().completedRecording()->metadata;
+        const QString text = metadata.finalText();
+        ASSERT_FALSE(text.isEmpty()) << metadata.duration << " ms, raw \"" << metadata.rawResult.toStdString() << "\"";
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+        QObject *notices = root->property("notices").value<QObject *>();
+        EXPECT_EQ(notices->property("text").toString(), "Copied to Clipboard");
+        EXPECT_EQ(fixture.historyManager().repository().fetchRecent(5).size(), 1);
+    }
+
+    void TearDown() override { await(fixture.recorder().endCaptureSession()); }
+
     StateFixture fixture;
-    registerLocalTranscribers(TranscriberRegistry::shared());
-    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin");
-    await(fixture.modelManager().loadModels());
-    ASSERT_TRUE(fixture.modelManager().installedVoiceModelIDs().contains("tiny"));
-    Mode mode = Mode::defaultVoiceMode();
-    mode.voiceModelID = QStringLiteral("tiny");
-    fixture.modeManager().updateMode(mode, 0);
-    fixture.modeManager().setActiveMode(mode);
-    fixture.setMicrophoneAvailable(true);
-    restorePulseMicrophone();
-
     ScreenRig rig;
-    rig.addImport("Sonavra.Home");
-    QQuickItem *root = rig.load("HomeView { }");
-    ASSERT_TRUE(root);
-    QQuickItem *button = rig.find("recordTouchArea");
-    ASSERT_TRUE(button);
-    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QQuickItem *root = nullptr;
+    QPoint centre;
+};
 
-    QTest::mousePress(&rig.window(), Qt::LeftButton, {}, centre);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::recording; }, 10000));
-    rig.settle();
-    ASSERT_TRUE(playIntoSink(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav"));
-    rig.save("home", "take", "recording");
-    QTest::mouseRelease(&rig.window(), Qt::LeftButton, {}, centre);
+// The tallest bar of the level wave, in pixels.
+qreal tallestBar(ScreenRig &rig)
+{
+    qreal tallest = 0;
+    for (QQuickItem *bar : rig.findAll("audioWaveBar"))
+        tallest = std::max(tallest, bar->height());
+    return tallest;
+}
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::complete; }, 120000));
+// What the live transcript shows, as plain text (its markup decoded).
+QString shownLiveText(ScreenRig &rig)
+{
+    return QTextDocumentFragment::fromHtml(rig.find("realtimeText")->property("text").toString()).toPlainText();
+}
+
+} // namespace
+
+TEST_F(HomeTake, AHeldPressRecordsSpeechAndCopiesTheResult)
+{
+    // Random weights: this seed gives text for the speech (others may filter every segment out).
+    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4});
+    start(QStringLiteral("tiny"), false);
+    QQuickItem *wave = rig.find("audioWave");
+    ASSERT_TRUE(wave);
     rig.settle();
-    ASSERT_TRUE(fixture.recorder().completedRecording().has_value());
-    const QString text = fixture.recorder().completedRecording()->metadata.finalText();
-    ASSERT_FALSE(text.isEmpty());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
-    QObject *notices = root->property("notices").value<QObject *>();
-    EXPECT_EQ(notices->property("text").toString(), "Copied to Clipboard");
+    const qreal silent = tallestBar(rig);
+
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    // The bars follow the levels the capture measures in the speech, well above silence.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tallestBar(rig) > std::max(silent * 4, wave->height() * 0.2); }, 10000))
+        << "tallest bar " << tallestBar(rig) << " of " << wave->height();
+    EXPECT_FALSE(fixture.recorder().waveformSamples().empty());
+    rig.saveBoth("home", "take", "recording");
+    releaseAndExpectTheResult(*player);
     EXPECT_EQ(rig.find("transcriptText")->property("text").toString(), fixture.recorder().displayText());
-    EXPECT_EQ(fixture.historyManager().repository().fetchRecent(5).size(), 1);
-    rig.save("home", "take", "complete");
-    await(fixture.recorder().endCaptureSession());
+    rig.saveBoth("home", "take", "complete");
+}
+
+TEST_F(HomeTake, ARealtimeModeShowsLiveTextWhileTheSpeechPlays)
+{
+    // A streaming model of the speech layer; the layer reads whichever model family the file
+    // holds, here a generated whisper.cpp model.
+    const Model model = Model::parakeetV2();
+    ASSERT_TRUE(model.supportsRealtime);
+    ASSERT_TRUE(QDir().mkpath(*model.localURL()));
+    writeWhisperModel(*model.localURL() + "/model.bin", {64, 2, 1, true, 4});
+    start(model.id, true);
+    QQuickItem *live = rig.find("realtimeText");
+    ASSERT_TRUE(live);
+
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    // Live text arrives and is drawn while the take is still recording and the speech plays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.recorder().displayText().trimmed().isEmpty(); }, 20000));
+    const QString firstWord = fixture.recorder().displayText().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(firstWord); }, 5000))
+        << "shown \"" << shownLiveText(rig).toStdString() << "\", live \"" << firstWord.toStdString() << "\"";
+    EXPECT_EQ(fixture.recorder().recordingState(), RecordingState::recording);
+    EXPECT_EQ(player->state(), QProcess::Running);
+    rig.saveBoth("home", "take", "live");
+    releaseAndExpectTheResult(*player);
+    // The finished take stays in the live transcript, as its final text.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(fixture.recorder().displayText().trimmed()); }, 5000))
+        << "shown \"" << shownLiveText(rig).toStdString() << "\", result \"" << fixture.recorder().displayText().toStdString() << "\"";
+    rig.saveBoth("home", "take", "liveComplete");
 }
