@@ -1,4 +1,5 @@
 #include "transcription/TranscriptionPipeline.h"
+#include "recording/audio/ChunkedTranscription.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -141,6 +142,12 @@ TranscriptionPipeline::voiceResult(const TranscriptionRequest &request, std::opt
 
 QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const TranscriptionRequest &request, CancelToken cancel)
 {
+    std::shared_ptr<AudioFile> take = m_components.audioFileReader->openWorkingFormat(request.audioURL);
+    if (take && take->frames() > qint64(maxChunkSamples)) {
+        QCoro::Task<Transcript> windowed = longTakeTranscript(request, std::move(take), cancel);
+        co_return co_await windowed;
+    }
+    take.reset();
     Samples samples;
     try {
         samples = co_await m_components.audioFileReader->read(request.audioURL);

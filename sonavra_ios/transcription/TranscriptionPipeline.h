@@ -55,6 +55,9 @@ public:
     QCoro::Task<VoiceResult> voiceResult(const TranscriptionRequest &request,
                                          std::optional<Transcript> realtimeTranscript, CancelToken cancel);
     QCoro::Task<Transcript> batchTranscript(const TranscriptionRequest &request, CancelToken cancel);
+    // A take longer than one transcription window, read and transcribed a window at a time.
+    QCoro::Task<Transcript> longTakeTranscript(const TranscriptionRequest &request, std::shared_ptr<AudioFile> take,
+                                               CancelToken cancel);
     static Transcript failedTranscript(const TranscriptionError &error);
 
     struct LLMOutcome {

@@ -193,6 +193,67 @@ TEST_F(MainRoad, SharedFileBecomesAStoredSearchableRecording)
     EXPECT_FALSE(shared().pendingResult.has_value());
 }
 
+namespace {
+
+// Peak resident memory of a running process, in kB.
+qint64 peakResidentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST_F(MainRoad, ALongSharedFileTakesNoMoreMemoryThanAShortOne)
+{
+    // Ten minutes and three times as long (the two-hour figure is in the recording benchmark):
+    // the take is imported in blocks and transcribed a window at a time. A model that answers
+    // with confidence keeps whisper.cpp from decoding each stretch again and again.
+    writeSpeakingWhisperModel(dataRoot() + "/support/ggml-tiny.bin", {}, QStringLiteral("and so my fellow"));
+    const QString work = dataRoot() + "/long-shares";
+    QDir().mkpath(work);
+    const QString tenMinutes = work + "/ten.wav";
+    QStringList parts(55, jfk); // 11 s each
+    ASSERT_EQ(QProcess::execute("sox", parts + QStringList{tenMinutes, "trim", "0", "600"}), 0);
+    const QString thirtyMinutes = work + "/thirty.wav";
+    ASSERT_EQ(QProcess::execute("sox", {tenMinutes, tenMinutes, tenMinutes, thirtyMinutes}), 0);
+
+    const QString recordings = dataRoot() + "/documents/recordings";
+    QList<qint64> peaks;
+    int stored = 0;
+    for (const QString &file : {tenMinutes, thirtyMinutes}) {
+        startPrimary();
+        const QString copy = sharedCopyName(QFileInfo(file).fileName());
+        ASSERT_TRUE(QFile::rename(file, copy));
+        const Run link = run({"sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(copy))});
+        ASSERT_EQ(link.code, 0) << link.err.toStdString();
+        ++stored;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+                return RecordingRepository(database, recordings).fetchRecent(10).size() == stored;
+            },
+            600000))
+            << primaryLog().toStdString();
+        peaks << peakResidentKilobytes(primary.processId());
+        primary.kill();
+        ASSERT_TRUE(primary.waitForFinished(5000));
+        QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+    }
+    DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+    const QList<RecordingMetadata> rows = RecordingRepository(database, recordings).fetchRecent(10);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].duration + rows[1].duration, 2400000); // 10 + 30 minutes, in ms
+    ASSERT_GT(peaks[0], 0);
+    EXPECT_LE(double(peaks[1]), double(peaks[0]) * 1.2) << peaks[0] << " kB against " << peaks[1] << " kB";
+    EXPECT_GE(double(peaks[1]), double(peaks[0]) * 0.8) << peaks[0] << " kB against " << peaks[1] << " kB";
+}
+
 TEST_F(MainRoad, SharedPhoneMemoInM4aBecomesAStoredRecording)
 {
     startPrimary();

@@ -161,4 +161,18 @@ QCoro::Task<Samples> AudioFileReader::read(const QString &path) const
     co_return samples;
 }
 
+std::unique_ptr<AudioFile> AudioFileReader::openWorkingFormat(const QString &path) const
+{
+    std::unique_ptr<AudioFile> file;
+    try {
+        file = openFile(path, m_limits);
+    } catch (const AudioFileException &) {
+        return nullptr; // read() reports the same failure
+    }
+    const qint64 maxFrames = qint64(m_limits.maxDuration.count()) * 16000;
+    if (file->sampleRate() != 16000 || file->channels() != 1 || file->frames() <= 0 || file->frames() > maxFrames)
+        return nullptr;
+    return file;
+}
+
 } // namespace sonavra

@@ -81,6 +81,9 @@ public:
     virtual ~AudioFileReading() = default;
     // The whole file in the working format (16 kHz mono float), decoded off the caller's thread.
     virtual QCoro::Task<Samples> read(const QString &path) const = 0;
+    // The file open for reading in blocks when it is already in the working format and within
+    // the limits, so that a long take need not be held whole; none otherwise (then read()).
+    virtual std::unique_ptr<AudioFile> openWorkingFormat(const QString &) const { return nullptr; }
 };
 
 // Reads audio files of the common formats: WAV, FLAC, Ogg Vorbis and Opus, AIFF and the other
@@ -106,6 +109,7 @@ public:
                               const std::function<void(qint64)> &opened = {});
 
     QCoro::Task<Samples> read(const QString &path) const override;
+    std::unique_ptr<AudioFile> openWorkingFormat(const QString &path) const override;
 
 private:
     AudioFileLimits m_limits;
