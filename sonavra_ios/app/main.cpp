@@ -3,6 +3,7 @@
 #include "app/SonavraApp.h"
 #include "foundation/Disk.h"
 #include "foundation/async/Detach.h"
+#include "shell/app/AppController.h"
 #include "shell/app/LaunchRequest.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/bridge/SharedAudioCleanup.h"
@@ -15,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <csignal>
 #include <cstdio>
@@ -149,14 +151,21 @@ int main(int argc, char *argv[])
         return 1;
     }
     sonavra::PrivateFiles::tightenAppFoldersOnce();
-    // Copies a share left behind when its hand-over failed; a fresh one may be this start's own.
+    // Temporaries a share program left half-written; a fresh one may be this start's own.
     sonavra::SharedAudioFile::removeStaleCopies(*container);
+    // Whole copies whose recording an earlier run never stored are transcribed again; this
+    // start's own share goes through its request instead.
+    QStringList keptCopies = sonavra::SharedAudioFile::keptCopies(*container);
+    if (request.kind == sonavra::LaunchRequest::Kind::url && request.url.host() == QStringLiteral("transcribe-file"))
+        keptCopies.removeAll(QUrlQuery(request.url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded));
 
     sonavra::SonavraApp app;
     quitOnSignals(application);
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())
         return 1;
+    if (!keptCopies.isEmpty())
+        sonavra::detach(app.appController().retryKeptShares(keptCopies), QStringLiteral("shared files kept by the last run"));
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
         QPointer<sonavra::SonavraApp> target(&app);
         QTimer::singleShot(0, &app, [target, request] {

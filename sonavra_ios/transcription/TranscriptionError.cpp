@@ -15,6 +15,14 @@ TranscriptionError TranscriptionError::http(int status)
     return error;
 }
 
+TranscriptionError TranscriptionError::damagedModel(QString detail)
+{
+    TranscriptionError error(modelUnavailable);
+    error.m_damagedModel = true;
+    error.m_detail = std::move(detail);
+    return error;
+}
+
 QString TranscriptionError::localizedDescription() const
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("TranscriptionError", text); };
@@ -74,6 +82,8 @@ QString describeError(std::exception_ptr error)
 
 RecordingError TranscriptionError::recordingError() const
 {
+    if (m_damagedModel)
+        return RecordingError(RecordingError::transcriptionFailed, m_detail);
     switch (m_kind) {
     case modelUnavailable: return RecordingError::modelNotFound;
     case networkUnavailable: return RecordingError::networkUnavailable;

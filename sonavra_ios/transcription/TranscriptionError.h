@@ -28,6 +28,11 @@ public:
 
     TranscriptionError(Kind kind) : m_kind(kind) {}
     static TranscriptionError http(int status);
+    // The model file is there but cannot be used (cut short, not a model): not "not found".
+    // `detail` names the file and what is wrong with it; it becomes the RecordingError's cause.
+    static TranscriptionError damagedModel(QString detail);
+
+    const QString &detail() const { return m_detail; }
 
     Kind kind() const { return m_kind; }
     int statusCode() const { return m_status; } // only for httpStatus
@@ -52,6 +57,8 @@ public:
 private:
     Kind m_kind;
     int m_status = 0;
+    bool m_damagedModel = false;
+    QString m_detail;
 };
 
 // A failure's message for a log line: the app's own description where it has one.

@@ -163,20 +163,27 @@ QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const Transcripti
     } catch (...) {
         failure = std::current_exception();
     }
+    const qint64 duration = qint64(float(sampleCount) / 16000.0f * 1000.0f);
     if (failure) {
         if (isCancellation(failure) || cancel.isCancelled())
             throw CancelledError();
-        co_return failedTranscript(TranscriptionError::from(failure));
+        // The take is stored with its real length beside the failure.
+        Transcript failed = failedTranscript(TranscriptionError::from(failure));
+        failed.duration = duration;
+        co_return failed;
     }
-    transcript.duration = qint64(float(sampleCount) / 16000.0f * 1000.0f);
+    transcript.duration = duration;
     co_return transcript;
 }
 
 Transcript TranscriptionPipeline::failedTranscript(const TranscriptionError &error)
 {
-    const RecordingError mapped = error.recordingError();
-    if (mapped == RecordingError::transcriptionFailed)
+    RecordingError mapped = error.recordingError();
+    if (mapped == RecordingError::transcriptionFailed) {
         Log::write(QStringLiteral("Transcription failed"), error);
+        if (mapped.cause().isEmpty())
+            mapped = RecordingError(RecordingError::transcriptionFailed, error.localizedDescription());
+    }
     return Transcript::empty(mapped);
 }
 

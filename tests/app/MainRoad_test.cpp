@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
 
@@ -31,8 +32,11 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 using namespace sonavra;
 using namespace sonavra::test;
@@ -163,6 +167,12 @@ protected:
         return dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_" + name;
     }
 
+    // The share copies still in the container.
+    QStringList keptCopies() const
+    {
+        return QDir(dirs.container()).entryList({"shared_audio_*"}, QDir::Files);
+    }
+
     std::unique_ptr<DarwinNotifier> keyboard;
     std::unique_ptr<DarwinEventStream> heard;
 };
@@ -205,6 +215,255 @@ TEST_F(MainRoad, SharedPhoneMemoInM4aBecomesAStoredRecording)
     ASSERT_EQ(folders.size(), 1);
     const Samples take = AudioFileReader::readNow(recordings + "/" + folders.first() + "/output.wav");
     EXPECT_NEAR(double(take.size()), 176000.0, 1.0);
+}
+
+namespace {
+
+// A small file system of its own over a folder (root only): full, or read-only.
+struct Mount
+{
+    QString at;
+    bool ok = false;
+    Mount(const QString &folder, const QString &options) : at(folder)
+    {
+        QDir().mkpath(folder);
+        ok = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
+    }
+    ~Mount()
+    {
+        if (ok)
+            QProcess::execute("umount", {at});
+    }
+};
+
+// Fills a folder's file system to the last byte.
+void fill(const QString &folder)
+{
+    QFile filler(folder + "/filler");
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(4096, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+}
+
+} // namespace
+
+TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNextStart)
+{
+    // A take that cannot be stored: the share is answered with the system's reason, the copy
+    // (the user's only audio) stays, and once the cause is gone the next start stores it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a full or read-only folder";
+    const QString recordings = dataRoot() + "/documents/recordings";
+    const QString model = dataRoot() + "/support/ggml-tiny.bin";
+    struct Case { const char *name; QString options; bool removeModel; QString cause; };
+    const Case cases[] = {
+        {"a full data folder", "size=64k,mode=0700", false, "No space left on device"},
+        {"a read-only data folder", "ro,mode=0700", false, "Read-only file system"},
+        {"a voice model missing from disk", {}, true, "ggml-tiny.bin"},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        {
+            std::optional<Mount> mount;
+            if (!c.options.isEmpty()) {
+                mount.emplace(recordings, c.options);
+                ASSERT_TRUE(mount->ok);
+                if (!c.options.startsWith("ro"))
+                    fill(recordings);
+            }
+            if (c.removeModel) {
+                ASSERT_TRUE(QFile::remove(model));
+            }
+            startPrimary();
+            const QString copy = sharedCopyName("kept.wav");
+            ASSERT_TRUE(QFile::copy(jfk, copy));
+            const Run share = run({"--transcribe-file", copy}, 90000);
+            EXPECT_EQ(share.code, 1);
+            EXPECT_TRUE(share.err.contains(c.cause)) << share.err.toStdString();
+            EXPECT_TRUE(QFile::exists(copy));
+            EXPECT_TRUE(primaryLog().contains(c.cause));
+            primary.terminate();
+            ASSERT_TRUE(primary.waitForFinished(10000));
+        }
+        if (c.removeModel)
+            installVoiceModel();
+
+        // The cause is gone: the next start transcribes the kept copy on its own.
+        startPrimary();
+        DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+        RecordingRepository repository(database, recordings);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 90000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keptCopies().isEmpty(); }, 10000));
+        primary.terminate();
+        ASSERT_TRUE(primary.waitForFinished(10000));
+    }
+}
+
+TEST_F(MainRoad, AnUnreadableModeFileRefusesTheTakeUntilItIsMended)
+{
+    // The active mode names the local model; its file is damaged. The stand-in default mode
+    // would use another engine, so the take is refused with the file named, and nothing of the
+    // file is changed. Once mended, the next share is heard by the local model.
+    const QString modeFile = dataRoot() + "/documents/modes/voice.json";
+    QFile file(modeFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    const QByteArray damaged = good.left(good.size() / 2);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+    file.close();
+
+    startPrimary();
+    const QString copy = sharedCopyName("mode.wav");
+    ASSERT_TRUE(QFile::copy(jfk, copy));
+    const Run refused = run({"--transcribe-file", copy}, 90000);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("voice.json")) << refused.err.toStdString();
+    EXPECT_TRUE(QFile::exists(copy));
+    QTest::qWait(1000); // a stand-in's save would have landed by now
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+    file.close();
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(good);
+    file.close();
+    const Run heard = run({"--transcribe-file", copy}, 90000);
+    EXPECT_EQ(heard.code, 0) << heard.err.toStdString();
+    ASSERT_TRUE(awaitComplete());
+    expectStoredRecording();
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+TEST_F(MainRoad, AFailedTranscriptionIsStoredWithItsLengthAndItsCause)
+{
+    // The voice model file is cut short: the share is not "Model not found" and no empty
+    // success; the recording keeps its audio and real length for another try.
+    const QString model = dataRoot() + "/support/ggml-tiny.bin";
+    ASSERT_TRUE(QFile::resize(model, QFileInfo(model).size() / 2));
+    startPrimary();
+    const QString copy = sharedCopyName("damaged.wav");
+    ASSERT_TRUE(QFile::copy(jfk, copy));
+    const Run share = run({"--transcribe-file", copy}, 90000);
+    EXPECT_EQ(share.code, 1);
+    EXPECT_TRUE(share.err.contains("damaged")) << share.err.toStdString();
+    EXPECT_FALSE(share.err.contains("Model not found")) << share.err.toStdString();
+
+    DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+    RecordingRepository repository(database, dataRoot() + "/documents/recordings");
+    const QList<RecordingMetadata> rows = repository.fetchRecent(10);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_NEAR(double(rows.first().duration), 11000.0, 100.0); // jfk.wav is 11 s
+    EXPECT_TRUE(QFile::exists(dataRoot() + "/documents/recordings/" + rows.first().folderName + "/output.wav"));
+    EXPECT_FALSE(shared().pendingResult.has_value());
+    EXPECT_NE(shared().recordingState, RecordingState::complete);
+}
+
+TEST_F(MainRoad, ADamagedDatabaseIsRebuiltFromTheRecordingsOnDisk)
+{
+    // Three stored recordings, then the database file is overwritten: the next start moves it
+    // aside and brings every recording back, searchable, from its folder's meta.json.
+    const QString recordings = dataRoot() + "/documents/recordings";
+    const QString databasePath = dataRoot() + "/support/database/sonavra.sqlite";
+    QList<RecordingMetadata> made;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(databasePath).path()));
+    {
+        DatabaseManager database(databasePath);
+        RecordingRepository repository(database, recordings);
+        for (const char *text : {"first words", "second thoughts", "third time lucky"}) {
+            RecordingMetadata m;
+            m.id = QUuid::createUuid();
+            m.folderName = QString::number(1767000000 + made.size());
+            m.datetime = QDateTime::fromSecsSinceEpoch(1767000000 + made.size(), QTimeZone::utc());
+            m.duration = 11000;
+            m.rawResult = m.result = QString::fromUtf8(text);
+            ASSERT_TRUE(QDir().mkpath(recordings + "/" + m.folderName));
+            ASSERT_TRUE(QFile::copy(jfk, recordings + "/" + m.folderName + "/output.wav"));
+            repository.storeTake(m);
+            made << m;
+        }
+    }
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(databasePath + QString::fromUtf8(suffix));
+    QFile damaged(databasePath);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(8192, 'x'));
+    damaged.close();
+
+    startPrimary();
+    const auto movedAside = [&] {
+        return QDir(dataRoot() + "/support/database").entryList({"sonavra.sqlite.damaged-*"});
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !movedAside().isEmpty(); }, 20000));
+    DatabaseManager database(databasePath);
+    RecordingRepository repository(database, recordings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == 3; }, 20000));
+    for (const RecordingMetadata &m : made) {
+        const QList<RecordingMetadata> found = repository.search(m.result.split(' ').last(), 10, 0);
+        ASSERT_EQ(found.size(), 1) << m.result.toStdString();
+        EXPECT_EQ(found.first().id, m.id);
+        EXPECT_EQ(found.first().duration, 11000);
+    }
+    EXPECT_EQ(movedAside().size(), 1);
+}
+
+TEST_F(MainRoad, AShareEndedByACrashIsTranscribedAgainAtTheNextStart)
+{
+    // kill -9 while the shared file is processed: the next start says nothing is under way
+    // any more, drops the half-made take and transcribes the kept copy once.
+    startPrimary();
+    const QString copy = sharedCopyName("crash.wav");
+    ASSERT_EQ(QProcess::execute("sox", {jfk, copy, "repeat", "3"}), 0);
+    QProcess share;
+    share.setProcessEnvironment(environment());
+    share.start(SONAVRA_APP, {"--transcribe-file", copy});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::processing; }, 30000));
+    primary.kill();
+    ASSERT_TRUE(primary.waitForFinished(5000));
+    share.waitForFinished(10000);
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(shared().recordingState, RecordingState::processing); // what the crash left behind
+    QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+
+    startPrimary();
+    ASSERT_TRUE(awaitComplete());
+    expectStoredRecording();
+    EXPECT_FALSE(QFile::exists(copy));
+    const QString recordings = dataRoot() + "/documents/recordings";
+    const QStringList folders = QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_FALSE(QFile::exists(recordings + "/" + folders.first() + "/.shared_copy"));
+}
+
+TEST_F(MainRoad, TheStateAfterACrashSaysNothingIsUnderWay)
+{
+    // A state file and an activity the last run left mid-take (kill -9 while recording or
+    // processing).
+    ActivityCenter center(dirs.container(), [] {});
+    for (const RecordingState left : {RecordingState::recording, RecordingState::processing}) {
+        {
+            Portal portal(Portal::Source::app, sharedStateFile(), nullptr);
+            portal.update(false, [left](PortalState &s) {
+                s.recordingState = left;
+                s.hasCaptureSession = true;
+            });
+        }
+        center.request(QDateTime::currentDateTimeUtc().addSecs(3600), 1.0);
+        startPrimary();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::ready; }, 20000));
+        EXPECT_FALSE(shared().hasCaptureSession);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QList<LiveActivity> all = center.activities();
+            return std::none_of(all.begin(), all.end(), [](const LiveActivity &a) { return a.isShown(); });
+        }, 20000));
+        primary.kill();
+        ASSERT_TRUE(primary.waitForFinished(5000));
+        QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+    }
 }
 
 class MainRoadMicrophone : public MainRoad
@@ -300,6 +559,21 @@ TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMad
     startPrimary();
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.stream()->volume == (QList<unsigned>{65536, 65536}); }, 20000));
     EXPECT_FALSE(QFile::exists(dirs.container() + "/loweredAudio.json"));
+}
+
+TEST_F(MainRoadMicrophone, TheIntentSaysWhyATakeCannotBeWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a read-only folder";
+    Mount readOnly(dataRoot() + "/documents/recordings", "ro,mode=0700");
+    ASSERT_TRUE(readOnly.ok);
+    startPrimary();
+    const Run intent = run({"--intent", "toggle-recording"});
+    EXPECT_NE(intent.code, 0);
+    EXPECT_TRUE(intent.err.contains("Recording failed")) << intent.err.toStdString();
+    EXPECT_TRUE(intent.err.contains("Read-only file system")) << intent.err.toStdString();
+    primary.terminate();
+    ASSERT_TRUE(primary.waitForFinished(10000));
 }
 
 TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)

@@ -133,14 +133,16 @@ TEST_F(ShareProgram, AMissingFileIsRefusedBeforeTheApp)
     EXPECT_TRUE(shareCopies().isEmpty());
 }
 
-TEST_F(ShareProgram, AppStartRemovesOnlyStaleCopies)
+TEST_F(ShareProgram, AppStartRemovesStaleTemporariesAndTriesKeptCopiesAgain)
 {
+    // A whole copy is tried again at the start (this one holds no audio, so it goes after the
+    // try); a half-written temporary goes once it is stale.
     struct Left { QString name; int hoursOld; bool stays; };
     const QString uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
     const Left files[] = {
         {"shared_audio_" + uuid + "_old.wav", 30, false},
         {".shared_audio_" + uuid + "_old.m4a.partial", 30, false},
-        {"shared_audio_" + QString(uuid).replace('0', '1') + "_fresh.wav", 0, true},
+        {".shared_audio_" + QString(uuid).replace('0', '1') + "_fresh.wav.partial", 0, true},
         {"notes_old.txt", 30, true},
     };
     for (const Left &left : files) {

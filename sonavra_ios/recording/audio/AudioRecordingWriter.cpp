@@ -9,6 +9,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 
 namespace sonavra {
@@ -16,6 +24,12 @@ namespace sonavra {
 namespace {
 
 constexpr int maxFolderAttempts = 1000;
+
+// The system's reason for the call that just failed ("Read-only file system").
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 } // namespace
 
@@ -49,21 +63,26 @@ QString AudioRecordingWriter::prepareTakeFolder()
 {
     discardNow();
     if (!QDir().mkpath(m_recordingsURL))
-        throw AudioFileWriteError(QStringLiteral("Cannot create the recordings folder %1").arg(m_recordingsURL));
+        throw AudioFileWriteError(
+            QStringLiteral("Cannot create the recordings folder %1: %2").arg(m_recordingsURL, systemReason()));
     // Folder names have a resolution of one second. A name that is taken (a saved take of the
     // same second) gets a suffix, so no saved recording is ever overwritten.
     const QString base = QString::number(m_clock->wallTime().toSecsSinceEpoch());
     QDir parent(m_recordingsURL);
+    QString reason;
     for (int attempt = 1; attempt <= maxFolderAttempts; ++attempt) {
         const QString name = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
         if (parent.exists(name))
             continue;
-        if (parent.mkdir(name)) {
+        if (::mkdir(QFile::encodeName(parent.filePath(name)).constData(), 0700) == 0) {
             m_folderURL = parent.filePath(name);
             return *m_folderURL + QLatin1Char('/') + QLatin1String(audioFileName);
         }
+        reason = systemReason();
+        if (errno != EEXIST)
+            break;
     }
-    throw AudioFileWriteError(QStringLiteral("Cannot create a take folder in %1").arg(m_recordingsURL));
+    throw AudioFileWriteError(QStringLiteral("Cannot create a take folder in %1: %2").arg(m_recordingsURL, reason));
 }
 
 QString AudioRecordingWriter::openNow()
@@ -137,6 +156,15 @@ void AudioRecordingWriter::discardNow()
 QString AudioRecordingWriter::importAudioNow(const QString &sourcePath)
 {
     const QString path = prepareTakeFolder();
+    // Names the copy the take is made from, so that a start after a crash can tell a half-made
+    // take from a recording: the copy is still there and is transcribed again.
+    QSaveFile marker(*m_folderURL + QLatin1Char('/') + QLatin1String(sourceMarkerName));
+    if (!marker.open(QIODevice::WriteOnly) || marker.write(QFile::encodeName(QFileInfo(sourcePath).fileName())) < 0
+        || !marker.commit()) {
+        const QString why = marker.errorString();
+        discardNow();
+        throw AudioFileWriteError(QStringLiteral("Cannot write in %1: %2").arg(m_recordingsURL, why));
+    }
     const Samples samples = AudioFileReader::readNow(sourcePath);
     if (samples.empty())
         throw RecordingError(RecordingError::Code::noVoiceDetected);

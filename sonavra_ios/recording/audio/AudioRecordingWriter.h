@@ -79,6 +79,8 @@ public:
     QString importAudioNow(const QString &sourcePath);
 
     static constexpr const char *audioFileName = "output.wav";
+    // In an imported take's folder until the recording is stored: the shared copy's file name.
+    static constexpr const char *sourceMarkerName = ".shared_copy";
 
 private:
     QString prepareTakeFolder();

@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -31,8 +32,11 @@ bool WavFileWriter::open(const QString &path)
     close();
     m_file.setFileName(path);
     m_frames = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    m_failure.clear();
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        noteFailure();
         return false;
+    }
     if (!writeHeader()) {
         m_file.close();
         m_file.remove();
@@ -65,9 +69,23 @@ bool WavFileWriter::writeHeader()
     header.append("data", 4);
     putLe(header, quint32(dataBytes), 4);
     const qint64 end = m_file.pos();
-    if (!m_file.seek(0) || m_file.write(header) != header.size())
+    if (!m_file.seek(0) || m_file.write(header) != header.size()) {
+        noteFailure();
         return false;
-    return m_file.seek(std::max(end, headerBytes)) && m_file.flush();
+    }
+    const bool ok = m_file.seek(std::max(end, headerBytes)) && m_file.flush();
+    if (!ok)
+        noteFailure();
+    return ok;
+}
+
+void WavFileWriter::noteFailure()
+{
+    if (!m_failure.isEmpty())
+        return;
+    // A short write leaves the reason in errno even where the device reports none.
+    m_failure = m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                       : QString::fromLocal8Bit(std::strerror(errno));
 }
 
 qint64 WavFileWriter::append(std::span<const float> interleaved)
@@ -86,6 +104,8 @@ qint64 WavFileWriter::append(std::span<const float> interleaved)
     const qint64 start = headerBytes + m_frames * bytesPerFrame;
     qint64 written = m_file.write(bytes);
     m_file.flush();
+    if (written != bytes.size())
+        noteFailure();
     if (written < 0)
         written = 0;
     const qint64 whole = written / bytesPerFrame;

@@ -27,17 +27,21 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     qint64 frames() const { return m_frames; }
     QString path() const { return m_file.fileName(); }
-    QString errorString() const { return m_file.errorString(); }
+    // The system's reason for the first failure ("No space left on device"), kept across the
+    // seeks that follow it, which would otherwise clear it.
+    QString errorString() const { return m_failure.isEmpty() ? m_file.errorString() : m_failure; }
 
     static constexpr qint64 headerBytes = 58;
 
 private:
     bool writeHeader();
+    void noteFailure();
 
     QFile m_file;
     int m_sampleRate;
     int m_channels;
     qint64 m_frames = 0;
+    QString m_failure;
 };
 
 } // namespace sonavra

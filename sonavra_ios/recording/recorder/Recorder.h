@@ -148,7 +148,9 @@ public:
 
     // Run at start-up before the first take: finishes saves a crash interrupted, stores a take
     // folder whose save never began but whose audio is on disk as a recording not yet
-    // transcribed, and removes take folders without audio. Returns how many were removed.
+    // transcribed, and removes take folders without audio and half-made takes of a shared copy
+    // that is still there (it is transcribed again). The shared state no longer claims a take
+    // the last run left behind. Returns how many folders were removed.
     int recoverInterruptedTakes();
 
     static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);
@@ -216,7 +218,15 @@ private:
     void storeTakeKeepingAudio(RecordingMetadata &metadata);
     void showLanguageModelText(const QString &text);
     void deliver(const TranscriptionResult &result);
-    QCoro::Task<void> failDelivery(std::exception_ptr error);
+    // Reports the failure with its cause. The take's folder is removed, or kept for the next
+    // start's recovery when `keepAudio` (the audio is whole but the recording could not be stored).
+    QCoro::Task<void> failDelivery(std::exception_ptr error, bool keepAudio = false);
+    // The failure as the user is told it: a RecordingError as it is, anything else as
+    // "Recording failed" with its own message as the cause.
+    static RecordingError asRecordingError(const std::exception &error);
+    // The shared copy an imported take's folder was made from, if its marker names one.
+    std::optional<QString> sharedCopyOf(const QString &takeFolder) const;
+    void resetStateLeftByLastRun();
     void endProcessing();
 
     // Realtime text and mode changes.
@@ -256,6 +266,11 @@ private:
     quint64 m_backgroundTask = 0; // 0: none
     bool m_lowPowerMode = false;
     bool m_endingProcessing = false;
+    // The last take's recording reached the store (its folder), so its shared copy may go.
+    std::optional<QString> m_storedFolder;
+    // The last shared copy may go without a recording: the user cancelled it, or it holds no
+    // audio that can be read.
+    bool m_sharedFileDropped = false;
     // Replaced takes whose update loop has not yet seen its cancellation.
     std::vector<std::unique_ptr<ActiveTake>> m_retiredTakes;
 };

@@ -77,14 +77,17 @@ QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
     Attempted<std::optional<AudioRecordingWriter::FinishedTake>> closing =
         co_await attemptValue(m_c.audioWriter->finish());
     const bool failed = bool(closing.failure);
+    std::optional<RecordingError> failure;
     if (failed)
-        rethrowInto(closing.failure,
-                    [](const std::exception &e) { Log::write(QStringLiteral("Failed to finish recording audio file"), e); });
+        rethrowInto(closing.failure, [&failure](const std::exception &e) {
+            Log::write(QStringLiteral("Failed to finish recording audio file"), e);
+            failure = asRecordingError(e);
+        });
     const std::optional<AudioRecordingWriter::FinishedTake> finished = failed ? std::nullopt : *closing.value;
     if (!self)
         co_return false;
     if (failed) {
-        setError(RecordingError::recordingFailed);
+        setError(*failure);
         post(DarwinNotification::recordingFailed);
         setRecordingState(RecordingState::ready, true);
         co_return false;
@@ -130,13 +133,16 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
     std::optional<TranscriptionResult> result = std::move(run.value);
     if (!failure && cancel.isCancelled())
         failure = std::make_exception_ptr(CancelledError());
+    bool storeFailed = false;
     if (!failure) {
         try {
             // meta.json first (atomically, behind a marker), then the row: a crash in between
             // leaves a take that recovery completes, never a row without its folder.
             storeTakeKeepingAudio(result->recording.metadata);
+            m_storedFolder = m_c.recordingRepository->folderPath(result->recording.metadata);
         } catch (...) {
             failure = std::current_exception();
+            storeFailed = true;
         }
     }
     if (!self)
@@ -146,7 +152,8 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
             co_await m_c.audioWriter->discard();
             co_return;
         }
-        QCoro::Task<void> failing = failDelivery(failure);
+        // A take that could not be stored keeps its audio: the next start makes it a recording.
+        QCoro::Task<void> failing = failDelivery(failure, storeFailed);
         co_await failing;
         co_return;
     }
@@ -191,9 +198,11 @@ void Recorder::deliver(const TranscriptionResult &result)
     }
     setDisplayText(text);
     setCompletedRecording(result.recording);
-    updatePortal(true, [text](PortalState &s) {
-        s.recordingState = RecordingState::complete;
-        if (s.source.kind() == InvocationSource::Kind::app)
+    // A failure with no text hands the keyboard nothing to insert: no empty success.
+    const bool failedEmpty = result.error && text.isEmpty();
+    updatePortal(true, [text, failedEmpty](PortalState &s) {
+        s.recordingState = failedEmpty ? RecordingState::ready : RecordingState::complete;
+        if (s.source.kind() == InvocationSource::Kind::app || failedEmpty)
             s.pendingResult.reset();
         else
             s.pendingResult = PendingResult{QUuid::createUuid(), text};
@@ -201,21 +210,33 @@ void Recorder::deliver(const TranscriptionResult &result)
     setRecordingState(RecordingState::complete, false);
 }
 
-QCoro::Task<void> Recorder::failDelivery(std::exception_ptr error)
+RecordingError Recorder::asRecordingError(const std::exception &error)
+{
+    if (const auto *recording = dynamic_cast<const RecordingError *>(&error))
+        return *recording;
+    const auto *own = dynamic_cast<const Error *>(&error);
+    return RecordingError(RecordingError::recordingFailed,
+                          own ? own->localizedDescription() : QString::fromLocal8Bit(error.what()));
+}
+
+QCoro::Task<void> Recorder::failDelivery(std::exception_ptr error, bool keepAudio)
 {
     QPointer<Recorder> self(this);
     std::optional<RecordingError> recordingError;
     try {
         std::rethrow_exception(error);
-    } catch (const RecordingError &e) {
-        Log::write(QStringLiteral("Recording failed"), e);
-        recordingError = e;
     } catch (const std::exception &e) {
         Log::write(QStringLiteral("Recording failed"), e);
+        recordingError = asRecordingError(e);
     } catch (...) {
         Log::write(QStringLiteral("Recording failed"));
     }
-    co_await m_c.audioWriter->discard();
+    if (keepAudio) {
+        Log::error(QStringLiteral("The take's audio is kept; the next start stores it as a recording"));
+        co_await m_c.audioWriter->releaseFolder();
+    } else {
+        co_await m_c.audioWriter->discard();
+    }
     if (!self)
         co_return;
     reportFailure(recordingError.value_or(RecordingError::recordingFailed));

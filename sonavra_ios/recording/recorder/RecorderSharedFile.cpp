@@ -5,7 +5,9 @@
 
 #include "foundation/Log.h"
 #include "history/RecordingRepository.h"
+#include "recording/audio/AudioFileReader.h"
 #include "recording/audio/AudioRecordingWriter.h"
+#include "shell/bridge/Portal.h"
 #include "shell/bridge/SharedAudioFile.h"
 #include "shell/stores/ModeManager.h"
 #include "transcription/TranscriptionError.h"
@@ -38,6 +40,8 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         co_return;
     }
     updatePortal(false, [](PortalState &s) { s.source = InvocationSource::app(); });
+    m_storedFolder.reset();
+    m_sharedFileDropped = false;
     if (preflightStart()) {
         co_await resetForNewTake();
         if (!self)
@@ -50,7 +54,16 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         if (!self)
             co_return;
     }
-    removeSharedFile(path);
+    // The copy is the user's only audio until its recording is stored; one that holds no
+    // readable audio would only fail again, and a cancelled one is the user's choice.
+    if (m_storedFolder) {
+        removeSharedFile(path);
+        QFile::remove(*m_storedFolder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
+    } else if (m_sharedFileDropped) {
+        removeSharedFile(path);
+    } else {
+        Log::error(QStringLiteral("Shared audio kept: its recording could not be stored; the next start tries again"));
+    }
 }
 
 QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFullCompute, CancelToken cancel)
@@ -63,6 +76,14 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
     if (!self)
         co_return;
     if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AudioFileException &e) {
+            m_sharedFileDropped = e.error() != AudioFileError::notFound && e.error() != AudioFileError::timedOut;
+        } catch (const RecordingError &e) {
+            m_sharedFileDropped = e.kind() == RecordingError::noVoiceDetected;
+        } catch (...) {
+        }
         if (!isCancellation(failure)) {
             QCoro::Task<void> failing = failDelivery(failure);
             co_await failing;
@@ -73,6 +94,8 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
     }
     if (!self)
         co_return;
+    if (cancel.isCancelled() || (failure && isCancellation(failure)))
+        m_sharedFileDropped = true;
     m_endingProcessing = true;
     activeModeDidChange(std::nullopt);
     m_endingProcessing = false;
@@ -174,11 +197,41 @@ int Recorder::recoverInterruptedTakes()
     for (const RecordingMetadata &m : m_c.recordingRepository->fetchRecent(std::numeric_limits<int>::max()))
         stored.insert(m.folderName);
     int removed = 0;
+    int restored = 0;
     for (const QFileInfo &entry : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (entry.fileName().startsWith(QLatin1Char('.')) || stored.contains(entry.fileName()))
+        if (entry.fileName().startsWith(QLatin1Char('.')))
             continue;
-        if (QFileInfo::exists(entry.filePath() + QStringLiteral("/meta.json")))
+        const std::optional<QString> copy = sharedCopyOf(entry.filePath());
+        const QString metaPath = entry.filePath() + QLatin1Char('/') + QLatin1String(metaJsonFileName);
+        if (!stored.contains(entry.fileName()) && QFileInfo::exists(metaPath)) {
+            // A recording whose row is gone (a damaged database started afresh): its meta.json
+            // holds everything the row did.
+            try {
+                const RecordingMetadata metadata = RecordingMetadata::readMetaJson(metaPath);
+                if (metadata.folderName == entry.fileName()) {
+                    m_c.recordingRepository->save(metadata);
+                    stored.insert(entry.fileName());
+                    ++restored;
+                }
+            } catch (const std::exception &error) {
+                Log::write(QStringLiteral("Recorder: cannot bring back the recording ") + entry.fileName(), error);
+            }
+        }
+        if (stored.contains(entry.fileName()) || QFileInfo::exists(metaPath)) {
+            // Stored from a shared copy that the crash left behind: the copy has done its work.
+            if (copy) {
+                if (QFileInfo::exists(*copy))
+                    removeSharedFile(*copy);
+                QFile::remove(entry.filePath() + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
+            }
             continue;
+        }
+        if (copy && QFileInfo::exists(*copy)) {
+            // Half made from a shared copy that is still there: the copy is transcribed again.
+            if (QDir(entry.filePath()).removeRecursively())
+                ++removed;
+            continue;
+        }
         // A take ended by a signal, a crash or a power cut: its audio is complete on disk (the
         // writer keeps the header current), so it is kept as a recording not yet transcribed.
         const QString audio = entry.filePath() + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::audioFileName);
@@ -193,6 +246,9 @@ int Recorder::recoverInterruptedTakes()
             metadata.duration = *duration;
             try {
                 m_c.recordingRepository->storeTake(metadata);
+                if (copy)
+                    QFile::remove(entry.filePath() + QLatin1Char('/')
+                                  + QLatin1String(AudioRecordingWriter::sourceMarkerName));
                 Log::info(QStringLiteral("Recorder: kept an interrupted take of %1 ms as %2")
                               .arg(*duration)
                               .arg(entry.fileName()));
@@ -207,7 +263,37 @@ int Recorder::recoverInterruptedTakes()
         if (QDir(entry.filePath()).removeRecursively())
             ++removed;
     }
+    if (restored > 0)
+        Log::info(QStringLiteral("Recorder: brought back %1 recordings from their meta.json").arg(restored));
+    resetStateLeftByLastRun();
     return removed;
+}
+
+std::optional<QString> Recorder::sharedCopyOf(const QString &takeFolder) const
+{
+    QFile marker(takeFolder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
+    if (m_env.containerPath.isEmpty() || !marker.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString name = QFile::decodeName(marker.read(4096)).trimmed();
+    // Only a copy's own name, never a path that leads out of the container.
+    if (!SharedAudioFile::isCopyName(name))
+        return std::nullopt;
+    return m_env.containerPath + QLatin1Char('/') + name;
+}
+
+void Recorder::resetStateLeftByLastRun()
+{
+    if (!m_c.portal)
+        return;
+    const PortalState state = m_c.portal->read();
+    if (isIdle(state.recordingState) && !state.hasCaptureSession)
+        return;
+    // Nothing records or processes before this start's first take.
+    Log::info(QStringLiteral("Recorder: the last run ended during a take; the shared state is reset"));
+    updatePortal(true, [](PortalState &s) {
+        s.recordingState = RecordingState::ready;
+        s.hasCaptureSession = false;
+    });
 }
 
 } // namespace sonavra

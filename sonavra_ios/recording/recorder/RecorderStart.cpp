@@ -43,21 +43,29 @@ bool Recorder::requestMicrophoneAccess(const InvocationSource &)
 
 bool Recorder::preflightStart()
 {
-    const Mode mode = m_c.modeManager->activeMode();
     std::optional<RecordingError> refusal;
+    if (const std::optional<QString> unreadable = m_c.modeManager->unreadableActiveModeFile())
+        refusal = RecordingError(RecordingError::recordingFailed,
+                                 QStringLiteral("the active mode's file cannot be read (%1); mend or remove it")
+                                     .arg(*unreadable));
+    const Mode mode = m_c.modeManager->activeMode();
     const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
-    if (!voice)
+    if (refusal) {
+        // Refused already: the stand-in mode's engine is not the user's choice.
+    } else if (!voice) {
         refusal = RecordingError(RecordingError::modelNotFound,
                                  QStringLiteral("the mode \"%1\" names the voice model \"%2\", which the catalogue lacks")
                                      .arg(mode.name, mode.voiceModelID));
-    else if (m_c.models->modeUsesCloudModels(mode, m_env.cloudModelsEnabled()))
+    } else if (m_c.models->modeUsesCloudModels(mode, m_env.cloudModelsEnabled())) {
         refusal = RecordingError::cloudModelsDisabled;
-    else if (voice->engine != EngineType::cloud && !m_c.models->isVoiceModelInstalled(voice->id))
+    } else if (voice->engine != EngineType::cloud && !m_c.models->isVoiceModelInstalled(voice->id)) {
         refusal = RecordingError(RecordingError::modelNotFound,
                                  QStringLiteral("the voice model \"%1\" is not installed (%2)")
                                      .arg(voice->id, voice->localURL().value_or(QStringLiteral("no local file"))));
+    }
     if (!refusal)
         return true;
+    Log::error(QStringLiteral("Take refused: ") + refusal->localizedDescription());
     setError(*refusal);
     post(DarwinNotification::recordingRejected);
     setRecordingState(RecordingState::ready, true);
@@ -131,11 +139,14 @@ QCoro::Task<std::optional<QString>> Recorder::openRecordingSession(const Invocat
     Attempted<QString> opened = co_await attemptValue(m_c.audioWriter->open());
     if (opened.value)
         co_return *opened.value;
-    rethrowInto(opened.failure,
-                [](const std::exception &e) { Log::write(QStringLiteral("Failed to open recording audio file"), e); });
+    std::optional<RecordingError> failure;
+    rethrowInto(opened.failure, [&failure](const std::exception &e) {
+        Log::write(QStringLiteral("Failed to open recording audio file"), e);
+        failure = asRecordingError(e);
+    });
     if (!self)
         co_return std::nullopt;
-    setError(RecordingError::recordingFailed);
+    setError(*failure);
     post(DarwinNotification::recordingFailed);
     co_await stopAudioCapture();
     if (!self)

@@ -316,6 +316,23 @@ void AppController::deferShare(const QString &path)
     m_deferredShares.append(path);
 }
 
+QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
+{
+    QPointer<AppController> self(this);
+    if (paths.isEmpty() || !m_deps.recorder)
+        co_return;
+    co_await initialize();
+    if (!self)
+        co_return;
+    Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(paths.size()));
+    for (const QString &path : paths) {
+        if (!m_deferredShares.contains(path))
+            m_deferredShares.append(path);
+    }
+    if (!m_transcribingDeferredShares && isIdle(m_deps.recorder->recordingState()))
+        co_await transcribeDeferredShares();
+}
+
 QCoro::Task<void> AppController::transcribeDeferredShares()
 {
     QPointer<AppController> self(this);

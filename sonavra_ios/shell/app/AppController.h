@@ -109,6 +109,9 @@ public:
     // in arrival order.
     void deferShare(const QString &path);
     QStringList deferredShares() const { return m_deferredShares; }
+    // Shared copies an earlier run kept because their recording was never stored (a full
+    // disk, a missing model, a crash): transcribed one after another once the app is ready.
+    QCoro::Task<void> retryKeptShares(QStringList paths);
 
 signals:
     void returnStateChanged();

@@ -43,13 +43,11 @@ int removeStaleCopies(const QString &containerRoot, std::chrono::seconds maxAge,
         QDir(containerRoot).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        const bool copy = isCopyName(name);
-        const bool temporary = !copy && isTemporaryName(name);
-        if ((!copy && !temporary) || entry.isSymLink() || !entry.isFile())
+        if (!isTemporaryName(name) || entry.isSymLink() || !entry.isFile())
             continue;
         if (entry.lastModified().toUTC() >= cutoff)
             continue;
-        if (temporary && isBeingWritten(entry.absoluteFilePath()))
+        if (isBeingWritten(entry.absoluteFilePath()))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;
@@ -57,6 +55,17 @@ int removeStaleCopies(const QString &containerRoot, std::chrono::seconds maxAge,
             Log::write(QStringLiteral("Could not remove the stale shared copy %1").arg(name));
     }
     return removed;
+}
+
+QStringList keptCopies(const QString &containerRoot)
+{
+    QStringList copies;
+    const QFileInfoList entries = QDir(containerRoot).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &entry : entries) {
+        if (isCopyName(entry.fileName()) && !entry.isSymLink() && entry.isFile())
+            copies << entry.absoluteFilePath();
+    }
+    return copies;
 }
 
 } // namespace sonavra::SharedAudioFile

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -11,11 +12,16 @@ namespace sonavra::SharedAudioFile {
 // seconds, or the share program failed and nobody will take the copy.
 inline constexpr std::chrono::seconds kStaleCopyAge = std::chrono::hours(1);
 
-// Removes from the container's root the share copies (and the share program's unfinished
-// temporaries) last written before now - maxAge. Links and other files are left alone, and so
-// is a temporary that a share program still holds locked while writing it. Returns how many
-// files went.
+// Removes from the container's root the share program's unfinished temporaries last written
+// before now - maxAge, unless a share program still holds one locked while writing it. Whole
+// copies stay, whatever their age: each is the user's audio until its recording is stored, and
+// keptCopies() hands them to the next start. Links and other files are left alone. Returns how
+// many files went.
 int removeStaleCopies(const QString &containerRoot, std::chrono::seconds maxAge = kStaleCopyAge,
                       const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+// The whole share copies in the container's root (no links), oldest first: shares whose
+// recording was never stored.
+QStringList keptCopies(const QString &containerRoot);
 
 } // namespace sonavra::SharedAudioFile

@@ -5,6 +5,7 @@
 #include "shell/stores/VaultModeSecrets.h"
 
 #include "foundation/Disk.h"
+#include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/records/JsonFile.h"
 #include "foundation/records/PathComponent.h"
@@ -37,7 +38,17 @@ QByteArray encodeModeFile(const Mode &mode)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QList<Mode> readModes(const QString &folder, ModeSecrets *secrets)
+Mode readModeFile(const QString &path, ModeSecrets *secrets)
+{
+    Mode mode = json::decodeFile<Mode>(path, &Mode::fromJson);
+    requireSafePathComponent(mode.key, modeKeyWhat);
+    if (mode.languageModelAPIKey.isEmpty() && secrets)
+        mode.languageModelAPIKey = secrets->read(mode.key).value_or(QString());
+    return mode;
+}
+
+// `unreadable` gets the key (the file's name) and path of every mode file that cannot be read.
+QList<Mode> readModes(const QString &folder, ModeSecrets *secrets, QMap<QString, QString> *unreadable = nullptr)
 {
     QList<Mode> modes;
     const QDir dir(folder);
@@ -52,13 +63,11 @@ QList<Mode> readModes(const QString &folder, ModeSecrets *secrets)
         if (!entry.endsWith(QLatin1String(".json")) || entry == QLatin1String(".json"))
             continue;
         try {
-            Mode mode = json::decodeFile<Mode>(dir.filePath(entry), &Mode::fromJson);
-            requireSafePathComponent(mode.key, modeKeyWhat);
-            if (mode.languageModelAPIKey.isEmpty() && secrets)
-                mode.languageModelAPIKey = secrets->read(mode.key).value_or(QString());
-            modes.append(mode);
+            modes.append(readModeFile(dir.filePath(entry), secrets));
         } catch (const std::exception &error) {
             Log::write(QStringLiteral("Failed to decode mode at ") + entry, error);
+            if (unreadable)
+                unreadable->insert(entry.chopped(int(qstrlen(".json"))), dir.filePath(entry));
         }
     }
     return modes;
@@ -88,6 +97,9 @@ ModeManager::~ModeManager()
 
 void ModeManager::setActiveMode(const Mode &mode)
 {
+    // Another mode chosen: the unreadable one is no longer the mode in use.
+    if (mode.key != m_activeMode.key && mode.key != m_unreadableActiveKey)
+        m_unreadableActiveKey.clear();
     if (mode == m_activeMode)
         return;
     m_activeMode = mode;
@@ -120,11 +132,50 @@ QCoro::Task<QList<Mode>> ModeManager::loadModesFromDisk()
     auto promise = std::make_shared<QPromise<QList<Mode>>>();
     QFuture<QList<Mode>> future = promise->future();
     promise->start();
-    m_writer.start([promise, folder = m_folder, secrets = m_secrets] {
-        promise->addResult(readModes(folder, secrets.get()));
+    auto unreadable = std::make_shared<QMap<QString, QString>>();
+    m_writer.start([promise, folder = m_folder, secrets = m_secrets, unreadable] {
+        promise->addResult(readModes(folder, secrets.get(), unreadable.get()));
         promise->finish();
     });
-    co_return co_await future;
+    QPointer<ModeManager> self(this);
+    QList<Mode> modes = co_await future;
+    if (self)
+        m_unreadableFiles = *unreadable;
+    co_return modes;
+}
+
+std::optional<QString> ModeManager::unreadableActiveModeFile()
+{
+    const QString key = m_unreadableActiveKey;
+    const auto it = m_unreadableFiles.find(key);
+    if (key.isEmpty() || it == m_unreadableFiles.end())
+        return std::nullopt;
+    const QString path = *it;
+    if (!QFile::exists(path)) {
+        // Removed by the user: the mode that stands in for it is what they now have.
+        m_unreadableFiles.erase(it);
+        m_unreadableActiveKey.clear();
+        return std::nullopt;
+    }
+    try {
+        const Mode mode = readModeFile(path, m_secrets.get());
+        // Mended by the user: the mode is back, as written.
+        m_unreadableFiles.erase(it);
+        m_unreadableActiveKey.clear();
+        QList<Mode> next = m_modes;
+        const auto same = std::find_if(next.begin(), next.end(), [&](const Mode &m) { return m.key == mode.key; });
+        if (same != next.end())
+            *same = mode;
+        else
+            next.append(mode);
+        setModes(next);
+        setActiveMode(mode);
+        publishModesToPortal();
+        return std::nullopt;
+    } catch (const std::exception &error) {
+        const auto *own = dynamic_cast<const Error *>(&error);
+        return own ? own->localizedDescription() : QString::fromLocal8Bit(error.what());
+    }
 }
 
 QCoro::Task<void> ModeManager::loadModes(QStringList order)
@@ -137,13 +188,17 @@ QCoro::Task<void> ModeManager::loadModes(QStringList order)
     const QList<Mode> ordered = orderedModes(loaded, order);
     if (ordered.isEmpty()) {
         setModes({Mode::defaultVoiceMode()});
-        updateMode(Mode::defaultVoiceMode(), m_saveDelay);
+        // Never written over a file of the same name that could not be read: it is the user's.
+        if (!m_unreadableFiles.contains(Mode::defaultVoiceMode().key))
+            updateMode(Mode::defaultVoiceMode(), m_saveDelay);
     } else {
         setModes(ordered);
     }
     const QString activeKey = m_portal ? m_portal->read().activeModeKey : PortalState().activeModeKey;
     const auto match = std::find_if(m_modes.begin(), m_modes.end(), [&](const Mode &m) { return m.key == activeKey; });
     setActiveMode(match != m_modes.end() ? *match : m_modes.isEmpty() ? Mode::defaultVoiceMode() : m_modes.first());
+    // The mode in use has no readable file: what stands in for it must not hear a take.
+    m_unreadableActiveKey = m_unreadableFiles.contains(activeKey) ? activeKey : QString();
     publishModesToPortal();
 }
 

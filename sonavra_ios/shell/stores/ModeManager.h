@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
@@ -58,6 +59,11 @@ public:
 
     QCoro::Task<void> loadModes(QStringList order);
     QCoro::Task<QList<Mode>> loadModesFromDisk();
+    // When the active mode's file could not be read at load and still cannot: the reason,
+    // naming the file. No take may then run with a stand-in mode, whose engine may differ (a
+    // cloud service instead of the user's local model). A file mended or removed since is
+    // taken as it is now.
+    std::optional<QString> unreadableActiveModeFile();
     static QList<Mode> orderedModes(const QList<Mode> &modes, const QStringList &keys);
     std::optional<Mode> mode(const QString &named) const;
     void syncActiveModeFromPortal();
@@ -107,6 +113,8 @@ private:
 
     Mode m_activeMode;
     QList<Mode> m_modes;
+    QMap<QString, QString> m_unreadableFiles; // mode key → its file, unreadable at the last load
+    QString m_unreadableActiveKey;            // the mode in use, when its file is one of them
     Portal *m_portal;
     QString m_folder;
     std::shared_ptr<ModeSecrets> m_secrets;

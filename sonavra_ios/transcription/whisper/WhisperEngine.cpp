@@ -139,7 +139,7 @@ whisper_context *WhisperEngine::initialize(const QString &path, bool useGPU, std
     whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(path).constData(), params);
     if (!context) {
         Log::write(QStringLiteral("GGML context initialization failed for path: ") + path);
-        throw TranscriptionError(TranscriptionError::modelUnavailable);
+        throw TranscriptionError::damagedModel(QStringLiteral("the voice model file %1 cannot be loaded").arg(path));
     }
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     const QString formatted = QString::asprintf("%.2f", elapsed) + QStringLiteral("s");
@@ -166,9 +166,10 @@ whisper_context *WhisperEngine::loadContext(const Model &model, bool useGPU, boo
     const std::string problem =
         speechsdk::ggmlStructureProblem(QFile::encodeName(*path).toStdString(), speechsdk::GgmlFamily::whisper);
     if (!problem.empty()) {
-        Log::error(QStringLiteral("GGML model file is damaged (") + QString::fromStdString(problem)
-                   + QStringLiteral("): ") + *path);
-        throw TranscriptionError(TranscriptionError::modelUnavailable);
+        const QString detail = QStringLiteral("the voice model file %1 is damaged (%2)")
+                                   .arg(*path, QString::fromStdString(problem));
+        Log::error(detail);
+        throw TranscriptionError::damagedModel(detail);
     }
 
     freeContext();

@@ -53,11 +53,6 @@ Item {
         if (isSaving)
             return
         isSaving = true
-        if (!selected[0]) {
-            const voiceKey = firstKeyOfType(ModeType.Voice)
-            if (voiceKey.length > 0)
-                ModeManager.deleteMode(voiceKey)
-        }
         for (let i = 1; i < kinds.length; ++i) {
             if (!selected[i])
                 continue
@@ -68,6 +63,12 @@ Item {
                 key = mode.key
             }
             ModeManager.selectMode(key)
+        }
+        // Only after the new modes are in: removing the last mode would bring a voice mode back.
+        if (!selected[0]) {
+            const voiceKey = firstKeyOfType(ModeType.Voice)
+            if (voiceKey.length > 0)
+                ModeManager.deleteMode(voiceKey)
         }
         ModeManager.publishModesToPortal()
         OnboardingManager.advancePage()

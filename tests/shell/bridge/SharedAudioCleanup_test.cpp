@@ -40,11 +40,12 @@ protected:
     test::IsolatedDirs dirs;
 };
 
-TEST_F(SharedAudioCleanup, RemovesOnlyShareCopiesOlderThanTheAge)
+TEST_F(SharedAudioCleanup, RemovesOnlyShareTemporariesOlderThanTheAge)
 {
     struct Case { QString name; std::chrono::seconds age; bool stays; };
     const Case cases[] = {
-        {"shared_audio_" + uuid + "_old.wav", 2h, false},
+        // A whole copy is the user's audio until its recording is stored.
+        {"shared_audio_" + uuid + "_old.wav", 2h, true},
         {".shared_audio_" + uuid + "_old.flac.partial", 2h, false},
         {"shared_audio_" + uuid + "_new.wav", 10min, true},
         {".shared_audio_" + uuid + "_new.flac.partial", 10min, true},
@@ -55,9 +56,23 @@ TEST_F(SharedAudioCleanup, RemovesOnlyShareCopiesOlderThanTheAge)
     for (const Case &c : cases)
         write(c.name, c.age);
 
-    EXPECT_EQ(SharedAudioFile::removeStaleCopies(root(), 1h, now), 2);
+    EXPECT_EQ(SharedAudioFile::removeStaleCopies(root(), 1h, now), 1);
     for (const Case &c : cases)
         EXPECT_EQ(QFile::exists(root() + "/" + c.name), c.stays) << c.name.toStdString();
+}
+
+TEST_F(SharedAudioCleanup, KeptCopiesAreTheWholeCopiesOldestFirst)
+{
+    const QString older = write("shared_audio_" + uuid + "_older.wav", 3h);
+    const QString newer = write("shared_audio_" + uuid + "_newer.m4a", 1min);
+    write(".shared_audio_" + uuid + "_half.wav.partial", 2h);
+    write("shared_audio_not-a-uuid_x.wav", 2h);
+    write("appState.json", 5h);
+    const QString outside = dirs.path() + "/elsewhere.wav";
+    QFile(outside).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(outside, root() + "/shared_audio_" + uuid + "_link.wav"));
+    EXPECT_EQ(SharedAudioFile::keptCopies(root()), (QStringList{older, newer}));
+    EXPECT_TRUE(SharedAudioFile::keptCopies(dirs.path() + "/none").isEmpty());
 }
 
 TEST_F(SharedAudioCleanup, KeepsATemporaryAShareStillWrites)

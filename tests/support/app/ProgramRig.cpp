@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <cstdio>
+
 namespace sonavra::test {
 
 void ProgramRig::SetUp()
@@ -18,6 +20,8 @@ void ProgramRig::SetUp()
 
 void ProgramRig::TearDown()
 {
+    if (HasFailure())
+        fprintf(stderr, "--- the program's log ---\n%s\n", qPrintable(primaryLog()));
     if (primary.state() != QProcess::NotRunning) {
         primary.terminate();
         if (!primary.waitForFinished(5000))
@@ -46,7 +50,9 @@ QProcessEnvironment ProgramRig::environment() const
 void ProgramRig::startPrimary()
 {
     primary.setProcessEnvironment(environment());
-    primary.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    primary.setProcessChannelMode(QProcess::SeparateChannels);
+    primary.setStandardOutputFile(QProcess::nullDevice());
+    primary.setStandardErrorFile(dirs.path() + "/primary.log", QIODevice::Append);
     primary.start(SONAVRA_APP, {});
     ASSERT_TRUE(primary.waitForStarted(5000));
     const QString socket = SingleInstance::socketPathFor(dirs.container(), runtime());
@@ -55,6 +61,12 @@ void ProgramRig::startPrimary()
     while (!QFile::exists(socket) && clock.elapsed() < 20000)
         QThread::msleep(20);
     ASSERT_TRUE(QFile::exists(socket));
+}
+
+QString ProgramRig::primaryLog() const
+{
+    QFile log(dirs.path() + "/primary.log");
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 ProgramRig::Run ProgramRig::run(const QStringList &arguments, int timeoutMs)

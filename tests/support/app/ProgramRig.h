@@ -29,6 +29,9 @@ protected:
     struct Run { int code; QString out; QString err; };
     Run run(const QStringList &arguments, int timeoutMs = 30000);
 
+    // What the running instance has logged so far (its stderr, also kept in a file).
+    QString primaryLog() const;
+
     IsolatedDirs dirs;
     QProcess primary;
 };

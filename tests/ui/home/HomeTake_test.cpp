@@ -132,10 +132,10 @@ TEST_F(HomeTake, AHeldPressRecordsSpeechAndCopiesTheResult)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tallestBar(rig) > std::max(silent * 4, wave->height() * 0.2); }, 10000))
         << "tallest bar " << tallestBar(rig) << " of " << wave->height();
     EXPECT_FALSE(fixture.recorder().waveformSamples().empty());
-    rig.save("home", "take", "recording");
+    rig.saveBoth("home", "take", "recording");
     releaseAndExpectTheResult(*player);
     EXPECT_EQ(rig.find("transcriptText")->property("text").toString(), fixture.recorder().displayText());
-    rig.save("home", "take", "complete");
+    rig.saveBoth("home", "take", "complete");
 }
 
 TEST_F(HomeTake, ARealtimeModeShowsLiveTextWhileTheSpeechPlays)
@@ -159,10 +159,10 @@ TEST_F(HomeTake, ARealtimeModeShowsLiveTextWhileTheSpeechPlays)
         << "shown \"" << shownLiveText(rig).toStdString() << "\", live \"" << firstWord.toStdString() << "\"";
     EXPECT_EQ(fixture.recorder().recordingState(), RecordingState::recording);
     EXPECT_EQ(player->state(), QProcess::Running);
-    rig.save("home", "take", "live");
+    rig.saveBoth("home", "take", "live");
     releaseAndExpectTheResult(*player);
     // The finished take stays in the live transcript, as its final text.
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(fixture.recorder().displayText().trimmed()); }, 5000))
         << "shown \"" << shownLiveText(rig).toStdString() << "\", result \"" << fixture.recorder().displayText().toStdString() << "\"";
-    rig.save("home", "take", "liveComplete");
+    rig.saveBoth("home", "take", "liveComplete");
 }

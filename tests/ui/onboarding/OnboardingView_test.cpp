@@ -121,7 +121,9 @@ TEST(OnboardingView, TheChosenUseCasesBecomeStarterModesOnceEvenAfterGoingBack)
     };
     for (const Case &c : cases) {
         Screen screen;
+        // The voice mode alone and active, as on a first start.
         screen.fixture.modeManager().updateMode(Mode::defaultVoiceMode(), 0);
+        screen.fixture.modeManager().setActiveMode(Mode::defaultVoiceMode());
         screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::selectUsecase));
         screen.rig.settle();
         EXPECT_FALSE(screen.button()->isEnabled()) << "nothing chosen yet";
