@@ -262,13 +262,59 @@ size_t qHash(const Model &m, size_t seed) noexcept
     return hashOptional(m.sdkRepo, seed);
 }
 
+namespace {
+// SONAVRA_MODEL_DOWNLOAD_HOST: a host ("models.example.org", "mirror:8443", reached over https)
+// or a base URL ("http://127.0.0.1:8080/models").
+QString configuredDownloadBase()
+{
+    const QString configured = qEnvironmentVariable("SONAVRA_MODEL_DOWNLOAD_HOST").trimmed();
+    if (configured.isEmpty())
+        return QStringLiteral("https://models.sonavra.com");
+    QString base = configured.contains(QLatin1String("://")) ? configured : QStringLiteral("https://") + configured;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
+QString &downloadBaseOverride()
+{
+    static QString value;
+    return value;
+}
+} // namespace
+
+QString catalogueDownloadBase()
+{
+    static const QString base = configuredDownloadBase();
+    return base;
+}
+
+QString modelDownloadBase()
+{
+    const QString &override = downloadBaseOverride();
+    return override.isEmpty() ? catalogueDownloadBase() : override;
+}
+
+void setModelDownloadBase(const QString &base)
+{
+    QString value = base.trimmed();
+    while (value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    downloadBaseOverride() = value;
+}
+
+QString rebasedDownloadURL(const QString &url)
+{
+    const QString catalogue = catalogueDownloadBase() + QLatin1Char('/');
+    const QString current = modelDownloadBase();
+    if (current + QLatin1Char('/') == catalogue || !url.startsWith(catalogue))
+        return url;
+    return current + QLatin1Char('/') + url.mid(catalogue.size());
+}
+
 QString modelDownloadHost()
 {
-    static const QString host = [] {
-        const QString configured = qEnvironmentVariable("SONAVRA_MODEL_DOWNLOAD_HOST");
-        return configured.isEmpty() ? QStringLiteral("models.sonavra.com") : configured;
-    }();
-    return host;
+    return QUrl(catalogueDownloadBase()).authority();
 }
 
 } // namespace sonavra

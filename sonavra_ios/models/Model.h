@@ -109,8 +109,15 @@ struct Model
 
 size_t qHash(const Model &model, size_t seed = 0) noexcept;
 
-// The host the on-device models are downloaded from (a setting: SONAVRA_MODEL_DOWNLOAD_HOST).
-QString modelDownloadHost();
+// Where the on-device models are downloaded from: a setting, SONAVRA_MODEL_DOWNLOAD_HOST, that
+// holds a host (reached over https) or a base URL. The catalogue's download URLs are built from
+// it once; a download asks for the current base, which a test may move to a local peer.
+QString modelDownloadHost(); // the host (and port) of the catalogue's base
+QString catalogueDownloadBase();
+QString modelDownloadBase();
+void setModelDownloadBase(const QString &base); // empty: back to the setting
+// A catalogue download URL moved onto the current base; any other URL unchanged.
+QString rebasedDownloadURL(const QString &url);
 
 } // namespace sonavra
 

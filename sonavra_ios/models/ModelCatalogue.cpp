@@ -102,7 +102,7 @@ Model localVoice(const char *id, const char *name, EngineType engine, const char
     m.speed = speed;
     m.accuracy = accuracy;
     m.size = QString::fromUtf8(size);
-    m.hostURL = QStringLiteral("https://") + modelDownloadHost() + QString::fromUtf8(downloadPath);
+    m.hostURL = catalogueDownloadBase() + QString::fromUtf8(downloadPath);
     m.format = builtIn(QString::fromUtf8(format));
     return m;
 }

@@ -168,9 +168,8 @@ bool VoiceModelStorageService::isModelDownloaded(const Model &model)
 
 QUrl VoiceModelStorageService::downloadURL(const Model &model)
 {
-    const QString text = model.hostURL ? *model.hostURL
-                                       : QStringLiteral("https://") + modelDownloadHost() + QLatin1Char('/')
-            + model.fileName();
+    const QString text = model.hostURL ? rebasedDownloadURL(*model.hostURL)
+                                       : modelDownloadBase() + QLatin1Char('/') + model.fileName();
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))

@@ -150,6 +150,26 @@ TEST_F(StorageTest, DroppedConnectionAndWrongContentFail)
     EXPECT_TRUE(leftovers(Disk::supportRoot()).isEmpty());
 }
 
+TEST_F(StorageTest, CatalogueModelsDownloadFromTheCurrentBase)
+{
+    const QString base = peer.url("/mirror").toString();
+    setModelDownloadBase(base + "/");
+    Model custom = Model::whisperTiny();
+    custom.hostURL = QStringLiteral("https://elsewhere.example.org/ggml-tiny.bin");
+    const struct
+    {
+        Model model;
+        QString url;
+    } cases[] = {
+        {Model::whisperTiny(), base + "/ggml-tiny.bin"}, // a catalogue URL moves onto the base
+        {custom, "https://elsewhere.example.org/ggml-tiny.bin"}, // any other stays
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VoiceModelStorageService::downloadURL(c.model).toString(), c.url);
+    setModelDownloadBase({});
+    EXPECT_EQ(VoiceModelStorageService::downloadURL(Model::whisperTiny()).toString(), *Model::whisperTiny().hostURL);
+}
+
 TEST_F(StorageTest, AddressesThatAreRefused)
 {
     Model plain = Model::whisperTiny();

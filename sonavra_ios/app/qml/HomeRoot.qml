@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Sonavra.Components
 import Sonavra.History
 import Sonavra.Home
 import Sonavra.ModelsModes
@@ -54,6 +55,9 @@ StackView {
         case RouteKind.Recording: return recordingScreen
         case RouteKind.Modes: return modeListScreen
         case RouteKind.Mode: return modeScreen
+        case RouteKind.ModePrompt: return modePromptScreen
+        case RouteKind.ModeLanguage: return modeLanguageScreen
+        case RouteKind.ModelLibrary: return modelLibraryScreen
         default: return null
         }
     }
@@ -61,6 +65,11 @@ StackView {
     function propertiesFor(route) {
         if (route.kind === RouteKind.Recording)
             return { recording: route.recording, overlayManager: home.overlayManager }
+        if (route.kind === RouteKind.ModelLibrary)
+            return { hasModelType: route.hasModelType, modelType: route.modelType,
+                     hasSelectionMode: route.hasMode, selectionMode: route.mode }
+        if (route.kind === RouteKind.ModeLanguage)
+            return { modeKey: route.mode.key }
         if (route.hasMode)
             return { mode: route.mode }
         return {}
@@ -95,4 +104,7 @@ StackView {
     Component { id: recordingScreen; RecordingView {} }
     Component { id: modeListScreen; ModeListView {} }
     Component { id: modeScreen; ModeView {} }
+    Component { id: modePromptScreen; ModePromptView {} }
+    Component { id: modeLanguageScreen; ModeLanguageView {} }
+    Component { id: modelLibraryScreen; ModelLibraryView {} }
 }

@@ -117,6 +117,20 @@ std::unique_ptr<AudioFile> AudioFileReader::openFile(const QString &path, const 
 
 Samples AudioFileReader::readNow(const QString &path, const AudioFileLimits &limits)
 {
+    Samples samples;
+    // A header may claim far more than the file holds: beyond ten minutes the array grows as
+    // samples really arrive.
+    const auto reserve = [&samples](qint64 expected) {
+        samples.reserve(std::size_t(std::min<qint64>(expected, AudioProcessor::maxReservedSamples)) + 1);
+    };
+    readBlocksNow(path, [&samples](std::span<const float> block) { samples.insert(samples.end(), block.begin(), block.end()); },
+                  limits, reserve);
+    return samples;
+}
+
+void AudioFileReader::readBlocksNow(const QString &path, const std::function<void(std::span<const float>)> &sink,
+                                    const AudioFileLimits &limits, const std::function<void(qint64)> &opened)
+{
     const DecodeDeadline deadline(limits);
     auto file = openFile(path, limits, deadline);
     const qint64 maxFrames = qint64(limits.maxDuration.count()) * file->sampleRate();
@@ -125,8 +139,10 @@ Samples AudioFileReader::readNow(const QString &path, const AudioFileLimits &lim
                                  QStringLiteral("Audio file %1 declares %2 of audio, more than the %3 this reader takes")
                                      .arg(path, minutesAndSeconds(file->frames(), file->sampleRate()),
                                           minutesAndSeconds(maxFrames, file->sampleRate())));
+    if (opened && file->frames() > 0)
+        opened(qint64(double(AudioProcessor::targetSampleRate) / double(file->sampleRate()) * double(file->frames())));
     LimitedAudioFile limited(*file, path, maxFrames, deadline);
-    Samples samples = AudioProcessor::readSamples(limited);
+    AudioProcessor::convertSamples(limited, sink);
     if (file->strictLength() && file->frames() > 0) {
         // Encoders pad and trim a little; a second or a twentieth short is still whole.
         const qint64 slack = std::max<qint64>(file->sampleRate(), file->frames() / 20);
@@ -136,7 +152,6 @@ Samples AudioFileReader::readNow(const QString &path, const AudioFileLimits &lim
                                          .arg(path, minutesAndSeconds(limited.framesRead(), file->sampleRate()),
                                               minutesAndSeconds(file->frames(), file->sampleRate())));
     }
-    return samples;
 }
 
 QCoro::Task<Samples> AudioFileReader::read(const QString &path) const

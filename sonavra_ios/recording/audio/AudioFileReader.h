@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <span>
 #include <memory>
 #include <stdexcept>
 
@@ -97,6 +98,12 @@ public:
 
     // Blocking form of read(): open, then convert the whole file.
     static Samples readNow(const QString &path, const AudioFileLimits &limits = {});
+    // The same checks, with each block of working-format samples handed to `sink` as it is
+    // decoded, so that nothing holds the whole file. `opened` learns, before the first block,
+    // how many working-format samples the file's header promises (0 when it cannot tell).
+    static void readBlocksNow(const QString &path, const std::function<void(std::span<const float>)> &sink,
+                              const AudioFileLimits &limits = {},
+                              const std::function<void(qint64)> &opened = {});
 
     QCoro::Task<Samples> read(const QString &path) const override;
 

@@ -130,7 +130,6 @@ Samples peakEnvelope(std::span<const float> samples, int count)
 
 Samples readSamples(AudioFile &file)
 {
-    SampleRateConverter converter(file.sampleRate(), file.channels());
     Samples result;
     if (file.frames() > 0) {
         // A header may claim far more than the file holds: beyond ten minutes the array grows
@@ -139,6 +138,13 @@ Samples readSamples(AudioFile &file)
         const double expected = std::min(ratio * double(file.frames()), double(maxReservedSamples));
         result.reserve(std::size_t(expected) + 1);
     }
+    convertSamples(file, [&result](std::span<const float> block) { result.insert(result.end(), block.begin(), block.end()); });
+    return result;
+}
+
+void convertSamples(AudioFile &file, const std::function<void(std::span<const float>)> &sink)
+{
+    SampleRateConverter converter(file.sampleRate(), file.channels());
     std::vector<float> block;
     try {
         block.resize(std::size_t(readBlockFrames) * std::size_t(file.channels()));
@@ -146,7 +152,7 @@ Samples readSamples(AudioFile &file)
         throw AudioProcessorException(AudioProcessorError::bufferAllocationFailed);
     }
     if (!file.rewind())
-        return result;
+        return;
     for (;;) {
         const qint64 got = file.read(block.data(), readBlockFrames);
         if (got <= 0)
@@ -155,13 +161,14 @@ Samples readSamples(AudioFile &file)
         if (!converted)
             throw AudioProcessorException(AudioProcessorError::converterCreationFailed,
                                           QStringLiteral("resampling failed"));
-        result.insert(result.end(), converted->begin(), converted->end());
+        if (!converted->empty())
+            sink(*converted);
     }
     auto tail = converter.flush();
     if (!tail)
         throw AudioProcessorException(AudioProcessorError::converterCreationFailed, QStringLiteral("resampling failed"));
-    result.insert(result.end(), tail->begin(), tail->end());
-    return result;
+    if (!tail->empty())
+        sink(*tail);
 }
 
 void writeSamples(std::span<const float> samples, const QString &path)

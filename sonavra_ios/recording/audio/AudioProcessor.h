@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <span>
 #include <stdexcept>
 
@@ -63,6 +64,9 @@ Samples peakEnvelope(std::span<const float> samples, int count);
 // Reads the whole file from its first frame and converts it to the working format. A read
 // error ends the conversion quietly with the samples so far; resampler failures throw.
 Samples readSamples(AudioFile &file);
+// The same, handing each converted block to `sink` as it is made instead of keeping them: the
+// memory it needs does not grow with the file.
+void convertSamples(AudioFile &file, const std::function<void(std::span<const float>)> &sink);
 
 // Writes the samples as a 32-bit float WAV file in the working format, in chunks of at most
 // 10 s. An empty array writes nothing and creates no file. Throws AudioFileWriteError when

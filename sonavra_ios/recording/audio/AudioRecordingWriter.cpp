@@ -165,10 +165,19 @@ QString AudioRecordingWriter::importAudioNow(const QString &sourcePath)
         discardNow();
         throw AudioFileWriteError(QStringLiteral("Cannot write in %1: %2").arg(m_recordingsURL, why));
     }
-    const Samples samples = AudioFileReader::readNow(sourcePath);
-    if (samples.empty())
+    // Block by block from the decoder into the take's file: a long file never sits in memory.
+    WavFileWriter wav(AudioProcessor::targetSampleRate, AudioProcessor::targetChannels);
+    if (!wav.open(path))
+        throw AudioFileWriteError(QStringLiteral("Cannot open %1 for writing: %2").arg(path, wav.errorString()));
+    AudioFileReader::readBlocksNow(sourcePath, [&wav, &path](std::span<const float> block) {
+        if (wav.append(block) != qint64(block.size()))
+            throw AudioFileWriteError(QStringLiteral("Cannot write %1: %2").arg(path, wav.errorString()));
+    });
+    const qint64 frames = wav.frames();
+    if (!wav.close())
+        throw AudioFileWriteError(QStringLiteral("Cannot close %1: %2").arg(path, wav.errorString()));
+    if (frames < 1)
         throw RecordingError(RecordingError::Code::noVoiceDetected);
-    AudioProcessor::writeSamples(samples, path);
     return path;
 }
 

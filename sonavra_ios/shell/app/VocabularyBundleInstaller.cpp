@@ -51,7 +51,7 @@ VocabularyBundleInstaller::Options VocabularyBundleInstaller::fromSettings(const
     Options options;
     const QString configured = qEnvironmentVariable("SONAVRA_VOCABULARY_BUNDLE_URL");
     options.archiveURL = QUrl(configured.isEmpty()
-                                  ? QStringLiteral("https://") + modelDownloadHost() + QStringLiteral("/sonavocab/")
+                                  ? catalogueDownloadBase() + QStringLiteral("/sonavocab/")
                                         + bundleName + QStringLiteral(".zip")
                                   : configured);
     options.commonWordsBase = options.archiveURL.resolved(QUrl(QStringLiteral("common-words/")));

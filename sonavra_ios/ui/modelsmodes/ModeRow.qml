@@ -16,9 +16,9 @@ Rectangle {
     property real cornerRadius: 26
 
     readonly property int revision: ModelFacts.revision
-    readonly property bool offersUpdate: (revision, ModelFacts.isVantorLegacyOffer(mode))
-    readonly property bool voiceFound: (revision, ModelManager.hasModel(mode.voiceModelID)) && ModelManager.model(mode.voiceModelID).type === ModelType.Voice
-    readonly property var languageModel: (revision, ModelManager.languageModelFor(mode))
+    readonly property bool offersUpdate: ModelFacts.after(revision, ModelFacts.isVantorLegacyOffer(mode))
+    readonly property bool voiceFound: ModelFacts.after(revision, ModelManager.hasModel(mode.voiceModelID)) && ModelManager.model(mode.voiceModelID).type === ModelType.Voice
+    readonly property var languageModel: ModelFacts.after(revision, ModelManager.languageModelFor(mode))
     readonly property bool languageFound: languageModel.id !== ""
     readonly property bool showsLanguageLogo: mode.languageModelEnabled
         && (languageFound || ModelFacts.hasProvider(mode.languageModelProviderID))
@@ -87,11 +87,11 @@ Rectangle {
                 spacing: 5
                 IntelligenceLogo {
                     objectName: "voiceLogo"
-                    readonly property var provider: (root.revision, ModelFacts.displayProvider(root.mode.voiceModelID))
+                    readonly property var provider: ModelFacts.after(root.revision, ModelFacts.displayProvider(root.mode.voiceModelID))
                     width: 28; height: 28
                     cornerRadius: 7.5
                     providerId: provider.id || "sonavra"
-                    isWhisperModel: (root.revision, ModelFacts.isWhisperModel(root.mode.voiceModelID))
+                    isWhisperModel: ModelFacts.after(root.revision, ModelFacts.isWhisperModel(root.mode.voiceModelID))
                     status: root.blocked(root.mode.voiceModelID) ? IntelligenceLogo.Locked : IntelligenceLogo.None
                 }
                 IntelligenceLogo {

@@ -32,11 +32,11 @@ DropdownRoot {
 
     readonly property bool isSheet: presentationContext === ModePresentationContext.Sheet
     readonly property int revision: ModelFacts.revision
-    readonly property var voiceModel: (revision, ModelManager.model(mode.voiceModelID))
+    readonly property var voiceModel: ModelFacts.after(revision, ModelManager.model(mode.voiceModelID))
     readonly property bool voiceFound: voiceModel.id !== "" && voiceModel.type === ModelType.Voice
-    readonly property var languages: (revision, ModelFacts.voiceLanguages(mode.voiceModelID))
+    readonly property var languages: ModelFacts.after(revision, ModelFacts.voiceLanguages(mode.voiceModelID))
     readonly property bool instructionsAreValid: mode.type !== ModeType.Custom || mode.prompt !== ""
-    readonly property int modeCount: (revision, modesSource.rowCount())
+    readonly property int modeCount: ModelFacts.after(revision, modesSource.rowCount())
 
     signal dismissed()
 
@@ -352,7 +352,7 @@ DropdownRoot {
                         PickerMenu {
                             id: voiceMenu
                             objectName: "voiceModelRow"
-                            readonly property var menu: (root.revision, ModelFacts.modelMenu(root.mode, true))
+                            readonly property var menu: ModelFacts.after(root.revision, ModelFacts.modelMenu(root.mode, true))
                             title: qsTr("Voice model")
                             sections: menu.sections
                             pinned: menu.pinned || null
@@ -371,7 +371,7 @@ DropdownRoot {
                         }
                         Item {
                             objectName: "n3OfferRow"
-                            visible: (root.revision, ModelFacts.isVantorLegacyOffer(root.mode))
+                            visible: ModelFacts.after(root.revision, ModelFacts.isVantorLegacyOffer(root.mode))
                             implicitHeight: Math.max(offerText.implicitHeight, updateNow.implicitHeight)
                             Text {
                                 id: offerText
@@ -408,7 +408,7 @@ DropdownRoot {
                             id: llmMenu
                             objectName: "languageModelRow"
                             visible: root.mode.type !== ModeType.Voice && root.mode.languageModelEnabled
-                            readonly property var menu: (root.revision, ModelFacts.modelMenu(root.mode, false))
+                            readonly property var menu: ModelFacts.after(root.revision, ModelFacts.modelMenu(root.mode, false))
                             title: qsTr("LLM")
                             sections: menu.sections
                             pinned: menu.pinned || null

@@ -4,6 +4,7 @@
 #include "platform/crash/CrashReporter.h"
 #include "models/ModelManager.h"
 #include "shell/stores/ModeManager.h"
+#include "ui/modelsmodes/ModelLibraryModel.h"
 #include "shell/stores/SettingsManager.h"
 #include "ui/state/StateRegistry.h"
 
@@ -102,18 +103,18 @@ bool ModelFacts::isSupportedOnDevice(const Model &model)
 ModelFacts::Availability ModelFacts::availabilityOf(const Model &model)
 {
     if (!isSupportedOnDevice(model))
-        return Unsupported;
+        return ModelAvailabilityEnum::Unsupported;
     if (model.deprecated)
-        return Deprecated;
+        return ModelAvailabilityEnum::Deprecated;
     if (model.legacy)
-        return Legacy;
+        return ModelAvailabilityEnum::Legacy;
     if (model.experimental)
-        return Experimental;
+        return ModelAvailabilityEnum::Experimental;
     if (model.type != ModelType::voice)
-        return Normal;
+        return ModelAvailabilityEnum::Normal;
     if (model.engine == EngineType::ggml || model.engine == EngineType::cohere)
-        return SlowInKeyboard;
-    return Normal;
+        return ModelAvailabilityEnum::SlowInKeyboard;
+    return ModelAvailabilityEnum::Normal;
 }
 
 QString ModelFacts::tagsTextOf(const Model &model)
@@ -206,7 +207,7 @@ bool ModelFacts::isCustomLanguageModel(const QString &id) const
         && !model->belongsToOrganization;
 }
 
-QString ModelFacts::providerText(const QString &id) const
+QString ModelFacts::providerText(const QString &id, int) const
 {
     const Model model = find(id).value_or(Model{});
     if (isOrganizationModel(model)) {
@@ -220,19 +221,19 @@ QString ModelFacts::providerText(const QString &id) const
     return shown == providers::n3Display() ? QStringLiteral("Sonavra") : shown.name;
 }
 
-bool ModelFacts::isBlockedByOrganization(const QString &id) const
+bool ModelFacts::isBlockedByOrganization(const QString &id, int) const
 {
     const std::optional<Model> model = find(id);
     return model && blockedByOrganization(*model);
 }
 
-bool ModelFacts::isUnavailable(const QString &id) const
+bool ModelFacts::isUnavailable(const QString &id, int) const
 {
     const Model model = find(id).value_or(Model{});
     return !isSupportedOnDevice(model) || blockedByOrganization(model);
 }
 
-bool ModelFacts::isUsable(const QString &id) const
+bool ModelFacts::isUsable(const QString &id, int) const
 {
     const std::optional<Model> model = find(id);
     if (!model || isUnavailable(id) || !m_models)
@@ -241,7 +242,7 @@ bool ModelFacts::isUsable(const QString &id) const
     return kind == VoiceModelStatus::Kind::ready || kind == VoiceModelStatus::Kind::downloaded;
 }
 
-bool ModelFacts::isDimmed(const QString &id) const
+bool ModelFacts::isDimmed(const QString &id, int) const
 {
     const std::optional<Model> model = find(id);
     if (!model)
@@ -250,28 +251,28 @@ bool ModelFacts::isDimmed(const QString &id) const
         || (m_models && m_models->voiceModelStatus(*model).kind == VoiceModelStatus::Kind::notDownloaded);
 }
 
-int ModelFacts::controlState(const QString &id) const
+int ModelFacts::controlState(const QString &id, int) const
 {
     const Model model = find(id).value_or(Model{});
     const bool favorite = m_settings && m_settings->favoriteModelIDs().contains(id);
     if (model.deprecated)
-        return favorite ? FavoriteControl : DeprecatedWarningControl;
+        return favorite ? ModelControlStateEnum::Favorite : ModelControlStateEnum::DeprecatedWarning;
     if (!isSupportedOnDevice(model))
-        return UnsupportedControl;
+        return ModelControlStateEnum::Unsupported;
     switch (m_models ? m_models->voiceModelStatus(model).kind : VoiceModelStatus::Kind::ready) {
-    case VoiceModelStatus::Kind::downloading: return ProgressControl;
-    case VoiceModelStatus::Kind::notDownloaded: return DownloadControl;
-    default: return FavoriteControl;
+    case VoiceModelStatus::Kind::downloading: return ModelControlStateEnum::Progress;
+    case VoiceModelStatus::Kind::notDownloaded: return ModelControlStateEnum::Download;
+    default: return ModelControlStateEnum::Favorite;
     }
 }
 
-bool ModelFacts::showsUseInAllModes(const QString &id) const
+bool ModelFacts::showsUseInAllModes(const QString &id, int) const
 {
     const std::optional<Model> model = find(id);
     if (!model || !m_modes || m_modes->modes().size() <= 1)
         return false;
     const Availability shown = availabilityOf(*model);
-    if (shown == Unsupported || shown == Deprecated || blockedByOrganization(*model))
+    if (shown == ModelAvailabilityEnum::Unsupported || shown == ModelAvailabilityEnum::Deprecated || blockedByOrganization(*model))
         return false;
     return model->type != ModelType::voice || model->engine == EngineType::cloud
         || (m_models && m_models->installedVoiceModelIDs().contains(model->id));
@@ -391,6 +392,13 @@ QVariantMap ModelFacts::modelMenu(const ModeValue &modeValue, bool voice) const
     menu.insert("isWhisperModel", current && current->engine == EngineType::ggml
                                       && current->displayProvider() == providers::builtIn(QStringLiteral("openai")));
     return menu;
+}
+
+QVariantList ModelFacts::visibleFilters(int selectionFilter, bool policyInForce, bool cloudModelsEnabled,
+                                        bool namesOrganization)
+{
+    return ModelLibraryModel::visibleFilters(ModelLibraryFilterEnum::Value(selectionFilter), policyInForce,
+                                             cloudModelsEnabled, namesOrganization);
 }
 
 void ModelFacts::countUsage(const QString &metric)

@@ -16,6 +16,22 @@ class QQmlEngine;
 
 namespace sonavra {
 
+// How a model's sheet treats it, the first that applies.
+namespace ModelAvailabilityEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModelAvailability)
+    enum Value { Normal, SlowInKeyboard, Experimental, Legacy, Deprecated, Unsupported };
+    Q_ENUM_NS(Value)
+} // namespace ModelAvailabilityEnum
+
+// What a library row shows in front of the model.
+namespace ModelControlStateEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModelControlState)
+    enum Value { Favorite, Download, Progress, DeprecatedWarning, Unsupported };
+    Q_ENUM_NS(Value)
+} // namespace ModelControlStateEnum
+
 class ModeManager;
 class ModelManager;
 class SettingsManager;
@@ -32,11 +48,10 @@ class ModelFacts : public QObject
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
 public:
-    enum Availability { Normal, SlowInKeyboard, Experimental, Legacy, Deprecated, Unsupported };
-    Q_ENUM(Availability)
-    enum ControlState { FavoriteControl, DownloadControl, ProgressControl, DeprecatedWarningControl, UnsupportedControl };
-    Q_ENUM(ControlState)
+    using Availability = ModelAvailabilityEnum::Value;
 
+    // Bindings pass `revision` (and what else they watch) as `stamp`, so the engine sees them
+    // read it; the value itself is ignored.
     ModelFacts(ModelManager *models, SettingsManager *settings, ModeManager *modes, QObject *parent = nullptr);
     static ModelFacts *create(QQmlEngine *qmlEngine, QJSEngine *engine);
 
@@ -56,16 +71,16 @@ public:
     Q_INVOKABLE QString editionName(const QString &id) const { return editionNameOf(id); }
     Q_INVOKABLE QString tagsText(const QString &id) const;
     Q_INVOKABLE QString typeText(const QString &id) const;
-    Q_INVOKABLE QString providerText(const QString &id) const;
+    Q_INVOKABLE QString providerText(const QString &id, int stamp = 0) const;
     Q_INVOKABLE int filledSegments(int rating) const { return filledSegmentsOf(rating); }
     // A language model of the user's own account (not the maker's, not the organization's).
     Q_INVOKABLE bool isCustomLanguageModel(const QString &id) const;
-    Q_INVOKABLE bool isBlockedByOrganization(const QString &id) const;
-    Q_INVOKABLE bool isUnavailable(const QString &id) const;
-    Q_INVOKABLE bool isUsable(const QString &id) const;
-    Q_INVOKABLE bool isDimmed(const QString &id) const;
-    Q_INVOKABLE int controlState(const QString &id) const;
-    Q_INVOKABLE bool showsUseInAllModes(const QString &id) const;
+    Q_INVOKABLE bool isBlockedByOrganization(const QString &id, int stamp = 0) const;
+    Q_INVOKABLE bool isUnavailable(const QString &id, int stamp = 0) const;
+    Q_INVOKABLE bool isUsable(const QString &id, int stamp = 0) const;
+    Q_INVOKABLE bool isDimmed(const QString &id, int stamp = 0) const;
+    Q_INVOKABLE int controlState(const QString &id, int stamp = 0) const;
+    Q_INVOKABLE bool showsUseInAllModes(const QString &id, int stamp = 0) const;
     Q_INVOKABLE bool isWhisperModel(const QString &id) const;
     // The provider a logo draws: {id, name, host, plainScheme}.
     Q_INVOKABLE QVariantMap displayProvider(const QString &id) const;
@@ -83,6 +98,12 @@ public:
     Q_INVOKABLE QVariantMap modelMenu(const sonavra::ModeValue &mode, bool voice) const;
     Q_INVOKABLE bool isVantorLegacyOffer(const sonavra::ModeValue &mode) const;
     Q_INVOKABLE QString n3VoiceID() const { return Model::n3Voice().id; }
+    // The library's chips for a picker restriction and the organization policy, in order.
+    Q_INVOKABLE static QVariantList visibleFilters(int selectionFilter, bool policyInForce, bool cloudModelsEnabled,
+                                                   bool namesOrganization);
+    // `value`, read after `stamp`: bindings write ModelFacts.after(revision, lookup) so that a
+    // change of revision re-evaluates the lookup.
+    Q_INVOKABLE static QVariant after(const QVariant &stamp, const QVariant &value) { Q_UNUSED(stamp); return value; }
     Q_INVOKABLE static bool sameMode(const sonavra::ModeValue &a, const sonavra::ModeValue &b) { return a.value == b.value; }
     // Adds one to a named usage counter of the crash and performance reporter.
     Q_INVOKABLE static void countUsage(const QString &metric);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Sonavra.Components
+import Sonavra.Onboarding
 import Sonavra.State
 import Sonavra.Tutorials
 
@@ -15,6 +16,10 @@ Item {
     property bool gatedByCard: false
     property bool finishes: false
     property bool keyboardStartsOnHardware: false
+    // The page sends the user to the desktop's keyboard settings first, where the shortcut is
+    // bound; "Next" once they were asked to open.
+    property bool opensShortcutSettings: false
+    property bool hasOpenedSettings: false
     // One played pass of the learn card, in ms (0 for cards that are not learn cards).
     property int cardDuration: 0
 
@@ -61,11 +66,19 @@ Item {
         Unibutton {
             objectName: "pageButton"
             Layout.fillWidth: true
-            label: root.label
-            kind: Unibutton.Secondary
+            readonly property bool opensSettings: root.opensShortcutSettings && !root.hasOpenedSettings
+            label: opensSettings ? qsTr("Open Settings") : root.label
+            kind: opensSettings ? Unibutton.Primary : Unibutton.Secondary
             gate: root.gatedByCard && root.cardDuration > 0 ? root.cardDuration : -1
-            hasAction: root.finishes
-            onTriggered: OnboardingManager.completeOnboarding()
+            hasAction: root.finishes || opensSettings
+            onTriggered: {
+                if (opensSettings) {
+                    DesktopSettings.open(DesktopSettings.Keyboard)
+                    root.hasOpenedSettings = true
+                } else {
+                    OnboardingManager.completeOnboarding()
+                }
+            }
         }
     }
 

@@ -128,12 +128,12 @@ Rectangle {
     Component { id: welcome; WelcomePage { } }
     Component { id: usecase; SelectUsecasePage { } }
     Component { id: microphone; EnableMicrophonePage { } }
-    Component { id: abIntro; IntroPage { title: qsTr("Dictate with the Action Button") } }
-    Component { id: ccIntro; IntroPage { title: qsTr("Dictate with Control Center") } }
+    Component { id: abIntro; IntroPage { actionButton: true } }
+    Component { id: ccIntro; IntroPage { } }
     Component { id: shortcutAdd; ShortcutInstallPage { } }
     Component { id: abSystemSettings; CardPage { card: "ActionButtonSystemSettings"; title: qsTr("Open your desktop's keyboard shortcut settings") } }
     Component { id: abSwipeList; CardPage { card: "ActionButtonSwipeList" } }
-    Component { id: selectToggle; CardPage { card: "ShortcutSelectToggle"; title: qsTr("Select \"Toggle Sonavra\"") } }
+    Component { id: selectToggle; CardPage { card: "ShortcutSelectToggle"; title: qsTr("Select \"Toggle Sonavra\""); opensShortcutSettings: true } }
     Component { id: ccEdit; CardPage { card: "ControlCenterEdit" } }
     Component { id: ccAddControl; CardPage { card: "ControlCenterAddControl" } }
     Component { id: ccPickShortcut; CardPage { card: "ControlCenterPickShortcut" } }

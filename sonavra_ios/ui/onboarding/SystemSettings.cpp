@@ -59,3 +59,12 @@ void setOpener(std::function<bool(Page)> replacement)
 }
 
 } // namespace sonavra::SystemSettings
+
+namespace sonavra {
+
+bool DesktopSettings::open(Page page)
+{
+    return SystemSettings::open(page == Sound ? SystemSettings::Page::sound : SystemSettings::Page::keyboard);
+}
+
+} // namespace sonavra

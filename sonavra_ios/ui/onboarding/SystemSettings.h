@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
 #include <functional>
 
 namespace sonavra::SystemSettings {
@@ -18,3 +21,21 @@ bool open(Page page);
 void setOpener(std::function<bool(Page)> opener);
 
 } // namespace sonavra::SystemSettings
+
+namespace sonavra {
+
+// The same for screens: `DesktopSettings.open(DesktopSettings.Keyboard)`.
+class DesktopSettings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    enum Page { Sound, Keyboard };
+    Q_ENUM(Page)
+
+    using QObject::QObject;
+    Q_INVOKABLE bool open(Page page);
+};
+
+} // namespace sonavra

@@ -1,6 +1,7 @@
 #include "OnboardingScreen.h"
 
 #include "shell/stores/ModeManager.h"
+#include "ui/onboarding/SystemSettings.h"
 #include "shell/stores/OnboardingManager.h"
 #include "ui/tutorials/StepPlayer.h"
 
@@ -43,6 +44,10 @@ TEST(OnboardingView, TheWelcomePageShowsWithoutHeaderAndStartMovesOn)
     ASSERT_TRUE(screen.root);
     EXPECT_EQ(screen.rig.find("welcomeTitle")->property("text"), "Let's set up Sonavra");
     EXPECT_FALSE(ScreenRig::isShown(screen.rig.find("onboardingHeader")));
+    for (bool dark : {true, false}) {
+        screen.rig.setDark(dark);
+        EXPECT_EQ(ScreenRig::isShown(screen.rig.find("welcomeLogo")), dark) << "the logo shows in dark appearance only";
+    }
     screen.rig.saveBoth("onboarding", "welcome", "start");
     EXPECT_EQ(screen.buttonText(), "Start");
     screen.next();
@@ -176,6 +181,22 @@ TEST(OnboardingView, AGatedButtonUnlocksOnlyAfterItsFullWait)
     EXPECT_EQ(screen.page(), int(ControlCenterPage::shortcutAdd));
 }
 
+TEST(OnboardingView, SelectingTheShortcutOpensTheDesktopsKeyboardSettingsThenMovesOn)
+{
+    QList<SystemSettings::Page> opened;
+    SystemSettings::setOpener([&](SystemSettings::Page page) { opened << page; return false; });
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::shortcutSelectToggle));
+    screen.rig.settle();
+    EXPECT_EQ(screen.buttonText(), "Open Settings");
+    screen.next();
+    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+    EXPECT_EQ(screen.buttonText(), "Next") << "also when no settings program could be started";
+    screen.next();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::introKeyboard));
+    SystemSettings::setOpener({});
+}
+
 TEST(OnboardingView, TheShortcutPageShowsTheExactIntentCommand)
 {
     Screen screen;
@@ -226,4 +247,36 @@ TEST(OnboardingView, TheKeyboardIntroductionPlaysItsCycleAndSetupUnlocksAfterOne
     }
     screen.next();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::enableKeyboard));
+}
+
+TEST(OnboardingView, TheIntroPagesPressTheShortcutAndShowTheRecordingInTheIsland)
+{
+    struct Case { FlowKind kind; int page; const char *name; const char *title; };
+    const Case cases[] = {
+        {FlowKind::actionButton, int(ActionButtonPage::intro), "actionButton", "Dictate with the Action Button"},
+        {FlowKind::controlCenter, int(ControlCenterPage::intro), "controlCenter", "Dictate with the Shortcut"},
+    };
+    for (const Case &c : cases) {
+        Screen screen(c.kind);
+        screen.fixture.onboardingManager().setFlow({c.kind, c.page});
+        screen.rig.settle();
+        EXPECT_EQ(screen.rig.find("introTitle")->property("text"), c.title);
+        QQuickItem *island = screen.rig.find("introIsland");
+        QQuickItem *arrow = screen.rig.find("introArrow");
+        const bool actionButton = c.kind == FlowKind::actionButton;
+        // (ms from the page's appearance, arrow shown, island recording)
+        struct Moment { int at; bool arrow; bool recording; };
+        int now = 0;
+        for (const Moment &m : {Moment{0, false, false}, Moment{1000, actionButton, false},
+                                Moment{1600, actionButton, false}, Moment{2400, false, true},
+                                Moment{3800, false, false}}) {
+            for (; now < m.at; now += 200)
+                screen.advance(200);
+            EXPECT_EQ(ScreenRig::isShown(arrow), m.arrow) << c.name << " at " << m.at;
+            EXPECT_EQ(island->property("recordingDot").toBool(), m.recording) << c.name << " at " << m.at;
+            if (m.at == 2400)
+                screen.rig.saveBoth("onboarding", "intro", c.name);
+        }
+        EXPECT_TRUE(screen.rig.find("setupButton")->property("unlocked").toBool()) << "one 3.75 s cycle";
+    }
 }
