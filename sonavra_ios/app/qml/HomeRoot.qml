@@ -58,6 +58,7 @@ StackView {
         case RouteKind.ModePrompt: return modePromptScreen
         case RouteKind.ModeLanguage: return modeLanguageScreen
         case RouteKind.ModelLibrary: return modelLibraryScreen
+        case RouteKind.ModeLanguageModelCustom: return customModelScreen
         default: return null
         }
     }
@@ -68,6 +69,8 @@ StackView {
         if (route.kind === RouteKind.ModelLibrary)
             return { hasModelType: route.hasModelType, modelType: route.modelType,
                      hasSelectionMode: route.hasMode, selectionMode: route.mode }
+        if (route.kind === RouteKind.ModeLanguageModelCustom)
+            return { mode: route.mode, modelId: route.hasModel ? route.model.id : "" }
         if (route.kind === RouteKind.ModeLanguage)
             return { modeKey: route.mode.key }
         if (route.hasMode)
@@ -107,4 +110,5 @@ StackView {
     Component { id: modePromptScreen; ModePromptView {} }
     Component { id: modeLanguageScreen; ModeLanguageView {} }
     Component { id: modelLibraryScreen; ModelLibraryView {} }
+    Component { id: customModelScreen; ModelCustomConfigurationView {} }
 }

@@ -16,6 +16,8 @@ FocusScope {
     property bool reservesSpace: false
     property bool isDisabled: false
     property int inputMethodHints: Qt.ImhNone
+    // The single-line field only: TextInput.Password masks a secret.
+    property int echoMode: TextInput.Normal
     property color placeholderColor: Theme.labelSecondary
     property color backgroundColor: Theme.fillTertiary
     property color textColor: Theme.labelPrimary
@@ -61,6 +63,7 @@ FocusScope {
         height: root.height - 32
         padding: 0
         verticalAlignment: TextInput.AlignVCenter
+        echoMode: root.echoMode
         text: root.text
         color: root.textColor
         selectionColor: Theme.accentBlue

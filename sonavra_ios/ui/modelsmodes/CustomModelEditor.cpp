@@ -1,0 +1,337 @@
+#include "ui/modelsmodes/CustomModelEditor.h"
+
+#include "foundation/Error.h"
+#include "foundation/Net.h"
+#include "models/Model.h"
+#include "models/ModelManager.h"
+#include "shell/stores/ModeManager.h"
+#include "shell/stores/SettingsManager.h"
+#include "ui/state/StateRegistry.h"
+
+#include <QCoreApplication>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <qcoro/qcorotimer.h>
+
+namespace sonavra {
+
+namespace {
+
+BYOKService::Options &serviceOptions()
+{
+    static BYOKService::Options options;
+    return options;
+}
+
+QString newID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+CustomModelEditor::CustomModelEditor(QObject *parent) : QObject(parent)
+{
+    m_debounce.setSingleShot(true);
+    connect(&m_debounce, &QTimer::timeout, this, [this] { fetch(m_fetchGeneration); });
+}
+
+CustomModelEditor::~CustomModelEditor() = default;
+
+void CustomModelEditor::setServiceOptions(const BYOKService::Options &options)
+{
+    serviceOptions() = options;
+}
+
+void CustomModelEditor::load(const QString &modelId)
+{
+    ModelManager *models = StateRegistry::objects().modelManager;
+    if (!models)
+        return;
+    for (const Model &model : models->customModels()) {
+        if (model.id != modelId)
+            continue;
+        m_existingID = model.id;
+        m_name = model.name;
+        m_providerId = model.provider.id;
+        m_providerName = model.description.value_or(QString());
+        m_modelID = model.modelID.value_or(QString());
+        m_apiKey = model.APIKey.value_or(QString());
+        try {
+            m_apiURL = model.provider.id == QLatin1String("custom") ? model.completionURL().toString() : QString();
+        } catch (const Error &) {
+            m_apiURL.clear();
+        }
+        emit changed();
+        return;
+    }
+}
+
+void CustomModelEditor::clearError()
+{
+    if (!m_errorText.isEmpty()) {
+        m_errorText.clear();
+        emit changed();
+    }
+}
+
+void CustomModelEditor::setProviderId(const QString &id)
+{
+    if (id == m_providerId)
+        return;
+    m_providerId = id;
+    m_errorText.clear();
+    m_apiKey.clear();
+    m_modelID.clear();
+    m_fetched.reset();
+    m_debounce.stop();
+    ++m_fetchGeneration;
+    if (isCustomProvider()) {
+        m_providerName.clear();
+        m_apiURL.clear();
+    }
+    emit changed();
+}
+
+void CustomModelEditor::setName(const QString &value)
+{
+    if (value != m_name) {
+        m_name = value;
+        emit changed();
+    }
+}
+
+void CustomModelEditor::setProviderName(const QString &value)
+{
+    if (value != m_providerName) {
+        m_providerName = value;
+        emit changed();
+    }
+}
+
+void CustomModelEditor::fillNameFromModelID()
+{
+    if (m_modelID.isEmpty())
+        return;
+    m_name = m_modelID;
+    if (m_fetched) {
+        for (const ModelID &entry : *m_fetched) {
+            if (entry.id == m_modelID) {
+                m_name = entry.name;
+                break;
+            }
+        }
+    }
+}
+
+void CustomModelEditor::setModelID(const QString &value)
+{
+    if (value == m_modelID)
+        return;
+    m_modelID = value;
+    m_errorText.clear();
+    fillNameFromModelID();
+    emit changed();
+}
+
+void CustomModelEditor::setApiKey(const QString &value)
+{
+    if (value == m_apiKey)
+        return;
+    m_apiKey = value;
+    m_errorText.clear();
+    emit changed();
+    refreshModelIDs();
+}
+
+void CustomModelEditor::setApiURL(const QString &value)
+{
+    if (value != m_apiURL) {
+        m_apiURL = value;
+        m_errorText.clear();
+        emit changed();
+    }
+}
+
+QVariantList CustomModelEditor::modelOptions() const
+{
+    QVariantList out;
+    if (!m_fetched) {
+        out << QVariantMap{{"value", QString()}, {"label", QCoreApplication::translate("ModelCustomConfigurationView", "Enter API Key")}};
+        return out;
+    }
+    for (const ModelID &entry : *m_fetched)
+        out << QVariantMap{{"value", entry.id}, {"label", entry.name}};
+    return out;
+}
+
+bool CustomModelEditor::saveIsDisabled() const
+{
+    if (m_testing || m_apiKey.isEmpty())
+        return true;
+    if (!isCustomProvider())
+        return false;
+    return m_modelID.isEmpty() || m_apiURL.isEmpty() || m_providerName.isEmpty();
+}
+
+void CustomModelEditor::refreshModelIDs()
+{
+    const bool had = m_fetched.has_value();
+    m_fetched.reset();
+    m_debounce.stop();
+    ++m_fetchGeneration;
+    if (had)
+        emit changed();
+    if (m_apiKey.isEmpty() || isCustomProvider())
+        return;
+    m_debounce.start(m_debounceMs);
+}
+
+QCoro::Task<void> CustomModelEditor::fetch(quint64 generation)
+{
+    QPointer<CustomModelEditor> self(this);
+    const QString key = m_apiKey;
+    const QString provider = m_providerId;
+    const BYOKService service(serviceOptions());
+    std::optional<QList<ModelID>> list;
+    if (provider == QLatin1String("openai"))
+        list = co_await service.fetchOpenAIModelIDs(key);
+    else if (provider == QLatin1String("anthropic"))
+        list = co_await service.fetchAnthropicModelIDs(key);
+    else
+        co_return;
+    // An answer for an older key or provider, or for an editor that went away, is dropped.
+    if (!self || generation != self->m_fetchGeneration || !list)
+        co_return;
+    self->m_fetched = list;
+    const bool listed = std::any_of(list->cbegin(), list->cend(), [&](const ModelID &m) { return m.id == self->m_modelID; });
+    if (!listed && !list->isEmpty()) {
+        self->m_modelID = list->first().id;
+        self->fillNameFromModelID();
+    }
+    emit self->changed();
+}
+
+QString CustomModelEditor::displayName() const
+{
+    if (!m_name.isEmpty())
+        return m_name;
+    const std::optional<IntelligenceProvider> provider = IntelligenceProvider::lookup(m_providerId);
+    return provider ? provider->name : m_providerId;
+}
+
+ModelConfiguration CustomModelEditor::makeConfiguration(const QString &id, const QString &name) const
+{
+    ModelConfiguration c;
+    c.id = id;
+    c.name = name;
+    c.providerID = m_providerId;
+    c.modelID = m_modelID;
+    c.APIKey = m_apiKey;
+    c.type = ModelType::language;
+    if (!isCustomProvider())
+        return c;
+    c.providerName = m_providerName;
+    try {
+        const QUrl url = Model::normalizedHostURL(m_apiURL);
+        c.hostScheme = url.scheme();
+        c.hostURL = url.host();
+        if (url.port() > 0)
+            c.hostPort = url.port();
+        c.completionPath = url.path();
+        QMap<QString, QString> params;
+        for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+            if (!value.isEmpty())
+                params.insert(key, value);
+        }
+        if (!params.isEmpty())
+            c.queryParams = params;
+    } catch (const Error &) {
+        // No endpoint: the key test decides.
+    }
+    return c;
+}
+
+void CustomModelEditor::save(const ModeValue &mode)
+{
+    m_errorText.clear();
+    if (isCustomProvider()) {
+        const ModelConfiguration c = makeConfiguration(QString(), QString());
+        if (c.hostScheme == QLatin1String("http") && c.hostURL && !Net::allowsPlainHttp(*c.hostURL)) {
+            m_errorText = QCoreApplication::translate("ModelCustomConfigurationView",
+                                                      "Plain http is only allowed for this computer and the local network; use https.");
+            emit changed();
+            return;
+        }
+    }
+    m_testing = true;
+    emit changed();
+    runSave(mode, ++m_saveGeneration);
+}
+
+QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 generation)
+{
+    QPointer<CustomModelEditor> self(this);
+    const QString id = m_existingID.isEmpty() ? newID() : m_existingID;
+    const ModelConfiguration configuration = makeConfiguration(id, displayName());
+    KeyTestResult result = KeyTestResult::accepted;
+    if (!m_fetched) {
+        const std::optional<Model> model = configuration.makeModel(false);
+        if (!model) {
+            result = KeyTestResult::rejected;
+        } else {
+            const BYOKService service(serviceOptions());
+            result = co_await service.checkAPIKey(*model);
+        }
+    }
+    // Dismissed meanwhile: nothing is stored.
+    if (!self || generation != self->m_saveGeneration)
+        co_return;
+    self->m_testing = false;
+    if (result != KeyTestResult::accepted) {
+        self->m_errorText = result == KeyTestResult::unavailable
+            ? QCoreApplication::translate("ModelCustomConfigurationView", "The provider is busy or failing; try again.")
+            : QCoreApplication::translate("ModelCustomConfigurationView", "Provider rejected your API request");
+        emit self->changed();
+        co_return;
+    }
+    const StateObjects &objects = StateRegistry::objects();
+    if (objects.modelManager)
+        objects.modelManager->addCustomModel(configuration);
+    Mode mode = modeValue.value;
+    mode.languageModelProviderID = configuration.providerID;
+    mode.languageModelID = configuration.id;
+    mode.languageModelAPIKey.clear(); // the configuration's own key, kept in the keyring, is used
+    if (objects.modeManager) {
+        try {
+            objects.modeManager->updateMode(mode, ModeManager::defaultSaveDelay);
+        } catch (const Error &) {
+        }
+    }
+    emit self->changed();
+    emit self->saved(configuration.id);
+    emit self->done();
+}
+
+void CustomModelEditor::duplicate()
+{
+    const ModelConfiguration copy = makeConfiguration(newID(), displayName() + QStringLiteral(" 2"));
+    if (ModelManager *models = StateRegistry::objects().modelManager)
+        models->addCustomModel(copy);
+    emit done();
+}
+
+void CustomModelEditor::remove()
+{
+    if (m_existingID.isEmpty())
+        return;
+    const StateObjects &objects = StateRegistry::objects();
+    if (objects.modelManager)
+        objects.modelManager->removeCustomModel(m_existingID);
+    if (objects.settingsManager)
+        objects.settingsManager->removeFavoriteModelID(m_existingID);
+    emit done();
+}
+
+} // namespace sonavra
