@@ -13,16 +13,16 @@ namespace sonavra {
 
 RecordingPlayback::RecordingPlayback(QObject *parent) : QObject(parent)
 {
-    connect(&m_player, &AudioPlayer::isPlayingChanged, this, &RecordingPlayback::isPlayingChanged);
-    connect(&m_player, &AudioPlayer::playbackTimeChanged, this, &RecordingPlayback::playbackTimeChanged);
-    connect(&m_player, &AudioPlayer::durationChanged, this, &RecordingPlayback::durationChanged);
-    connect(&m_player, &AudioPlayer::playbackTimeChanged, this, &RecordingPlayback::notePlayed);
-    connect(&m_player, &AudioPlayer::durationChanged, this, &RecordingPlayback::notePlayed);
+    connect(m_player.get(), &AudioPlayer::isPlayingChanged, this, &RecordingPlayback::isPlayingChanged);
+    connect(m_player.get(), &AudioPlayer::playbackTimeChanged, this, &RecordingPlayback::playbackTimeChanged);
+    connect(m_player.get(), &AudioPlayer::durationChanged, this, &RecordingPlayback::durationChanged);
+    connect(m_player.get(), &AudioPlayer::playbackTimeChanged, this, &RecordingPlayback::notePlayed);
+    connect(m_player.get(), &AudioPlayer::durationChanged, this, &RecordingPlayback::notePlayed);
 }
 
 RecordingPlayback::~RecordingPlayback()
 {
-    m_player.stop();
+    m_player->stop();
 }
 
 void RecordingPlayback::setSource(const QString &path)
@@ -49,8 +49,8 @@ int RecordingPlayback::playedBarCount() const
 
 void RecordingPlayback::notePlayed()
 {
-    const int played = WaveformPeaks::playedBarCount(m_player.playbackTime(), m_player.durationOrZero(),
-                                                     m_player.hasDuration(), int(m_bars.size()));
+    const int played = WaveformPeaks::playedBarCount(m_player->playbackTime(), m_player->durationOrZero(),
+                                                     m_player->hasDuration(), int(m_bars.size()));
     if (played != m_played) {
         m_played = played;
         emit playedBarCountChanged();
@@ -59,16 +59,16 @@ void RecordingPlayback::notePlayed()
 
 void RecordingPlayback::togglePlayback()
 {
-    if (m_player.isPlaying())
-        m_player.pause();
+    if (m_player->isPlaying())
+        m_player->pause();
     else
-        m_player.play();
+        m_player->play();
 }
 
 void RecordingPlayback::seekToFraction(double x, double width)
 {
-    if (width > 0 && m_player.hasDuration())
-        m_player.seek(m_player.durationOrZero() * x / width);
+    if (width > 0 && m_player->hasDuration())
+        m_player->seek(m_player->durationOrZero() * x / width);
 }
 
 void RecordingPlayback::reload()
@@ -86,13 +86,13 @@ void RecordingPlayback::reload()
         for (const QVariant &height : m_waveHeights.toList())
             given->append(height.toInt());
     }
-    auto run = [](QPointer<RecordingPlayback> self, int generation, QString path, double maxHeight,
-                  std::optional<QList<int>> given) -> QCoro::Task<void> {
+    auto run = [](QPointer<RecordingPlayback> self, std::shared_ptr<AudioPlayer> player, int generation, QString path,
+                  double maxHeight, std::optional<QList<int>> given) -> QCoro::Task<void> {
         // The bars are read while the player loads; neither waits for the other to start.
         QCoro::Task<std::vector<float>> peaks = runOn(QThreadPool::globalInstance(), [path, read = !given] {
             return read ? WaveformPeaks::filePeaks(path) : std::vector<float>{};
         });
-        co_await self->m_player.load(path);
+        co_await player->load(path);
         QList<int> bars;
         try {
             const std::vector<float> found = co_await std::move(peaks);
@@ -110,7 +110,7 @@ void RecordingPlayback::reload()
         self->notePlayed();
     };
     m_isLoaded = false;
-    detach(run(QPointer<RecordingPlayback>(this), generation, m_source, m_maxWaveHeight, std::move(given)),
+    detach(run(QPointer<RecordingPlayback>(this), m_player, generation, m_source, m_maxWaveHeight, std::move(given)),
            QStringLiteral("loading a recording's audio"));
 }
 

@@ -3,6 +3,8 @@
 #include "recording/audio/AudioPlayer.h"
 
 #include <QList>
+
+#include <memory>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -38,19 +40,19 @@ public:
     void setWaveHeights(const QVariant &heights);
     QList<int> bars() const { return m_bars; }
     bool isLoaded() const { return m_isLoaded; }
-    bool isPlaying() const { return m_player.isPlaying(); }
-    double playbackTime() const { return m_player.playbackTime(); }
-    bool hasDuration() const { return m_player.hasDuration(); }
-    double duration() const { return m_player.durationOrZero(); }
+    bool isPlaying() const { return m_player->isPlaying(); }
+    double playbackTime() const { return m_player->playbackTime(); }
+    bool hasDuration() const { return m_player->hasDuration(); }
+    double duration() const { return m_player->durationOrZero(); }
     int playedBarCount() const;
 
     Q_INVOKABLE void togglePlayback();
-    Q_INVOKABLE void play() { m_player.play(); }
-    Q_INVOKABLE void pause() { m_player.pause(); }
-    Q_INVOKABLE void stop() { m_player.stop(); }
+    Q_INVOKABLE void play() { m_player->play(); }
+    Q_INVOKABLE void pause() { m_player->pause(); }
+    Q_INVOKABLE void stop() { m_player->stop(); }
     // To duration × fraction of the width; ignored before the length is known.
     Q_INVOKABLE void seekToFraction(double x, double width);
-    Q_INVOKABLE void seek(double seconds) { m_player.seek(seconds); }
+    Q_INVOKABLE void seek(double seconds) { m_player->seek(seconds); }
 
 signals:
     void sourceChanged();
@@ -64,7 +66,8 @@ private:
     void reload();
     void notePlayed();
 
-    AudioPlayer m_player;
+    // Shared with a load under way, which must not resume into a destroyed player.
+    std::shared_ptr<AudioPlayer> m_player = std::make_shared<AudioPlayer>();
     QString m_source;
     QVariant m_waveHeights;
     double m_maxWaveHeight = 20;
