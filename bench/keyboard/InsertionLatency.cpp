@@ -1,7 +1,7 @@
 // 200 dictated results, each timed from the app's portalUpdateFromApp (posted once the result is
 // in the shared state) to the Qt field's change signal (the field prints its new text); prints
 // the median and the 99th percentile.
-#include "KeyboardDesktop.h"
+#include "support/keyboard/KeyboardDesktop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

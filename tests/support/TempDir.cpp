@@ -7,7 +7,9 @@
 
 namespace sonavra::test {
 
-IsolatedDirs::IsolatedDirs()
+// The temporary folder's name is short: the app falls back to a runtime folder below it only
+// while that path stays short enough for socket names.
+IsolatedDirs::IsolatedDirs() : m_tmp(QDir::tempPath() + QStringLiteral("/t-XXXXXX"))
 {
     qputenv("XDG_DATA_HOME", (m_root.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_root.path() + "/config").toUtf8());

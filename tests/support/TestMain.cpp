@@ -1,3 +1,5 @@
+#include "support/RunFolder.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
         qputenv("SONAVRA_RUNNING_TESTS", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before the application: every temporary path of the run is taken inside this folder.
+    const sonavra::test::RunFolder runFolder;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "ActionButtonModel.h"
+#include "vadezav_evidiroz/ActionButtonModel.h"
 
 #include <QSignalSpy>
 

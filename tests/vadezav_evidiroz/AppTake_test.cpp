@@ -2,7 +2,7 @@
 // private desktop (through XTEST, as a pointer would), the keyboard opens the app with its
 // "keyboard" link, the app records speech played into the private PulseAudio sink, a second press
 // stops the take, and the transcript lands in a real Qt field.
-#include "KeyboardDesktop.h"
+#include "support/keyboard/KeyboardDesktop.h"
 
 #include "foundation/records/Mode.h"
 #include "support/PulseInput.h"

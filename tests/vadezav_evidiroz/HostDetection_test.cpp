@@ -1,4 +1,4 @@
-#include "HostDetection.h"
+#include "vadezav_evidiroz/HostDetection.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "InsertionText.h"
+#include "vadezav_evidiroz/InsertionText.h"
 
 #include <gtest/gtest.h>
 

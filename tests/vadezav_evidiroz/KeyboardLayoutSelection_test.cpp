@@ -1,4 +1,4 @@
-#include "KeyboardLayoutSelection.h"
+#include "vadezav_evidiroz/KeyboardLayoutSelection.h"
 
 #include <gtest/gtest.h>
 

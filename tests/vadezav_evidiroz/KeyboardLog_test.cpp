@@ -1,4 +1,4 @@
-#include "KeyboardLog.h"
+#include "vadezav_evidiroz/KeyboardLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The keyboard window offscreen over a real shared state: its toolbar in the states a take goes
 // through, checked by its items and saved for the gallery (build/screens/keyboard/).
-#include "KeyboardController.h"
-#include "KeyboardProgram.h"
-#include "ToolbarRig.h"
+#include "vadezav_evidiroz/KeyboardController.h"
+#include "vadezav_evidiroz/KeyboardProgram.h"
+#include "support/keyboard/ToolbarRig.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>

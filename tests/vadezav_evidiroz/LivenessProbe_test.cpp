@@ -1,6 +1,6 @@
-#include "LivenessProbe.h"
+#include "vadezav_evidiroz/LivenessProbe.h"
 
-#include "ToolbarRig.h"
+#include "support/keyboard/ToolbarRig.h"
 
 #include "support/Await.h"
 

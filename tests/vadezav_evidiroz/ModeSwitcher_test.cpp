@@ -1,4 +1,4 @@
-#include "ModeSwitcherModel.h"
+#include "vadezav_evidiroz/ModeSwitcherModel.h"
 
 #include <QSignalSpy>
 

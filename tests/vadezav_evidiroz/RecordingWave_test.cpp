@@ -1,4 +1,4 @@
-#include "RecordingWave.h"
+#include "vadezav_evidiroz/RecordingWave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Dictated text reaching real Qt and GTK fields through IBus: this test plays the app (it writes
 // the finished transcript into the shared state and posts portalUpdateFromApp), the keyboard runs
 // as ibus-daemon started it, and the fields report what they hold.
-#include "KeyboardDesktop.h"
+#include "support/keyboard/KeyboardDesktop.h"
 
 #include "platform/keyboardkit/X11Windows.h"
 

@@ -1,4 +1,4 @@
-#include "ToolbarRig.h"
+#include "support/keyboard/ToolbarRig.h"
 
 #include "support/Await.h"
 

@@ -56,6 +56,13 @@ public:
         return m_state->ended || m_state->stopped;
     }
 
+    // No value waiting to be taken (the channel may still be open).
+    bool isEmpty() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->values.empty();
+    }
+
     // Ended and every value taken.
     bool isDrained() const
     {

@@ -35,7 +35,9 @@ int sizeRank(const QString &sizeFolder)
     return i < 0 ? int(order.size()) : int(i);
 }
 
-QHash<QString, QString> indexTheme(const QSet<QString> &wanted)
+} // namespace
+
+QHash<QString, QString> SymbolIcons::themeFiles(const QSet<QString> &wanted)
 {
     QHash<QString, QString> files;
     QHash<QString, int> ranks;
@@ -58,8 +60,6 @@ QHash<QString, QString> indexTheme(const QSet<QString> &wanted)
     return files;
 }
 
-} // namespace
-
 SymbolIcons::SymbolIcons(QObject *parent)
     : QObject(parent)
 {
@@ -68,7 +68,7 @@ SymbolIcons::SymbolIcons(QObject *parent)
         QSet<QString> wanted;
         for (const Row &row : table)
             wanted.insert(QString::fromLatin1(row.icon));
-        return indexTheme(wanted);
+        return themeFiles(wanted);
     }();
     m_files = files;
 }

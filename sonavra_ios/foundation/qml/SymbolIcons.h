@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ public:
     static QStringList approximateSymbols();
     // The folders searched, in order: "icons/breeze" below each XDG data directory.
     static QStringList themeRoots();
+    // Theme icon name -> its best file under themeRoots(), for the given names: the sizes
+    // toolbar and list icons are drawn at first. A name the theme lacks is left out.
+    static QHash<QString, QString> themeFiles(const QSet<QString> &iconNames);
 
 private:
     QHash<QString, QString> m_files; // theme icon name -> best file

@@ -1,8 +1,7 @@
 #include "shell/bridge/DarwinNotifier.h"
 
+#include "foundation/Cancellation.h"
 #include "foundation/Log.h"
-
-#include <QCoro/QCoroSignal>
 
 namespace sonavra {
 
@@ -92,39 +91,33 @@ DarwinEventStream::~DarwinEventStream()
 {
     if (m_notifier)
         m_notifier->detach(this);
+    m_events.stop();
 }
 
 bool DarwinEventStream::isEmpty() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_buffer.empty();
+    return m_events.isEmpty();
 }
 
 std::optional<DarwinNotification> DarwinEventStream::take()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_buffer.empty())
-        return std::nullopt;
-    const DarwinNotification first = m_buffer.front();
-    m_buffer.pop_front();
-    return first;
+    return m_events.tryNext();
 }
 
 QCoro::Task<DarwinNotification> DarwinEventStream::next()
 {
-    while (isEmpty())
-        co_await qCoro(this, &DarwinEventStream::available);
-    co_return *take();
+    // The channel is stopped only when the stream goes.
+    const Channel<DarwinNotification> events = m_events;
+    QCoro::Task<std::optional<DarwinNotification>> waiting = events.next(); // rule 1 of foundation/async/CoAwait.h
+    const std::optional<DarwinNotification> event = co_await waiting;
+    if (!event)
+        throw CancelledError();
+    co_return *event;
 }
 
 void DarwinEventStream::push(DarwinNotification notification)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_buffer.push_back(notification);
-    }
-    // Emitted from the stream's own thread, so a consumer there that checked the buffer and
-    // then started waiting cannot miss it.
+    m_events.yield(notification);
     QMetaObject::invokeMethod(this, [this] { emit available(); }, Qt::QueuedConnection);
 }
 

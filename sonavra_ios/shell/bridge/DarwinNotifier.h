@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/async/Channel.h"
 #include "shell/bridge/DarwinNotification.h"
 
 #include "platform/notify/NotifyCenter.h"
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QSet>
 
-#include <deque>
 #include <memory>
 
 #include <QCoro/QCoroTask>
@@ -62,8 +62,9 @@ private:
     platform::NotifyCenter m_center; // last: its thread stops before the rest goes away
 };
 
-// An unbounded buffer of events with a signal; ending the stream (destroying it) detaches it
-// from the notifier, so later events reach it no more.
+// The observed events as a channel, with a signal for consumers that drain it from the event
+// loop; ending the stream (destroying it) detaches it from the notifier, so later events reach
+// it no more.
 class DarwinEventStream : public QObject
 {
     Q_OBJECT
@@ -72,12 +73,14 @@ public:
     ~DarwinEventStream() override;
 
     bool isEmpty() const;
-    // Takes the oldest buffered event; none when the buffer is empty.
+    // Takes the oldest event not yet taken; none when there is none.
     std::optional<DarwinNotification> take();
     // Waits for the next event (on the calling thread's event loop).
     QCoro::Task<DarwinNotification> next();
 
 signals:
+    // Queued on the stream's thread after each event, so a consumer there that checked the
+    // stream and then connected cannot miss it.
     void available();
 
 private:
@@ -86,8 +89,7 @@ private:
     void push(DarwinNotification notification);
 
     DarwinNotifier *m_notifier;
-    mutable QMutex m_mutex;
-    std::deque<DarwinNotification> m_buffer;
+    Channel<DarwinNotification> m_events;
 };
 
 } // namespace sonavra

@@ -2,8 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QQuickWindow>
-#include <QSGImageNode>
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +48,8 @@ void boxBlur(QImage &image, int radius)
 } // namespace
 
 InnerShadow::InnerShadow(QQuickItem *parent)
-    : QQuickItem(parent)
+    : CachedImageItem(QSGTexture::Nearest, parent)
 {
-    setFlag(ItemHasContents);
 }
 
 void InnerShadow::set(qreal &field, qreal value)
@@ -60,8 +57,7 @@ void InnerShadow::set(qreal &field, qreal value)
     if (qFuzzyCompare(field + 1, value + 1))
         return;
     field = value;
-    m_dirty = true;
-    update();
+    markDirty();
     emit changed();
 }
 
@@ -70,8 +66,7 @@ void InnerShadow::setColor(const QColor &c)
     if (m_color == c)
         return;
     m_color = c;
-    m_dirty = true;
-    update();
+    markDirty();
     emit changed();
 }
 
@@ -106,34 +101,9 @@ QImage InnerShadow::render(QSize size, qreal radius, qreal x, qreal y, qreal blu
     return image;
 }
 
-void InnerShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+QImage InnerShadow::renderImage(QSize size) const
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        m_dirty = true;
-        update();
-    }
-}
-
-QSGNode *InnerShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    auto *node = static_cast<QSGImageNode *>(old);
-    if (size().isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        node->setTexture(window()->createTextureFromImage(
-            render(size().toSize(), m_radius, m_x, m_y, m_blur, m_spread, m_color)));
-        m_dirty = false;
-    }
-    node->setRect(QRectF(QPointF(0, 0), size()));
-    return node;
+    return render(size, m_radius, m_x, m_y, m_blur, m_spread, m_color);
 }
 
 } // namespace sonavra

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "ui/components/CachedImageItem.h"
+
 #include <QColor>
 #include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace sonavra {
 
 // A shadow cast inwards from the edge of a rounded rectangle the way design tools describe it:
 // offset (x, y), blur and spread; lay it over the shape it belongs to.
-class InnerShadow : public QQuickItem
+class InnerShadow : public sonavra::CachedImageItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,8 +38,7 @@ signals:
     void changed();
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QImage renderImage(QSize size) const override;
 
 private:
     void set(qreal &field, qreal value);
@@ -49,7 +49,6 @@ private:
     qreal m_blur = 0;
     qreal m_spread = 0;
     QColor m_color = QColor(0, 0, 0, 64);
-    bool m_dirty = true;
 };
 
 } // namespace sonavra

@@ -4,21 +4,17 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQuickWindow>
-#include <QSGImageNode>
 
 namespace sonavra {
 
 PivotingGradient::PivotingGradient(QQuickItem *parent)
-    : QQuickItem(parent)
+    : CachedImageItem(QSGTexture::Linear, parent)
 {
-    setFlag(ItemHasContents);
 }
 
 void PivotingGradient::dirty()
 {
-    m_dirty = true;
-    update();
+    markDirty();
     emit changed();
 }
 
@@ -73,34 +69,9 @@ QImage PivotingGradient::render(QSize size, const QColor &color, qreal pivot, QP
     return image;
 }
 
-void PivotingGradient::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+QImage PivotingGradient::renderImage(QSize size) const
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        m_dirty = true;
-        update();
-    }
-}
-
-QSGNode *PivotingGradient::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    auto *node = static_cast<QSGImageNode *>(old);
-    if (size().isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        node->setTexture(window()->createTextureFromImage(render(size().toSize(), m_color, m_pivot, m_start, m_end)));
-        node->setFiltering(QSGTexture::Linear);
-        m_dirty = false;
-    }
-    node->setRect(QRectF(QPointF(0, 0), size()));
-    return node;
+    return render(size, m_color, m_pivot, m_start, m_end);
 }
 
 } // namespace sonavra

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/components/CachedImageItem.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace sonavra {
@@ -11,7 +12,7 @@ namespace sonavra {
 // A fade of one colour from opaque at `startPoint` to clear at `endPoint` (unit points of the
 // item) through 64 stops; `pivot` moves the fall-off (0.5 the plain smoothstep, smaller values
 // keep the colour longer). Drawn once per change of its inputs or size.
-class PivotingGradient : public QQuickItem
+class PivotingGradient : public sonavra::CachedImageItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -34,8 +35,7 @@ signals:
     void changed();
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QImage renderImage(QSize size) const override;
 
 private:
     void dirty();
@@ -44,7 +44,6 @@ private:
     qreal m_pivot = 0.5;
     QPointF m_start{0.5, 1};
     QPointF m_end{0.5, 0};
-    bool m_dirty = true;
 };
 
 } // namespace sonavra

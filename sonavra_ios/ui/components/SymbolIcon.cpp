@@ -2,9 +2,7 @@
 
 #include "foundation/qml/SymbolIcons.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QQuickWindow>
@@ -57,15 +55,6 @@ const Row extra[] = {
     {"person.2.fill", "system-users"},
 };
 
-int sizeRank(const QString &sizeFolder)
-{
-    static const QStringList order = {QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("16"),
-                                      QStringLiteral("32"), QStringLiteral("symbolic"), QStringLiteral("48"),
-                                      QStringLiteral("64")};
-    const qsizetype i = order.indexOf(sizeFolder);
-    return i < 0 ? int(order.size()) : int(i);
-}
-
 // Theme icon name -> best file, for the extra names, indexed once.
 const QHash<QString, QString> &extraFiles()
 {
@@ -73,23 +62,7 @@ const QHash<QString, QString> &extraFiles()
         QSet<QString> wanted;
         for (const Row &row : extra)
             wanted.insert(QString::fromLatin1(row.icon));
-        QHash<QString, QString> found;
-        QHash<QString, int> ranks;
-        for (const QString &root : SymbolIcons::themeRoots()) {
-            QDirIterator it(root, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QFileInfo file(it.next());
-                const QString name = file.completeBaseName();
-                if (!wanted.contains(name))
-                    continue;
-                const int rank = sizeRank(file.dir().dirName());
-                if (!found.contains(name) || rank < ranks.value(name)) {
-                    found.insert(name, file.absoluteFilePath());
-                    ranks.insert(name, rank);
-                }
-            }
-        }
-        return found;
+        return SymbolIcons::themeFiles(wanted);
     }();
     return files;
 }

@@ -1,5 +1,6 @@
 // The async kit: unawaited tasks that fail are logged, a job is awaited, cancelled and replaced,
-// the manual clock runs what falls due.
+// a channel hands values over in order and then its end, the manual clock runs what falls due.
+#include "foundation/async/Channel.h"
 #include "foundation/async/Detach.h"
 #include "foundation/async/Job.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 using namespace sonavra;
 using namespace std::chrono_literals;
@@ -122,6 +124,57 @@ TEST(JobTest, ARunOutlivesItsDroppedJob)
     EXPECT_EQ(ended, 0);
     run.cancel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000));
+}
+
+TEST(ChannelTest, ValuesComeInOrderThenTheEndOrItsError)
+{
+    struct Case
+    {
+        const char *name;
+        bool fails;
+    };
+    for (const Case c : {Case{"finished", false}, Case{"failed", true}}) {
+        Channel<int> channel;
+        EXPECT_TRUE(channel.isEmpty()) << c.name;
+        // A producer on another thread; the consumer is resumed on this one.
+        std::thread producer([channel, c] {
+            for (int i = 1; i <= 3; ++i)
+                channel.yield(i);
+            if (c.fails)
+                channel.fail(std::make_exception_ptr(std::runtime_error("socket closed")));
+            else
+                channel.finish();
+        });
+        producer.join();
+        EXPECT_FALSE(channel.isEmpty()) << c.name;
+        EXPECT_EQ(channel.tryNext(), 1) << c.name;
+        EXPECT_EQ(test::await(channel.next()), 2) << c.name;
+        EXPECT_EQ(test::await(channel.next()), 3) << c.name;
+        EXPECT_TRUE(channel.isEmpty()) << c.name;
+        EXPECT_TRUE(channel.isDrained()) << c.name;
+        if (c.fails)
+            EXPECT_THROW(test::await(channel.next()), std::runtime_error) << c.name;
+        else
+            EXPECT_EQ(test::await(channel.next()), std::nullopt) << c.name;
+    }
+}
+
+TEST(ChannelTest, StoppingEndsAWaitingConsumerAndDropsLaterValues)
+{
+    Channel<int> channel;
+    std::optional<int> got = 0;
+    bool ended = false;
+    auto consume = [](Channel<int> values, std::optional<int> *out, bool *done) -> QCoro::Task<void> {
+        QCoro::Task<std::optional<int>> next = values.next();
+        *out = co_await next;
+        *done = true;
+    };
+    QCoro::Task<void> consuming = consume(channel, &got, &ended);
+    channel.stop();
+    channel.yield(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 2000));
+    EXPECT_EQ(got, std::nullopt);
+    EXPECT_TRUE(channel.isEmpty());
 }
 
 TEST(ManualClockTest, AdvanceRunsWhatFallsDueInTimeOrder)

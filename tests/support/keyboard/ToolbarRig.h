@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SonaToolbarManager.h"
+#include "vadezav_evidiroz/SonaToolbarManager.h"
 
 #include "foundation/UserDefaults.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "KeyboardDesktop.h"
+#include "support/keyboard/KeyboardDesktop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
