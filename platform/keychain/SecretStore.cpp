@@ -131,7 +131,8 @@ HashPtr attributesFor(const QString &service, const QString &account)
 {
     HashPtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
     g_hash_table_insert(attributes.get(), g_strdup("service"), g_strdup(service.toUtf8().constData()));
-    g_hash_table_insert(attributes.get(), g_strdup("account"), g_strdup(account.toUtf8().constData()));
+    if (!account.isNull())
+        g_hash_table_insert(attributes.get(), g_strdup("account"), g_strdup(account.toUtf8().constData()));
     return attributes;
 }
 
@@ -204,6 +205,11 @@ Outcome SecretStore::store(const QString &account, const QByteArray &secret, con
         return fromError(error.get(), "Storing in the keyring failed");
     }
     return {};
+}
+
+Outcome SecretStore::removeAll() const
+{
+    return remove(QString());
 }
 
 Outcome SecretStore::remove(const QString &account) const

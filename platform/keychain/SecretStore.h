@@ -42,6 +42,8 @@ public:
     Outcome store(const QString &account, const QByteArray &secret, const QString &label) const;
     // itemNotFound when there was nothing to remove.
     Outcome remove(const QString &account) const;
+    // Every item of the service, whatever its account; itemNotFound when there was none.
+    Outcome removeAll() const;
 
 private:
     QString m_service;

@@ -167,6 +167,13 @@ void Vault::removeAll()
     }
 }
 
+bool Vault::removeEveryItem()
+{
+    dropCache();
+    const keychain::Outcome outcome = store().removeAll();
+    return outcome.ok() || outcome.status == keychain::status::itemNotFound;
+}
+
 QString Vault::deviceIdentifier()
 {
     try {

@@ -63,6 +63,9 @@ public:
 
     // Every key's item and cache entry, failures ignored.
     static void removeAll();
+    // Every item of the service, whatever its account (the mode and model API keys too), and
+    // the whole cache; false when the keyring could not be reached.
+    static bool removeEveryItem();
 
     // The device identifier (upper-case UUID): from the keychain, else adopted from the standard
     // defaults' "installationIdentifier", else new; stored on first use. Never fails.

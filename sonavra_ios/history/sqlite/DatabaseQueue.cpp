@@ -32,6 +32,19 @@ DatabaseQueue::~DatabaseQueue()
     m_pool.waitForDone();
 }
 
+void DatabaseQueue::close(const QString &reason)
+{
+    {
+        std::lock_guard lock(m_observersMutex);
+        for (auto &observer : m_observers)
+            *observer->cancelled = true;
+    }
+    m_pool.waitForDone();
+    std::lock_guard lock(m_mutex);
+    m_db.reset();
+    m_unavailableReason = reason;
+}
+
 DatabaseQueue::Scope::Scope(DatabaseQueue &queue, Mode mode)
     : m_queue(queue)
     , m_mode(mode)

@@ -68,6 +68,9 @@ public:
     DatabaseQueue &operator=(const DatabaseQueue &) = delete;
 
     bool isAvailable() const { return bool(m_db); }
+    // Lets the queued work finish, then closes the connection (SQLite folds its journal back
+    // into the file); every later access fails as unavailable with `reason`.
+    void close(const QString &reason);
     QString path() const { return m_db ? m_db->path() : QString(); }
 
     template<typename F>

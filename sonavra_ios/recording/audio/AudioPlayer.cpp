@@ -46,9 +46,16 @@ double PlaybackEngine::duration() const
 QCoro::Task<std::optional<double>> PlaybackEngine::load(QString path)
 {
     stop();
+    // The decode resumes after the engine may have gone, or a newer load may have begun:
+    // only the latest load of a live engine keeps its samples.
+    const std::weak_ptr<int> loads = m_loads;
+    const int load = ++*m_loads;
     try {
         AudioFileReader reader;
         Samples samples = co_await reader.read(path);
+        const std::shared_ptr<int> current = loads.lock();
+        if (!current || *current != load)
+            co_return std::nullopt;
         m_pcm = QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * sizeof(float)));
         m_loaded = true;
         m_pausedAt = 0;

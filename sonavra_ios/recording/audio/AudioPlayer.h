@@ -27,7 +27,7 @@ public:
     ~PlaybackEngine();
 
     // Decodes the file (off the calling thread); its duration in seconds, or none when it
-    // cannot be read (logged).
+    // cannot be read (logged), or when the engine was destroyed or loaded another file meanwhile.
     QCoro::Task<std::optional<double>> load(QString path);
     // From the position, or from 0 at or past 0.05 s before the end.
     void play(double from);
@@ -51,6 +51,7 @@ private:
     double m_startOffset = 0; // s, where the running sink started
     double m_pausedAt = 0;    // s
     bool m_loaded = false;
+    std::shared_ptr<int> m_loads = std::make_shared<int>(0); // loads begun; watched by each load
 };
 
 // Plays a stored recording for the recording screen and publishes the position.

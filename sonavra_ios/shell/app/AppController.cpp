@@ -279,12 +279,15 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         Log::error(QStringLiteral("No recorder in this build; the shared file is kept"));
         co_return LinkOutcome{false, QStringLiteral("This build cannot record; the shared file is kept")};
     }
+    if (m_sharesUnderWay.contains(path))
+        co_return LinkOutcome{true, QStringLiteral("The shared file is already being transcribed")};
     // A take is under way: keep the copy and transcribe it once the take is over.
     if (!isIdle(m_deps.recorder->recordingState())) {
         deferShare(path);
         co_return LinkOutcome{true, QStringLiteral("A take is under way; the shared file is transcribed after it")};
     }
-    co_await m_deps.recorder->transcribeFile(path);
+    m_deferredShares.removeAll(path); // this link takes it over
+    co_await transcribeShare(path);
     if (!self)
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
     emit recordingStateChanged();
@@ -308,9 +311,25 @@ void AppController::recorderStateChanged()
     });
 }
 
+QCoro::Task<void> AppController::transcribeShare(QString path)
+{
+    QPointer<AppController> self(this);
+    m_sharesUnderWay.insert(path);
+    std::exception_ptr failure;
+    try {
+        co_await m_deps.recorder->transcribeFile(path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        m_sharesUnderWay.remove(path);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void AppController::deferShare(const QString &path)
 {
-    if (m_deferredShares.contains(path))
+    if (m_deferredShares.contains(path) || m_sharesUnderWay.contains(path))
         return;
     Log::info(QStringLiteral("A take is under way; the shared file is kept and transcribed after it"));
     m_deferredShares.append(path);
@@ -326,7 +345,7 @@ QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
         co_return;
     Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(paths.size()));
     for (const QString &path : paths) {
-        if (!m_deferredShares.contains(path))
+        if (!m_deferredShares.contains(path) && !m_sharesUnderWay.contains(path))
             m_deferredShares.append(path);
     }
     if (!m_transcribingDeferredShares && isIdle(m_deps.recorder->recordingState()))
@@ -339,9 +358,9 @@ QCoro::Task<void> AppController::transcribeDeferredShares()
     m_transcribingDeferredShares = true;
     while (self && m_deps.recorder && isIdle(m_deps.recorder->recordingState()) && !m_deferredShares.isEmpty()) {
         const QString path = m_deferredShares.takeFirst();
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path) || m_sharesUnderWay.contains(path))
             continue;
-        co_await m_deps.recorder->transcribeFile(path);
+        co_await transcribeShare(path);
     }
     if (self)
         m_transcribingDeferredShares = false;

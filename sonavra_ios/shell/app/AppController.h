@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -133,6 +134,10 @@ private:
     Job m_initializationTask;
     QStringList m_deferredShares;
     bool m_transcribingDeferredShares = false;
+    // Copies whose transcription has begun. The recorder turns busy only after its first
+    // suspension, so a link and the start's retry of kept copies could both begin on one copy.
+    QSet<QString> m_sharesUnderWay;
+    QCoro::Task<void> transcribeShare(QString path);
 };
 
 } // namespace sonavra

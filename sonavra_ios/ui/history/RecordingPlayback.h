@@ -66,8 +66,7 @@ private:
     void reload();
     void notePlayed();
 
-    // Shared with a load under way, which must not resume into a destroyed player.
-    std::shared_ptr<AudioPlayer> m_player = std::make_shared<AudioPlayer>();
+    std::unique_ptr<AudioPlayer> m_player = std::make_unique<AudioPlayer>();
     QString m_source;
     QVariant m_waveHeights;
     double m_maxWaveHeight = 20;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Sonavra.Components
+import Sonavra.Settings
 import Sonavra.State
 
 // The root of the settings area: three cards of rows that lead to the other settings screens,
@@ -10,82 +11,133 @@ HeaderScreen {
     objectName: "settingsView"
 
     // "1.4 (120)"; without both parts there is no version line.
-    property string shortVersion: Qt.application.version
-    property string buildNumber: ""
+    property string shortVersion: Diagnostics.shortVersion()
+    property string buildNumber: Diagnostics.buildNumber()
+    // The ladybug that opens the developer sheet, in builds that offer it.
+    property bool showsDeveloperButton: DeveloperTools.available
+    property bool debugSheetIsPresented: false
+    property bool diagnosticsIsPresented: false
     readonly property bool shortcutSettingsTapped: Preferences.revision, Preferences.boolValue("shortcutSettingsTapped", false)
 
     title: qsTr("Settings")
+    trailing: root.showsDeveloperButton ? developerButton : null
 
-    ColumnLayout {
+    Component {
+        id: developerButton
+        HapticButton {
+            objectName: "developerButton"
+            implicitWidth: 44
+            implicitHeight: 44
+            contentItem: Item {
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "ladybug"
+                    pointSize: Theme.title3
+                    color: Theme.hex(Theme.dark ? "#FF9230" : "#FF8D28")
+                }
+            }
+            onClicked: root.debugSheetIsPresented = true
+        }
+    }
+
+    ModalHost {
+        id: sheets
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        anchors.topMargin: 16
-        spacing: 12
-
-        GroupedListContainer {
-            Layout.fillWidth: true
-            NavigationRow {
-                objectName: "statsRow"
-                label: qsTr("Stats")
-                onClicked: RouteManager.navigate(RouteKind.Stats)
-            }
+        isDisplayed: root.diagnosticsIsPresented || root.debugSheetIsPresented
+        cardAlignment: Qt.AlignBottom
+        card: root.diagnosticsIsPresented ? diagnosticsCard : debugCard
+        onDismissed: {
+            root.diagnosticsIsPresented = false
+            root.debugSheetIsPresented = false
         }
 
-        GroupedListContainer {
-            Layout.fillWidth: true
-            NavigationRow {
-                objectName: "vocabularyRow"
-                label: qsTr("Vocabulary")
-                onClicked: RouteManager.navigate(RouteKind.Vocabulary)
-            }
-            NavigationRow {
-                objectName: "modesRow"
-                label: qsTr("Modes")
-                onClicked: RouteManager.navigate(RouteKind.Modes)
-            }
-            NavigationRow {
-                objectName: "modelsRow"
-                label: qsTr("Models")
-                onClicked: RouteManager.navigateToModelLibrary()
-            }
-        }
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 16
+            spacing: 12
 
-        GroupedListContainer {
-            Layout.fillWidth: true
-            NavigationRow {
-                objectName: "keyboardRow"
-                label: qsTr("Keyboard")
-                onClicked: RouteManager.navigate(RouteKind.KeyboardSettings)
+            GroupedListContainer {
+                Layout.fillWidth: true
+                NavigationRow {
+                    objectName: "statsRow"
+                    label: qsTr("Stats")
+                    onClicked: RouteManager.navigate(RouteKind.Stats)
+                }
             }
-            NavigationRow {
-                objectName: "configurationRow"
-                label: qsTr("Configuration")
-                onClicked: RouteManager.navigate(RouteKind.ConfigSettings)
+
+            GroupedListContainer {
+                Layout.fillWidth: true
+                NavigationRow {
+                    objectName: "vocabularyRow"
+                    label: qsTr("Vocabulary")
+                    onClicked: RouteManager.navigate(RouteKind.Vocabulary)
+                }
+                NavigationRow {
+                    objectName: "modesRow"
+                    label: qsTr("Modes")
+                    onClicked: RouteManager.navigate(RouteKind.Modes)
+                }
+                NavigationRow {
+                    objectName: "modelsRow"
+                    label: qsTr("Models")
+                    onClicked: RouteManager.navigateToModelLibrary()
+                }
             }
-            NavigationRow {
-                objectName: "shortcutRow"
-                label: qsTr("Shortcut")
-                highlight: !root.shortcutSettingsTapped
-                onClicked: {
-                    // Stored before the walkthrough opens, so the dot is gone on return.
-                    Preferences.setBool("shortcutSettingsTapped", true)
-                    RouteManager.navigate(RouteKind.ShortcutInstall)
+
+            GroupedListContainer {
+                Layout.fillWidth: true
+                NavigationRow {
+                    objectName: "keyboardRow"
+                    label: qsTr("Keyboard")
+                    onClicked: RouteManager.navigate(RouteKind.KeyboardSettings)
+                }
+                NavigationRow {
+                    objectName: "configurationRow"
+                    label: qsTr("Configuration")
+                    onClicked: RouteManager.navigate(RouteKind.ConfigSettings)
+                }
+                NavigationRow {
+                    objectName: "shortcutRow"
+                    label: qsTr("Shortcut")
+                    highlight: !root.shortcutSettingsTapped
+                    onClicked: {
+                        // Stored before the walkthrough opens, so the dot is gone on return.
+                        Preferences.setBool("shortcutSettingsTapped", true)
+                        RouteManager.navigate(RouteKind.ShortcutInstall)
+                    }
+                }
+            }
+
+            Item { Layout.fillHeight: true }
+
+            Text {
+                objectName: "versionLine"
+                visible: root.shortVersion !== "" && root.buildNumber !== ""
+                text: root.shortVersion + " (" + root.buildNumber + ")"
+                font.pixelSize: Theme.caption
+                color: Theme.hex(Theme.dark ? "#EBEBF54D" : "#3C3C434D")
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Layout.bottomMargin: 16
+                // A long press opens the diagnostics; it gives no feedback while held.
+                MouseArea {
+                    objectName: "versionPress"
+                    anchors.fill: parent
+                    pressAndHoldInterval: 500
+                    onPressAndHold: root.diagnosticsIsPresented = true
                 }
             }
         }
+    }
 
-        Item { Layout.fillHeight: true }
-
-        Text {
-            objectName: "versionLine"
-            visible: root.shortVersion !== "" && root.buildNumber !== ""
-            text: root.shortVersion + " (" + root.buildNumber + ")"
-            font.pixelSize: Theme.caption
-            color: Theme.hex(Theme.dark ? "#EBEBF54D" : "#3C3C434D")
-            horizontalAlignment: Text.AlignHCenter
-            Layout.fillWidth: true
-            Layout.bottomMargin: 16
-        }
+    Component {
+        id: diagnosticsCard
+        DiagnosticsSheet {}
+    }
+    Component {
+        id: debugCard
+        SettingsDebugView {}
     }
 }

@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
 
 using namespace sonavra;
 
@@ -72,14 +74,21 @@ public:
     QCoro::Task<void> transcribeFile(QString path) override
     {
         calls << QStringLiteral("transcribeFile");
+        // The real recorder hops to its own executor before it turns busy.
+        if (suspendsBeforeBusy)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        state = RecordingState::processing;
+        if (suspendsBeforeBusy)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
         QFile::remove(path);
-        co_return;
+        state = RecordingState::ready;
     }
 
     RecordingState state = RecordingState::ready;
     bool session = false;
     std::optional<RecordingError> failure;
     QString text = QStringLiteral("dictated text");
+    bool suspendsBeforeBusy = false;
     QStringList calls;
     QList<InvocationSource> sources;
 };
@@ -286,6 +295,31 @@ TEST_F(AppControllerFixture, TranscribeFileTakesOnlySharedCopiesAndKeepsThemWhil
     sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
     EXPECT_EQ(recorder.calls, QStringList{"transcribeFile"});
     EXPECT_FALSE(QFile::exists(copy));
+}
+
+// A share program may reach the socket while the start is still retrying the copies an
+// earlier run kept, and find its own copy among them: each copy is transcribed once.
+TEST_F(AppControllerFixture, ACopyAskedForByALinkWhileKeptCopiesAreRetriedIsTranscribedOnce)
+{
+    auto controller = make();
+    recorder.suspendsBeforeBusy = true;
+    for (const bool linkFirst : {true, false}) {
+        SCOPED_TRACE(linkFirst ? "the link first" : "the retry first");
+        recorder.calls.clear();
+        const QString copy = sharedCopy();
+        const QString older = sharedCopy();
+        const auto link = [&] {
+            return controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy)));
+        };
+        const auto retry = [&] { return controller->retryKeptShares({copy, older}); };
+        QCoro::Task<void> first = linkFirst ? link() : retry();
+        QCoro::Task<void> second = linkFirst ? retry() : link();
+        sonavra::test::await(std::move(first));
+        sonavra::test::await(std::move(second));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(older); }, 5000));
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_EQ(recorder.calls, (QStringList{"transcribeFile", "transcribeFile"}));
+    }
 }
 
 TEST_F(AppControllerFixture, IntentStartsEmptyStopsWithTextAndSelectsTheMode)

@@ -1,7 +1,11 @@
 // The recording detail page over a real database and recordings folder: its display modes,
-// speaker turns and names, the information sheet, the share entries, the re-run and delete.
+// speaker turns and names, the information sheet, the share entries, the re-run (whisper.cpp on
+// a generated model) and delete.
 #include "support/state/StateFixture.h"
 #include "support/history/RecordingFixtures.h"
+#include "support/transcription/LocalModels.h"
+#include "support/Await.h"
+#include "support/PoolHeld.h"
 #include "tests/support/screens/ScreenRig.h"
 
 #include "history/HistoryManager.h"
@@ -9,12 +13,16 @@
 #include "shell/stores/ModeManager.h"
 #include "support/HttpPeer.h"
 #include "shell/stores/RouteManager.h"
+#include "models/ModelManager.h"
+#include "transcription/TranscriberRegistry.h"
+#include "transcription/whisper/LocalTranscribers.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -352,3 +360,58 @@ TEST(RecordingView, TheLogoClosesToTheHomeScreenAndResetsTheHistory)
 }
 
 #include "RecordingView_test.moc"
+
+TEST(RecordingView, AReRunStoresTheNewTranscriptAndLocksThePageMeanwhile)
+{
+    Detail d;
+    // A whisper.cpp model that says this sentence whatever it hears.
+    const QString sentence = QStringLiteral(" And so my fellow Americans ask not what your country can do for you.");
+    test::writeSpeakingWhisperModel(d.fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4}, sentence);
+    registerLocalTranscribers(TranscriberRegistry::shared());
+    test::await(d.fixture.modelManager().loadModels());
+    ASSERT_TRUE(d.fixture.modelManager().installedVoiceModelIDs().contains("tiny"));
+    Mode voice = d.fixture.modeManager().makeNewMode();
+    voice.key = QStringLiteral("voice");
+    voice.name = QStringLiteral("Voice");
+    voice.voiceModelID = QStringLiteral("tiny");
+    voice.language = QStringLiteral("en");
+    // A run in this mode fails at once, so a second run that slipped through would end the
+    // busy state while the first still goes.
+    Mode absent = d.fixture.modeManager().makeNewMode();
+    absent.key = QStringLiteral("absent");
+    absent.name = QStringLiteral("Absent");
+    absent.voiceModelID = QStringLiteral("no-such-model");
+    d.fixture.modeManager().setModes({voice, absent});
+    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("old words")));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav", d.fixture.recordingsPath() + "/" + stored.folderName + "/output.wav"));
+
+    d.open(stored);
+    QObject *detail = d.root->property("detail").value<QObject *>();
+    ASSERT_TRUE(detail);
+    QSignalSpy finished(detail, SIGNAL(reprocessed(QString)));
+    d.rig.click("reprocessButton");
+    d.rig.click(d.menuEntries().front());
+    test::PoolHeld pool; // the run reads the audio file on the pool: it cannot end meanwhile
+    d.rig.click("confirmReprocess");
+    ASSERT_TRUE(detail->property("isReprocessing").toBool());
+    d.rig.settle();
+    EXPECT_FALSE(d.rig.find("deleteButton")->isEnabled()) << "a delete would be written back by the run";
+    EXPECT_FALSE(d.rig.find("reprocessButton")->isEnabled());
+    d.rig.saveBoth("history", "recordingView", "reprocessing");
+
+    QMetaObject::invokeMethod(detail, "reprocess", Q_ARG(QString, QStringLiteral("absent")));
+    EXPECT_TRUE(detail->property("isReprocessing").toBool()) << "the second run was not refused";
+    EXPECT_FALSE(d.rig.find("deleteButton")->isEnabled());
+
+    pool.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 120000));
+    d.rig.settle();
+    EXPECT_FALSE(detail->property("isReprocessing").toBool());
+    EXPECT_TRUE(d.rig.find("deleteButton")->isEnabled());
+    const std::optional<RecordingMetadata> row = d.history().repository().fetchRecording(stored.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->rawResult.trimmed(), sentence.trimmed());
+    EXPECT_EQ(row->finalText().trimmed(), sentence.trimmed());
+    EXPECT_EQ(d.text("transcriptText").trimmed(), sentence.trimmed());
+    EXPECT_EQ(d.text("displayModeTitle"), "Original") << "no language model: the page shows the new transcript";
+}
