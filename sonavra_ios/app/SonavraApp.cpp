@@ -1,6 +1,5 @@
 #include "app/SonavraApp.h"
 
-#include "foundation/async/Detach.h"
 
 #include "foundation/async/Detach.h"
 
@@ -58,11 +57,27 @@ SonavraApp::SonavraApp(Options options, QObject *parent) : QObject(parent), m_op
     }
 }
 
+namespace {
+
+QCoro::Task<void> releaseVoiceModel(ModelManager &models)
+{
+    try {
+        co_await models.releaseResidentVoiceModel();
+    } catch (const std::exception &error) {
+        Log::write(QStringLiteral("Could not release the voice model at exit"), error);
+    }
+}
+
+} // namespace
+
 SonavraApp::~SonavraApp()
 {
     // The window goes first: its screens read the state objects until then.
     m_engine.reset();
     StateRegistry::clear();
+    // A voice model still loading on a worker would finish into engines that are gone by then.
+    if (m_appController)
+        QCoro::waitFor(releaseVoiceModel(m_appController->modelManager()));
 }
 
 StateObjects SonavraApp::stateObjects()

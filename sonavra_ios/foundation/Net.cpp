@@ -48,7 +48,14 @@ public:
             connections->push_back(QObject::connect(m_reply, s, m_reply, resume));
         connections->push_back(QObject::connect(m_reply, &QObject::destroyed, resume));
     }
-    void await_resume() const {}
+    // The reply goes with its manager, e.g. when the program ends with a request in flight:
+    // nothing may read it any more.
+    void await_resume() const
+    {
+        if (!m_reply)
+            throw NetError(NetError::Kind::cancelled, QNetworkReply::OperationCanceledError,
+                           QStringLiteral("The request ended with its network session."));
+    }
 
 private:
     QPointer<QNetworkReply> m_reply;
@@ -184,7 +191,6 @@ QNetworkAccessManager *threadManager()
     return manager;
 }
 
-using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
 void deleteReply(QNetworkReply *reply)
 {
     if (!reply)
@@ -194,6 +200,20 @@ void deleteReply(QNetworkReply *reply)
     reply->deleteLater();
 }
 
+// Owns a reply that its manager may destroy first.
+class ReplyPtr
+{
+public:
+    explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
+    ReplyPtr(const ReplyPtr &) = delete;
+    ReplyPtr &operator=(const ReplyPtr &) = delete;
+    ~ReplyPtr() { deleteReply(m_reply.data()); }
+    QNetworkReply *get() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
 QCoro::Task<void> finished(QNetworkReply *reply)
 {
     SignalAwaiter done(reply, [reply] { return reply->isFinished(); }, &QNetworkReply::finished);
@@ -202,7 +222,7 @@ QCoro::Task<void> finished(QNetworkReply *reply)
 
 QCoro::Task<DataResult> collect(QNetworkReply *raw)
 {
-    ReplyPtr reply(raw, deleteReply);
+    ReplyPtr reply(raw);
     co_await finished(raw);
     if (isTransportFailure(raw))
         throw errorFor(raw);
@@ -247,7 +267,7 @@ QCoro::Task<DownloadResult> liveDownload(QPointer<QNetworkAccessManager> manager
         throw NetError(NetError::Kind::other, QNetworkReply::UnknownContentError,
                        QStringLiteral("Cannot create the download file: ") + file.errorString());
 
-    ReplyPtr reply(send(manager ? manager.get() : threadManager(), request, nullptr), deleteReply);
+    ReplyPtr reply(send(manager ? manager.get() : threadManager(), request, nullptr));
     QNetworkReply *raw = reply.get();
     bool writeFailed = false;
     qint64 received = 0;

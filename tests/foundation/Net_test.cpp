@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QFile>
 #include <QTcpServer>
 #include <QTimer>
@@ -146,6 +147,31 @@ TEST_F(NetTest, CancelAbortsARequestInFlight)
     Net::Request early = requestTo(peer.url("/stall"));
     early.cancel.cancel();
     EXPECT_EQ(failureOf(live.data(early)), Net::NetError::Kind::cancelled);
+}
+
+// At exit the network manager takes its replies with it while requests still wait on them.
+TEST_F(NetTest, ARequestWhoseManagerGoesEndsAsCancelled)
+{
+    peer.on("/stall", HttpPeer::Response::stall());
+    int asked = 0;
+    for (const char *kind : {"data", "download", "bytes"}) {
+        SCOPED_TRACE(kind);
+        ++asked;
+        auto *manager = new QNetworkAccessManager;
+        Net::Session session = Net::Session::live(manager);
+        QTimer::singleShot(0, &peer, [&] {
+            if (peer.waitForRequests(asked))
+                delete manager;
+        });
+        const Net::Request request = requestTo(peer.url("/stall"));
+        const std::string which = kind;
+        if (which == "data")
+            EXPECT_EQ(failureOf(session.data(request)), Net::NetError::Kind::cancelled);
+        else if (which == "download")
+            EXPECT_EQ(failureOf(session.download(request, {})), Net::NetError::Kind::cancelled);
+        else
+            EXPECT_EQ(failureOf(session.bytes(request)), Net::NetError::Kind::cancelled);
+    }
 }
 
 TEST_F(NetTest, UploadSendsTheFileAsTheBody)
