@@ -5,6 +5,8 @@
 #include "shell/stores/RouteManager.h"
 #include "history/HistoryManager.h"
 #include "history/RecordingRepository.h"
+#include "shell/stores/ModeManager.h"
+#include "ui/state/StateValues.h"
 #include "support/history/RecordingFixtures.h"
 
 #include <QCoreApplication>
@@ -211,4 +213,38 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
     QMetaObject::invokeMethod(alert->findChild<QQuickItem *>(QStringLiteral("delete")), "clicked");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.historyManager().repository().fetchRecording(gone.id).has_value(); }, 3000));
     EXPECT_TRUE(fixture.historyManager().repository().fetchRecording(kept.id).has_value());
+}
+
+TEST(RootScreenTest, EditingAModeFromTheMenuOpensTheEditorAsASheetOverHome)
+{
+    StateFixture fixture;
+    fixture.onboardingManager().completeOnboarding();
+    QObject *window = fixture.load(kMain);
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QQuickItem *stack = rootItem(window);
+    ASSERT_TRUE(stack);
+    auto *home = stack->findChild<QQuickItem *>(QStringLiteral("homeView"));
+    ASSERT_TRUE(home);
+    QQuickItem *header = nullptr;
+    for (QQuickItem *item : home->findChildren<QQuickItem *>())
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith("HomeHeader"))
+            header = item;
+    ASSERT_TRUE(header);
+    auto *popup = home->findChild<QObject *>(QStringLiteral("modeEditPopup"));
+    ASSERT_TRUE(popup);
+
+    const QString key = fixture.modeManager().activeMode().key;
+    QMetaObject::invokeMethod(header, "editMode", Q_ARG(QString, key));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
+    QQuickItem *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = window->findChild<QQuickItem *>(QStringLiteral("modeSheet"));
+        return sheet != nullptr;
+    }, 3000));
+    EXPECT_EQ(sheet->property("mode").value<ModeValue>().key(), key);
+    EXPECT_EQ(fixture.routeManager().depth(), 0) << "the sheet is not pushed on the route stack";
+
+    QMetaObject::invokeMethod(sheet, "closed");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000));
+    EXPECT_EQ(home->property("editModeKey").toString(), QString());
 }

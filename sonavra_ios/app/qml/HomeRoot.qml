@@ -34,6 +34,7 @@ StackView {
                 onCopiedToClipboardIsDisplayedChanged: stack.historyCopied = copiedToClipboardIsDisplayed
             }
         }
+        modeEditSheet: Component { ModeSheet {} }
         historyFooter: Component {
             HistoryFooter {
                 overlayManager: home.overlayManager

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Sonavra.State
 import Sonavra.Components
 import Sonavra.Home
@@ -16,6 +17,9 @@ DropdownRoot {
     property Component historyContent: null
     property Component historyHeader: null
     property Component historyFooter: null
+    // The mode editor as a sheet over home (from the mode menu's edit); without it the editor is
+    // pushed on the route stack.
+    property Component modeEditSheet: null
 
     property bool modeSelectorIsOpen: false
     property string editModeKey: ""
@@ -251,7 +255,10 @@ DropdownRoot {
                         onModeSelectorIsOpenChanged: home.modeSelectorIsOpen = modeSelectorIsOpen
                         onEditMode: key => {
                             home.editModeKey = key
-                            RouteManager.navigateToMode(RouteKind.Mode, ModeManager.mode(key))
+                            if (home.modeEditSheet)
+                                modeEditPopup.open()
+                            else
+                                RouteManager.navigateToMode(RouteKind.Mode, ModeManager.mode(key))
                         }
                     }
                     Loader {
@@ -401,6 +408,26 @@ DropdownRoot {
                     home.sendFeedback(home.feedbackInputText)
                     home.feedbackInputText = ""
                 }
+            }
+        }
+    }
+
+    Popup {
+        id: modeEditPopup
+        objectName: "modeEditPopup"
+        parent: Overlay.overlay
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        modal: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: home.editModeKey = ""
+        contentItem: Loader {
+            active: modeEditPopup.opened || modeEditPopup.visible
+            sourceComponent: home.modeEditSheet
+            onLoaded: {
+                item.mode = ModeManager.mode(home.editModeKey)
+                item.closed.connect(modeEditPopup.close)
             }
         }
     }
