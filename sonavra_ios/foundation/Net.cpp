@@ -83,9 +83,12 @@ constexpr const char *kCancelledProperty = "sonavraCancelled";
 // the abort is told apart from a time-out.
 void guard(QNetworkReply *reply, const Request &request)
 {
-    request.cancel.onCancel(reply, [reply] {
-        reply->setProperty(kCancelledProperty, true);
-        reply->abort();
+    // The reply may be mid-destruction when its manager goes: then there is nothing to abort.
+    request.cancel.onCancel(reply, [guarded = QPointer<QNetworkReply>(reply)] {
+        if (!guarded)
+            return;
+        guarded->setProperty(kCancelledProperty, true);
+        guarded->abort();
     });
 }
 
