@@ -118,9 +118,10 @@ std::string digest(const QList<RecordingMetadata> &rows)
     return QCryptographicHash::hash(names.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().toStdString();
 }
 
-// The queries of the comparison in bench/history/run: a selective one and a broad one (many
-// generated words begin with "mi", so most rows match and sorting them dominates).
-const char *const kQueries[] = {"hello wor", "kalo mi"};
+// The queries of the comparison in bench/history/run: a selective one and two broad ones (many
+// generated words begin with "mi": about one row in six also holds a "kalo" word, nine in ten
+// match "mi" alone).
+const char *const kQueries[] = {"hello wor", "kalo mi", "mi"};
 
 void BM_PrefixSearch(benchmark::State &state)
 {
@@ -134,7 +135,7 @@ void BM_PrefixSearch(benchmark::State &state)
     state.SetLabel(digest(results));
     state.counters["hits"] = double(results.size());
 }
-BENCHMARK(BM_PrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(BM_PrefixSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
 
 void BM_HistoryPage(benchmark::State &state)
 {

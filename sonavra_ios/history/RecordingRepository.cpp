@@ -6,6 +6,7 @@
 #include "foundation/records/PathComponent.h"
 #include "history/FullTextQuery.h"
 #include "history/RecordingRow.h"
+#include "history/RecordingSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +36,6 @@ constexpr const char *kUpdate =
     "recordingDevice = ?10, languageSelected = ?11, prompt = ?12, translationEnabled = ?13, "
     "rawResultWordCount = ?14, rawResult = ?15, result = ?16, llmResult = ?17, appVersion = ?18, segments = ?19, "
     "speakers = ?20, llmResultWordCount = ?21 WHERE id IN (?22, ?23, ?24)";
-constexpr const char *kSearch = "SELECT r.*\n"
-                                "FROM recording r\n"
-                                "JOIN recording_fts fts ON fts.rowid = r.rowid\n"
-                                "WHERE recording_fts MATCH ?\n"
-                                "ORDER BY r.datetime DESC, r.rowid DESC\n"
-                                "LIMIT ? OFFSET ?";
 
 QList<RecordingMetadata> newest(Database &db, int limit, int offset)
 {
@@ -148,9 +143,7 @@ QList<RecordingMetadata> RecordingRepository::search(const QString &text, int li
         return {};
     return dbQueue().read([&](Database &db) -> QList<RecordingMetadata> {
         try {
-            Statement &s = db.cached(kSearch);
-            s.bind(1, pattern).bind(2, std::int64_t(limit)).bind(3, std::int64_t(offset));
-            return recordingRow::readAll(s, limit);
+            return searchRecordings(db, pattern, limit, offset);
         } catch (const DatabaseError &error) {
             if (error.resultCode() == SQLITE_ERROR && error.message().startsWith(QLatin1String("fts5:")))
                 return {};

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -192,6 +193,45 @@ TEST_F(RepositoryTest, SearchTreatsEveryCharacterOfTheQueryAsText)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(folders(repository->search(text, 10, 0)), expected) << text.toStdString();
     EXPECT_EQ(folders(repository->search("hello", 1, 1)), QStringList({"take-1"}));
+}
+
+// Searches, common and rare, answer what the sqlite3 program gives for the text index joined
+// with the table, sorted newest first and limited: dates out of insertion order, many equal
+// dates (the rowid decides), pages deep into the matches and past their end.
+TEST_F(RepositoryTest, SearchPagesAreTheJoinedSortedMatches)
+{
+    QRandomGenerator rng(11);
+    manager->dbQueue().write([&](Database &) {
+        for (int i = 0; i < 1500; ++i) {
+            QStringList words = {"common"};
+            if (i % 5 != 0)
+                words << "often";
+            if (i % 37 == 0)
+                words << "rare";
+            repository->save(makeRecording(i, utc(2026, 3, 1).addSecs(60 * qint64(rng.bounded(400))), words.join(' ')));
+        }
+    });
+    struct Case
+    {
+        const char *text;
+        int limit;
+        int offset;
+    };
+    const Case cases[] = {{"common", 100, 0},  {"common", 100, 700}, {"common", 30, 1490}, {"common", -1, 0},
+                          {"common", 0, 0},    {"com oft", 100, 50}, {"rare", 100, 0},     {"often rare", 5, 3},
+                          {"nowhere", 100, 0}, {"common", 100, -4}};
+    for (const Case &c : cases) {
+        const QString pattern = prefixMatchPattern(QString::fromLatin1(c.text));
+        const QString expected = cli(QStringLiteral("SELECT r.folderName FROM recording r JOIN recording_fts fts ON "
+                                                    "fts.rowid = r.rowid WHERE recording_fts MATCH '%1' ORDER BY "
+                                                    "r.datetime DESC, r.rowid DESC LIMIT %2 OFFSET %3;")
+                                         .arg(pattern)
+                                         .arg(c.limit)
+                                         .arg(c.offset));
+        QStringList names = folders(repository->search(QString::fromLatin1(c.text), c.limit, c.offset));
+        const QString ours = names.isEmpty() ? QString() : names.join('\n') + '\n';
+        EXPECT_EQ(ours.toStdString(), expected.toStdString()) << c.text << " " << c.limit << " " << c.offset;
+    }
 }
 
 TEST_F(RepositoryTest, QueryWithoutTokensNeverTouchesTheDatabase)
