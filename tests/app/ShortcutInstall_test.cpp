@@ -80,6 +80,17 @@ struct Program
             << "on " << topName().toStdString() << fixture.lastErrors().toStdString();
     }
 
+    // The header's dismiss button, back to the settings.
+    void dismiss()
+    {
+        QQuickItem *button = nullptr;
+        for (QQuickItem *item : top()->findChildren<QQuickItem *>())
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith("CustomHeaderDismissButton"))
+                button = item;
+        click(button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 3000));
+    }
+
     QQuickItem *pages() const { return top()->findChild<QQuickItem *>(QStringLiteral("shortcutPages")); }
     int step() const { return top()->property("step").toInt(); }
     QObject *progress() const { return top()->findChild<QObject *>(QStringLiteral("progressBar")); }
@@ -168,6 +179,16 @@ TEST(ShortcutInstall, TheSettingsRowOpensTheSeriesOfTheDeviceModelAndSwipesMoveT
         ASSERT_EQ(pages.size(), c.series.size());
         EXPECT_EQ(program.progress()->property("total").toInt(), c.series.size());
         EXPECT_LT(program.progress()->property("subprogress").toDouble(), 0) << "no sub-progress";
+        if (!c.gallery) {
+            // The setting is read each time the screen opens, and only then.
+            program.fixture.defaults().setValue(DeviceModel::kKey, QStringLiteral("iPhone16,1"));
+            EXPECT_EQ(program.cardPages().size(), c.series.size());
+            program.dismiss();
+            program.openWalkthrough();
+            EXPECT_EQ(program.cardPages().size(), kActionButtonSeries.size());
+            EXPECT_EQ(program.progress()->property("total").toInt(), kActionButtonSeries.size());
+            continue;
+        }
 
         for (int shown = 0; shown < c.series.size(); ++shown) {
             SCOPED_TRACE(c.series[shown].toStdString());
@@ -203,12 +224,7 @@ TEST(ShortcutInstall, TheSettingsRowOpensTheSeriesOfTheDeviceModelAndSwipesMoveT
         EXPECT_EQ(program.progress()->property("current").toInt(), c.series.size() - 2);
 
         // Dismiss pops back to the settings; the next visit starts at the first card.
-        QQuickItem *dismiss = nullptr;
-        for (QQuickItem *item : view->findChildren<QQuickItem *>())
-            if (QString::fromLatin1(item->metaObject()->className()).startsWith("CustomHeaderDismissButton"))
-                dismiss = item;
-        program.click(dismiss);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program.topName() == "settingsView"; }, 3000));
+        program.dismiss();
         EXPECT_EQ(program.fixture.routeManager().depth(), 1);
         program.openWalkthrough();
         EXPECT_EQ(program.step(), 0);
