@@ -38,7 +38,9 @@ int main(int argc, char *argv[])
     }
     const QString app = sonavra::share::findApp();
     if (app.isEmpty()) {
-        QTextStream(stderr) << "The app (" << sonavra::AppInstance::kProgram << ") is not installed.\n";
+        QTextStream(stderr) << "The app (" << sonavra::AppInstance::kProgram
+                            << ") is neither beside this program nor on PATH: install both "
+                               "(cmake --install build) or add the app's folder to PATH.\n";
         return 127;
     }
     int result = 0;

@@ -3,6 +3,7 @@
 #include "KeyboardLayoutSelection.h"
 
 #include "foundation/AppEnvironment.h"
+#include "platform/keyboardkit/ToolkitSettings.h"
 
 #include <QUuid>
 
@@ -50,6 +51,9 @@ SonaToolbarManager &KeyboardController::toolbarManager()
     if (!m_toolbar) {
         m_toolbar = std::make_unique<SonaToolbarManager>(m_instanceID, m_context, m_feedback, *m_deps.portal,
                                                          *m_deps.notifier, *m_deps.defaults, m_deps.timing);
+        // The toolbar has already gated the sound by the settings.
+        connect(m_toolbar.get(), &SonaToolbarManager::feedbackRequested, this,
+                [this](const QString &, const QString &audio) { playAudio(audio); });
     }
     return *m_toolbar;
 }
@@ -78,8 +82,12 @@ void KeyboardController::viewDidAppear()
     const sonavra::PortalState state = toolbar.portal().read();
     toolbar.apply(state);
     toolbar.insertPendingResult(state);
+    m_deps.defaults->sync();
     applyLanguageOverride();
+    // The layout choice may have changed while the locale stayed.
+    emit layoutChanged();
     applyAutocapitalization();
+    refreshFeedbackSettings();
     if (m_deps.hostDetection)
         m_deps.hostDetection->beginSession(m_instanceID);
 }
@@ -98,8 +106,9 @@ void KeyboardController::textDidChange()
 
 void KeyboardController::toolkitDidStart()
 {
+    m_deps.defaults->sync();
     m_nextWordPrediction = storedBool(QStringLiteral("predictiveSuggestionsEnabled")).value_or(false);
-    m_feedback.isHapticFeedbackEnabled = false; // no haptics engine on a desktop
+    refreshFeedbackSettings();
     applyLanguageOverride();
 }
 
@@ -136,7 +145,9 @@ std::optional<bool> KeyboardController::storedBool(const QString &key) const
 void KeyboardController::applyAutocapitalization()
 {
     m_deps.defaults->sync();
-    const bool enabled = storedBool(QStringLiteral("autocapitalizationEnabled")).value_or(m_context.isAutocapitalizationEnabled());
+    // Without the app's copy, the toolkit's own switch as the app last stored it.
+    const bool toolkitSwitch = sonavra::keyboardkit::toolkitsettings::autocapitalization(*m_deps.defaults);
+    const bool enabled = storedBool(QStringLiteral("autocapitalizationEnabled")).value_or(toolkitSwitch);
     m_context.setAutocapitalizationEnabled(enabled);
     m_context.setAutocapitalizationTypeOverride(enabled ? std::nullopt
                                                         : std::optional(KeyboardContext::AutocapitalizationType::none));
@@ -152,6 +163,27 @@ void KeyboardController::applyAutocapitalization()
         m_context.setKeyboardCase(sentenceStart && atWordStart ? KeyboardContext::KeyboardCase::uppercased
                                                                : KeyboardContext::KeyboardCase::lowercased);
     }
+}
+
+void KeyboardController::refreshFeedbackSettings()
+{
+    m_feedback = sonavra::keyboardkit::toolkitsettings::feedbackSettings(*m_deps.defaults);
+    if (m_feedback.isAudioFeedbackEnabled && m_deps.keySounds)
+        m_deps.keySounds->preload();
+}
+
+void KeyboardController::playKeyFeedback(const QString &audio)
+{
+    m_deps.defaults->sync();
+    refreshFeedbackSettings();
+    if (m_feedback.isAudioFeedbackEnabled)
+        playAudio(audio);
+}
+
+void KeyboardController::playAudio(const QString &audio)
+{
+    if (m_deps.keySounds && !audio.isEmpty())
+        m_deps.keySounds->play(audio);
 }
 
 void KeyboardController::applyLanguageOverride()
@@ -190,6 +222,8 @@ bool KeyboardController::upperCase() const
 
 void KeyboardController::actionButtonTapped()
 {
+    m_deps.defaults->sync();
+    refreshFeedbackSettings();
     const auto open = [this] {
         if (const std::optional<QUrl> url = keyboardURL(); url && m_deps.openURL)
             m_deps.openURL(*url);
@@ -199,6 +233,7 @@ void KeyboardController::actionButtonTapped()
 
 void KeyboardController::typeKey(const QString &key)
 {
+    playKeyFeedback(key == QLatin1String("\n") ? QStringLiteral("system") : QStringLiteral("input"));
     QString text = key;
     if (upperCase())
         text = text.toUpper();
@@ -210,12 +245,14 @@ void KeyboardController::typeKey(const QString &key)
 
 void KeyboardController::deleteBackward()
 {
+    playKeyFeedback(QStringLiteral("delete"));
     m_context.textDocumentProxy().deleteBackward(1);
     textDidChange();
 }
 
 void KeyboardController::toggleShift()
 {
+    playKeyFeedback(QStringLiteral("system"));
     using Case = KeyboardContext::KeyboardCase;
     m_context.setKeyboardCase(m_context.keyboardCase() == Case::lowercased ? Case::uppercased : Case::lowercased);
 }

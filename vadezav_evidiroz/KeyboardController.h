@@ -5,6 +5,7 @@
 
 #include "platform/keyboardkit/KeyboardContext.h"
 #include "platform/keyboardkit/KeyboardLayout.h"
+#include "platform/keyboardkit/KeySounds.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,6 +44,8 @@ public:
         // Asks the input method to report the focused client again.
         std::function<void()> reportClient;
         bool hostDetectionAvailable = true;
+        // Plays the key sounds when the user's settings ask for them; none: silent.
+        sonavra::keyboardkit::KeySounds *keySounds = nullptr;
         SonaToolbarManager::Timing timing;
     };
 
@@ -88,6 +91,10 @@ private:
     void drainNotifications();
     void applyAutocapitalization();
     void applyLanguageOverride();
+    void refreshFeedbackSettings();
+    // The toolkit's feedback for one of the keyboard's own keys, as the user's settings allow.
+    void playKeyFeedback(const QString &audio);
+    void playAudio(const QString &audio);
     std::optional<bool> storedBool(const QString &key) const;
 
     Dependencies m_deps;

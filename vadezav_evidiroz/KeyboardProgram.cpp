@@ -109,6 +109,7 @@ int runKeyboardProgram(QGuiApplication &application)
     sonavra::keyboardkit::IBusInputMethod inputMethod(description);
 
     HostDetection hostDetection;
+    sonavra::keyboardkit::KeySounds keySounds;
     KeyboardController::Dependencies deps;
     deps.proxy = &inputMethod;
     deps.portal = &sonavra::Portal::keyboard();
@@ -118,6 +119,7 @@ int runKeyboardProgram(QGuiApplication &application)
     deps.openURL = openURL;
     deps.systemLanguage = systemLanguage;
     deps.hostDetectionAvailable = sonavra::keyboardkit::hasX11Display();
+    deps.keySounds = &keySounds;
     deps.reportClient = [&] {
         if (inputMethod.hasFocus()) {
             hostDetection.clientChanged(

@@ -408,11 +408,14 @@ void SonaToolbarManager::playFeedback(const QString &haptic, const QString &audi
 
 bool SonaToolbarManager::predictiveSuggestionsEnabled() const
 {
+    // The app writes the suite from its own process: read what is on disk now.
+    m_defaults.sync();
     return sonavra::UserDefaults::boolValue(m_defaults, QStringLiteral("predictiveSuggestionsEnabled"), false);
 }
 
 bool SonaToolbarManager::autocapitalizeInsertEnabled() const
 {
+    m_defaults.sync();
     return sonavra::UserDefaults::boolValue(m_defaults, QStringLiteral("autocapitalizeInsertEnabled"), true);
 }
 

@@ -66,8 +66,8 @@ private:
     std::optional<AutocapitalizationType> m_override;
 };
 
-// Whether key presses give haptic and audio feedback. A desktop has no haptics engine; both
-// flags are kept so that the keyboard's rules read them as the settings say.
+// Whether key presses give haptic and audio feedback (see ToolkitSettings.h for where they are
+// kept). A desktop has no haptics engine: the haptic flag stays off.
 struct FeedbackSettings
 {
     bool isHapticFeedbackEnabled = false;

@@ -3,7 +3,9 @@
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -45,6 +47,8 @@ int tighten(const QStringList &roots)
 {
     changed = 0;
     for (const QString &root : roots) {
+        if (!QFileInfo::exists(root)) // a first start: made later, already private by the umask
+            continue;
         if (::nftw(QFile::encodeName(root).constData(), tightenEntry, 16, FTW_PHYS) != 0)
             Log::info(QStringLiteral("Could not check the permissions below ") + Log::sensitive(root));
     }
@@ -59,6 +63,7 @@ void tightenAppFoldersOnce()
     if (QFile::exists(marker))
         return;
     tighten(appFolders());
+    QDir().mkpath(Disk::appDataDir());
     QFile file(marker);
     if (!file.open(QIODevice::WriteOnly))
         Log::info(QStringLiteral("Could not write the private-files marker"));

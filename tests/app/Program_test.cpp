@@ -237,6 +237,18 @@ TEST_F(ProgramFixture, EverythingItKeepsIsTheUsersAlone)
     EXPECT_EQ(sonavra::test::unixMode(dataRoot()), 0700);
 }
 
+TEST_F(ProgramFixture, AFirstStartFindsNothingToTightenAndSaysNothingAboutIt)
+{
+    // Nothing of the program's is on disk yet: there is nothing to make private, and it is done.
+    ASSERT_FALSE(QFileInfo::exists(dataRoot()));
+    startPrimary();
+    const Run stop = run({"sonavra://stop"});
+    EXPECT_EQ(stop.code, 0) << stop.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dataRoot() + "/.files-private"));
+    EXPECT_EQ(sonavra::test::unixMode(dataRoot()), 0700);
+    EXPECT_FALSE(primaryLog().contains("Could not")) << primaryLog().toStdString();
+}
+
 TEST_F(ProgramFixture, AnOrganisationThatBansCloudModelsRefusesACloudTake)
 {
     // The policy as the organisation's sign-in stores it, in the program's own Vault service.

@@ -6,6 +6,7 @@
 #include "history/HistoryManager.h"
 #include "history/RecordingRepository.h"
 #include "shell/stores/ModeManager.h"
+#include "ui/components/Theme.h"
 #include "ui/state/StateValues.h"
 #include "support/history/RecordingFixtures.h"
 
@@ -243,6 +244,14 @@ TEST(RootScreenTest, EditingAModeFromTheMenuOpensTheEditorAsASheetOverHome)
     }, 3000));
     EXPECT_EQ(sheet->property("mode").value<ModeValue>().key(), key);
     EXPECT_EQ(fixture.routeManager().depth(), 0) << "the sheet is not pushed on the route stack";
+    const bool wasDark = Theme::instance()->dark();
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        QTest::qWait(400); // the sheet's opening and colour changes run their course
+        StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app",
+                                 dark ? "root-modeSheet-dark" : "root-modeSheet-light");
+    }
+    Theme::instance()->setDark(wasDark);
 
     QMetaObject::invokeMethod(sheet, "closed");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000));

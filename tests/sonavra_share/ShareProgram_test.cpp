@@ -36,10 +36,11 @@ protected:
     }
 
     // sonavra-share as a file manager runs it: the app found on PATH.
-    Run share(const QStringList &files)
+    Run share(const QStringList &files, bool appOnPath = true)
     {
         QProcessEnvironment env = environment();
-        env.insert("PATH", QFileInfo(SONAVRA_APP).absolutePath() + ":" + env.value("PATH"));
+        if (appOnPath)
+            env.insert("PATH", QFileInfo(SONAVRA_APP).absolutePath() + ":" + env.value("PATH"));
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(SONAVRA_SHARE, files);
@@ -127,6 +128,16 @@ TEST_F(ShareProgram, AMissingFileIsRefusedBeforeTheApp)
     EXPECT_EQ(shared.code, 1);
     EXPECT_TRUE(shared.err.contains("no such file")) << shared.err.toStdString();
     EXPECT_TRUE(shareCopies().isEmpty());
+}
+
+TEST_F(ShareProgram, WithoutTheAppItSaysWhereItLookedAndLeavesNoCopy)
+{
+    const QString memo = convert("memo.wav");
+    const Run shared = share({memo}, false);
+    EXPECT_EQ(shared.code, 127);
+    EXPECT_TRUE(shared.err.contains("PATH")) << shared.err.toStdString();
+    EXPECT_TRUE(shareCopies().isEmpty());
+    EXPECT_TRUE(QFile::exists(memo));
 }
 
 TEST_F(ShareProgram, AppStartRemovesStaleTemporariesAndTriesKeptCopiesAgain)

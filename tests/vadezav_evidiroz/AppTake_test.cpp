@@ -2,6 +2,7 @@
 // private desktop (through XTEST, as a pointer would), the keyboard opens the app with its
 // "keyboard" link, the app records speech played into the private PulseAudio sink, a second press
 // stops the take, and the transcript lands in a real Qt field.
+#include "support/keyboard/DesktopPointer.h"
 #include "support/keyboard/KeyboardDesktop.h"
 
 #include "foundation/records/Mode.h"
@@ -13,9 +14,6 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,64 +22,6 @@ namespace keyboard::test {
 namespace {
 
 const QString jfk = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav";
-
-// The desktop's display, for finding the keyboard window and pressing on it.
-class Pointer
-{
-public:
-    explicit Pointer(const QProcessEnvironment &environment)
-    {
-        qputenv("XAUTHORITY", environment.value("XAUTHORITY").toUtf8());
-        m_c = xcb_connect(environment.value("DISPLAY").toUtf8().constData(), nullptr);
-        if (xcb_connection_has_error(m_c))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    }
-    ~Pointer() { xcb_disconnect(m_c); }
-
-    // The keyboard's window when it is on screen: its frame in root coordinates.
-    std::optional<QRect> keyboardWindow() const
-    {
-        auto tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
-        if (!tree)
-            return std::nullopt;
-        std::optional<QRect> found;
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            auto cls = xcb_get_property_reply(
-                m_c, xcb_get_property(m_c, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
-            const QByteArray value = cls ? QByteArray(static_cast<const char *>(xcb_get_property_value(cls)),
-                                                      xcb_get_property_value_length(cls))
-                                         : QByteArray();
-            free(cls);
-            if (!value.startsWith("vadezav-evidiroz"))
-                continue;
-            auto attributes = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            auto geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, children[i]), nullptr);
-            if (viewable && geometry)
-                found = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
-            free(geometry);
-        }
-        free(tree);
-        return found;
-    }
-
-    void click(QPoint at)
-    {
-        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(at.x()), int16_t(at.y()), 0);
-        xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(m_c);
-        QTest::qWait(80);
-        xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(m_c);
-    }
-
-private:
-    xcb_connection_t *m_c = nullptr;
-    xcb_window_t m_root = XCB_NONE;
-};
 
 class AppTakeTest : public ::testing::Test
 {
@@ -156,7 +96,7 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
     ASSERT_TRUE(desktop.activateKeyboard());
     FieldClient field;
     ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
-    Pointer pointer(desktop.clientEnvironment());
+    DesktopPointer pointer(desktop.clientEnvironment());
     std::optional<QRect> window;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (window = pointer.keyboardWindow()).has_value(); }, 10000));
 

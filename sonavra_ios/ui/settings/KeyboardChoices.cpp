@@ -2,6 +2,7 @@
 
 #include "foundation/records/KeyboardLocale.h"
 #include "platform/keyboardkit/KeyboardLayout.h"
+#include "platform/keyboardkit/ToolkitSettings.h"
 #include "ui/state/StateRegistry.h"
 
 #include <QCoreApplication>
@@ -102,21 +103,34 @@ QSettings *KeyboardChoices::suite() const
     return StateRegistry::objects().appGroupDefaults;
 }
 
-bool KeyboardChoices::toolkitBool(const char *name, bool fallback) const
+bool KeyboardChoices::audioFeedback() const
 {
-    QSettings *store = suite();
-    if (!store)
-        return fallback;
-    const QVariant value = store->value(QStringLiteral("keyboardkit.") + QLatin1String(name));
-    return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
+    const QSettings *store = suite();
+    return store ? keyboardkit::toolkitsettings::feedbackSettings(*store).isAudioFeedbackEnabled : false;
 }
 
-void KeyboardChoices::setToolkitBool(const char *name, bool on)
+void KeyboardChoices::setAudioFeedback(bool on)
+{
+    setToolkitBool(keyboardkit::toolkitsettings::audioFeedbackKey, on);
+}
+
+bool KeyboardChoices::autocapitalization() const
+{
+    const QSettings *store = suite();
+    return store ? keyboardkit::toolkitsettings::autocapitalization(*store) : true;
+}
+
+void KeyboardChoices::setAutocapitalization(bool on)
+{
+    setToolkitBool(keyboardkit::toolkitsettings::autocapitalizationKey, on);
+}
+
+void KeyboardChoices::setToolkitBool(const QString &key, bool on)
 {
     QSettings *store = suite();
     if (!store)
         return;
-    store->setValue(QStringLiteral("keyboardkit.") + QLatin1String(name), on);
+    store->setValue(key, on);
     store->sync();
     emit toolkitChanged();
 }

@@ -11,8 +11,9 @@ namespace sonavra {
 
 // What the keyboard settings screen offers and keeps: the languages of the active input modes
 // that the keyboard supports, the layouts of a language, and the keyboard toolkit's own
-// switches. Those switches live in the suite shared with the keyboard program, under
-// "keyboardkit." keys, so both programs read the same values.
+// switches the keyboard program acts on (key sounds, capitalisation while typing). Those switches
+// live in the suite shared with the keyboard program, under "keyboardkit." keys, so both programs
+// read the same values.
 namespace keyboardchoices {
 
 struct Choice
@@ -36,10 +37,7 @@ class KeyboardChoices : public QObject
     // The languages of the active input modes in order; the desktop's languages unless set.
     Q_PROPERTY(QStringList inputModeLanguages READ inputModeLanguages WRITE setInputModeLanguages NOTIFY inputModeLanguagesChanged)
     // The toolkit's switches, stored in the shared suite.
-    Q_PROPERTY(bool hapticFeedback READ hapticFeedback WRITE setHapticFeedback NOTIFY toolkitChanged)
     Q_PROPERTY(bool audioFeedback READ audioFeedback WRITE setAudioFeedback NOTIFY toolkitChanged)
-    Q_PROPERTY(bool autocorrect READ autocorrect WRITE setAutocorrect NOTIFY toolkitChanged)
-    Q_PROPERTY(bool autocomplete READ autocomplete WRITE setAutocomplete NOTIFY toolkitChanged)
     Q_PROPERTY(bool autocapitalization READ autocapitalization WRITE setAutocapitalization NOTIFY toolkitChanged)
     // The toolkit's current locale, as the last applied language override resolves it.
     Q_PROPERTY(QString locale READ locale NOTIFY localeChanged)
@@ -49,16 +47,10 @@ public:
 
     QStringList inputModeLanguages() const { return m_inputModeLanguages; }
     void setInputModeLanguages(const QStringList &languages);
-    bool hapticFeedback() const { return toolkitBool("hapticFeedback", true); }
-    void setHapticFeedback(bool on) { setToolkitBool("hapticFeedback", on); }
-    bool audioFeedback() const { return toolkitBool("audioFeedback", false); }
-    void setAudioFeedback(bool on) { setToolkitBool("audioFeedback", on); }
-    bool autocorrect() const { return toolkitBool("autocorrect", true); }
-    void setAutocorrect(bool on) { setToolkitBool("autocorrect", on); }
-    bool autocomplete() const { return toolkitBool("autocomplete", true); }
-    void setAutocomplete(bool on) { setToolkitBool("autocomplete", on); }
-    bool autocapitalization() const { return toolkitBool("autocapitalization", true); }
-    void setAutocapitalization(bool on) { setToolkitBool("autocapitalization", on); }
+    bool audioFeedback() const;
+    void setAudioFeedback(bool on);
+    bool autocapitalization() const;
+    void setAutocapitalization(bool on);
     QString locale() const { return m_locale; }
 
     // Lists of { code, name }.
@@ -75,8 +67,7 @@ signals:
     void applicationActivated();
 
 private:
-    bool toolkitBool(const char *name, bool fallback) const;
-    void setToolkitBool(const char *name, bool on);
+    void setToolkitBool(const QString &key, bool on);
     QSettings *suite() const;
 
     QStringList m_inputModeLanguages;

@@ -5,9 +5,10 @@ import Sonavra.Onboarding
 import Sonavra.Settings
 import Sonavra.State
 
-// The keyboard's settings: its language and layout, key feedback, typing aids and the case of
-// inserted dictation, all kept in the suite the keyboard program reads; and whether the
-// keyboard is set up in the desktop's input sources.
+// The keyboard's settings: its language and layout, key sounds, capitalisation while typing and
+// of inserted dictation, all kept in the suite the keyboard program reads; and whether the
+// keyboard is set up in the desktop's input sources. Only what the keyboard acts on is offered:
+// it has no haptics engine, no word suggestions and no auto-correction to switch.
 HeaderScreen {
     id: root
     objectName: "settingsKeyboardView"
@@ -16,7 +17,6 @@ HeaderScreen {
     property var languageChoices: []
     readonly property string languageOverride: SharedPreferences.revision, SharedPreferences.stringValue("keyboardLanguageOverride", "system")
     readonly property string layoutOverride: SharedPreferences.revision, SharedPreferences.stringValue("keyboardLayoutOverride", "auto")
-    readonly property bool suggestionToolbarEnabled: SharedPreferences.revision, SharedPreferences.boolValue("predictiveSuggestionsEnabled", false)
     readonly property bool autocapitalizeInsertEnabled: SharedPreferences.revision, SharedPreferences.boolValue("autocapitalizeInsertEnabled", true)
     readonly property var layoutChoices: choices.inputModeLanguages, choices.layoutChoices(languageOverride)
 
@@ -47,9 +47,6 @@ HeaderScreen {
         }
         return false
     }
-    function applyAutocompleteRule() {
-        choices.autocomplete = suggestionToolbarEnabled || choices.autocorrect
-    }
     function synchronizeSettings() {
         languageChoices = choices.makeLanguageChoices()
         if (!hasCode(languageChoices, languageOverride))
@@ -58,7 +55,6 @@ HeaderScreen {
         if (layouts.length > 0 && !hasCode(layouts, layoutOverride))
             setLayoutOverride(layouts[0].code)
         choices.applyLocale(languageOverride)
-        applyAutocompleteRule()
         SharedPreferences.setBool("autocapitalizationEnabled", choices.autocapitalization)
     }
 
@@ -100,12 +96,6 @@ HeaderScreen {
         GroupedListContainer {
             Layout.fillWidth: true
             ToggleRow {
-                objectName: "hapticFeedbackRow"
-                label: qsTr("Haptic Feedback")
-                isOn: choices.hapticFeedback
-                onToggled: on => choices.hapticFeedback = on
-            }
-            ToggleRow {
                 objectName: "soundRow"
                 label: qsTr("Sound")
                 isOn: choices.audioFeedback
@@ -115,24 +105,6 @@ HeaderScreen {
 
         GroupedListContainer {
             Layout.fillWidth: true
-            ToggleRow {
-                objectName: "predictiveTextRow"
-                label: qsTr("Predictive Text")
-                isOn: root.suggestionToolbarEnabled
-                onToggled: on => {
-                    SharedPreferences.setBool("predictiveSuggestionsEnabled", on)
-                    root.applyAutocompleteRule()
-                }
-            }
-            ToggleRow {
-                objectName: "autocorrectionRow"
-                label: qsTr("Auto-Correction")
-                isOn: choices.autocorrect
-                onToggled: on => {
-                    choices.autocorrect = on
-                    root.applyAutocompleteRule()
-                }
-            }
             ToggleRow {
                 objectName: "autocapitalizationRow"
                 label: qsTr("Auto-Capitalization")

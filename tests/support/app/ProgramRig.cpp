@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLocalSocket>
 #include <QThread>
 #include <QUuid>
 
@@ -98,6 +99,16 @@ void ProgramRig::startPrimary()
     while (!QFile::exists(socket) && clock.elapsed() < 20000)
         QThread::msleep(20);
     ASSERT_TRUE(QFile::exists(socket));
+    // The socket is there before the program has looked for the copies an earlier run kept; a
+    // copy a test puts down now would be taken for one. Any answer means that look is over.
+    QLocalSocket probe;
+    probe.connectToServer(socket);
+    ASSERT_TRUE(probe.waitForConnected(20000));
+    probe.write("\n");
+    ASSERT_TRUE(probe.waitForBytesWritten(5000));
+    while (!probe.canReadLine() && probe.waitForReadyRead(20000)) {
+    }
+    ASSERT_TRUE(probe.canReadLine()) << "the program does not answer on its socket";
 }
 
 QString ProgramRig::primaryLog() const

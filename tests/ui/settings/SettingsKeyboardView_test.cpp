@@ -1,6 +1,6 @@
 // The keyboard settings over the real suite the keyboard program reads: the language and
-// layout lists, how a language change resets the layout, the typing switches and the keys
-// they leave for the keyboard.
+// layout lists, how a language change resets the layout, the switches and the keys they leave
+// for the keyboard, and no switch for what the keyboard does not do.
 #include "support/state/StateFixture.h"
 #include "tests/support/screens/ScreenRig.h"
 
@@ -135,28 +135,47 @@ TEST(SettingsKeyboardView, TheSystemLanguageOffersItsLayoutsAndAStrayLayoutIsRep
     EXPECT_EQ(k.stored("keyboardLayoutOverride").toString(), "qwertz");
 }
 
-TEST(SettingsKeyboardView, TypingSwitchesFollowTheAutocompleteRule)
+TEST(SettingsKeyboardView, EachSwitchStoresTheKeyTheKeyboardReads)
 {
     Keyboard k({"en_US"});
     ASSERT_TRUE(k.root);
-    QObject *choices = nullptr;
-    for (QObject *o : k.root->findChildren<QObject *>()) {
-        if (QString::fromLatin1(o->metaObject()->className()).startsWith("sonavra::KeyboardChoices"))
-            choices = o;
+    const struct
+    {
+        const char *row;
+        bool on;
+        std::vector<const char *> keys;
+    } cases[] = {
+        {"soundRow", true, {"keyboardkit.audioFeedback"}},
+        {"autocapitalizationRow", false, {"keyboardkit.autocapitalization", "autocapitalizationEnabled"}},
+        {"autocapitalizeDictationRow", false, {"autocapitalizeInsertEnabled"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        k.flip(c.row, c.on);
+        for (const char *key : c.keys)
+            EXPECT_EQ(k.stored(key), QVariant(c.on)) << key;
     }
-    ASSERT_TRUE(choices);
-    EXPECT_TRUE(choices->property("autocomplete").toBool()); // auto-correction is on
-    k.flip("autocorrectionRow", false);
-    EXPECT_FALSE(choices->property("autocomplete").toBool()); // both off
-    k.flip("predictiveTextRow", true);
-    EXPECT_TRUE(choices->property("autocomplete").toBool());
-    EXPECT_EQ(k.stored("predictiveSuggestionsEnabled"), QVariant(true));
-    k.flip("autocapitalizationRow", false);
-    EXPECT_EQ(k.stored("autocapitalizationEnabled"), QVariant(false));
-    EXPECT_EQ(k.stored("keyboardkit.autocapitalization"), QVariant(false));
-    k.flip("autocapitalizeDictationRow", false);
-    EXPECT_EQ(k.stored("autocapitalizeInsertEnabled"), QVariant(false));
-    k.flip("soundRow", true);
-    EXPECT_EQ(k.stored("keyboardkit.audioFeedback"), QVariant(true));
     k.rig.saveBoth("settings", "settingsKeyboardView", "changed");
+}
+
+TEST(SettingsKeyboardView, SwitchesReadTheSuiteAndTakeAWrongTypeAsAbsent)
+{
+    Keyboard k({"en_US"}, {{"keyboardkit.audioFeedback", "yes"}, {"keyboardkit.autocapitalization", false}});
+    ASSERT_TRUE(k.root);
+    EXPECT_FALSE(k.rig.find("soundRow")->property("isOn").toBool()); // text, so the default: off
+    EXPECT_FALSE(k.rig.find("autocapitalizationRow")->property("isOn").toBool());
+    // The appearance copies the toolkit's switch for the keyboard.
+    EXPECT_EQ(k.stored("autocapitalizationEnabled"), QVariant(false));
+}
+
+TEST(SettingsKeyboardView, OffersNoSwitchTheKeyboardCannotActOn)
+{
+    Keyboard k({"en_US"});
+    ASSERT_TRUE(k.root);
+    // No haptics engine, no word suggestions, no auto-correction on this desktop.
+    for (const char *row : {"hapticFeedbackRow", "predictiveTextRow", "autocorrectionRow"})
+        EXPECT_EQ(k.root->findChild<QQuickItem *>(row), nullptr) << row;
+    for (const char *key : {"predictiveSuggestionsEnabled", "keyboardkit.hapticFeedback", "keyboardkit.autocorrect",
+                            "keyboardkit.autocomplete"})
+        EXPECT_FALSE(k.stored(key).isValid()) << key;
 }
