@@ -119,10 +119,7 @@ OnboardingManager &SonavraApp::onboardingManager()
     if (!m_onboardingManager) {
         // The device model that picks the flow is a setting: a desktop's machine name never
         // names a phone with an Action button, so it always gives the Control Center flow.
-        QString model = UserDefaults::standard().value(QLatin1String(kDeviceModelKey)).toString();
-        if (model.isEmpty())
-            model = AppEnvironment::machineName();
-        const bool actionButton = AppEnvironment::actionButtonDeviceModels().contains(model);
+        const bool actionButton = DeviceModel::hasActionButton(UserDefaults::standard());
         m_onboardingManager = std::make_unique<OnboardingManager>(
             actionButton ? onboarding::FlowKind::actionButton : onboarding::FlowKind::controlCenter);
     }

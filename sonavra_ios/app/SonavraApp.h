@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/records/Appearance.h"
+#include "ui/onboarding/DeviceModel.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -37,7 +38,7 @@ public:
 
     // The standard-defaults key of the hardware model that picks the onboarding flow (an
     // Action-button phone model gives that flow); unset, the machine's own name is used.
-    static constexpr const char *kDeviceModelKey = "deviceModel";
+    static constexpr const char *kDeviceModelKey = DeviceModel::kKey;
 
     explicit SonavraApp(QObject *parent = nullptr);
     SonavraApp(Options options, QObject *parent = nullptr);

@@ -139,17 +139,13 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
     fixture.routeManager().setPath({Route::settings()});
     EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 2000));
 
-    // A route without a screen yet leaves the stack and the path as they were.
-    for (const Route &route : {Route::of(Route::Case::shortcutInstall), Route::modes(), Route::keyboardSettings(), Route::configSettings()}) {
+    // Every route the path can hold has a screen to push.
+    const QMetaEnum kinds = QMetaEnum::fromType<RouteKindEnum::Value>();
+    ASSERT_GT(kinds.keyCount(), 0);
+    for (int i = 0; i < kinds.keyCount(); ++i) {
         QVariant screen;
-        QMetaObject::invokeMethod(stack, "screenFor", Q_RETURN_ARG(QVariant, screen), Q_ARG(QVariant, int(route.kind)));
-        if (!screen.value<QObject *>()) {
-            fixture.routeManager().navigate(route);
-            QTest::qWait(50);
-            EXPECT_EQ(top(), "settingsView");
-            EXPECT_EQ(fixture.routeManager().depth(), 1);
-            break;
-        }
+        QMetaObject::invokeMethod(stack, "screenFor", Q_RETURN_ARG(QVariant, screen), Q_ARG(QVariant, kinds.value(i)));
+        EXPECT_TRUE(screen.value<QObject *>()) << "no screen for the route " << kinds.key(i);
     }
 }
 

@@ -4,12 +4,13 @@ import Sonavra.Components
 import Sonavra.History
 import Sonavra.Home
 import Sonavra.ModelsModes
+import Sonavra.Onboarding
 import Sonavra.Settings
 import Sonavra.State
 
 // The root screen once onboarding is complete: the home screen, with the history list in its
 // pull-up overlay, at the bottom of a stack that follows the route path (a route without a
-// screen yet is dropped again).
+// screen is dropped again).
 StackView {
     id: stack
     objectName: "Home"
@@ -60,6 +61,7 @@ StackView {
         case RouteKind.ModeLanguage: return modeLanguageScreen
         case RouteKind.ModelLibrary: return modelLibraryScreen
         case RouteKind.ModeLanguageModelCustom: return customModelScreen
+        case RouteKind.ShortcutInstall: return shortcutInstallScreen
         default: return null
         }
     }
@@ -72,6 +74,9 @@ StackView {
                      hasSelectionMode: route.hasMode, selectionMode: route.mode }
         if (route.kind === RouteKind.ModeLanguageModelCustom)
             return { mode: route.mode, modelId: route.hasModel ? route.model.id : "" }
+        // The series follows the device model as it is when the screen opens.
+        if (route.kind === RouteKind.ShortcutInstall)
+            return { actionButton: DeviceModel.hasActionButton() }
         if (route.kind === RouteKind.ModeLanguage)
             return { modeKey: route.mode.key }
         if (route.hasMode)
@@ -112,4 +117,5 @@ StackView {
     Component { id: modeLanguageScreen; ModeLanguageView {} }
     Component { id: modelLibraryScreen; ModelLibraryView {} }
     Component { id: customModelScreen; ModelCustomConfigurationView {} }
+    Component { id: shortcutInstallScreen; ShortcutInstallView {} }
 }

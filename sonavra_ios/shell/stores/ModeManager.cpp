@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPromise>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QCoreApplication>
@@ -73,6 +75,41 @@ QList<Mode> readModes(const QString &folder, ModeSecrets *secrets, QMap<QString,
     return modes;
 }
 
+// Replaces the first mode with the same key, else appends the mode.
+void upsert(QList<Mode> &list, const Mode &mode)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Mode &m) { return m.key == mode.key; });
+    if (it != list.end())
+        *it = mode;
+    else
+        list.append(mode);
+}
+
+// The whole list written (`before` became `after`, a reorder for instance) applied to a list
+// that also holds modes the writer never saw: the modes it dropped go, the ones it kept take the
+// places they hold in `list`, in its order, and the ones it added come at the end.
+void rewrite(QList<Mode> &list, const QList<Mode> &before, const QList<Mode> &after)
+{
+    QSet<QString> known;
+    for (const Mode &m : before)
+        known.insert(m.key);
+    QSet<QString> kept;
+    for (const Mode &m : after)
+        kept.insert(m.key);
+    list.removeIf([&](const Mode &m) { return known.contains(m.key) && !kept.contains(m.key); });
+    QList<Mode> reordered;
+    for (const Mode &m : after)
+        if (known.contains(m.key))
+            reordered.append(m);
+    qsizetype next = 0;
+    for (Mode &m : list)
+        if (next < reordered.size() && known.contains(m.key))
+            m = reordered[next++];
+    for (const Mode &m : after)
+        if (!known.contains(m.key))
+            upsert(list, m);
+}
+
 } // namespace
 
 ModeManager::ModeManager(Portal *portal, const QString &folder, std::shared_ptr<ModeSecrets> secrets, int saveDelay,
@@ -97,6 +134,13 @@ ModeManager::~ModeManager()
 
 void ModeManager::setActiveMode(const Mode &mode)
 {
+    if (isLoading())
+        m_chosenDuringLoad = mode.key;
+    assignActiveMode(mode);
+}
+
+void ModeManager::assignActiveMode(const Mode &mode)
+{
     // Another mode chosen: the unreadable one is no longer the mode in use.
     if (mode.key != m_activeMode.key && mode.key != m_unreadableActiveKey)
         m_unreadableActiveKey.clear();
@@ -110,8 +154,22 @@ void ModeManager::setModes(const QList<Mode> &modes)
 {
     if (modes == m_modes)
         return;
+    noteEdit([before = m_modes, after = modes](QList<Mode> &list) { rewrite(list, before, after); });
+    assignModes(modes);
+}
+
+void ModeManager::assignModes(const QList<Mode> &modes)
+{
+    if (modes == m_modes)
+        return;
     m_modes = modes;
     emit modesChanged();
+}
+
+void ModeManager::noteEdit(ListEdit edit)
+{
+    if (isLoading())
+        m_editsDuringLoad.append(std::move(edit));
 }
 
 QStringList ModeManager::modeKeys() const
@@ -163,13 +221,9 @@ std::optional<QString> ModeManager::unreadableActiveModeFile()
         m_unreadableFiles.erase(it);
         m_unreadableActiveKey.clear();
         QList<Mode> next = m_modes;
-        const auto same = std::find_if(next.begin(), next.end(), [&](const Mode &m) { return m.key == mode.key; });
-        if (same != next.end())
-            *same = mode;
-        else
-            next.append(mode);
-        setModes(next);
-        setActiveMode(mode);
+        upsert(next, mode);
+        assignModes(next);
+        assignActiveMode(mode);
         publishModesToPortal();
         return std::nullopt;
     } catch (const std::exception &error) {
@@ -182,24 +236,71 @@ QCoro::Task<void> ModeManager::loadModes(QStringList order)
 {
     QDir().mkpath(m_folder);
     QPointer<ModeManager> self(this);
+    const qsizetype firstEdit = m_editsDuringLoad.size();
+    ++m_loads;
+    bool counted = true;
+    const auto uncount = qScopeGuard([&] {
+        if (counted && self)
+            --m_loads;
+        counted = false;
+    });
     const QList<Mode> loaded = co_await loadModesFromDisk();
     if (!self)
         co_return;
-    const QList<Mode> ordered = orderedModes(loaded, order);
-    if (ordered.isEmpty()) {
-        setModes({Mode::defaultVoiceMode()});
-        // Never written over a file of the same name that could not be read: it is the user's.
-        if (!m_unreadableFiles.contains(Mode::defaultVoiceMode().key))
-            updateMode(Mode::defaultVoiceMode(), m_saveDelay);
-    } else {
-        setModes(ordered);
+    --m_loads;
+    counted = false;
+    applyLoaded(orderedModes(loaded, order), firstEdit);
+    if (!isLoading()) {
+        m_editsDuringLoad.clear();
+        m_chosenDuringLoad.reset();
+    }
+    publishModesToPortal();
+}
+
+void ModeManager::applyLoaded(QList<Mode> modes, qsizetype firstEdit)
+{
+    const QList<Mode> onDisk = modes;
+    if (modes.isEmpty())
+        modes = {Mode::defaultVoiceMode()};
+    for (qsizetype i = firstEdit; i < m_editsDuringLoad.size(); ++i)
+        m_editsDuringLoad[i](modes);
+    if (modes.isEmpty()) // every mode deleted while the files were read
+        modes = {Mode::defaultVoiceMode()};
+    assignModes(modes);
+
+    // A mode that now differs from its file, or has none (the default mode at the first start),
+    // is written; a file that could not be read is the user's and never written over here.
+    QHash<QString, Mode> files;
+    for (const Mode &mode : onDisk)
+        if (!files.contains(mode.key))
+            files.insert(mode.key, mode);
+    QSet<QString> seen;
+    for (const Mode &mode : std::as_const(m_modes)) {
+        if (seen.contains(mode.key))
+            continue;
+        seen.insert(mode.key);
+        if (m_pending.contains(mode.key) || m_unreadableFiles.contains(mode.key))
+            continue;
+        if (const auto file = files.constFind(mode.key); file == files.cend() || !(*file == mode))
+            scheduleSave(mode, m_saveDelay);
+    }
+
+    const auto find = [&](const QString &key) {
+        return std::find_if(m_modes.cbegin(), m_modes.cend(), [&](const Mode &m) { return m.key == key; });
+    };
+    if (m_chosenDuringLoad) {
+        // Chosen while the files were read: that choice stands over the stored one.
+        if (const auto chosen = find(*m_chosenDuringLoad); chosen != m_modes.cend()) {
+            assignActiveMode(*chosen);
+            m_unreadableActiveKey.clear();
+            return;
+        }
     }
     const QString activeKey = m_portal ? m_portal->read().activeModeKey : PortalState().activeModeKey;
-    const auto match = std::find_if(m_modes.begin(), m_modes.end(), [&](const Mode &m) { return m.key == activeKey; });
-    setActiveMode(match != m_modes.end() ? *match : m_modes.isEmpty() ? Mode::defaultVoiceMode() : m_modes.first());
+    const auto match = find(activeKey);
+    assignActiveMode(match != m_modes.cend() ? *match : m_modes.first());
     // The mode in use has no readable file: what stands in for it must not hear a take.
     m_unreadableActiveKey = m_unreadableFiles.contains(activeKey) ? activeKey : QString();
-    publishModesToPortal();
 }
 
 QList<Mode> ModeManager::orderedModes(const QList<Mode> &modes, const QStringList &keys)
@@ -242,7 +343,7 @@ void ModeManager::syncActiveModeFromPortal()
     const QString key = m_portal->read().activeModeKey;
     for (const Mode &m : std::as_const(m_modes)) {
         if (m.key == key) {
-            setActiveMode(m);
+            assignActiveMode(m);
             return;
         }
     }
@@ -251,17 +352,18 @@ void ModeManager::syncActiveModeFromPortal()
 void ModeManager::updateMode(const Mode &mode, int saveAfter)
 {
     requireSafePathComponent(mode.key, modeKeyWhat); // before anything changes
+    noteEdit([mode](QList<Mode> &list) { upsert(list, mode); });
     QList<Mode> next = m_modes;
-    const auto it = std::find_if(next.begin(), next.end(), [&](const Mode &m) { return m.key == mode.key; });
-    if (it != next.end())
-        *it = mode;
-    else
-        next.append(mode);
+    upsert(next, mode);
     m_modes = next;
     emit modesChanged(); // an in-place write always notifies
     if (m_activeMode.key == mode.key)
-        setActiveMode(mode);
+        assignActiveMode(mode);
+    scheduleSave(mode, saveAfter);
+}
 
+void ModeManager::scheduleSave(const Mode &mode, int saveAfter)
+{
     auto pending = m_pending.find(mode.key);
     if (pending == m_pending.end()) {
         auto *timer = new QTimer(this);
@@ -333,7 +435,8 @@ void ModeManager::saveAllNow(const QList<Mode> &modes)
 
 void ModeManager::publishModesToPortal()
 {
-    if (!m_portal)
+    // While a load reads the files the list is partial: the keyboard keeps the last whole one.
+    if (!m_portal || isLoading())
         return;
     QList<PortalMode> projected;
     for (const Mode &m : std::as_const(m_modes))
@@ -361,16 +464,17 @@ void ModeManager::deleteMode(const Mode &mode)
                 secrets->remove(key);
         });
     }
+    noteEdit([key = mode.key](QList<Mode> &list) { list.removeIf([&](const Mode &m) { return m.key == key; }); });
     QList<Mode> next = m_modes;
     next.removeIf([&](const Mode &m) { return m.key == mode.key; });
-    setModes(next);
+    assignModes(next);
     if (mode.key != m_activeMode.key) {
         publishModesToPortal();
         return;
     }
     if (m_modes.isEmpty())
         updateMode(Mode::defaultVoiceMode(), m_saveDelay);
-    setActiveMode(m_modes.isEmpty() ? Mode::defaultVoiceMode() : m_modes.first());
+    assignActiveMode(m_modes.isEmpty() ? Mode::defaultVoiceMode() : m_modes.first());
     publishModesToPortal();
 }
 

@@ -26,6 +26,10 @@ struct Model;
 // mode (named by its key) and the projection of both into the shared state for the keyboard.
 // Main thread only; file work runs on one writer thread of its own, in request order.
 //
+// Changes made while a load reads the files (create, edit, delete, reorder, a model for every
+// mode, the active mode) are kept: the load applies them again to the list it read, writes the
+// modes they changed, and publishes the shared state once the whole list is known.
+//
 // Saves are debounced per mode file: an edit of mode B or the deletion of mode B never cancels
 // a pending save of mode A. Every key is checked as a safe path component before it names a
 // file; a mode whose key is not safe is refused (UnsafePathComponentError).
@@ -106,6 +110,14 @@ signals:
     void modeSaved(const QString &key, bool ok);
 
 private:
+    // A change to the list, kept while a load is under way so that the load can apply it again.
+    using ListEdit = std::function<void(QList<Mode> &)>;
+    void noteEdit(ListEdit edit);
+    bool isLoading() const { return m_loads > 0; }
+    void assignModes(const QList<Mode> &modes);
+    void assignActiveMode(const Mode &mode);
+    void applyLoaded(QList<Mode> loaded, qsizetype firstEdit);
+    void scheduleSave(const Mode &mode, int saveAfter);
     void saveAllNow(const QList<Mode> &modes);
     void startSave(const QString &key);
     void enqueueWrite(const Mode &mode, bool publishAfter);
@@ -127,6 +139,9 @@ private:
     QHash<QString, Pending> m_pending;
     SpeakerSeparationPolicy m_speakerPolicy;
     QThreadPool m_writer; // one thread
+    int m_loads = 0; // loads under way
+    QList<ListEdit> m_editsDuringLoad;
+    std::optional<QString> m_chosenDuringLoad; // the key made active while a load was under way
 };
 
 } // namespace sonavra

@@ -36,10 +36,14 @@ void ModeManager::applyModelToAllModes(const Model &model)
     QList<Mode> next;
     for (const Mode &mode : std::as_const(m_modes))
         next.append(model.type == ModelType::voice ? applyingVoiceModel(model, mode) : applyingLanguageModel(model, mode));
-    setModes(next);
+    noteEdit([model](QList<Mode> &list) {
+        for (Mode &mode : list)
+            mode = model.type == ModelType::voice ? applyingVoiceModel(model, mode) : applyingLanguageModel(model, mode);
+    });
+    assignModes(next);
     for (const Mode &mode : std::as_const(m_modes)) {
         if (mode.key == m_activeMode.key) {
-            setActiveMode(mode);
+            assignActiveMode(mode);
             break;
         }
     }

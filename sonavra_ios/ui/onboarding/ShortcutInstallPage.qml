@@ -8,7 +8,6 @@ import Sonavra.Tutorials
 Item {
     id: root
 
-    readonly property string command: "sonavra-ios --intent toggle-recording"
     property bool hasCopied: false
 
     ColumnLayout {
@@ -31,22 +30,9 @@ Item {
             Layout.fillHeight: true
             isAnimating: true
         }
-        Rectangle {
+        ShortcutCommand {
+            id: command
             Layout.fillWidth: true
-            implicitHeight: commandText.implicitHeight + 24
-            radius: 12
-            color: Theme.surfaceCard
-            TextEdit {
-                id: commandText
-                objectName: "shortcutCommand"
-                anchors.centerIn: parent
-                text: root.command
-                readOnly: true
-                selectByMouse: true
-                color: Theme.labelPrimary
-                font.family: "monospace"
-                font.pixelSize: Theme.callout
-            }
         }
         Text {
             objectName: "shortcutHint"
@@ -64,9 +50,7 @@ Item {
             kind: root.hasCopied ? Unibutton.Secondary : Unibutton.Primary
             hasAction: !root.hasCopied
             onTriggered: {
-                commandText.selectAll()
-                commandText.copy()
-                commandText.deselect()
+                command.copy()
                 root.hasCopied = true
             }
         }

@@ -27,7 +27,13 @@ QList<HistoryModel::Row> HistoryModel::rows() const
 
 void HistoryModel::refresh()
 {
+    // A view asks for more at once when the model is reset. Here a reset only swaps in rows that
+    // are whole already (the newest page after a change, the paged list after a search), so that
+    // ask would add a page nobody scrolled to, once per reset; the view asks again, as it always
+    // does, when its last row comes into view.
+    m_replacing = true;
     replaceRows(*this, m_rows, rows(), [](const Row &row) { return row.recording.id; });
+    m_replacing = false;
 }
 
 void HistoryModel::selectionChanged()
@@ -101,7 +107,7 @@ QHash<int, QByteArray> HistoryModel::roleNames() const
 bool HistoryModel::canFetchMore(const QModelIndex &parent) const
 {
     // Search results come whole (the first hundred matches); only the pages grow.
-    return !parent.isValid() && m_manager.searchText().isEmpty() && m_manager.hasMoreToLoad();
+    return !parent.isValid() && !m_replacing && m_manager.searchText().isEmpty() && m_manager.hasMoreToLoad();
 }
 
 void HistoryModel::fetchMore(const QModelIndex &parent)

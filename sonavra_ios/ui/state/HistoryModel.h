@@ -61,6 +61,7 @@ private:
 
     HistoryManager &m_manager;
     QList<Row> m_rows;
+    bool m_replacing = false; // inside refresh()
 };
 
 } // namespace sonavra

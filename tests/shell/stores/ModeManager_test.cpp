@@ -13,12 +13,16 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QWaitCondition>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace sonavra;
 
@@ -48,6 +52,31 @@ public:
     }
     QMutex mutex;
     QHash<QString, QString> items;
+};
+
+// Holds every read of the secret store (so every load of a mode file) until opened: a load
+// stays under way for as long as a test needs.
+class GatedSecrets : public FakeSecrets
+{
+public:
+    std::optional<QString> read(const QString &key) override
+    {
+        {
+            QMutexLocker lock(&gateMutex);
+            while (!isOpen)
+                opened.wait(&gateMutex);
+        }
+        return FakeSecrets::read(key);
+    }
+    void open()
+    {
+        QMutexLocker lock(&gateMutex);
+        isOpen = true;
+        opened.wakeAll();
+    }
+    QMutex gateMutex;
+    QWaitCondition opened;
+    bool isOpen = false;
 };
 
 Mode modeNamed(const QString &key, const QString &name, ModeType type = ModeType::custom)
@@ -101,6 +130,14 @@ protected:
         for (const Mode &m : modes)
             k.append(m.key);
         return k;
+    }
+    // Every mode, field by field, for messages that show what differs.
+    static std::string describe(const QList<Mode> &modes)
+    {
+        std::string text;
+        for (const Mode &m : modes)
+            text += QJsonDocument(m.toJson()).toJson(QJsonDocument::Compact).toStdString() + "\n";
+        return text;
     }
     Mode fileMode(const QString &key) const
     {
@@ -291,6 +328,112 @@ TEST_F(ModeStore, AModelForEveryModeIsWrittenAtOnce)
     EXPECT_EQ(fileMode("de").language, "en");
     EXPECT_FALSE(fileMode("de").realtimeOutput);
     EXPECT_EQ(fileMode("voice").voiceModelID, "english-only");
+}
+
+// The start-up load reads the files on the store's writer thread while the screens may already
+// change modes: whatever was changed meanwhile is still there once the load is done, in memory,
+// in the shared state, and in the files a later start reads.
+TEST_F(ModeStore, ChangesMadeWhileTheLoadIsUnderWaySurviveIt)
+{
+    Model english;
+    english.id = "english-only";
+    english.type = ModelType::voice;
+    english.language = "en";
+    const Mode gamma = modeNamed("c", "Gamma");
+    const Mode delta = modeNamed("d", "Delta");
+    struct Case
+    {
+        const char *name;
+        bool emptyFolder;
+        std::function<void(ModeManager &)> change;
+        QStringList keys; // after the load
+        QString active;
+        QMap<QString, QString> names; // mode key → name
+        QString voiceModel;           // every mode's, when set
+    };
+    const QStringList stored = {"voice", "a", "b"};
+    const QList<Case> cases = {
+        {"create", false, [&](ModeManager &m) { m.updateMode(gamma, 20); }, {"voice", "a", "b", "c"}, "a",
+         {{"c", "Gamma"}}, {}},
+        {"edit", false, [](ModeManager &m) { m.updateMode(modeNamed("a", "Renamed"), 20); }, stored, "a",
+         {{"a", "Renamed"}, {"b", "Beta"}}, {}},
+        {"delete", false, [](ModeManager &m) { m.deleteMode(modeNamed("b", "Beta")); }, {"voice", "a"}, "a", {}, {}},
+        {"reorder", false,
+         [&](ModeManager &m) {
+             m.updateMode(gamma, 20);
+             m.updateMode(delta, 20);
+             m.setModes({delta, gamma});
+         },
+         {"voice", "a", "b", "d", "c"}, "a", {}, {}},
+        {"set active", false,
+         [&](ModeManager &m) {
+             m.updateMode(gamma, 20);
+             m.setActiveMode(gamma);
+         },
+         {"voice", "a", "b", "c"}, "c", {}, {}},
+        {"model for every mode", false, [&](ModeManager &m) { m.applyModelToAllModes(english); }, stored, "a", {},
+         "english-only"},
+        {"first start, default mode edited", true,
+         [](ModeManager &m) { m.updateMode(modeNamed("voice", "Dictation", ModeType::voice), 20); }, {"voice"},
+         "voice", {{"voice", "Dictation"}}, {}},
+    };
+
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = dirs.path() + QStringLiteral("/during-load-%1").arg(i);
+        QDir().mkpath(caseFolder);
+        Portal shared{Portal::Source::app, dirs.container() + QStringLiteral("/state-%1.json").arg(i), nullptr};
+        if (!c.emptyFolder) {
+            const QList<Mode> onDisk = {Mode::defaultVoiceMode(), modeNamed("a", "Alpha"), modeNamed("b", "Beta")};
+            for (const Mode &mode : onDisk) {
+                QFile f(caseFolder + "/" + mode.key + ".json");
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QJsonDocument(mode.toJson()).toJson());
+            }
+            shared.update(false, [](PortalState &s) { s.activeModeKey = "a"; });
+        }
+        auto gate = std::make_shared<GatedSecrets>();
+        auto m = std::make_unique<ModeManager>(&shared, caseFolder, gate, 20);
+        auto opening = qScopeGuard([&] { gate->open(); }); // the store's end never waits on it
+
+        bool done = false;
+        auto run = [](ModeManager *manager, QStringList order, bool *flag) -> QCoro::Task<void> {
+            co_await manager->loadModes(order);
+            *flag = true;
+        };
+        auto loading = run(m.get(), stored, &done);
+        ASSERT_FALSE(done);
+        c.change(*m);
+        gate->open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+
+        EXPECT_EQ(keys(m->modes()).join(' ').toStdString(), c.keys.join(' ').toStdString());
+        EXPECT_EQ(m->activeModeKey().toStdString(), c.active.toStdString());
+        for (auto it = c.names.begin(); it != c.names.end(); ++it) {
+            const std::optional<Mode> mode = m->mode(it.key());
+            EXPECT_EQ(mode ? mode->name.toStdString() : "(none)", it.value().toStdString()) << it.key().toStdString();
+        }
+        for (const Mode &mode : m->modes()) {
+            if (!c.voiceModel.isEmpty()) {
+                EXPECT_EQ(mode.voiceModelID, c.voiceModel) << mode.key.toStdString();
+            }
+        }
+        QStringList published;
+        for (const PortalMode &mode : shared.read().modes)
+            published << mode.key;
+        EXPECT_EQ(published.join(' ').toStdString(), c.keys.join(' ').toStdString());
+        EXPECT_EQ(shared.read().activeModeKey.toStdString(), c.active.toStdString());
+
+        // What the next start reads.
+        m->flush();
+        const QList<Mode> inMemory = m->modes();
+        m.reset();
+        ModeManager reopened(&shared, caseFolder, gate, 20);
+        load(reopened, c.keys);
+        EXPECT_EQ(describe(reopened.modes()), describe(inMemory));
+        EXPECT_EQ(reopened.activeModeKey().toStdString(), c.active.toStdString());
+    }
 }
 
 TEST_F(ModeStore, EqualWritesNotifyNothing)

@@ -160,3 +160,69 @@ Window {
     EXPECT_FALSE(fixture.historyManager().hasMoreToLoad());
     EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();
 }
+
+// Searching and clearing the search, again and again, over a list screen: each clear brings back
+// what a freshly opened list shows, and nothing more is fetched for it; so does a new take.
+TEST(HistoryModelTest, ClearingTheSearchReturnsToTheFirstPage)
+{
+    StateFixture fixture;
+    store(fixture, 250);
+    QObject *window = fixture.loadComponent(R"(
+import QtQuick
+import QtQuick.Window
+import Sonavra.State
+Window {
+    width: 390; height: 600; visible: true
+    property alias list: list
+    function search(text) { HistoryManager.searchText = text }
+    ListView {
+        id: list
+        anchors.fill: parent
+        model: HistoryManager.recordings
+        delegate: Text {
+            required property string finalText
+            width: ListView.view.width
+            height: 40
+            text: finalText
+        }
+    }
+}
+)");
+    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
+    QObject *list = window->property("list").value<QObject *>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->property("count").toInt(), 100);
+    const auto search = [&](const QString &text) {
+        QMetaObject::invokeMethod(window, "search", Q_ARG(QVariant, text));
+    };
+
+    // A search with a few hits, one with none, one that fills more than the screen.
+    for (const char *text : {"take 12", "nothing like it", "take"}) {
+        SCOPED_TRACE(text);
+        search(QString::fromUtf8(text));
+        QTest::qWait(50); // the view lays the results out and asks for what it wants
+        search(QString());
+        QTest::qWait(50);
+        EXPECT_EQ(list->property("count").toInt(), 100);
+        EXPECT_EQ(fixture.historyManager().paginatedResults().size(), 100);
+        EXPECT_TRUE(fixture.historyManager().hasMoreToLoad());
+    }
+
+    // Pages the user scrolled to stay behind a search, and nothing is added to them.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 200; }, 5000));
+    search(QStringLiteral("take 12"));
+    QTest::qWait(50);
+    search(QString());
+    QTest::qWait(50);
+    EXPECT_EQ(list->property("count").toInt(), 200);
+
+    // A new take brings the list back to the newest page, and only that.
+    fixture.historyManager().repository().save(
+        test::makeRecording(1000, QDateTime::currentDateTimeUtc().addSecs(60), QStringLiteral("newest take")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 100; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(list->property("count").toInt(), 100);
+    EXPECT_EQ(fixture.historyManager().paginatedResults().size(), 100);
+    EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();
+}

@@ -1,0 +1,278 @@
+#include "support/state/StateFixture.h"
+
+#include "shell/stores/OnboardingManager.h"
+#include "shell/stores/RouteManager.h"
+#include "ui/components/Theme.h"
+#include "ui/onboarding/DeviceModel.h"
+#include "ui/onboarding/SystemSettings.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTest>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+
+using namespace sonavra;
+using sonavra::test::StateFixture;
+
+namespace {
+
+const QStringList kActionButtonSeries = {"addShortcut", "systemSettings", "swipeList", "selectToggle",
+                                         "learnActionButton", "learnKeyboard", "learnLiveActivity"};
+const QStringList kControlCenterSeries = {"addShortcut", "editControls", "addControl", "pickShortcut", "assignShortcut",
+                                          "selectToggle", "learnControlCenter", "learnKeyboard", "learnLiveActivity"};
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            out << child;
+        collect(child, name, out);
+    }
+}
+
+// The program's own window after onboarding, with the device model the settings hold.
+struct Program
+{
+    explicit Program(const QString &deviceModel)
+    {
+        if (!deviceModel.isEmpty())
+            fixture.defaults().setValue(DeviceModel::kKey, deviceModel);
+        fixture.onboardingManager().completeOnboarding();
+        window = qobject_cast<QQuickWindow *>(fixture.load(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
+        auto *loader = window ? window->findChild<QQuickItem *>(QStringLiteral("root")) : nullptr;
+        stack = loader ? loader->childItems().value(0) : nullptr;
+    }
+    ~Program() { Theme::instance()->setDark(false); }
+
+    QQuickItem *top() const { return stack->property("currentItem").value<QQuickItem *>(); }
+    QString topName() const { return top() ? top()->objectName() : QString(); }
+
+    void click(QQuickItem *item)
+    {
+        ASSERT_TRUE(item);
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Home → settings → the "Shortcut" row, as a user gets there.
+    void openWalkthrough()
+    {
+        if (topName() != "settingsView")
+            click(stack->findChild<QQuickItem *>(QStringLiteral("settingsButton")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 3000));
+        click(top()->findChild<QQuickItem *>(QStringLiteral("shortcutRow")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "shortcutInstallView" && !stack->property("busy").toBool(); }, 3000))
+            << "on " << topName().toStdString() << fixture.lastErrors().toStdString();
+    }
+
+    // The header's dismiss button, back to the settings.
+    void dismiss()
+    {
+        QQuickItem *button = nullptr;
+        for (QQuickItem *item : top()->findChildren<QQuickItem *>())
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith("CustomHeaderDismissButton"))
+                button = item;
+        click(button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 3000));
+    }
+
+    QQuickItem *pages() const { return top()->findChild<QQuickItem *>(QStringLiteral("shortcutPages")); }
+    int step() const { return top()->property("step").toInt(); }
+    QObject *progress() const { return top()->findChild<QObject *>(QStringLiteral("progressBar")); }
+
+    // The pages in their order in the series, each with its card.
+    QList<QQuickItem *> cardPages() const
+    {
+        QList<QQuickItem *> found;
+        collect(top(), QStringLiteral("shortcutPage"), found);
+        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        return found;
+    }
+    static QQuickItem *card(QQuickItem *page)
+    {
+        QQuickItem *loader = page->findChild<QQuickItem *>(QStringLiteral("shortcutCard"));
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    }
+    QQuickItem *shownButton() const
+    {
+        QQuickItem *page = cardPages().value(step());
+        return page ? page->findChild<QQuickItem *>(QStringLiteral("cardButton")) : nullptr;
+    }
+
+    // A finger drawn across the cards; negative dx swipes to the next card.
+    void swipe(double dx)
+    {
+        QQuickItem *area = pages();
+        const QPoint start = area->mapToScene(QPointF(area->width() * (dx < 0 ? 0.8 : 0.2), area->height() / 3)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(window, start + QPoint(int(dx * i / 8), 0), 16);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + QPoint(int(dx), 0), 16);
+        settle();
+    }
+    // Until the cards stand still.
+    void settle()
+    {
+        QObject *list = pages()->property("contentItem").value<QObject *>();
+        const auto inPlace = [&] {
+            QQuickItem *page = cardPages().value(step());
+            return page && qAbs(page->mapToScene({0, 0}).x() - pages()->mapToScene({0, 0}).x()) < 0.5;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list && !list->property("moving").toBool() && inPlace(); }, 3000));
+        QTest::qWait(20);
+    }
+
+    void saveBoth(const QString &name, const QString &state)
+    {
+        for (const bool dark : {false, true}) {
+            Theme::instance()->setDark(dark);
+            QTest::qWait(40);
+            StateFixture::saveScreen(window, QStringLiteral("settings"),
+                                     name + '-' + state + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+        }
+        Theme::instance()->setDark(false);
+    }
+
+    StateFixture fixture;
+    QQuickWindow *window = nullptr;
+    QQuickItem *stack = nullptr;
+};
+
+} // namespace
+
+TEST(ShortcutInstall, TheSettingsRowOpensTheSeriesOfTheDeviceModelAndSwipesMoveThroughIt)
+{
+    struct Case { const char *deviceModel; const QStringList &series; const char *gallery; };
+    const Case cases[] = {
+        {"", kControlCenterSeries, "shortcutInstallControlCenter"}, // the machine's own name
+        {"iPhone17,1", kActionButtonSeries, "shortcutInstallActionButton"},
+        {"iPhone15,2", kControlCenterSeries, nullptr}, // a phone without the button
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.deviceModel);
+        Program program{QString::fromLatin1(c.deviceModel)};
+        ASSERT_TRUE(program.window) << program.fixture.lastErrors().toStdString();
+        program.openWalkthrough();
+        EXPECT_EQ(program.fixture.routeManager().depth(), 2);
+        EXPECT_EQ(program.fixture.routeManager().path().back().kind, Route::Case::shortcutInstall);
+
+        QQuickItem *view = program.top();
+        EXPECT_EQ(view->findChild<QObject *>(QStringLiteral("headerTitle"))->property("text"), "Shortcut");
+        const QList<QQuickItem *> pages = program.cardPages();
+        ASSERT_EQ(pages.size(), c.series.size());
+        EXPECT_EQ(program.progress()->property("total").toInt(), c.series.size());
+        EXPECT_LT(program.progress()->property("subprogress").toDouble(), 0) << "no sub-progress";
+        if (!c.gallery) {
+            // The setting is read each time the screen opens, and only then.
+            program.fixture.defaults().setValue(DeviceModel::kKey, QStringLiteral("iPhone16,1"));
+            EXPECT_EQ(program.cardPages().size(), c.series.size());
+            program.dismiss();
+            program.openWalkthrough();
+            EXPECT_EQ(program.cardPages().size(), kActionButtonSeries.size());
+            EXPECT_EQ(program.progress()->property("total").toInt(), kActionButtonSeries.size());
+            continue;
+        }
+
+        for (int shown = 0; shown < c.series.size(); ++shown) {
+            SCOPED_TRACE(c.series[shown].toStdString());
+            if (shown > 0)
+                program.swipe(-260);
+            ASSERT_EQ(program.step(), shown);
+            EXPECT_EQ(view->property("currentStep").toString(), c.series[shown]);
+            EXPECT_EQ(program.pages()->property("currentIndex").toInt(), shown);
+            EXPECT_EQ(program.progress()->property("current").toInt(), shown);
+            // Only the card on screen plays, and the add-shortcut card never does.
+            for (int i = 0; i < pages.size(); ++i) {
+                QQuickItem *card = Program::card(pages[i]);
+                ASSERT_TRUE(card) << i;
+                EXPECT_EQ(card->property("isAnimating").toBool(), i == shown && c.series[i] != "addShortcut")
+                    << c.series[i].toStdString();
+            }
+            if (c.gallery)
+                program.saveBoth(QString::fromLatin1(c.gallery), c.series[shown]);
+        }
+
+        // The keyboard card starts where this series' hardware does.
+        QQuickItem *keyboard = Program::card(pages[c.series.indexOf("learnKeyboard")]);
+        EXPECT_EQ(keyboard->property("hardware").toBool(), &c.series == &kActionButtonSeries);
+        if (&c.series == &kControlCenterSeries) {
+            EXPECT_FALSE(Program::card(pages[1])->property("showsSonaButton").toBool());
+        }
+
+        // Back one card, past the last one nothing.
+        program.swipe(-260);
+        EXPECT_EQ(program.step(), c.series.size() - 1);
+        program.swipe(260);
+        EXPECT_EQ(program.step(), c.series.size() - 2);
+        EXPECT_EQ(program.progress()->property("current").toInt(), c.series.size() - 2);
+
+        // Dismiss pops back to the settings; the next visit starts at the first card.
+        program.dismiss();
+        EXPECT_EQ(program.fixture.routeManager().depth(), 1);
+        program.openWalkthrough();
+        EXPECT_EQ(program.step(), 0);
+        EXPECT_EQ(program.progress()->property("current").toInt(), 0);
+    }
+}
+
+TEST(ShortcutInstall, TheCardButtonsCopyTheCommandAndOpenTheKeyboardSettingsWithoutMovingOn)
+{
+    for (const QStringList *series : {&kControlCenterSeries, &kActionButtonSeries}) {
+        QList<SystemSettings::Page> opened;
+        SystemSettings::setOpener([&](SystemSettings::Page page) { opened << page; return false; });
+        Program program{series == &kActionButtonSeries ? QStringLiteral("iPhone16,2") : QString()};
+        ASSERT_TRUE(program.window) << program.fixture.lastErrors().toStdString();
+        program.openWalkthrough();
+        QGuiApplication::clipboard()->clear();
+
+        // Only the two cards that ask for something have a button.
+        const QList<QQuickItem *> pages = program.cardPages();
+        for (int i = 0; i < pages.size(); ++i) {
+            auto *buttons = pages[i]->findChild<QQuickItem *>(QStringLiteral("cardButtons"));
+            ASSERT_TRUE(buttons);
+            EXPECT_EQ(buttons->isVisible(), (*series)[i] == "addShortcut" || (*series)[i] == "selectToggle") << i;
+        }
+
+        QQuickItem *copy = program.shownButton();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->property("text").toString(), "Copy Command");
+        QQuickItem *command = pages.value(0)->findChild<QQuickItem *>(QStringLiteral("shortcutCommand"));
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->property("text").toString(), "sonavra-ios --intent toggle-recording");
+        program.click(copy);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "sonavra-ios --intent toggle-recording"; }, 2000));
+        EXPECT_EQ(program.step(), 0);
+        EXPECT_EQ(program.progress()->property("current").toInt(), 0);
+
+        // Moving the step moves the pages.
+        const int selectToggle = int(series->indexOf("selectToggle"));
+        program.top()->setProperty("step", selectToggle);
+        program.settle();
+        EXPECT_EQ(program.pages()->property("currentIndex").toInt(), selectToggle);
+        QQuickItem *settings = program.shownButton();
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->property("text").toString(), "Open Settings");
+        program.click(settings);
+        EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+        EXPECT_EQ(program.step(), selectToggle) << "also when no settings program could be started";
+        EXPECT_EQ(program.progress()->property("current").toInt(), selectToggle);
+        SystemSettings::setOpener({});
+    }
+}
