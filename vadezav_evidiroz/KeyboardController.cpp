@@ -3,6 +3,7 @@
 #include "KeyboardLayoutSelection.h"
 
 #include "foundation/AppEnvironment.h"
+#include "foundation/records/KeyboardLocale.h"
 #include "platform/keyboardkit/ToolkitSettings.h"
 
 #include <QUuid>
@@ -190,9 +191,9 @@ void KeyboardController::applyLanguageOverride()
 {
     const QVariant stored = m_deps.defaults->value(QStringLiteral("keyboardLanguageOverride"));
     const QString code = stored.typeId() == QMetaType::QString ? stored.toString() : QStringLiteral("system");
-    const std::optional<QString> system = m_deps.systemLanguage ? m_deps.systemLanguage() : std::nullopt;
-    const std::optional<QString> locale
-        = sonavra::keyboardkit::resolveKeyboardLocale(code, sonavra::keyboardkit::supportedKeyboardLocales(), system);
+    const std::optional<QString> locale = sonavra::keyboardLocale(
+        code, sonavra::keyboardkit::supportedKeyboardLocales(),
+        [this]() -> std::optional<QString> { return m_deps.systemLanguage ? m_deps.systemLanguage() : std::nullopt; });
     if (locale)
         m_context.setLocale(*locale);
 }

@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "platform/keyboardkit/IBusInputMethod.h"
+#include "platform/keyboardkit/InputModes.h"
 #include "platform/keyboardkit/X11Windows.h"
 #include "platform/language/WordNetLexicon.h"
 #include "shell/bridge/DarwinNotifier.h"
@@ -59,7 +60,7 @@ void openURL(const QUrl &url)
 
 std::optional<QString> systemLanguage()
 {
-    const QStringList languages = QLocale::system().uiLanguages();
+    const QStringList languages = sonavra::keyboardkit::activeInputModeLanguages();
     if (languages.isEmpty())
         return std::nullopt;
     return languages.first();

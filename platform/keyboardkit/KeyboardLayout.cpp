@@ -106,26 +106,4 @@ const QHash<QString, QList<LayoutType>> &localeLayouts()
     return table;
 }
 
-std::optional<QString> resolveKeyboardLocale(const QString &code, const QStringList &supported,
-                                             const std::optional<QString> &systemLanguage)
-{
-    QString wanted = code;
-    if (code == QLatin1String("system")) {
-        if (!systemLanguage || systemLanguage->isEmpty())
-            return std::nullopt;
-        wanted = *systemLanguage;
-    }
-    wanted = normalised(wanted);
-    for (const QString &locale : supported) {
-        if (normalised(locale) == wanted)
-            return locale;
-    }
-    const QString language = wanted.section(QLatin1Char('-'), 0, 0);
-    for (const QString &locale : supported) {
-        if (normalised(locale).startsWith(language))
-            return locale;
-    }
-    return std::nullopt;
-}
-
 } // namespace sonavra::keyboardkit

@@ -42,11 +42,4 @@ LayoutType defaultLayoutType(const QString &localeIdentifier);
 // (the first is the automatic choice).
 const QHash<QString, QList<LayoutType>> &localeLayouts();
 
-// The keyboard language for a code ("system": the primary language of the first active input
-// mode, given as systemLanguage; none when there is none): lower-cased with "_" as "-", an exact
-// match among `supported` (treated the same way) wins, else the first whose identifier starts
-// with the code's language part; else none.
-std::optional<QString> resolveKeyboardLocale(const QString &code, const QStringList &supported,
-                                             const std::optional<QString> &systemLanguage);
-
 } // namespace sonavra::keyboardkit

@@ -1,5 +1,10 @@
 #include "vadezav_evidiroz/KeyboardLayoutSelection.h"
 
+#include "foundation/records/KeyboardLocale.h"
+#include "platform/keyboardkit/InputModes.h"
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace keyboard {
@@ -36,14 +41,38 @@ TEST(KeyboardLayoutSelection, ATabletGetsTheTabletVariant)
     EXPECT_NE(phone->letterRows, tablet->letterRows);
 }
 
+std::function<std::optional<QString>()> firstLanguage(const QStringList &uiLanguages)
+{
+    return [uiLanguages]() -> std::optional<QString> {
+        const QStringList languages = sonavra::keyboardkit::inputModeLanguages(uiLanguages);
+        return languages.isEmpty() ? std::nullopt : std::optional<QString>(languages.first());
+    };
+}
+
 TEST(KeyboardLocale, ResolvesCodesToSupportedLocales)
 {
-    const QStringList supported{"en-US", "pt-BR", "pt-PT", "fr-CA"};
-    EXPECT_EQ(resolveKeyboardLocale("pt_BR", supported, std::nullopt), QStringLiteral("pt-BR"));
-    EXPECT_EQ(resolveKeyboardLocale("pt_AO", supported, std::nullopt), QStringLiteral("pt-BR"));
-    EXPECT_EQ(resolveKeyboardLocale("system", supported, QStringLiteral("fr_CA")), QStringLiteral("fr-CA"));
-    EXPECT_EQ(resolveKeyboardLocale("system", supported, std::nullopt), std::nullopt);
-    EXPECT_EQ(resolveKeyboardLocale("ja", supported, std::nullopt), std::nullopt);
+    const QStringList supported{"en-US", "cs-CZ", "pt-BR", "pt-PT", "fr-CA"};
+    const struct
+    {
+        QString code;
+        QStringList desktopLanguages;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"pt_BR", {}, "pt-BR"},
+        {"pt_AO", {}, "pt-BR"}, // the language's first supported locale
+        {"ja", {}, std::nullopt},
+        {"system", {"fr_CA"}, "fr-CA"},
+        {"system", {}, std::nullopt},
+        // A session without LANG is in the C locale: no language, not Czech by prefix.
+        {"system", {"C"}, std::nullopt},
+        {"system", {"C.UTF-8"}, std::nullopt},
+        {"system", {"POSIX"}, std::nullopt},
+        {"system", {"C", "cs-CZ"}, "cs-CZ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.code + " " + c.desktopLanguages.join(',')).toStdString());
+        EXPECT_EQ(sonavra::keyboardLocale(c.code, supported, firstLanguage(c.desktopLanguages)), c.expected);
+    }
 }
 
 } // namespace

@@ -47,6 +47,7 @@ const Row extra[] = {
     {"bolt.fill", "flash"},
     {"chevron.down", "go-down"},
     {"arrow.up.right.square", "link"},
+    {"arrow.up.right", "link"},
     // The use-case cards of onboarding.
     {"person.wave.2.fill", "im-user-online"},
     {"message.fill", "dialog-messages"},

@@ -1,6 +1,7 @@
 #include "ui/settings/KeyboardChoices.h"
 
 #include "foundation/records/KeyboardLocale.h"
+#include "platform/keyboardkit/InputModes.h"
 #include "platform/keyboardkit/KeyboardLayout.h"
 #include "platform/keyboardkit/ToolkitSettings.h"
 #include "ui/state/StateRegistry.h"
@@ -80,7 +81,7 @@ QVariantList toVariant(const QList<keyboardchoices::Choice> &choices)
 } // namespace
 
 KeyboardChoices::KeyboardChoices(QObject *parent)
-    : QObject(parent), m_inputModeLanguages(QLocale::system().uiLanguages())
+    : QObject(parent), m_inputModeLanguages(keyboardkit::activeInputModeLanguages())
 {
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
