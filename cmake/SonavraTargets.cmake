@@ -47,13 +47,13 @@ function(sonavra_test_fixture name)
   set_property(GLOBAL APPEND PROPERTY SONAVRA_FIXTURES ${name})
 endfunction()
 
-# sonavra_add_test(NAME LABEL label SOURCES f... [LIBS lib...] [FIXTURES name...]
+# sonavra_add_test(NAME LABEL label... SOURCES f... [LIBS lib...] [FIXTURES name...]
 #                  [RESOURCE_LOCK name...] [ENV VAR=value...] [TIMEOUT s] [SERIAL])
-# A GoogleTest program; each test case becomes one CTest test carrying the label and the
+# A GoogleTest program; each test case becomes one CTest test carrying the labels and the
 # fixtures' environment. CTest adds a required fixture's setup and cleanup to any selection,
 # so `ctest -L <label>` starts exactly the services it needs.
 function(sonavra_add_test name)
-  cmake_parse_arguments(T "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;RESOURCE_LOCK;ENV" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "LABEL;SOURCES;LIBS;FIXTURES;RESOURCE_LOCK;ENV" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "sonavra_add_test(${name}): LABEL is required")
   endif()

@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +72,7 @@ TEST_F(LibraryRoad, AModelDownloadedThroughTheLibraryTranscribesASharedFile)
     ASSERT_TRUE(named);
 
     startPrimary();
-    const QString copy = dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_jfk.wav";
+    const QString copy = sharedCopyName("jfk.wav");
     ASSERT_TRUE(QFile::copy(jfk, copy));
     const Run share = run({"sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(copy))});
     ASSERT_EQ(share.code, 0) << share.err.toStdString();

@@ -72,22 +72,12 @@ protected:
         writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
     }
 
+    // The default voice mode, on the installed model.
     void writeMode()
     {
         Mode mode = Mode::defaultVoiceMode();
         mode.voiceModelID = QStringLiteral("tiny");
-        QDir().mkpath(dataRoot() + "/documents/modes");
-        QFile file(dataRoot() + "/documents/modes/" + mode.key + ".json");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(mode.toJson()).toJson());
-    }
-
-    QString sharedStateFile() const { return dirs.container() + "/appState.json"; }
-
-    PortalState shared() const
-    {
-        Portal portal(Portal::Source::keyboard, sharedStateFile(), nullptr);
-        return portal.read();
+        ProgramRig::writeMode(mode);
     }
 
     // Waits until the program has delivered a take: the shared state says `complete`.
@@ -95,7 +85,7 @@ protected:
     {
         return QTest::qWaitFor(
             [&] {
-                return (QFile::exists(sharedStateFile()) && shared().recordingState == RecordingState::complete)
+                return (QFile::exists(sharedStateFile()) && sharedState().recordingState == RecordingState::complete)
                     || primary.state() != QProcess::Running;
             },
             timeoutMs)
@@ -161,12 +151,6 @@ protected:
         return text;
     }
 
-    // Where the share program puts a copy of a file it is given.
-    QString sharedCopyName(const QString &name) const
-    {
-        return dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_" + name;
-    }
-
     // The share copies still in the container.
     QStringList keptCopies() const
     {
@@ -190,22 +174,26 @@ TEST_F(MainRoad, SharedFileBecomesAStoredSearchableRecording)
     expectStoredRecording();
     EXPECT_FALSE(QFile::exists(copy));
     // A share is the app's own take: nothing is left for the keyboard to insert.
-    EXPECT_FALSE(shared().pendingResult.has_value());
+    EXPECT_FALSE(sharedState().pendingResult.has_value());
 }
 
 namespace {
 
-// Peak resident memory of a running process, in kB.
-qint64 peakResidentKilobytes(qint64 pid)
+// A memory figure of a running process from /proc, in kB ("VmHWM:" the peak resident size,
+// "VmRSS:" the resident size now).
+qint64 memoryKilobytes(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
     return -1;
 }
+
+qint64 peakResidentKilobytes(qint64 pid) { return memoryKilobytes(pid, "VmHWM:"); }
+qint64 residentKilobytes(qint64 pid) { return memoryKilobytes(pid, "VmRSS:"); }
 
 } // namespace
 
@@ -420,8 +408,8 @@ TEST_F(MainRoad, AFailedTranscriptionIsStoredWithItsLengthAndItsCause)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_NEAR(double(rows.first().duration), 11000.0, 100.0); // jfk.wav is 11 s
     EXPECT_TRUE(QFile::exists(dataRoot() + "/documents/recordings/" + rows.first().folderName + "/output.wav"));
-    EXPECT_FALSE(shared().pendingResult.has_value());
-    EXPECT_NE(shared().recordingState, RecordingState::complete);
+    EXPECT_FALSE(sharedState().pendingResult.has_value());
+    EXPECT_NE(sharedState().recordingState, RecordingState::complete);
 }
 
 TEST_F(MainRoad, ADamagedDatabaseIsRebuiltFromTheRecordingsOnDisk)
@@ -482,12 +470,12 @@ TEST_F(MainRoad, AShareEndedByACrashIsTranscribedAgainAtTheNextStart)
     QProcess share;
     share.setProcessEnvironment(environment());
     share.start(SONAVRA_APP, {"--transcribe-file", copy});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::processing; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::processing; }, 30000));
     primary.kill();
     ASSERT_TRUE(primary.waitForFinished(5000));
     share.waitForFinished(10000);
     ASSERT_TRUE(QFile::exists(copy));
-    EXPECT_EQ(shared().recordingState, RecordingState::processing); // what the crash left behind
+    EXPECT_EQ(sharedState().recordingState, RecordingState::processing); // what the crash left behind
     QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
 
     startPrimary();
@@ -515,8 +503,8 @@ TEST_F(MainRoad, TheStateAfterACrashSaysNothingIsUnderWay)
         }
         center.request(QDateTime::currentDateTimeUtc().addSecs(3600), 1.0);
         startPrimary();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::ready; }, 20000));
-        EXPECT_FALSE(shared().hasCaptureSession);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::ready; }, 20000));
+        EXPECT_FALSE(sharedState().hasCaptureSession);
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const QList<LiveActivity> all = center.activities();
             return std::none_of(all.begin(), all.end(), [](const LiveActivity &a) { return a.isShown(); });
@@ -542,8 +530,8 @@ TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
     startPrimary();
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
-    EXPECT_TRUE(shared().hasCaptureSession);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
+    EXPECT_TRUE(sharedState().hasCaptureSession);
     // The recording Live Activity follows the open capture session.
     const QList<LiveActivity> activities = ActivityCenter(dirs.container()).activities();
     EXPECT_TRUE(std::any_of(activities.begin(), activities.end(), [](const LiveActivity &a) { return !a.isGone(); }));
@@ -558,7 +546,7 @@ TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
     ASSERT_TRUE(awaitComplete());
     const QString text = expectStoredRecording();
     EXPECT_EQ(stop.out.trimmed(), text);
-    const std::optional<PendingResult> pending = shared().pendingResult;
+    const std::optional<PendingResult> pending = sharedState().pendingResult;
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->text, text);
 }
@@ -567,7 +555,7 @@ TEST_F(MainRoadMicrophone, AShareDuringATakeIsTranscribedAfterIt)
 {
     startPrimary();
     ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
 
     const QString copy = sharedCopyName("later.wav");
     ASSERT_TRUE(QFile::copy(jfk, copy));
@@ -606,7 +594,7 @@ TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMad
     startPrimary();
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
     const auto during = player.stream();
     ASSERT_TRUE(during.has_value());
     EXPECT_NEAR(during->decibels.value(0), -15.0, 0.05);
@@ -647,7 +635,7 @@ TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
         SCOPED_TRACE(signalsToTry[i]);
         startPrimary();
         ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
         ASSERT_TRUE(playIntoSink(jfk));
         QTest::qWait(1500);
         ASSERT_EQ(::kill(pid_t(primary.processId()), signalsToTry[i]), 0);
@@ -672,22 +660,6 @@ TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
         QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
     }
 }
-
-namespace {
-
-// The resident memory of a process, in kB, from /proc.
-qint64 residentKilobytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-} // namespace
 
 TEST_F(MainRoad, TheVoiceModelLeavesMemoryWhenTheMicrophoneIsReleased)
 {

@@ -11,6 +11,7 @@
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "support/HttpPeer.h"
+#include "support/transcription/ModelFolder.h"
 #include "support/vocabulary/GeneratedBundle.h"
 
 #include <QCryptographicHash>
@@ -22,7 +23,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -67,13 +67,7 @@ protected:
         QJsonArray sequence = pieces;
         sequence.append("<|endoftext|>");
         const QJsonObject options{{"window", 16000 * 40}, {"extra_pieces", pieces}, {"sequence", sequence}};
-        QProcess python;
-        python.start("/usr/bin/python3",
-                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/transcription/make_models.py",
-                      dataRoot() + "/support/models/cohere-transcribe-coreml",
-                      QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))});
-        ASSERT_TRUE(python.waitForFinished(60000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        makeModelFolder(dataRoot() + "/support/models/cohere-transcribe-coreml", options);
     }
 
     void writeModeAndWords()
@@ -81,17 +75,11 @@ protected:
         Mode mode = Mode::defaultVoiceMode();
         mode.voiceModelID = QStringLiteral("cohere-transcribe-coreml");
         mode.language = QStringLiteral("en-US");
-        QDir().mkpath(dataRoot() + "/documents/modes");
-        QFile modeFile(dataRoot() + "/documents/modes/" + mode.key + ".json");
-        ASSERT_TRUE(modeFile.open(QIODevice::WriteOnly));
-        modeFile.write(QJsonDocument(mode.toJson()).toJson());
+        writeMode(mode);
 
         Settings settings = Settings::defaultSettings();
         settings.vocabulary = {"Grafana", "Kubernetes"};
-        QDir().mkpath(dataRoot() + "/documents/settings");
-        QFile settingsFile(dataRoot() + "/documents/settings/settings.json");
-        ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
-        settingsFile.write(QJsonDocument(settings.toJson()).toJson());
+        writeSettings(settings);
     }
 
     // The engine bundle of generated models, zipped as the model host serves it.
@@ -125,8 +113,7 @@ protected:
         const auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
         QByteArray wav = "RIFF" + le32(quint32(36 + pcm.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1)
             + le32(16000) + le32(32000) + le16(2) + le16(16) + "data" + le32(quint32(pcm.size())) + pcm;
-        const QString path =
-            dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_build.wav";
+        const QString path = sharedCopyName("build.wav");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(wav);

@@ -8,10 +8,9 @@
 #include "foundation/records/Settings.h"
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
-#include "shell/bridge/Portal.h"
 #include "support/PulseInput.h"
+#include "support/transcription/ModelFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,13 +45,7 @@ protected:
             {"sequence", QJsonArray{"\u2581[BLANK_AUDIO]", "\u2581The", "\u2581color", "\u2581of", "\u2581kubernetis", ".",
                                     "<|endoftext|>"}},
         };
-        QProcess python;
-        python.start("/usr/bin/python3",
-                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/transcription/make_models.py",
-                      dataRoot() + "/support/models/cohere-transcribe-coreml",
-                      QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))});
-        ASSERT_TRUE(python.waitForFinished(60000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        makeModelFolder(dataRoot() + "/support/models/cohere-transcribe-coreml", options);
     }
 
     void writeModeAndWords(const QString &language, const QStringList &words)
@@ -60,23 +53,11 @@ protected:
         Mode mode = Mode::defaultVoiceMode();
         mode.voiceModelID = QStringLiteral("cohere-transcribe-coreml");
         mode.language = language;
-        QDir().mkpath(dataRoot() + "/documents/modes");
-        QFile modeFile(dataRoot() + "/documents/modes/" + mode.key + ".json");
-        ASSERT_TRUE(modeFile.open(QIODevice::WriteOnly));
-        modeFile.write(QJsonDocument(mode.toJson()).toJson());
+        writeMode(mode);
 
         Settings settings = Settings::defaultSettings();
         settings.vocabulary = words;
-        QDir().mkpath(dataRoot() + "/documents/settings");
-        QFile settingsFile(dataRoot() + "/documents/settings/settings.json");
-        ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
-        settingsFile.write(QJsonDocument(settings.toJson()).toJson());
-    }
-
-    PortalState shared() const
-    {
-        Portal portal(Portal::Source::keyboard, dirs.container() + "/appState.json", nullptr);
-        return portal.read();
+        writeSettings(settings);
     }
 
     // One take from the microphone, started and stopped by the shortcut; its delivered text.
@@ -85,7 +66,7 @@ protected:
         startPrimary();
         const Run start = run({"--intent", "toggle-recording"});
         EXPECT_EQ(start.code, 0) << start.err.toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shared().recordingState == RecordingState::recording; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
         EXPECT_TRUE(playIntoSink(jfk));
         const Run stop = run({"--intent", "toggle-recording"}, 90000);
         EXPECT_EQ(stop.code, 0) << stop.err.toStdString();
@@ -121,7 +102,7 @@ TEST_P(VocabularyRoad, TakeIsCleanedCorrectedAndSpeltForItsLanguage)
     const Stored s = stored();
     EXPECT_EQ(s.row, expected);
     EXPECT_EQ(s.meta, expected);
-    const std::optional<PendingResult> pending = shared().pendingResult;
+    const std::optional<PendingResult> pending = sharedState().pendingResult;
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->text, expected);
 }

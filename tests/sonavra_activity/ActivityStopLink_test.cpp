@@ -5,14 +5,11 @@
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "shell/bridge/AppInstance.h"
-#include "shell/bridge/Portal.h"
 #include "support/PulseInput.h"
 #include "support/app/ProgramRig.h"
 #include "support/transcription/LocalModels.h"
 
-#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 
@@ -36,18 +33,12 @@ protected:
         writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
         Mode mode = Mode::defaultVoiceMode();
         mode.voiceModelID = QStringLiteral("tiny");
-        QDir().mkpath(dataRoot() + "/documents/modes");
-        QFile file(dataRoot() + "/documents/modes/" + mode.key + ".json");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(mode.toJson()).toJson());
+        writeMode(mode);
     }
 
     RecordingState recordingState() const
     {
-        const QString path = dirs.container() + "/appState.json";
-        if (!QFile::exists(path))
-            return RecordingState::initializing;
-        return Portal(Portal::Source::keyboard, path, nullptr).read().recordingState;
+        return QFile::exists(sharedStateFile()) ? sharedState().recordingState : RecordingState::initializing;
     }
 };
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 
@@ -32,10 +31,7 @@ protected:
         writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
         Mode mode = Mode::defaultVoiceMode();
         mode.voiceModelID = QStringLiteral("tiny");
-        QDir().mkpath(dataRoot() + "/documents/modes");
-        QFile file(dataRoot() + "/documents/modes/" + mode.key + ".json");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(mode.toJson()).toJson());
+        writeMode(mode);
         QDir().mkpath(dirs.path() + "/music");
     }
 

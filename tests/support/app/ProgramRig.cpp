@@ -1,16 +1,33 @@
 #include "support/app/ProgramRig.h"
 
+#include "foundation/records/Mode.h"
+#include "foundation/records/Settings.h"
 #include "shell/app/SingleInstance.h"
+#include "shell/bridge/Portal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLocalSocket>
 #include <QThread>
+#include <QUuid>
 
 #include <cstdio>
 
 namespace sonavra::test {
+
+namespace {
+
+void writeJson(const QString &folder, const QString &name, const QJsonObject &json)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.fileName().toStdString();
+    file.write(QJsonDocument(json).toJson());
+}
+
+} // namespace
 
 void ProgramRig::SetUp()
 {
@@ -46,6 +63,26 @@ QProcessEnvironment ProgramRig::environment() const
     env.insert("QT_QUICK_BACKEND", "software");
     env.insert("TMPDIR", dirs.tempPath());
     return env;
+}
+
+void ProgramRig::writeMode(const Mode &mode) const
+{
+    writeJson(dataRoot() + "/documents/modes", mode.key + ".json", mode.toJson());
+}
+
+void ProgramRig::writeSettings(const Settings &settings) const
+{
+    writeJson(dataRoot() + "/documents/settings", QStringLiteral("settings.json"), settings.toJson());
+}
+
+PortalState ProgramRig::sharedState() const
+{
+    return Portal(Portal::Source::keyboard, sharedStateFile(), nullptr).read();
+}
+
+QString ProgramRig::sharedCopyName(const QString &name) const
+{
+    return dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_" + name;
 }
 
 void ProgramRig::startPrimary()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/bridge/PortalRecords.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -8,6 +9,11 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+namespace sonavra {
+struct Mode;
+struct Settings;
+} // namespace sonavra
 
 namespace sonavra::test {
 
@@ -22,6 +28,16 @@ protected:
     QString runtime() const { return dirs.path() + "/run"; }
     QString dataRoot() const { return dirs.path() + "/data/sonavra"; } // the program's own data folder
     QProcessEnvironment environment() const;
+
+    // The program's own files, written where it reads them at start-up.
+    void writeMode(const Mode &mode) const;
+    void writeSettings(const Settings &settings) const;
+
+    // The state the program shares with the keyboard, read as the keyboard reads it.
+    QString sharedStateFile() const { return dirs.container() + "/appState.json"; }
+    PortalState sharedState() const;
+    // A path in the container named as the share extension names the copies it hands over.
+    QString sharedCopyName(const QString &name) const;
 
     // Starts the running instance and waits until it listens.
     void startPrimary();

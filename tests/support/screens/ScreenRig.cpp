@@ -1,5 +1,7 @@
 #include "support/screens/ScreenRig.h"
 
+#include "support/screens/WindowDriver.h"
+
 #include "ui/components/Haptics.h"
 #include "ui/components/Theme.h"
 
@@ -118,12 +120,7 @@ QList<QQuickItem *> ScreenRig::findAll(const QString &objectName) const
 
 bool ScreenRig::isShown(const QQuickItem *item)
 {
-    if (!item)
-        return false;
-    for (; item; item = item->parentItem())
-        if (!item->isVisible() || item->opacity() <= 0)
-            return false;
-    return true;
+    return WindowDriver::isShown(item);
 }
 
 QList<QQuickItem *> ScreenRig::findVisible(const QString &objectName) const
@@ -145,10 +142,7 @@ void ScreenRig::setDark(bool dark)
 void ScreenRig::settle()
 {
     // Animations of zero length still finish on the next frames.
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    WindowDriver::settle();
 }
 
 void ScreenRig::click(QQuickItem *item)
@@ -157,9 +151,7 @@ void ScreenRig::click(QQuickItem *item)
         ADD_FAILURE() << "no item to click";
         return;
     }
-    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, at);
-    settle();
+    WindowDriver(m_window.get()).click(item);
 }
 
 void ScreenRig::click(const QString &objectName)

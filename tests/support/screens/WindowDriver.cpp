@@ -1,0 +1,92 @@
+#include "support/screens/WindowDriver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace sonavra::test {
+
+QQuickWindow *WindowDriver::windowOf(QQmlApplicationEngine *engine)
+{
+    return engine ? qobject_cast<QQuickWindow *>(engine->rootObjects().value(0)) : nullptr;
+}
+
+void WindowDriver::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+bool WindowDriver::isShown(const QQuickItem *item)
+{
+    if (!item)
+        return false;
+    for (; item; item = item->parentItem())
+        if (!item->isVisible() || item->opacity() <= 0)
+            return false;
+    return true;
+}
+
+QQuickItem *WindowDriver::shownIn(QQuickItem *item, const QString &name, const Match &match)
+{
+    if (item->objectName() == name && isShown(item) && (!match || match(item)))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = shownIn(child, name, match))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *WindowDriver::shown(const QString &name, const Match &match) const
+{
+    return shownIn(m_window->contentItem(), name, match);
+}
+
+QQuickItem *WindowDriver::awaitShown(const QString &name, const Match &match, int ms) const
+{
+    QQuickItem *found = nullptr;
+    QPointF last(-1e9, -1e9);
+    waitFor([&] {
+        settle();
+        found = shown(name, match);
+        if (!found)
+            return false;
+        const QPointF at = found->mapToScene(QPointF(0, 0));
+        const bool still = at == last;
+        last = at;
+        return still;
+    }, ms);
+    return found;
+}
+
+void WindowDriver::click(QQuickItem *item) const
+{
+    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
+void WindowDriver::press(QQuickItem *button)
+{
+    QMetaObject::invokeMethod(button, "clicked");
+    settle();
+}
+
+bool WindowDriver::waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace sonavra::test
