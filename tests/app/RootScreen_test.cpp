@@ -1,4 +1,5 @@
 #include "support/state/StateFixture.h"
+#include "support/screens/WindowDriver.h"
 
 #include "recording/recorder/Recorder.h"
 #include "shell/stores/OnboardingManager.h"
@@ -30,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 using namespace sonavra;
 using sonavra::test::StateFixture;
+using sonavra::test::WindowDriver;
 
 namespace {
 
@@ -47,17 +49,6 @@ QString text(QQuickItem *item, const char *name)
     return child ? child->property("text").toString() : QStringLiteral("<missing>");
 }
 
-// List delegates hang in the item tree only, not among the QObject children.
-QList<QQuickItem *> visualChildren(QQuickItem *item, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            found << child;
-        found << visualChildren(child, name);
-    }
-    return found;
-}
 
 } // namespace
 
@@ -192,10 +183,10 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
     QObject *overlay = child("homeView")->property("overlayManager").value<QObject *>();
     QMetaObject::invokeMethod(overlay, "dragChanged", Q_ARG(double, -600.0));
     QMetaObject::invokeMethod(overlay, "dragEnded", Q_ARG(double, -600.0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visualChildren(stack, QStringLiteral("historyCard")).size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowDriver::allIn(stack, QStringLiteral("historyCard")).size() == 2; }, 2000));
     QMetaObject::invokeMethod(child("selectButton"), "clicked");
     EXPECT_TRUE(fixture.historyManager().isSelecting());
-    for (QQuickItem *card : visualChildren(stack, QStringLiteral("historyCard"))) {
+    for (QQuickItem *card : WindowDriver::allIn(stack, QStringLiteral("historyCard"))) {
         if (card->property("text").toString() == gone.finalText())
             QMetaObject::invokeMethod(card, "activated");
     }

@@ -1,4 +1,5 @@
 #include "support/state/StateFixture.h"
+#include "support/screens/WindowDriver.h"
 
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
@@ -28,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
 using namespace sonavra;
 using sonavra::test::StateFixture;
+using sonavra::test::WindowDriver;
 
 namespace {
 
@@ -35,15 +37,6 @@ const QStringList kActionButtonSeries = {"addShortcut", "systemSettings", "swipe
                                          "learnActionButton", "learnKeyboard", "learnLiveActivity"};
 const QStringList kControlCenterSeries = {"addShortcut", "editControls", "addControl", "pickShortcut", "assignShortcut",
                                           "selectToggle", "learnControlCenter", "learnKeyboard", "learnLiveActivity"};
-
-void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            out << child;
-        collect(child, name, out);
-    }
-}
 
 // The program's own window after onboarding, with the device model the settings hold.
 struct Program
@@ -65,8 +58,7 @@ struct Program
     void click(QQuickItem *item)
     {
         ASSERT_TRUE(item);
-        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        WindowDriver(window).click(item);
     }
 
     // Home → settings → the "Shortcut" row, as a user gets there.
@@ -98,8 +90,7 @@ struct Program
     // The pages in their order in the series, each with its card.
     QList<QQuickItem *> cardPages() const
     {
-        QList<QQuickItem *> found;
-        collect(top(), QStringLiteral("shortcutPage"), found);
+        QList<QQuickItem *> found = WindowDriver::allIn(top(), QStringLiteral("shortcutPage"));
         std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
             return a->property("index").toInt() < b->property("index").toInt();
         });

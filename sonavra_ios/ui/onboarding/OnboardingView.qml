@@ -1,5 +1,6 @@
 import QtQuick
 import Sonavra.Components
+import Sonavra.Onboarding
 import Sonavra.State
 
 // The first-run screen: the current page of the active flow under a header with Back, the
@@ -21,7 +22,10 @@ Rectangle {
 
     color: Theme.dark ? "#000000" : "#F7F7F7"
 
-    Component.onCompleted: OnboardingManager.restoreSavedPage()
+    Component.onCompleted: {
+        OnboardingManager.restoreSavedPage()
+        KeyFeedback.switchOff()
+    }
 
     Item {
         id: header

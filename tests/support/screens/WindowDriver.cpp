@@ -42,6 +42,17 @@ QQuickItem *WindowDriver::shownIn(QQuickItem *item, const QString &name, const M
     return nullptr;
 }
 
+QList<QQuickItem *> WindowDriver::allIn(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            found << child;
+        found << allIn(child, name);
+    }
+    return found;
+}
+
 QQuickItem *WindowDriver::shown(const QString &name, const Match &match) const
 {
     return shownIn(m_window->contentItem(), name, match);

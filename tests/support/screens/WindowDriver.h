@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,8 @@ public:
     // The first shown item of that name at or below `item`, through the visual tree (delegates
     // included).
     static QQuickItem *shownIn(QQuickItem *item, const QString &name, const Match &match = {});
+    // Every item of that name below `item` in the visual tree, shown or not, in tree order.
+    static QList<QQuickItem *> allIn(QQuickItem *item, const QString &name);
     // The same through the whole window.
     QQuickItem *shown(const QString &name, const Match &match = {}) const;
     // The item once it is shown and its page has stopped moving in; null after `ms`.

@@ -1,5 +1,7 @@
 #include "support/state/StateFixture.h"
 
+#include "support/screens/ScreenRig.h"
+
 #include "foundation/UserDefaults.h"
 #include "foundation/records/Settings.h"
 #include "history/DatabaseManager.h"
@@ -220,7 +222,7 @@ QObject *StateFixture::loadComponent(const QByteArray &qml)
 
 void StateFixture::saveScreen(QQuickWindow *window, const QString &area, const QString &name)
 {
-    const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + QStringLiteral("/screens/") + area;
+    const QString folder = ScreenRig::screensDir() + QLatin1Char('/') + area;
     if (window && QDir().mkpath(folder))
         window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

@@ -89,6 +89,20 @@ TEST(OnboardingView, SkipLandsOnTheNextSectionAndBackReturnsToTheLastPageBeforeI
     EXPECT_EQ(screen.page(), int(ControlCenterPage::shortcutSelectToggle));
 }
 
+TEST(OnboardingView, KeySoundsAreSwitchedOffEachTimeTheHostShows)
+{
+    Screen screen;
+    ASSERT_TRUE(screen.root);
+    QSettings &suite = screen.fixture.sharedDefaults();
+    EXPECT_EQ(suite.value("keyboardkit.audioFeedback"), QVariant(false));
+    // Switched on again in the keyboard settings, then onboarding shows once more.
+    suite.setValue("keyboardkit.audioFeedback", true);
+    ASSERT_TRUE(screen.rig.load("OnboardingView { }"));
+    EXPECT_EQ(suite.value("keyboardkit.audioFeedback"), QVariant(false));
+    QSettings reread(suite.fileName(), suite.format());
+    EXPECT_EQ(reread.value("keyboardkit.audioFeedback"), QVariant(false)) << "the keyboard program reads the file";
+}
+
 TEST(OnboardingView, TheHostReopensOnTheSavedPageWithItsSectionProgress)
 {
     struct Case { FlowKind kind; int saved; int page; int section; double subprogress; };
