@@ -7,6 +7,7 @@
 #include "support/state/StateFixture.h"
 #include "tests/support/screens/ScreenRig.h"
 
+#include "bench/history/GeneratedRecordings.h"
 #include "history/DatabaseManager.h"
 #include "history/HistoryManager.h"
 #include "history/RecordingRepository.h"
@@ -27,44 +28,11 @@
 Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
 
 using namespace sonavra;
+using sonavra::bench::generated;
 
 namespace {
 
 constexpr int kRecordings = 100000;
-
-RecordingMetadata generated(QRandomGenerator &rng, int i)
-{
-    static const QStringList words = [] {
-        QStringList out;
-        const char *syllables[] = {"ka", "lo", "mi", "ne", "ru", "ta", "ve", "zo", "pa", "si", "do", "gu", "he", "wi"};
-        QRandomGenerator r(7);
-        for (int w = 0; w < 3000; ++w) {
-            QString word;
-            for (int p = 0, parts = 2 + int(r.bounded(3)); p < parts; ++p)
-                word += QLatin1String(syllables[r.bounded(14)]);
-            out << word;
-        }
-        out << "hello" << "world" << "meeting" << "budget" << "friday";
-        return out;
-    }();
-    RecordingMetadata m;
-    m.id = QUuid::createUuid();
-    m.folderName = QStringLiteral("take-%1").arg(i);
-    m.datetime = QDateTime(QDate(2023, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(qint64(i) * 900);
-    m.modeName = QStringLiteral("Voice");
-    m.voiceModelName = QStringLiteral("Whisper Base");
-    m.duration = 1000 + rng.bounded(60000);
-    m.recordingDevice = QStringLiteral("Default");
-    QStringList text;
-    const int n = 20 + int(rng.bounded(40));
-    for (int w = 0; w < n; ++w)
-        text << words[rng.bounded(int(words.size()))];
-    m.rawResult = text.join(' ');
-    m.result = m.rawResult;
-    m.rawResultWordCount = n;
-    m.llmResultWordCount = n;
-    return m;
-}
 
 struct Screens
 {
