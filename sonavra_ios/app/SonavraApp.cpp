@@ -25,6 +25,7 @@
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "ui/onboarding/DeviceModel.h"
 #include "ui/settings/SettingsConfig.h"
 #include "ui/state/StateRegistry.h"
 

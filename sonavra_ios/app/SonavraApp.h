@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/records/Appearance.h"
-#include "ui/onboarding/DeviceModel.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -35,10 +34,6 @@ public:
         bool showWindow = true;   // false: the state objects and tasks only (tests)
         bool runStartupTasks = true;
     };
-
-    // The standard-defaults key of the hardware model that picks the onboarding flow (an
-    // Action-button phone model gives that flow); unset, the machine's own name is used.
-    static constexpr const char *kDeviceModelKey = DeviceModel::kKey;
 
     explicit SonavraApp(QObject *parent = nullptr);
     SonavraApp(Options options, QObject *parent = nullptr);

@@ -2,9 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQuickWindow>
 #include <QRadialGradient>
-#include <QSGImageNode>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -268,11 +266,7 @@ QImage render(const Sky &sky, QSize size, bool distort)
 
 } // namespace sky
 
-AtmosphericSky::AtmosphericSky(QQuickItem *parent)
-    : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
+AtmosphericSky::AtmosphericSky(QQuickItem *parent) : CachedImageItem(QSGTexture::Linear, parent) {}
 
 void AtmosphericSky::setPreset(int preset)
 {
@@ -317,39 +311,20 @@ sky::Sky AtmosphericSky::currentSky() const
 
 void AtmosphericSky::changed()
 {
-    m_dirty = true;
-    update();
+    markDirty();
     emit skyChanged();
 }
 
 void AtmosphericSky::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    CachedImageItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        changed();
+        emit skyChanged(); // the wave depends on the width
 }
 
-QSGNode *AtmosphericSky::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+QImage AtmosphericSky::renderImage(QSize size) const
 {
-    auto *node = static_cast<QSGImageNode *>(old);
-    const QSizeF side = m_fixedSize.isValid() ? m_fixedSize : size();
-    if (side.isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        node->setTexture(window()->createTextureFromImage(sky::render(currentSky(), side.toSize(), distorted())));
-        node->setFiltering(QSGTexture::Linear);
-        m_dirty = false;
-    }
-    // Centred in the item, clipped to the visible window.
-    node->setRect(QRectF(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side));
-    return node;
+    return sky::render(currentSky(), size, distorted());
 }
 
 } // namespace sonavra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/CachedImageItem.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QPointF>
@@ -73,7 +75,7 @@ QImage render(const Sky &sky, QSize size, bool distort);
 
 } // namespace sky
 
-class AtmosphericSky : public QQuickItem
+class AtmosphericSky : public sonavra::CachedImageItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -104,7 +106,9 @@ signals:
     void skyChanged();
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
+    QImage renderImage(QSize size) const override;
+    // A fixed size is drawn centred in the item, clipped to the visible window.
+    QSizeF imageSize() const override { return m_fixedSize.isValid() ? m_fixedSize : size(); }
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
@@ -114,7 +118,6 @@ private:
     QDateTime m_time;
     QSizeF m_fixedSize;
     std::optional<sky::Sky> m_sky;
-    bool m_dirty = true;
 };
 
 } // namespace sonavra

@@ -28,7 +28,8 @@ void CachedImageItem::geometryChange(const QRectF &newGeometry, const QRectF &ol
 QSGNode *CachedImageItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<QSGImageNode *>(old);
-    if (size().isEmpty() || !window()) {
+    const QSizeF side = imageSize();
+    if (side.isEmpty() || !window()) {
         delete node;
         return nullptr;
     }
@@ -38,11 +39,11 @@ QSGNode *CachedImageItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         m_dirty = true;
     }
     if (m_dirty) {
-        node->setTexture(window()->createTextureFromImage(renderImage(size().toSize())));
+        node->setTexture(window()->createTextureFromImage(renderImage(side.toSize())));
         node->setFiltering(m_filtering);
         m_dirty = false;
     }
-    node->setRect(QRectF(QPointF(0, 0), size()));
+    node->setRect(QRectF(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side));
     return node;
 }
 

@@ -20,6 +20,8 @@ public:
 protected:
     // The image for an item of `size` (never empty).
     virtual QImage renderImage(QSize size) const = 0;
+    // The size the image is drawn at, centred in the item: the item's own unless overridden.
+    virtual QSizeF imageSize() const { return size(); }
     // The image no longer matches the inputs: draw it again on the next frame.
     void markDirty();
 
