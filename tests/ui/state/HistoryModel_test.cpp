@@ -153,10 +153,17 @@ Window {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->property("count").toInt(), 100) << "the first page only";
 
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 200; }, 5000));
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 250; }, 5000));
+    // Scrolled to the end until the page arrives, as a user keeps scrolling: under load the view
+    // may lay the rows out after the first move.
+    const auto scrollUntil = [&](int count) {
+        return QTest::qWaitFor([&] {
+            if (list->property("count").toInt() < count)
+                QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            return list->property("count").toInt() == count;
+        }, 5000);
+    };
+    ASSERT_TRUE(scrollUntil(200));
+    ASSERT_TRUE(scrollUntil(250));
     EXPECT_FALSE(fixture.historyManager().hasMoreToLoad());
     EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();
 }
