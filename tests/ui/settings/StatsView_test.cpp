@@ -110,7 +110,9 @@ struct Stats
             r.raw = 20 + (day * 37) % 80;
             r.llm = r.raw * 6 / 5;
             r.durationMs = r.raw * 500; // 120 words a minute
-            r.mode = day % 4 == 0 ? QStringLiteral("Gone") : QStringLiteral("Email");
+            // The deleted mode only from the second week on, so that "Email" leads every period
+            // whatever the weekday and hour the test runs at.
+            r.mode = day % 4 == 0 && day >= 7 ? QStringLiteral("Gone") : QStringLiteral("Email");
             r.voiceModel = day % 5 == 0 ? QStringLiteral("Retired Model") : voiceModel;
             r.languageModel = day % 2 == 0 ? QStringLiteral("Local Llama") : QString();
             r.language = day % 3 == 0 ? QStringLiteral("de") : QStringLiteral("en");
