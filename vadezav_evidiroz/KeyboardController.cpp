@@ -3,6 +3,7 @@
 #include "KeyboardLayoutSelection.h"
 
 #include "foundation/AppEnvironment.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/records/KeyboardLocale.h"
 #include "platform/keyboardkit/ToolkitSettings.h"
 
@@ -108,7 +109,7 @@ void KeyboardController::textDidChange()
 void KeyboardController::toolkitDidStart()
 {
     m_deps.defaults->sync();
-    m_nextWordPrediction = storedBool(QStringLiteral("predictiveSuggestionsEnabled")).value_or(false);
+    m_nextWordPrediction = sonavra::UserDefaults::boolValue(*m_deps.defaults, QStringLiteral("predictiveSuggestionsEnabled"), false);
     refreshFeedbackSettings();
     applyLanguageOverride();
 }
@@ -135,20 +136,12 @@ void KeyboardController::drainNotifications()
     }
 }
 
-std::optional<bool> KeyboardController::storedBool(const QString &key) const
-{
-    const QVariant value = m_deps.defaults->value(key);
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
-}
-
 void KeyboardController::applyAutocapitalization()
 {
     m_deps.defaults->sync();
     // Without the app's copy, the toolkit's own switch as the app last stored it.
     const bool toolkitSwitch = sonavra::keyboardkit::toolkitsettings::autocapitalization(*m_deps.defaults);
-    const bool enabled = storedBool(QStringLiteral("autocapitalizationEnabled")).value_or(toolkitSwitch);
+    const bool enabled = sonavra::UserDefaults::boolValue(*m_deps.defaults, QStringLiteral("autocapitalizationEnabled"), toolkitSwitch);
     m_context.setAutocapitalizationEnabled(enabled);
     m_context.setAutocapitalizationTypeOverride(enabled ? std::nullopt
                                                         : std::optional(KeyboardContext::AutocapitalizationType::none));

@@ -95,7 +95,6 @@ private:
     // The toolkit's feedback for one of the keyboard's own keys, as the user's settings allow.
     void playKeyFeedback(const QString &audio);
     void playAudio(const QString &audio);
-    std::optional<bool> storedBool(const QString &key) const;
 
     Dependencies m_deps;
     QString m_instanceID;

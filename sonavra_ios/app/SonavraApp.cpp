@@ -1,6 +1,5 @@
 #include "app/SonavraApp.h"
 
-
 #include "foundation/async/Detach.h"
 
 #include "foundation/AppEnvironment.h"

@@ -43,6 +43,16 @@ QString Bundle::nonEmptyString(const QString &key, const QString &fallback) cons
     return value && !value->isEmpty() ? *value : fallback;
 }
 
+QString Bundle::appVersion() const
+{
+    return nonEmptyString(QStringLiteral("CFBundleShortVersionString"), QStringLiteral(SONAVRA_SHORT_VERSION));
+}
+
+QString Bundle::appBuildNumber() const
+{
+    return nonEmptyString(QStringLiteral("CFBundleVersion"), QStringLiteral(SONAVRA_BUILD_NUMBER));
+}
+
 QString Bundle::displayName() const
 {
     if (auto name = string("CFBundleDisplayName"))

@@ -35,6 +35,10 @@ public:
 
     std::optional<QString> shortVersion() const { return string("CFBundleShortVersionString"); }
     std::optional<QString> buildNumber() const { return string("CFBundleVersion"); }
+    // The version and build number the app goes by: the information's, else those the program
+    // was built with.
+    QString appVersion() const;
+    QString appBuildNumber() const;
     QString displayName() const;
 
 private:

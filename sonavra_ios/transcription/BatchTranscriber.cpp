@@ -80,16 +80,8 @@ QCoro::Task<Transcript> BatchTranscriber::transcribe(const Model &model, Samples
     const QList<Transcript> chunks = co_await transcribeInChunks<Transcript>(all, config.sampleRate, transcribeOne);
 
     Transcript combined;
-    QStringList texts;
-    for (const Transcript &chunk : chunks) {
-        const QString text = chunk.text.trimmed();
-        if (!text.isEmpty())
-            texts.append(text);
-        combined.segments.append(chunk.segments);
-        if (!combined.language && chunk.language)
-            combined.language = chunk.language;
-    }
-    combined.text = texts.join(QLatin1Char(' '));
+    for (const Transcript &chunk : chunks)
+        combined.append(chunk);
     co_return combined;
 }
 

@@ -22,4 +22,14 @@ Transcript Transcript::shifted(qint64 offsetSamples, int sampleRate) const
     return moved;
 }
 
+void Transcript::append(const Transcript &next)
+{
+    const QString piece = next.text.trimmed();
+    if (!piece.isEmpty())
+        text = text.isEmpty() ? piece : text + QLatin1Char(' ') + piece;
+    segments.append(next.segments);
+    if (!language && next.language)
+        language = next.language;
+}
+
 } // namespace sonavra

@@ -26,6 +26,9 @@ struct Transcript
     static Transcript empty(std::optional<RecordingError> error = std::nullopt);
     // The same transcript with every segment moved later by offset samples at sampleRate.
     Transcript shifted(qint64 offsetSamples, int sampleRate) const;
+    // Adds the transcript of the next piece of the same take: its trimmed text after a space,
+    // its segments (already on the take's time line) and its language when none is known yet.
+    void append(const Transcript &next);
 };
 
 // What a transcriber is asked to do.

@@ -277,8 +277,7 @@ RecordingMetadata TranscriptionPipeline::baseMetadata(const TranscriptionRequest
     metadata.translationEnabled = request.mode.translateToEnglish;
     metadata.rawResultWordCount = wordCount(QString());
     metadata.llmResultWordCount = wordCount(QString());
-    if (const std::optional<QString> version = Bundle::main().shortVersion())
-        metadata.appVersion = QStringLiteral("iOS ") + *version;
+    metadata.appVersion = QStringLiteral("iOS ") + Bundle::main().appVersion();
     return metadata;
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/async/RunOn.h"
 
-#include <QStringList>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -60,7 +59,6 @@ QCoro::Task<Transcript> transcribeInWindows(std::shared_ptr<AudioFile> file, Win
                                             CancelToken cancel, TranscriptionWindows windows)
 {
     Transcript combined;
-    QStringList texts;
     Samples pending; // the next window's start, carried over from the last cut
     qint64 offset = 0;
     for (bool more = true; more;) {
@@ -87,14 +85,8 @@ QCoro::Task<Transcript> transcribeInWindows(std::shared_ptr<AudioFile> file, Win
         QCoro::Task<Transcript> transcribing = transcribeWindow(std::move(buffer));
         const Transcript window = (co_await transcribing).shifted(offset, 16000);
         offset += qint64(cut);
-        const QString text = window.text.trimmed();
-        if (!text.isEmpty())
-            texts.append(text);
-        combined.segments.append(window.segments);
-        if (!combined.language && window.language)
-            combined.language = window.language;
+        combined.append(window);
     }
-    combined.text = texts.join(QLatin1Char(' '));
     combined.duration = qint64(double(offset) / 16.0);
     co_return combined;
 }

@@ -39,8 +39,15 @@ const QString kMain = QStringLiteral("qrc:/Sonavra/App/qml/Main.qml");
 
 QQuickItem *rootItem(QObject *window)
 {
-    auto *loader = window ? window->findChild<QQuickItem *>(QStringLiteral("root")) : nullptr;
-    return loader ? loader->childItems().value(0) : nullptr;
+    return WindowDriver(qobject_cast<QQuickWindow *>(window)).rootScreen();
+}
+
+// The program's window over the fixture's stores once onboarding is done: its root screen, the
+// home stack; null when the window did not load.
+QQuickItem *homeStack(StateFixture &fixture)
+{
+    fixture.onboardingManager().completeOnboarding();
+    return rootItem(fixture.load(kMain));
 }
 
 QString text(QQuickItem *item, const char *name)
@@ -79,22 +86,16 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
 TEST(RootScreenTest, CompletedOnboardingStartsAtHome)
 {
     StateFixture fixture;
-    fixture.onboardingManager().completeOnboarding();
-    QObject *window = fixture.load(kMain);
-    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
-    QQuickItem *item = rootItem(window);
-    ASSERT_TRUE(item);
+    QQuickItem *item = homeStack(fixture);
+    ASSERT_TRUE(item) << fixture.lastErrors().toStdString();
     EXPECT_EQ(item->objectName(), "Home");
 }
 
 TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
 {
     StateFixture fixture;
-    fixture.onboardingManager().completeOnboarding();
-    QObject *window = fixture.load(kMain);
-    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
-    QQuickItem *stack = rootItem(window);
-    ASSERT_TRUE(stack);
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const auto top = [&] {
         auto *current = stack->property("currentItem").value<QQuickItem *>();
         return current ? current->objectName() : QString();
@@ -143,14 +144,11 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
 TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
 {
     StateFixture fixture;
-    fixture.onboardingManager().completeOnboarding();
     const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("notes from the call"));
     fixture.historyManager().repository().save(stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
-    QObject *window = fixture.load(kMain);
-    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
-    QQuickItem *stack = rootItem(window);
-    ASSERT_TRUE(stack);
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const auto current = [&] { return stack->property("currentItem").value<QQuickItem *>(); };
     ASSERT_TRUE(stack->findChild<QQuickItem *>(QStringLiteral("historyContent"))) << "the history list sits in the home overlay";
 
@@ -166,16 +164,13 @@ TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
 TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
 {
     StateFixture fixture;
-    fixture.onboardingManager().completeOnboarding();
     const RecordingMetadata kept = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("keep this one"));
     const RecordingMetadata gone = test::makeRecording(2, QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("delete this one"));
     fixture.historyManager().repository().save(kept);
     fixture.historyManager().repository().save(gone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 2; }, 5000));
-    QObject *window = fixture.load(kMain);
-    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
-    QQuickItem *stack = rootItem(window);
-    ASSERT_TRUE(stack);
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const auto child = [&](const char *name) { return stack->findChild<QQuickItem *>(QString::fromLatin1(name)); };
 
     ASSERT_TRUE(child("historyHeader")) << "the header sits over the history list";
@@ -191,7 +186,7 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
             QMetaObject::invokeMethod(card, "activated");
     }
     EXPECT_EQ(fixture.historyManager().selection(), QSet<QUuid>{gone.id});
-    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-history-selecting-dark");
+    StateFixture::saveScreen(stack->window(), "app", "root-history-selecting-dark");
 
     QMetaObject::invokeMethod(child("trashButton"), "clicked");
     QQuickItem *alert = nullptr;
@@ -206,11 +201,8 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
 TEST(RootScreenTest, EditingAModeFromTheMenuOpensTheEditorAsASheetOverHome)
 {
     StateFixture fixture;
-    fixture.onboardingManager().completeOnboarding();
-    QObject *window = fixture.load(kMain);
-    ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
-    QQuickItem *stack = rootItem(window);
-    ASSERT_TRUE(stack);
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     auto *home = stack->findChild<QQuickItem *>(QStringLiteral("homeView"));
     ASSERT_TRUE(home);
     QQuickItem *header = nullptr;
@@ -226,7 +218,7 @@ TEST(RootScreenTest, EditingAModeFromTheMenuOpensTheEditorAsASheetOverHome)
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
     QQuickItem *sheet = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        sheet = window->findChild<QQuickItem *>(QStringLiteral("modeSheet"));
+        sheet = stack->window()->findChild<QQuickItem *>(QStringLiteral("modeSheet"));
         return sheet != nullptr;
     }, 3000));
     EXPECT_EQ(sheet->property("mode").value<ModeValue>().key(), key);
@@ -235,7 +227,7 @@ TEST(RootScreenTest, EditingAModeFromTheMenuOpensTheEditorAsASheetOverHome)
     for (const bool dark : {false, true}) {
         Theme::instance()->setDark(dark);
         QTest::qWait(400); // the sheet's opening and colour changes run their course
-        StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app",
+        StateFixture::saveScreen(stack->window(), "app",
                                  dark ? "root-modeSheet-dark" : "root-modeSheet-light");
     }
     Theme::instance()->setDark(wasDark);

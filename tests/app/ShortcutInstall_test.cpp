@@ -47,8 +47,7 @@ struct Program
             fixture.defaults().setValue(DeviceModel::kKey, deviceModel);
         fixture.onboardingManager().completeOnboarding();
         window = qobject_cast<QQuickWindow *>(fixture.load(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
-        auto *loader = window ? window->findChild<QQuickItem *>(QStringLiteral("root")) : nullptr;
-        stack = loader ? loader->childItems().value(0) : nullptr;
+        stack = WindowDriver(window).rootScreen();
     }
     ~Program() { Theme::instance()->setDark(false); }
 

@@ -162,6 +162,16 @@ protected:
         return field;
     }
 
+    // Stores the settings, then presses the first letter key in a fresh field: what it types.
+    void expectFirstLetter(const Stored &stored, const QString &typed)
+    {
+        store(stored);
+        const auto field = focusField();
+        ASSERT_TRUE(field);
+        pointer.click(keys.letter(0, 0, 10));
+        EXPECT_TRUE(field->waitForText(typed)) << "field holds: " << field->text().toStdString();
+    }
+
     KeyboardDesktop desktop;
     DesktopPointer pointer{desktop.clientEnvironment()};
     KeyGeometry keys;
@@ -184,11 +194,7 @@ TEST_F(KeyboardSettingsTest, TheKeysCaseFollowsTheCapitalisationSwitches)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        store(c.stored);
-        const auto field = focusField();
-        ASSERT_TRUE(field);
-        pointer.click(keys.letter(0, 0, 10));
-        EXPECT_TRUE(field->waitForText(c.typed)) << "field holds: " << field->text().toStdString();
+        expectFirstLetter(c.stored, c.typed);
     }
 }
 
@@ -212,11 +218,7 @@ TEST_F(KeyboardSettingsTest, TheKeysFollowTheLanguageAndLayoutChoice)
                      + (c.stored.size() > 1 ? c.stored.last().second.toString().toStdString() : "-"));
         Stored stored = c.stored;
         stored.append({"autocapitalizationEnabled", false});
-        store(stored);
-        const auto field = focusField();
-        ASSERT_TRUE(field);
-        pointer.click(keys.letter(0, 0, 10));
-        EXPECT_TRUE(field->waitForText(c.firstKey)) << "field holds: " << field->text().toStdString();
+        expectFirstLetter(stored, c.firstKey);
     }
 }
 

@@ -29,7 +29,7 @@ QString HomeFeedback::subject(const QString &shortVersion)
 
 QString HomeFeedback::appShortVersion()
 {
-    return Bundle::main().shortVersion().value_or(QString());
+    return Bundle::main().appVersion();
 }
 
 QUrl HomeFeedback::mailURL(const QString &address, const QString &subject, const QString &body)

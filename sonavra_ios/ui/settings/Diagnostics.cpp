@@ -198,16 +198,12 @@ QList<diagnostics::Entry> Diagnostics::entries()
 
 QString Diagnostics::shortVersion()
 {
-    if (const std::optional<QString> version = Bundle::main().shortVersion())
-        return *version;
-    return QStringLiteral(SONAVRA_SHORT_VERSION);
+    return Bundle::main().appVersion();
 }
 
 QString Diagnostics::buildNumber()
 {
-    if (const std::optional<QString> build = Bundle::main().buildNumber())
-        return *build;
-    return QStringLiteral(SONAVRA_BUILD_NUMBER);
+    return Bundle::main().appBuildNumber();
 }
 
 QVariantList Diagnostics::makeEntries()

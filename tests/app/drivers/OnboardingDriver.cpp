@@ -72,8 +72,7 @@ int inspect(SonavraApp &app, const WindowDriver &ui)
     ModeManager &modes = app.appController().modeManager();
     // The stored modes come in with the start-up tasks.
     QTest::qWait(3000);
-    QQuickItem *loader = ui.window()->findChild<QQuickItem *>(QStringLiteral("root"));
-    QQuickItem *screen = loader ? loader->childItems().value(0) : nullptr;
+    QQuickItem *screen = ui.rootScreen();
     QJsonArray names;
     for (const Mode &mode : modes.modes())
         names.append(mode.name);

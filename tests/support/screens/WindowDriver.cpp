@@ -14,6 +14,12 @@ QQuickWindow *WindowDriver::windowOf(QQmlApplicationEngine *engine)
     return engine ? qobject_cast<QQuickWindow *>(engine->rootObjects().value(0)) : nullptr;
 }
 
+QQuickItem *WindowDriver::rootScreen() const
+{
+    auto *loader = m_window ? m_window->findChild<QQuickItem *>(QStringLiteral("root")) : nullptr;
+    return loader ? loader->childItems().value(0) : nullptr;
+}
+
 void WindowDriver::settle()
 {
     for (int i = 0; i < 3; ++i) {

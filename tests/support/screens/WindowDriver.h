@@ -28,6 +28,9 @@ public:
     // The engine's first root object as a window; null when there is none.
     static QQuickWindow *windowOf(QQmlApplicationEngine *engine);
     QQuickWindow *window() const { return m_window; }
+    // The screen the program's root loader shows (onboarding, or the home stack); null until
+    // it has loaded one.
+    QQuickItem *rootScreen() const;
 
     // Lets bindings, layouts and queued calls settle and a frame be drawn.
     static void settle();

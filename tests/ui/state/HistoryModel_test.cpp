@@ -38,6 +38,45 @@ QString idAt(const HistoryModel &model, int row)
     return model.data(model.index(row), HistoryModel::RecordingIdRole).toString();
 }
 
+// A list screen over the history model, as the history screen has it: day sections, a mark on
+// selected rows, and the search text handed to the manager.
+constexpr const char *kListWindow = R"(
+import QtQuick
+import QtQuick.Window
+import Sonavra.State
+Window {
+    width: 390; height: 600; visible: true
+    property alias list: list
+    function search(text) { HistoryManager.searchText = text }
+    ListView {
+        id: list
+        objectName: "history"
+        anchors.fill: parent
+        model: HistoryManager.recordings
+        section.property: "groupKey"
+        section.delegate: Text { required property string section; text: section }
+        delegate: Text {
+            required property string finalText
+            required property bool isSelected
+            width: ListView.view.width
+            height: 40
+            text: finalText + (isSelected ? " ✓" : "")
+        }
+    }
+}
+)";
+
+// Scrolls the list to its end until it holds `count` rows, as a user keeps scrolling: under
+// load the view may lay the new rows out only after the first move.
+bool scrollUntil(QObject *list, int count)
+{
+    return QTest::qWaitFor([&] {
+        if (list->property("count").toInt() < count)
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        return list->property("count").toInt() == count;
+    }, 5000);
+}
+
 } // namespace
 
 TEST(HistoryModelTest, PagesThroughTheRepositoryAsTheViewFetchesMore)
@@ -124,46 +163,14 @@ TEST(HistoryModelTest, AListViewLoadsPagesOnlyAsItScrolls)
 {
     StateFixture fixture;
     store(fixture, 250);
-    QObject *window = fixture.loadComponent(R"(
-import QtQuick
-import QtQuick.Window
-import Sonavra.State
-Window {
-    width: 390; height: 600; visible: true
-    property alias list: list
-    ListView {
-        id: list
-        objectName: "history"
-        anchors.fill: parent
-        model: HistoryManager.recordings
-        section.property: "groupKey"
-        section.delegate: Text { required property string section; text: section }
-        delegate: Text {
-            required property string finalText
-            required property bool isSelected
-            width: ListView.view.width
-            height: 40
-            text: finalText + (isSelected ? " ✓" : "")
-        }
-    }
-}
-)");
+    QObject *window = fixture.loadComponent(kListWindow);
     ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
     QObject *list = window->property("list").value<QObject *>();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->property("count").toInt(), 100) << "the first page only";
 
-    // Scrolled to the end until the page arrives, as a user keeps scrolling: under load the view
-    // may lay the rows out after the first move.
-    const auto scrollUntil = [&](int count) {
-        return QTest::qWaitFor([&] {
-            if (list->property("count").toInt() < count)
-                QMetaObject::invokeMethod(list, "positionViewAtEnd");
-            return list->property("count").toInt() == count;
-        }, 5000);
-    };
-    ASSERT_TRUE(scrollUntil(200));
-    ASSERT_TRUE(scrollUntil(250));
+    ASSERT_TRUE(scrollUntil(list, 200));
+    ASSERT_TRUE(scrollUntil(list, 250));
     EXPECT_FALSE(fixture.historyManager().hasMoreToLoad());
     EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();
 }
@@ -174,27 +181,7 @@ TEST(HistoryModelTest, ClearingTheSearchReturnsToTheFirstPage)
 {
     StateFixture fixture;
     store(fixture, 250);
-    QObject *window = fixture.loadComponent(R"(
-import QtQuick
-import QtQuick.Window
-import Sonavra.State
-Window {
-    width: 390; height: 600; visible: true
-    property alias list: list
-    function search(text) { HistoryManager.searchText = text }
-    ListView {
-        id: list
-        anchors.fill: parent
-        model: HistoryManager.recordings
-        delegate: Text {
-            required property string finalText
-            width: ListView.view.width
-            height: 40
-            text: finalText
-        }
-    }
-}
-)");
+    QObject *window = fixture.loadComponent(kListWindow);
     ASSERT_TRUE(window) << fixture.lastErrors().toStdString();
     QObject *list = window->property("list").value<QObject *>();
     ASSERT_TRUE(list);
@@ -216,8 +203,7 @@ Window {
     }
 
     // Pages the user scrolled to stay behind a search, and nothing is added to them.
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 200; }, 5000));
+    ASSERT_TRUE(scrollUntil(list, 200));
     search(QStringLiteral("take 12"));
     QTest::qWait(50);
     search(QString());
