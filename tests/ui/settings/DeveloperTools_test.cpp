@@ -112,11 +112,12 @@ TEST(DeveloperTools, ResetAsksFirstThenLeavesNothingBehind)
 
     ScreenRig rig;
     rig.addImport("Sonavra.Settings");
-    ASSERT_TRUE(rig.load("SettingsDebugView {}"));
+    // The sheet where the settings present it, behind the developer button.
+    ASSERT_TRUE(rig.load("SettingsView { anchors.fill: parent; showsDeveloperButton: true; debugSheetIsPresented: true }"));
     rig.click("resetRow");
     rig.settle();
     EXPECT_TRUE(ScreenRig::isShown(rig.find("resetConfirmation")));
-    rig.save("settings", "settingsDebugView", "resetConfirmation");
+    rig.saveBoth("settings", "settingsDebugView", "resetConfirmation");
     rig.click("cancelReset");
     rig.settle();
     EXPECT_FALSE(ScreenRig::isShown(rig.find("resetConfirmation")));
@@ -146,13 +147,15 @@ TEST(DeveloperTools, SeedAndDownloadRowsShowTheirMarkForAMoment)
     StateFixture fixture;
     ScreenRig rig;
     rig.addImport("Sonavra.Settings");
-    QQuickItem *sheet = rig.load("SettingsDebugView { markInterval: 800 }");
+    ASSERT_TRUE(rig.load("SettingsView { anchors.fill: parent; showsDeveloperButton: true; debugSheetIsPresented: true }"));
+    QQuickItem *sheet = rig.find("settingsDebugView");
     ASSERT_TRUE(sheet);
+    sheet->setProperty("markInterval", 800);
     rig.click("seedModesRow");
     rig.settle();
     QQuickItem *mark = rig.find("seedModesRow")->findChild<QQuickItem *>("doneMark");
     ASSERT_TRUE(mark);
     EXPECT_TRUE(mark->isVisible());
-    rig.save("settings", "settingsDebugView", "seeded");
+    rig.saveBoth("settings", "settingsDebugView", "seeded");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mark->isVisible(); }, 2000));
 }

@@ -97,7 +97,7 @@ TEST(Diagnostics, TheSheetListsEveryEntryAndCopiesAllButTheIdentifier)
     EXPECT_EQ(labels, QStringList({"Device ID", "Device", "Version", "OS", "Mic Permission", "Mic Input", "Storage",
                                    "Device Language", "Mode Languages", "Voice Models", "LLMs"}));
     const QString identifier = Vault::deviceIdentifier();
-    rig.save("settings", "diagnosticsSheet", "entries");
+    rig.saveBoth("settings", "diagnosticsSheet", "entries");
 
     rig.click("copyButton");
     const QString copied = QGuiApplication::clipboard()->text();
