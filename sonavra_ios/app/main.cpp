@@ -1,6 +1,7 @@
 // The program entry: one running instance per container; a later start hands its link or
 // intent to it and prints the answer.
 #include "app/SonavraApp.h"
+#include "foundation/Bundle.h"
 #include "foundation/Disk.h"
 #include "foundation/async/Detach.h"
 #include "shell/app/AppController.h"
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (arguments == QStringList{QStringLiteral("--version")}) {
-        QTextStream(stdout) << "sonavra-ios " << SONAVRA_VERSION << '\n';
+        QTextStream(stdout) << "sonavra-ios " << sonavra::Bundle::main().appVersion() << '\n';
         return 0;
     }
     // Transcripts, audio and the database are the user's alone, whatever the umask was.
