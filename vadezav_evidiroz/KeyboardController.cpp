@@ -84,6 +84,8 @@ void KeyboardController::viewDidAppear()
     const sonavra::PortalState state = toolbar.portal().read();
     toolbar.apply(state);
     toolbar.insertPendingResult(state);
+    // The app may have died since the keyboard was last shown; its take must not hold the key.
+    toolbar.checkLiveness();
     m_deps.defaults->sync();
     applyLanguageOverride();
     // The layout choice may have changed while the locale stayed.

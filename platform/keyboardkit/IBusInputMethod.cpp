@@ -35,6 +35,7 @@ struct IBusInputMethod::EngineEvents
     {
         owner->setContentPurpose(engine, purpose);
     }
+    static void disconnected(IBusInputMethod *owner) { owner->busDisconnected(); }
 };
 
 } // namespace sonavra::keyboardkit
@@ -57,6 +58,11 @@ typedef struct
 } SonavraKeyboardEngineClass;
 
 G_DEFINE_TYPE(SonavraKeyboardEngine, sonavra_keyboard_engine, IBUS_TYPE_ENGINE)
+
+static void bus_disconnected(IBusBus *, gpointer data)
+{
+    Events::disconnected(static_cast<IBusInputMethod *>(data));
+}
 
 static IBusInputMethod *owner_of(IBusEngine *engine)
 {
@@ -191,8 +197,10 @@ void ensureIBusInitialised()
 } // namespace
 
 IBusInputMethod::IBusInputMethod(EngineDescription description, QObject *parent)
-    : QObject(parent), m_description(std::move(description))
+    : QObject(parent), m_description(std::move(description)), m_refreshTimer(new QTimer(this))
 {
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &IBusInputMethod::finishRefreshes);
 }
 
 IBusInputMethod::~IBusInputMethod()
@@ -200,8 +208,10 @@ IBusInputMethod::~IBusInputMethod()
     // Engines the daemon still holds must not call back into a destroyed object.
     if (m_factory)
         g_object_unref(m_factory);
-    if (m_bus)
+    if (m_bus) {
+        g_signal_handlers_disconnect_by_data(m_bus, this);
         g_object_unref(m_bus);
+    }
 }
 
 bool IBusInputMethod::start(bool startedByDaemon)
@@ -212,6 +222,7 @@ bool IBusInputMethod::start(bool startedByDaemon)
     auto *bus = static_cast<IBusBus *>(m_bus);
     if (!ibus_bus_is_connected(bus))
         return false;
+    g_signal_connect(bus, "disconnected", G_CALLBACK(bus_disconnected), this);
     GDBusConnection *connection = ibus_bus_get_connection(bus);
     auto *factory = ibus_factory_new(connection);
     g_object_ref_sink(factory);
@@ -286,6 +297,43 @@ void IBusInputMethod::deleteBackward(int count)
     }
 }
 
+void IBusInputMethod::refreshContext(std::function<void()> done)
+{
+    if (!m_focused || !m_surroundingSupported) {
+        done();
+        return;
+    }
+    m_refreshes.push_back(std::move(done));
+    if (m_refreshes.size() > 1)
+        return; // one question answers every waiter
+    requestSurroundingText();
+    // GTK reads its text again after every commit; an empty one changes nothing in the field.
+    if (cursorUnitForClient(m_clientName) == CursorUnit::characters)
+        ibus_engine_commit_text(engineOf(m_focused), ibus_text_new_from_string(""));
+    m_refreshTimer->start(m_refreshBound);
+}
+
+void IBusInputMethod::finishRefreshes()
+{
+    m_refreshTimer->stop();
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(m_refreshes);
+    for (const std::function<void()> &done : waiting)
+        done();
+}
+
+void IBusInputMethod::busDisconnected()
+{
+    // The engines' connection is gone: text sent to them reaches no field.
+    if (m_focused) {
+        m_focused = nullptr;
+        m_before.reset();
+        emit focusChanged(false);
+    }
+    finishRefreshes();
+    emit disconnected();
+}
+
 void IBusInputMethod::engineCreated(void *)
 {
     ++m_engineCount;
@@ -298,6 +346,7 @@ void IBusInputMethod::engineDestroyed(void *engine)
         m_focused = nullptr;
         m_before.reset();
         emit focusChanged(false);
+        finishRefreshes();
     }
 }
 
@@ -335,6 +384,7 @@ void IBusInputMethod::focusOut(void *engine)
     m_focused = nullptr;
     m_before.reset();
     emit focusChanged(false);
+    finishRefreshes();
 }
 
 void IBusInputMethod::setEnabled(void *engine, bool enabled)
@@ -354,6 +404,7 @@ void IBusInputMethod::setSurrounding(void *engine, const QByteArray &utf8, quint
         return;
     m_before = textBeforeCursor(utf8, cursor, cursorUnitForClient(m_clientName));
     emit surroundingTextChanged();
+    finishRefreshes();
 }
 
 void IBusInputMethod::setCapabilities(void *engine, quint32 capabilities)

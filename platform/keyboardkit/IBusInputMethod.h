@@ -4,6 +4,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include <optional>
 
@@ -60,6 +64,10 @@ public:
     std::optional<QString> documentContextBeforeInput() const override;
     void insertText(const QString &text) override;
     void deleteBackward(int count = 1) override;
+    // GTK tells its text before it handles a key, not after: what it last told can be one key
+    // behind. The field is asked again and its answer awaited, at most `contextRefreshBound`.
+    void refreshContext(std::function<void()> done) override;
+    void setContextRefreshBound(int ms) { m_refreshBound = ms; }
 
     // The component file the daemon reads (XML).
     static QString componentXml(const EngineDescription &description);
@@ -72,6 +80,8 @@ signals:
     void surroundingTextChanged();
     void passwordFieldChanged(bool password);
     void textCommitted(const QString &text);
+    // The daemon went away: every engine and the focus with it.
+    void disconnected();
 
 public:
     // Called by the engine objects (GLib callbacks); not for other callers.
@@ -87,6 +97,8 @@ private:
     void setCapabilities(void *engine, quint32 capabilities);
     void setContentPurpose(void *engine, quint32 purpose);
     void requestSurroundingText();
+    void busDisconnected();
+    void finishRefreshes();
 
     EngineDescription m_description;
     void *m_bus = nullptr;     // IBusBus
@@ -98,6 +110,9 @@ private:
     bool m_surroundingSupported = false;
     QString m_clientName;
     std::optional<QString> m_before;
+    std::vector<std::function<void()>> m_refreshes;
+    int m_refreshBound = 250;
+    QTimer *m_refreshTimer = nullptr;
 };
 
 } // namespace sonavra::keyboardkit

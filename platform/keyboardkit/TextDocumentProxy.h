@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace sonavra::keyboardkit {
@@ -17,6 +18,9 @@ public:
     virtual void insertText(const QString &text) = 0;
     // Deletes `count` characters before the cursor.
     virtual void deleteBackward(int count = 1) = 0;
+    // Asks the field for its text as it is now and calls `done` once it answered, or gave up
+    // answering, or lost the focus. A field whose text this side always knows calls it at once.
+    virtual void refreshContext(std::function<void()> done) { done(); }
 };
 
 } // namespace sonavra::keyboardkit
