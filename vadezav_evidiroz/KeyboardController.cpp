@@ -106,6 +106,7 @@ void KeyboardController::viewDidDisappear()
 void KeyboardController::textDidChange()
 {
     applyAutocapitalization();
+    toolbarManager().fieldDidTellContext();
 }
 
 void KeyboardController::toolkitDidStart()

@@ -42,6 +42,12 @@ SonaToolbarManager::SonaToolbarManager(QString instanceID, sonavra::keyboardkit:
     for (QTimer *timer : {&m_modeNameDismiss, &m_autocompleteDismiss, &m_noticeDismiss, &m_appReaction})
         timer->setSingleShot(true);
     connect(&m_appReaction, &QTimer::timeout, this, &SonaToolbarManager::checkLiveness);
+    m_fieldWait.setSingleShot(true);
+    // A field that never tells its text gets the result all the same, as it stands.
+    connect(&m_fieldWait, &QTimer::timeout, this, [this] {
+        if (m_resultAwaitsField)
+            insertPendingResult(m_portal.read());
+    });
     connect(&m_modeNameDismiss, &QTimer::timeout, this, [this] { setModeNameIsDisplayed(false); });
     connect(&m_autocompleteDismiss, &QTimer::timeout, this,
             [this] { setStates(std::nullopt, AuxiliaryState::modeSwitcher); });
@@ -220,6 +226,15 @@ void SonaToolbarManager::insertNow(const sonavra::PendingResult &result)
     if (!m_isViewVisible)
         return;
     sonavra::keyboardkit::TextDocumentProxy &proxy = m_context.textDocumentProxy();
+    // A field that is still being connected (the input method daemon just started, say) would
+    // lose the text; it is typed once the field has spoken.
+    if (!proxy.hasToldContext() && !m_fieldWait.isActive() && !m_resultAwaitsField) {
+        m_resultAwaitsField = true;
+        m_fieldWait.start(m_timing.fieldConnectWait);
+        return;
+    }
+    m_resultAwaitsField = false;
+    m_fieldWait.stop();
     const std::optional<QString> before = proxy.documentContextBeforeInput();
     setStates(ActionState::ready, std::nullopt);
 
@@ -242,6 +257,12 @@ void SonaToolbarManager::insertNow(const sonavra::PendingResult &result)
         if (s.pendingResult && s.pendingResult->id == result.id)
             s.pendingResult.reset();
     });
+}
+
+void SonaToolbarManager::fieldDidTellContext()
+{
+    if (m_resultAwaitsField && m_context.textDocumentProxy().hasToldContext())
+        insertPendingResult(m_portal.read());
 }
 
 void SonaToolbarManager::handle(DarwinNotification notification)
@@ -295,6 +316,8 @@ void SonaToolbarManager::failure(RecordingError::Code code)
 void SonaToolbarManager::keyboardDidDisappear()
 {
     setViewVisible(false);
+    m_resultAwaitsField = false;
+    m_fieldWait.stop();
     m_autocompleteDismiss.stop();
     m_modeNameDismiss.stop();
 }

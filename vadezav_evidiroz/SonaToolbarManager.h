@@ -34,6 +34,8 @@ struct ToolbarTiming
     std::chrono::milliseconds appLaunchGrace{15000};
     // How long the app has to react to a tap before the keyboard asks whether it is there at all.
     std::chrono::milliseconds appReactionWait{1000};
+    // How long a result waits for a newly focused field to be connected before it is typed anyway.
+    std::chrono::milliseconds fieldConnectWait{2000};
 };
 
 // The state behind the keyboard's toolbar: it mirrors the app's recording state from the shared
@@ -118,6 +120,8 @@ public:
     void apply(const sonavra::PortalState &state);
     void insertPendingResult(const sonavra::PortalState &state);
     void handle(sonavra::DarwinNotification notification);
+    // The field told its text: a result held back until it did is typed now.
+    void fieldDidTellContext();
     void keyboardDidDisappear();
 
     // The dictation key: start, stop or cancel a take. openApp brings the app forward.
@@ -187,6 +191,7 @@ private:
     bool m_validating = false;
     bool m_awaitingContext = false;
     bool m_passMissed = false;
+    bool m_resultAwaitsField = false;
     // Set while the app the keyboard just started has not been heard from yet.
     QDeadlineTimer m_appLaunch{QDeadlineTimer::Forever};
     bool m_appLaunchPending = false;
@@ -198,6 +203,7 @@ private:
     QTimer m_autocompleteDismiss;
     QTimer m_noticeDismiss;
     QTimer m_appReaction;
+    QTimer m_fieldWait;
 };
 
 } // namespace keyboard

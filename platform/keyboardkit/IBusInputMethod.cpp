@@ -299,7 +299,7 @@ void IBusInputMethod::deleteBackward(int count)
 
 void IBusInputMethod::refreshContext(std::function<void()> done)
 {
-    if (!m_focused || !m_surroundingSupported) {
+    if (!m_focused || (m_capabilitiesKnown && !m_surroundingSupported)) {
         done();
         return;
     }
@@ -360,6 +360,9 @@ void IBusInputMethod::focusIn(void *engine, const QString &client, bool hasId)
     }
     const bool changed = m_focused != engine;
     m_focused = engine;
+    // A daemon that has just started the engine focuses it before it passes on the client's
+    // capabilities.
+    m_capabilitiesKnown = engineOf(engine)->client_capabilities != 0;
     m_surroundingSupported = engineOf(engine)->client_capabilities & IBUS_CAP_SURROUNDING_TEXT;
     m_before.reset();
     if (hasId)
@@ -403,14 +406,29 @@ void IBusInputMethod::setSurrounding(void *engine, const QByteArray &utf8, quint
     if (engine != m_focused)
         return;
     m_before = textBeforeCursor(utf8, cursor, cursorUnitForClient(m_clientName));
+    // This report answers those who asked before it; whoever asks while it is handed round
+    // waits for the next one.
+    std::vector<std::function<void()>> answered;
+    answered.swap(m_refreshes);
+    if (!answered.empty())
+        m_refreshTimer->stop();
     emit surroundingTextChanged();
-    finishRefreshes();
+    for (const std::function<void()> &done : answered)
+        done();
 }
 
 void IBusInputMethod::setCapabilities(void *engine, quint32 capabilities)
 {
-    if (engine == m_focused)
-        m_surroundingSupported = capabilities & IBUS_CAP_SURROUNDING_TEXT;
+    if (engine != m_focused)
+        return;
+    const bool wasAwaiting = awaitsSurroundingText();
+    m_capabilitiesKnown = true;
+    m_surroundingSupported = capabilities & IBUS_CAP_SURROUNDING_TEXT;
+    if (m_surroundingSupported)
+        requestSurroundingText();
+    // A field that tells nothing is as ready as it will be.
+    if (wasAwaiting && !awaitsSurroundingText())
+        emit surroundingTextChanged();
 }
 
 void IBusInputMethod::setContentPurpose(void *engine, quint32 purpose)

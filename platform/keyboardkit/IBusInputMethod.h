@@ -58,7 +58,11 @@ public:
     QString clientName() const { return m_clientName; }
     bool isPasswordField() const { return m_password; }
     // The focused field tells its text but has not told it since it got the focus.
-    bool awaitsSurroundingText() const { return m_focused && m_surroundingSupported && !m_before; }
+    // A field that has not yet said what it supports counts as one that will.
+    bool awaitsSurroundingText() const
+    {
+        return m_focused && (!m_capabilitiesKnown || m_surroundingSupported) && !m_before;
+    }
     const EngineDescription &description() const { return m_description; }
 
     std::optional<QString> documentContextBeforeInput() const override;
@@ -68,6 +72,7 @@ public:
     // behind. The field is asked again and its answer awaited, at most `contextRefreshBound`.
     void refreshContext(std::function<void()> done) override;
     void setContextRefreshBound(int ms) { m_refreshBound = ms; }
+    bool hasToldContext() const override { return !awaitsSurroundingText(); }
 
     // The component file the daemon reads (XML).
     static QString componentXml(const EngineDescription &description);
@@ -108,6 +113,7 @@ private:
     bool m_enabled = false;
     bool m_password = false;
     bool m_surroundingSupported = false;
+    bool m_capabilitiesKnown = false;
     QString m_clientName;
     std::optional<QString> m_before;
     std::vector<std::function<void()>> m_refreshes;

@@ -157,6 +157,8 @@ TEST_P(EditedFieldsTest, TheTextFollowsKeysPressedJustBefore)
                     : field.start(KEYBOARD_QT_FIELD, {}, environment))
         << field.errors().toStdString();
     DesktopPointer keys(environment);
+    // The keys are pressed once the keyboard serves the field, as a user sees it.
+    ASSERT_TRUE(keys.waitForKeyboardWindow().has_value());
     for (const EditCase &c : cases) {
         SCOPED_TRACE(c.name);
         field.setText(c.before);
@@ -180,7 +182,9 @@ TEST_F(TextFieldsTest, AResultFinishedWhileTheDaemonRestartedLandsOnceTheKeyboar
 {
     FieldClient field;
     const QProcessEnvironment environment = desktop.clientEnvironment();
-    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, environment)) << field.errors().toStdString();
+    // GTK connects its field to the restarted daemon by itself.
+    ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
+        << field.errors().toStdString();
     DesktopPointer pointer(environment);
     ASSERT_TRUE(pointer.waitForKeyboardWindow().has_value());
     desktop.portal().update(false, [](sonavra::PortalState &s) {
