@@ -36,6 +36,7 @@ struct IBusInputMethod::EngineEvents
         owner->setContentPurpose(engine, purpose);
     }
     static void disconnected(IBusInputMethod *owner) { owner->busDisconnected(); }
+    static void keyPassed(IBusInputMethod *owner, IBusEngine *engine) { owner->keyPassed(engine); }
 };
 
 } // namespace sonavra::keyboardkit
@@ -69,8 +70,10 @@ static IBusInputMethod *owner_of(IBusEngine *engine)
     return reinterpret_cast<SonavraKeyboardEngine *>(engine)->owner;
 }
 
-static gboolean engine_process_key_event(IBusEngine *, guint, guint, guint)
+static gboolean engine_process_key_event(IBusEngine *engine, guint, guint, guint state)
 {
+    if (IBusInputMethod *owner = owner_of(engine); owner && !(state & IBUS_RELEASE_MASK))
+        Events::keyPassed(owner, engine);
     return FALSE; // typing on a physical keyboard goes on as without us
 }
 
@@ -299,7 +302,9 @@ void IBusInputMethod::deleteBackward(int count)
 
 void IBusInputMethod::refreshContext(std::function<void()> done)
 {
-    if (!m_focused || (m_capabilitiesKnown && !m_surroundingSupported)) {
+    // What the field last told is current unless a key went to it since, or it has told nothing.
+    const bool current = m_before && !m_keySinceReport;
+    if (!m_focused || (m_capabilitiesKnown && !m_surroundingSupported) || current) {
         done();
         return;
     }
@@ -320,6 +325,12 @@ void IBusInputMethod::finishRefreshes()
     waiting.swap(m_refreshes);
     for (const std::function<void()> &done : waiting)
         done();
+}
+
+void IBusInputMethod::keyPassed(void *engine)
+{
+    if (engine == m_focused)
+        m_keySinceReport = true;
 }
 
 void IBusInputMethod::busDisconnected()
@@ -406,6 +417,7 @@ void IBusInputMethod::setSurrounding(void *engine, const QByteArray &utf8, quint
     if (engine != m_focused)
         return;
     m_before = textBeforeCursor(utf8, cursor, cursorUnitForClient(m_clientName));
+    m_keySinceReport = false;
     // This report answers those who asked before it; whoever asks while it is handed round
     // waits for the next one.
     std::vector<std::function<void()>> answered;

@@ -68,8 +68,9 @@ public:
     std::optional<QString> documentContextBeforeInput() const override;
     void insertText(const QString &text) override;
     void deleteBackward(int count = 1) override;
-    // GTK tells its text before it handles a key, not after: what it last told can be one key
-    // behind. The field is asked again and its answer awaited, at most `contextRefreshBound`.
+    // GTK tells its text before it handles a key, not after: after a key, what it last told can
+    // be one key behind. The field is then asked again and its answer awaited, at most
+    // `contextRefreshBound`; a field that has told its text since its last key is not asked.
     void refreshContext(std::function<void()> done) override;
     void setContextRefreshBound(int ms) { m_refreshBound = ms; }
     bool hasToldContext() const override { return !awaitsSurroundingText(); }
@@ -103,6 +104,7 @@ private:
     void setContentPurpose(void *engine, quint32 purpose);
     void requestSurroundingText();
     void busDisconnected();
+    void keyPassed(void *engine);
     void finishRefreshes();
 
     EngineDescription m_description;
@@ -114,6 +116,7 @@ private:
     bool m_password = false;
     bool m_surroundingSupported = false;
     bool m_capabilitiesKnown = false;
+    bool m_keySinceReport = false;
     QString m_clientName;
     std::optional<QString> m_before;
     std::vector<std::function<void()>> m_refreshes;
