@@ -92,15 +92,17 @@ void KeyboardController::viewDidAppear()
     emit layoutChanged();
     applyAutocapitalization();
     refreshFeedbackSettings();
+    // One keyboard process serves every program's fields: each appearance is a keyboard
+    // session of its own, so the host of the field it appears in is found afresh.
     if (m_deps.hostDetection)
-        m_deps.hostDetection->beginSession(m_instanceID);
+        m_deps.hostDetection->beginSession(m_instanceID + QLatin1Char('#') + QString::number(++m_appearances));
 }
 
 void KeyboardController::viewDidDisappear()
 {
     toolbarManager().keyboardDidDisappear();
     if (m_deps.hostDetection)
-        m_deps.hostDetection->endSession(m_instanceID);
+        m_deps.hostDetection->endSession(m_instanceID + QLatin1Char('#') + QString::number(m_appearances));
 }
 
 void KeyboardController::textDidChange()
