@@ -103,16 +103,63 @@ Item {
         haptic: Haptics.Select
         trigger: selector.hapticTrigger
     }
+    KeyFocus {
+        id: selectorKey
+        objectName: "modeSelectorKey"
+        anchors.margins: -6
+        controlRadius: height / 2
+        onActivated: selector.toggleMenu()
+    }
 
     Dropdown {
         id: dropdown
         isPresented: selector.menuIsPresented
         onClosed: selector.menuIsPresented = false
         panel: Component {
-            Item {
+            // The keys stay in the open menu: Tab walks its rows, Esc closes it. Opened from the
+            // keyboard it starts on its first row; opened by a tap it only holds the keys.
+            FocusScope {
+                id: panel
+                Keys.onEscapePressed: selector.closeMenu()
+                TabFence {
+                    id: fence
+                    scope: panel
+                    active: true
+                }
+                Component.onCompleted: {
+                    const fromKeyboard = selectorKey.activeFocus
+                    panel.forceActiveFocus()
+                    if (fromKeyboard)
+                        Qt.callLater(fence.focusFirst)
+                }
+                SoftShadow {
+                    objectName: "modeMenuShadow"
+                    x: menu.x
+                    y: menu.y
+                    width: menu.width
+                    height: menu.height
+                    scale: menu.scale
+                    opacity: menu.opacity
+                    transformOrigin: Item.Top
+                    radius: menu.radius
+                    blur: Theme.dark ? 24 : 16
+                    offsetY: Theme.dark ? 8 : 4
+                    color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.05)
+                }
                 ModeMenu {
+                    id: menu
                     x: (parent.width - width) / 2
                     y: dropdown.anchorRect.y + dropdown.anchorRect.height + 12
+                    // It grows out of the selector as it opens.
+                    transformOrigin: Item.Top
+                    scale: 0.9
+                    opacity: 0
+                    Component.onCompleted: {
+                        scale = 1
+                        opacity = 1
+                    }
+                    Behavior on scale { NumberAnimation { duration: 250 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+                    Behavior on opacity { NumberAnimation { duration: 200 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
                     selectedKey: selector.selected.key
                     onSelectMode: key => selector.selectMode(key)
                     onEditMode: key => selector.editMode(key)

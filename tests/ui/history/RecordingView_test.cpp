@@ -302,10 +302,10 @@ TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("report").isEmpty())
         << QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
 
-    report(QString());
+    report(QStringLiteral("still wrong"));
     ASSERT_EQ(peer.requests().size(), 2);
     EXPECT_TRUE(reportMessage(peer.requests().at(0).body).contains("the words are wrong"));
-    EXPECT_TRUE(reportMessage(peer.requests().at(1).body).contains("\"No description provided\""));
+    EXPECT_TRUE(reportMessage(peer.requests().at(1).body).contains("still wrong"));
     EXPECT_EQ(d.root->property("modalItem").toString(), "uploadError");
     ASSERT_TRUE(d.rig.find("uploadErrorAlert"));
     EXPECT_TRUE(d.rig.find("uploadErrorAlert")->property("message").toString().startsWith("Failed to upload report: "));

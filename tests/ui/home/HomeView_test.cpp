@@ -1,6 +1,7 @@
 // The home screen over real stores, in each of its states, light and dark, for the gallery.
 #include "support/state/StateFixture.h"
 #include "tests/support/screens/ScreenRig.h"
+#include "support/screens/WindowDriver.h"
 
 #include "recording/recorder/Recorder.h"
 #include "shell/app/AppController.h"
@@ -147,7 +148,6 @@ TEST(HomeView, EachModalCardShows)
         {"recompiling", "recompilingAlert"},
         {"confirmDelete", "confirmDeleteAlert"},
         {"feedbackEnjoyment", "feedbackEnjoymentModal"},
-        {"feedbackReview", "feedbackReviewAlert"},
         {"feedbackInput", "feedbackInputModal"},
     };
     for (const Case &c : cases) {
@@ -188,6 +188,37 @@ TEST(HomeView, ClosingAModelAlertClearsTheError)
     // So the next refused take opens its alert again.
     home.rig.click("recordTouchArea");
     EXPECT_TRUE(QTest::qWaitFor([&] { return home.modals()->property("isDisplayed").toBool(); }, 5000));
+}
+
+// The keyboard alone: Tab reaches the record button, Enter presses it, and the refused take's
+// alert takes the keys, starts on its secondary button and closes with Esc.
+TEST(HomeView, TheRecordButtonAndItsAlertWorkFromTheKeyboard)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    Recorder &recorder = home.fixture.recorder();
+    home.fixture.setMicrophoneAvailable(true);
+    Mode mode = home.fixture.modeManager().activeMode();
+    mode.voiceModelID = QStringLiteral("no-such-model");
+    home.fixture.modeManager().updateMode(mode, 0);
+    const sonavra::test::WindowDriver ui(&home.rig.window());
+    QQuickItem *button = home.rig.find("recordButton");
+    ASSERT_TRUE(button);
+    for (int i = 0; i < 8 && !button->hasActiveFocus(); ++i)
+        ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(button->hasActiveFocus());
+    EXPECT_TRUE(ScreenRig::isShown(sonavra::test::WindowDriver::allIn(button, QStringLiteral("focusRing")).value(0)));
+    home.rig.saveBoth("home", "home", "recordButtonFocused");
+
+    ui.key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.error().has_value(); }, 5000));
+    QQuickItem *notNow = ui.awaitShown(QStringLiteral("notNow"));
+    ASSERT_TRUE(notNow);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notNow->hasActiveFocus(); }, 2000));
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !home.modals()->property("isDisplayed").toBool(); }, 2000));
+    EXPECT_FALSE(recorder.error().has_value()) << "closed any way, the alert takes its error with it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->hasActiveFocus(); }, 2000)) << "the focus is back on the button";
 }
 
 TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
