@@ -119,6 +119,43 @@ TEST(HomeView, PauseAndResumeSwitchTheRecorder)
     home.rig.saveBoth("home", "home", "confirmCancel");
 }
 
+// The side controls answer on a 44 x 44 target, not only on their text or glyph: a tap near the
+// target's corner, off the label, still counts.
+TEST(HomeView, TheSideControlsAnswerOnTheirWholeTarget)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    struct Case
+    {
+        RecordingState state;
+        const char *button;
+        RecordingState after;
+    };
+    const Case cases[] = {
+        {RecordingState::recording, "pauseButton", RecordingState::paused},
+        {RecordingState::paused, "resumeButton", RecordingState::recording},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        home.setState(c.state);
+        QQuickItem *button = home.rig.findVisible(QString::fromLatin1(c.button)).value(0);
+        ASSERT_TRUE(button);
+        EXPECT_GE(button->width(), 44.0);
+        EXPECT_GE(button->height(), 44.0);
+        const QPoint corner = button->mapToScene(QPointF(3, 3)).toPoint();
+        QTest::mouseClick(&home.rig.window(), Qt::LeftButton, {}, corner);
+        home.rig.settle();
+        EXPECT_EQ(home.fixture.recorder().recordingState(), c.after);
+    }
+    QQuickItem *cancel = home.rig.findVisible("cancelButton").value(0);
+    ASSERT_TRUE(cancel);
+    EXPECT_GE(cancel->width(), 44.0);
+    EXPECT_GE(cancel->height(), 44.0);
+    QTest::mouseClick(&home.rig.window(), Qt::LeftButton, {}, cancel->mapToScene(QPointF(3, 3)).toPoint());
+    home.rig.settle();
+    EXPECT_EQ(home.modals()->property("item").toString(), "confirmCancel");
+}
+
 TEST(HomeView, TimedNoticesTakeTheModeSelectorsPlace)
 {
     Home home;
