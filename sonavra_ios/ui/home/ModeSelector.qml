@@ -11,6 +11,10 @@ Item {
 
     property bool isOpen: false
     property bool menuIsPresented: false
+    // The menu's look: revealed a moment after it opens, hidden at once when it closes; the
+    // panel is held on screen until the closing has been drawn.
+    property bool menuIsRevealed: false
+    property bool menuIsHeld: false
     property bool hapticTrigger: false
     readonly property var selected: ModeManager.activeMode
 
@@ -21,13 +25,30 @@ Item {
 
     function toggleMenu() {
         hapticTrigger = !hapticTrigger
-        if (menuIsPresented)
+        if (menuIsPresented) {
             closeMenu()
-        else
+        } else {
+            hold.stop()
             menuIsPresented = true
+            menuIsHeld = true
+            reveal.restart()
+        }
     }
     function closeMenu() {
+        reveal.stop()
         menuIsPresented = false
+        menuIsRevealed = false
+        hold.restart()
+    }
+    Timer {
+        id: reveal
+        interval: 50 * Theme.motion + 1
+        onTriggered: selector.menuIsRevealed = true
+    }
+    Timer {
+        id: hold
+        interval: 150 * Theme.motion + 1
+        onTriggered: selector.menuIsHeld = false
     }
     function selectMode(key) {
         hapticTrigger = !hapticTrigger
@@ -113,8 +134,15 @@ Item {
 
     Dropdown {
         id: dropdown
-        isPresented: selector.menuIsPresented
-        onClosed: selector.menuIsPresented = false
+        isPresented: selector.menuIsHeld
+        // A tap beside the menu closes it at once.
+        onClosed: {
+            reveal.stop()
+            hold.stop()
+            selector.menuIsPresented = false
+            selector.menuIsRevealed = false
+            selector.menuIsHeld = false
+        }
         panel: Component {
             // The keys stay in the open menu: Tab walks its rows, Esc closes it. Opened from the
             // keyboard it starts on its first row; opened by a tap it only holds the keys.
@@ -149,17 +177,16 @@ Item {
                 ModeMenu {
                     id: menu
                     x: (parent.width - width) / 2
-                    y: dropdown.anchorRect.y + dropdown.anchorRect.height + 12
-                    // It grows out of the selector as it opens.
+                    // It drops out of the selector as it opens (0.25 s) and rises back as it
+                    // closes (0.15 s).
+                    readonly property int duration: (selector.menuIsRevealed ? 250 : 150) * Theme.motion
+                    y: dropdown.anchorRect.y + dropdown.anchorRect.height + (selector.menuIsRevealed ? 12 : -2)
                     transformOrigin: Item.Top
-                    scale: 0.9
-                    opacity: 0
-                    Component.onCompleted: {
-                        scale = 1
-                        opacity = 1
-                    }
-                    Behavior on scale { NumberAnimation { duration: 250 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
-                    Behavior on opacity { NumberAnimation { duration: 200 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+                    scale: selector.menuIsRevealed ? 1 : 0.95
+                    opacity: selector.menuIsRevealed ? 1 : 0
+                    Behavior on y { NumberAnimation { duration: menu.duration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+                    Behavior on scale { NumberAnimation { duration: menu.duration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+                    Behavior on opacity { NumberAnimation { duration: menu.duration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
                     selectedKey: selector.selected.key
                     onSelectMode: key => selector.selectMode(key)
                     onEditMode: key => selector.editMode(key)

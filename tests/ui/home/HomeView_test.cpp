@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QSettings>
+#include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -277,6 +278,59 @@ TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
     EXPECT_TRUE(QTest::qWaitFor([&] { return home.fixture.modeManager().activeMode().key == "note"; }, 2000));
     EXPECT_FALSE(home.root->property("modeSelectorIsOpen").toBool());
     EXPECT_EQ(home.rig.find("modeSelectorName")->property("text"), "Note");
+}
+
+// The menu drops out 12 points below the selector with its shadow, and goes again when the
+// selector is tapped twice. From the keyboard it opens on its first row, Tab walks its rows only,
+// and Esc closes it with the focus back on the selector.
+TEST(HomeView, TheModeMenuOpensBelowTheSelectorAndWorksFromTheKeyboard)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    Mode note = Mode::defaultVoiceMode();
+    note.key = QStringLiteral("note");
+    note.name = QStringLiteral("Note");
+    home.fixture.modeManager().updateMode(Mode::defaultVoiceMode(), 0);
+    home.fixture.modeManager().updateMode(note, 0);
+    const sonavra::test::WindowDriver ui(&home.rig.window());
+    QQuickItem *selector = home.rig.find("modeSelector");
+    ASSERT_TRUE(selector);
+
+    home.rig.click(selector);
+    QQuickItem *menu = ui.awaitShown(QStringLiteral("modeMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_DOUBLE_EQ(menu->opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(menu->scale(), 1.0);
+    EXPECT_NEAR(menu->mapToScene(QPointF(0, 0)).y(), selector->mapToScene(QPointF(0, selector->height())).y() + 12, 0.5);
+    EXPECT_TRUE(ui.shown(QStringLiteral("modeMenuShadow")));
+    home.rig.click(selector);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 2000));
+    EXPECT_FALSE(home.root->property("modeSelectorIsOpen").toBool());
+
+    QQuickItem *key = home.rig.find("modeSelectorKey");
+    for (int i = 0; i < 6 && !key->hasActiveFocus(); ++i)
+        ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(key->hasActiveFocus());
+    ui.key(Qt::Key_Space);
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("modeMenu")));
+    const auto focusedRow = [&] {
+        for (QQuickItem *node = ui.focused(); node; node = node->parentItem())
+            if (node->objectName() == "modeMenuRow" || node->objectName() == "manageModes")
+                return node;
+        return static_cast<QQuickItem *>(nullptr);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedRow() && focusedRow()->objectName() == "modeMenuRow"; }, 2000));
+    QSet<QQuickItem *> visited;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(focusedRow()) << "Tab stays in the menu";
+        visited << focusedRow();
+        ui.key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited.size(), 3) << "two modes and Manage modes";
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return key->hasActiveFocus(); }, 2000)) << "the focus is back on the selector";
+    EXPECT_EQ(home.fixture.modeManager().activeMode().key, Mode::defaultVoiceMode().key) << "Esc chose nothing";
 }
 
 TEST(HomeView, TheReturnOverlayCoversTheScreenUntilTapped)
