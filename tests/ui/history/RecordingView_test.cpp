@@ -265,6 +265,40 @@ TEST(RecordingView, TheInformationSheetListsTheMetadataAndAsksForAReport)
     d.rig.saveBoth("history", "recordingView", "reportIssue");
 }
 
+// From the keyboard: the information sheet holds Tab while it is up, Esc lowers it, and Enter
+// on its report button opens the report form with the keys in its field.
+TEST(RecordingView, TheInformationSheetWorksFromTheKeyboard)
+{
+    Detail d;
+    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    d.open(stored);
+    const WindowDriver ui(&d.rig.window());
+    const auto holds = [&](const char *name) {
+        for (QQuickItem *node = ui.focused(); node; node = node->parentItem())
+            if (node->objectName() == QLatin1String(name))
+                return true;
+        return false;
+    };
+    d.rig.click("infoButton");
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueButton")));
+    for (int i = 0; i < 3; ++i) {
+        ui.key(Qt::Key_Tab);
+        EXPECT_TRUE(holds("reportIssueButton")) << "Tab stays in the sheet";
+    }
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("infoSheetIsPresented").toBool(); }, 2000));
+
+    d.rig.click("infoButton");
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueButton")));
+    ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(holds("reportIssueButton"));
+    ui.key(Qt::Key_Return);
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueModal")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holds("inputField"); }, 2000));
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("reportIssueModal")); }, 2000));
+}
+
 TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
 {
     Detail d;
