@@ -178,3 +178,41 @@ TEST(Keyboard, AFormStartsInItsFieldAndACardOfOneDestructiveButtonFocusesNone)
     k.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(k.holds("erase"));
 }
+
+// The hand-drawn switches join the Tab order in reading order, skip a disabled one, show the
+// ring and flip on Space or Enter.
+TEST(Keyboard, TogglesFlipFromTheKeyboard)
+{
+    ScreenRig rig;
+    QQuickItem *root = rig.load(R"(
+Column {
+    property bool on: false
+    property bool check: false
+    padding: 24
+    spacing: 24
+    CustomToggle { objectName: "toggle"; isOn: parent.on; onToggled: (value) => parent.on = value }
+    CustomToggle { objectName: "disabledToggle"; enabled: false }
+    CheckmarkToggle { objectName: "check"; isOn: parent.check; onToggled: (value) => parent.check = value }
+}
+)");
+    ASSERT_TRUE(root);
+    const WindowDriver ui(&rig.window());
+    const auto holds = [&](const char *name) {
+        for (QQuickItem *node = ui.focused(); node; node = node->parentItem())
+            if (node->objectName() == QLatin1String(name))
+                return true;
+        return false;
+    };
+    ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(holds("toggle"));
+    EXPECT_TRUE(ScreenRig::isShown(WindowDriver::allIn(rig.find("toggle"), QStringLiteral("focusRing")).value(0)));
+    rig.saveBoth("components", "focusRing", "toggle");
+    ui.key(Qt::Key_Space);
+    EXPECT_TRUE(root->property("on").toBool());
+    ui.key(Qt::Key_Return);
+    EXPECT_FALSE(root->property("on").toBool());
+    ui.key(Qt::Key_Tab);
+    EXPECT_TRUE(holds("check")) << "the disabled switch is skipped";
+    ui.key(Qt::Key_Space);
+    EXPECT_TRUE(root->property("check").toBool());
+}
