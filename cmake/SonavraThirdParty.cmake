@@ -45,6 +45,8 @@ if(EXISTS "${SONAVRA_ORT_DIR}/libonnxruntime.so.1" AND EXISTS "${_ort_headers}/o
     INTERFACE_INCLUDE_DIRECTORIES "${_ort_headers}")
   add_library(onnxruntime::onnxruntime ALIAS onnxruntime)
   list(APPEND CMAKE_BUILD_RPATH "${SONAVRA_ORT_DIR}")
+  # The installed programs load it from the lib folder beside their bin folder (their run path).
+  install(FILES "${SONAVRA_ORT_DIR}/libonnxruntime.so.1" DESTINATION lib)
 else()
   message(FATAL_ERROR "ONNX Runtime is missing: run scripts/setup (expects ${SONAVRA_ORT_DIR}/libonnxruntime.so.1 "
                       "and ${_ort_headers}).")
