@@ -208,9 +208,13 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             const AppController::LinkOutcome outcome = co_await m_appController->openLink(request.url);
             if (!outcome.ok)
                 co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), outcome.message}};
-            if (!outcome.message.isEmpty())
-                co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), outcome.message}};
-            break;
+            QJsonObject answer{{QStringLiteral("ok"), true}};
+            // A stored share answers with its text even when that is empty.
+            if (!outcome.message.isEmpty() || request.url.host() == QStringLiteral("transcribe-file"))
+                answer.insert(QStringLiteral("text"), outcome.message);
+            if (!outcome.warning.isEmpty())
+                answer.insert(QStringLiteral("warning"), outcome.warning);
+            co_return answer;
         }
         case LaunchRequest::Kind::toggleRecording: {
             LiveActivityManager *activities = m_appController->liveActivityManager();
