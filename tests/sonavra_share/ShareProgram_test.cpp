@@ -28,6 +28,8 @@ const QString jfk = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-
 class ShareProgram : public ProgramRig
 {
 protected:
+    static QString shareProgram() { return installedOr("sonavra-share", QStringLiteral(SONAVRA_SHARE)); }
+
     void SetUp() override
     {
         ProgramRig::SetUp();
@@ -43,10 +45,10 @@ protected:
     {
         QProcessEnvironment env = environment();
         if (appOnPath)
-            env.insert("PATH", QFileInfo(SONAVRA_APP).absolutePath() + ":" + env.value("PATH"));
+            env.insert("PATH", QFileInfo(appProgram()).absolutePath() + ":" + env.value("PATH"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start(SONAVRA_SHARE, files);
+        process.start(shareProgram(), files);
         EXPECT_TRUE(process.waitForFinished(120000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
@@ -56,10 +58,10 @@ protected:
     Run shareByShell(const QString &script, const QStringList &arguments)
     {
         QProcessEnvironment env = environment();
-        env.insert("PATH", QFileInfo(SONAVRA_APP).absolutePath() + ":" + env.value("PATH"));
+        env.insert("PATH", QFileInfo(appProgram()).absolutePath() + ":" + env.value("PATH"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start("/bin/sh", QStringList{"-c", script, SONAVRA_SHARE} + arguments);
+        process.start("/bin/sh", QStringList{"-c", script, shareProgram()} + arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};

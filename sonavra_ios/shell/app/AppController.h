@@ -97,6 +97,10 @@ public:
     // failure, or a note such as a share kept for after the take.
     struct LinkOutcome
     {
+        LinkOutcome() = default;
+        LinkOutcome(bool ok, QString message, QString warning = {})
+            : ok(ok), message(std::move(message)), warning(std::move(warning))
+        {}
         bool ok = true;
         QString message; // empty when there is nothing to say
         // What went wrong although the request was carried out (a stored share whose
