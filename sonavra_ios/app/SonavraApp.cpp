@@ -20,6 +20,7 @@
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
+#include "shell/app/WindowFit.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
@@ -31,6 +32,8 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
@@ -151,6 +154,12 @@ bool SonavraApp::show()
         disconnect(watch);
         if (failed || m_engine->rootObjects().isEmpty())
             return false;
+        // The phone's size where the screen holds it; a smaller screen gets the window scaled
+        // to fit, so nothing the first start shows lies below its edge.
+        if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+            if (const QScreen *screen = window->screen())
+                window->resize(fittedWindowSize(screen->availableGeometry().size()));
+        }
     }
     if (m_options.runStartupTasks && !m_started) {
         m_started = true;
