@@ -46,8 +46,9 @@ TEST(CommandLines, EveryProgramAnswersHelpAndVersionWithoutADisplay)
             EXPECT_EQ(process.exitCode(), 0) << p.name << " " << f.flag << ": "
                                              << process.readAllStandardError().toStdString();
             EXPECT_TRUE(out.startsWith(f.says, Qt::CaseInsensitive)) << p.name << " " << f.flag << ": " << out.toStdString();
-            if (QByteArray(f.flag) == "--version")
+            if (QByteArray(f.flag) == "--version") {
                 EXPECT_TRUE(out.trimmed().section(' ', 1).contains('.')) << p.name << ": " << out.toStdString();
+            }
         }
     }
 }

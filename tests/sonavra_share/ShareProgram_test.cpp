@@ -188,7 +188,7 @@ TEST_F(ShareProgram, ANameThatIsNotUtf8IsShared)
     const QString memo = convert("memo.wav");
     startPrimary();
     // "café memo.wav" with é as the Latin-1 byte 0xE9.
-    const Run shared = shareByShell(R"(f="$(printf '%s/caf\351 memo.wav' "$1")"; cp "$2" "$f" && exec "$0" "$f")",
+    const Run shared = shareByShell(R"sh(f="$(printf '%s/caf\351 memo.wav' "$1")"; cp "$2" "$f" && exec "$0" "$f")sh",
                                     {dirs.path() + "/music", memo});
     ASSERT_EQ(shared.code, 0) << shared.err.toStdString();
     const QList<RecordingMetadata> rows = recordings();
@@ -207,7 +207,7 @@ TEST_F(ShareProgram, WhatIsNotAudioOrTooLargeIsRefusedBeforeAnythingIsCopied)
     const QString huge = dirs.path() + "/music/film.wav";
     QFile file(huge);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("RIFF\x24\0\0\0WAVEfmt ");
+    file.write(QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
     ASSERT_TRUE(file.resize(memory));
     file.close();
     const QString picture = dirs.path() + "/music/photo.png";

@@ -181,12 +181,16 @@ QCoro::Task<QString> AppController::toggleRecording(std::optional<QString> modeN
     if (!self)
         co_return QString();
     if (modeName) {
-        // A mistyped name must not start a take in whatever mode happens to be active.
         const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName);
-        if (!mode)
+        // A mistyped name must not start a take in whatever mode happens to be active; a take
+        // under way is still stopped.
+        const bool starts = !(m_deps.recorder && isCapturing(m_deps.recorder->recordingState()));
+        if (!mode && starts)
             throw IntentError(IntentError::Kind::unknownMode, *modeName);
-        m_deps.modeManager->setActiveMode(*mode);
-        m_deps.modeManager->publishModesToPortal();
+        if (mode) {
+            m_deps.modeManager->setActiveMode(*mode);
+            m_deps.modeManager->publishModesToPortal();
+        }
     }
     const InvocationSource shortcut = InvocationSource::shortcut();
     const std::optional<QString> text = co_await toggleRecording(shortcut, releaseMic);

@@ -381,6 +381,22 @@ TEST_F(AppControllerFixture, IntentStartsEmptyStopsWithTextAndSelectsTheMode)
     EXPECT_EQ(recorder.calls, (QStringList{"start", "stop(wait)", "releaseMic"}));
 }
 
+TEST_F(AppControllerFixture, IntentRefusesToStartATakeInAModeThatIsNotThere)
+{
+    auto controller = make();
+    sonavra::test::await(controller->initialize());
+    const QString before = modes.activeModeKey();
+    try {
+        sonavra::test::await(ToggleRecordingIntent{QStringLiteral("Nope"), false}.perform(*controller, activities));
+        ADD_FAILURE() << "a take was started";
+    } catch (const IntentError &error) {
+        EXPECT_EQ(error.kind(), IntentError::Kind::unknownMode);
+        EXPECT_EQ(error.localizedDescription(), "There is no mode named \"Nope\"");
+    }
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_EQ(modes.activeModeKey(), before);
+}
+
 TEST_F(AppControllerFixture, IntentRefusesWithoutLiveActivitiesAndPassesTakeErrors)
 {
     auto controller = make();

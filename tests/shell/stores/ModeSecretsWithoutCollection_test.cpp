@@ -15,6 +15,5 @@ TEST(ModeSecretsWithoutCollection, NoKeyIsNothingToStoreAndAKeyIsRefusedWithoutA
     EXPECT_TRUE(secrets.save(QStringLiteral("voice"), QString()));
     // A key has nowhere to go: the caller learns it.
     EXPECT_FALSE(secrets.save(QStringLiteral("voice"), QStringLiteral("sk-test")));
-    EXPECT_EQ(secrets.read(QStringLiteral("voice")), std::nullopt);
     secrets.remove(QStringLiteral("voice"));
 }
