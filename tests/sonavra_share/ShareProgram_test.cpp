@@ -72,13 +72,15 @@ protected:
     {
         const QString lock = QFileInfo(SingleInstance::socketPathFor(dirs.container(), runtime()) + ".lock")
                                  .canonicalFilePath();
+        if (lock.isEmpty())
+            return 0; // never started
         for (const QString &pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             bool number = false;
             const qint64 id = pid.toLongLong(&number);
             if (!number)
                 continue;
             const QDir fds("/proc/" + pid + "/fd");
-            for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
                 if (fd.symLinkTarget() == lock)
                     return id;
         }
