@@ -6,11 +6,14 @@
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
 #include "shell/app/SingleInstance.h"
+#include "support/LlmPeer.h"
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -231,6 +234,45 @@ TEST_F(ShareProgram, WhatIsNotAudioOrTooLargeIsRefusedBeforeAnythingIsCopied)
     }
     // Nothing was handed over, so nothing was started either.
     EXPECT_EQ(runningAppPid(), 0);
+}
+
+// The mode's language model fails after the take is stored: the share is not refused (a script
+// that retries refusals would store it twice); it prints the stored text and says why on stderr.
+TEST_F(ShareProgram, ARewriteThatFailsStillAnswersWithTheStoredText)
+{
+    LlmPeer peer({route(QJsonObject{{"path", "/v1/chat/completions"}},
+                        QJsonObject{{"status", 500},
+                                    {"text", R"({"error":{"message":"the model is overloaded"}})"},
+                                    {"headers", QJsonObject{{"Content-Type", "application/json"}}},
+                                    {"chunked", false}})});
+    ASSERT_TRUE(peer.started());
+    // A custom model at the peer, as the model editor saves one (its key moves to the keyring).
+    const QJsonObject model{{"id", "peer-llm"}, {"name", "Peer"}, {"providerID", "custom"}, {"modelID", "m"},
+                            {"APIKey", "k"}, {"APIKeyEncrypted", false}, {"type", "language"},
+                            {"providerName", "Peer"}, {"hostScheme", "http"}, {"hostURL", "127.0.0.1"},
+                            {"hostPort", peer.port()}, {"completionPath", "/v1/chat/completions"}};
+    QDir().mkpath(dataRoot() + "/support/models");
+    QFile file(dataRoot() + "/support/models/peer-llm.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(model).toJson());
+    file.close();
+    Mode mode = Mode::defaultVoiceMode();
+    mode.voiceModelID = QStringLiteral("tiny");
+    mode.languageModelEnabled = true;
+    mode.languageModelProviderID = QStringLiteral("custom");
+    mode.languageModelID = QStringLiteral("peer-llm");
+    writeMode(mode);
+    const QString memo = convert("memo.wav");
+    startPrimary();
+
+    const Run shared = share({memo});
+    EXPECT_EQ(shared.code, 0) << shared.err.toStdString();
+    const QList<RecordingMetadata> rows = recordings();
+    ASSERT_EQ(rows.size(), 1) << primaryLog().toStdString();
+    EXPECT_FALSE(rows.first().rawResult.isEmpty());
+    EXPECT_EQ(shared.out, rows.first().finalText() + "\n");
+    EXPECT_TRUE(shared.err.contains("memo.wav: AI processing error")) << shared.err.toStdString();
+    EXPECT_FALSE(peer.requests().isEmpty()) << "the rewrite was never asked for";
 }
 
 TEST_F(ShareProgram, AMissingFileIsRefusedBeforeTheApp)
