@@ -299,9 +299,10 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
     emit recordingStateChanged();
     const std::optional<RecordingError> error = m_deps.recorder ? m_deps.recorder->error() : std::nullopt;
-    // A stored take is never a refusal: a sender that tried again would store it twice. What
-    // failed on the way (the language model's rewrite) goes with the text.
-    if (stored)
+    // A take stored with its text is never a refusal: a sender that tried again would store it
+    // twice. What failed on the way (the language model's rewrite) goes with the text. One
+    // stored without any text (the transcription failed, no voice) is no success to print.
+    if (stored && !stored->isEmpty())
         co_return LinkOutcome{true, *stored, error ? error->localizedDescription() : QString()};
     if (error)
         co_return LinkOutcome{false, error->localizedDescription()};

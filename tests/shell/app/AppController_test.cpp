@@ -319,8 +319,8 @@ TEST_F(AppControllerFixture, AStoredShareAnswersWithItsTextAndWhatFailedOnTheWay
         {"stored", QStringLiteral("hello there"), std::nullopt, true, "hello there", ""},
         {"stored, the rewrite failed", QStringLiteral("raw words"), rewrite, true, "raw words",
          "AI processing error: HTTP 500 Internal Server Error"},
-        {"stored without words", QString(), RecordingError(RecordingError::noVoiceDetected), true, "",
-         RecordingError(RecordingError::noVoiceDetected).localizedDescription()},
+        {"stored without words", QString(), RecordingError(RecordingError::noVoiceDetected), false,
+         RecordingError(RecordingError::noVoiceDetected).localizedDescription(), ""},
         {"not stored", std::nullopt, decoding, false, decoding.localizedDescription(), ""},
     };
     for (const Case &c : cases) {
