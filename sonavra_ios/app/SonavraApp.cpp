@@ -21,6 +21,7 @@
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
+#include "shell/app/WindowFit.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
@@ -33,6 +34,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
@@ -160,8 +162,12 @@ bool SonavraApp::show()
         disconnect(watch);
         if (failed || m_engine->rootObjects().isEmpty())
             return false;
-        if (m_options.showWithoutActivating) {
-            if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+        if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+            // The phone's size where the screen holds it; a smaller screen gets the window scaled
+            // to fit, so nothing the first start shows lies below its edge.
+            if (const QScreen *screen = window->screen())
+                window->resize(fittedWindowSize(screen->availableGeometry().size()));
+            if (m_options.showWithoutActivating) {
                 // Read by the X11 platform when the window is mapped: the window manager then
                 // leaves the focus where it is.
                 window->setProperty("_q_showWithoutActivating", true);
@@ -247,9 +253,13 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             const AppController::LinkOutcome outcome = co_await m_appController->openLink(request.url);
             if (!outcome.ok)
                 co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), outcome.message}};
-            if (!outcome.message.isEmpty())
-                co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), outcome.message}};
-            break;
+            QJsonObject answer{{QStringLiteral("ok"), true}};
+            // A stored share answers with its text even when that is empty.
+            if (!outcome.message.isEmpty() || request.url.host() == QStringLiteral("transcribe-file"))
+                answer.insert(QStringLiteral("text"), outcome.message);
+            if (!outcome.warning.isEmpty())
+                answer.insert(QStringLiteral("warning"), outcome.warning);
+            co_return answer;
         }
         case LaunchRequest::Kind::toggleRecording: {
             LiveActivityManager *activities = m_appController->liveActivityManager();

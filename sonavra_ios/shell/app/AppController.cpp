@@ -12,6 +12,7 @@
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "shell/app/ToggleRecordingIntent.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -182,7 +183,13 @@ QCoro::Task<QString> AppController::toggleRecording(std::optional<QString> modeN
     if (!self)
         co_return QString();
     if (modeName) {
-        if (const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName)) {
+        const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName);
+        // A mistyped name must not start a take in whatever mode happens to be active; a take
+        // under way is still stopped.
+        const bool starts = !(m_deps.recorder && isCapturing(m_deps.recorder->recordingState()));
+        if (!mode && starts)
+            throw IntentError(IntentError::Kind::unknownMode, *modeName);
+        if (mode) {
             m_deps.modeManager->setActiveMode(*mode);
             m_deps.modeManager->publishModesToPortal();
         }
@@ -312,14 +319,18 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         co_return LinkOutcome{true, QStringLiteral("A take is under way; the shared file is transcribed after it")};
     }
     m_deferredShares.removeAll(path); // this link takes it over
-    co_await transcribeShare(path);
+    const std::optional<QString> stored = co_await transcribeShare(path);
     if (!self)
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
     emit recordingStateChanged();
-    if (m_deps.recorder) {
-        if (const std::optional<RecordingError> error = m_deps.recorder->error())
-            co_return LinkOutcome{false, error->localizedDescription()};
-    }
+    const std::optional<RecordingError> error = m_deps.recorder ? m_deps.recorder->error() : std::nullopt;
+    // A take stored with its text is never a refusal: a sender that tried again would store it
+    // twice. What failed on the way (the language model's rewrite) goes with the text. One
+    // stored without any text (the transcription failed, no voice) is no success to print.
+    if (stored && !stored->isEmpty())
+        co_return LinkOutcome{true, *stored, error ? error->localizedDescription() : QString()};
+    if (error)
+        co_return LinkOutcome{false, error->localizedDescription()};
     co_return LinkOutcome{};
 }
 
@@ -345,13 +356,14 @@ void AppController::recorderStateChanged()
     });
 }
 
-QCoro::Task<void> AppController::transcribeShare(QString path)
+QCoro::Task<std::optional<QString>> AppController::transcribeShare(QString path)
 {
     QPointer<AppController> self(this);
     m_sharesUnderWay.insert(path);
     std::exception_ptr failure;
+    std::optional<QString> stored;
     try {
-        co_await m_deps.recorder->transcribeFile(path);
+        stored = co_await m_deps.recorder->transcribeFile(path);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -359,6 +371,7 @@ QCoro::Task<void> AppController::transcribeShare(QString path)
         m_sharesUnderWay.remove(path);
     if (failure)
         std::rethrow_exception(failure);
+    co_return stored;
 }
 
 void AppController::deferShare(const QString &path)

@@ -102,8 +102,15 @@ public:
     // failure, or a note such as a share kept for after the take.
     struct LinkOutcome
     {
+        LinkOutcome() = default;
+        LinkOutcome(bool ok, QString message, QString warning = {})
+            : ok(ok), message(std::move(message)), warning(std::move(warning))
+        {}
         bool ok = true;
         QString message; // empty when there is nothing to say
+        // What went wrong although the request was carried out (a stored share whose
+        // language-model rewrite failed); empty when nothing did.
+        QString warning;
     };
     QCoro::Task<LinkOutcome> openLink(QUrl url);
     QCoro::Task<void> handle(DarwinNotification notification);
@@ -146,7 +153,7 @@ private:
     // Copies whose transcription has begun. The recorder turns busy only after its first
     // suspension, so a link and the start's retry of kept copies could both begin on one copy.
     QSet<QString> m_sharesUnderWay;
-    QCoro::Task<void> transcribeShare(QString path);
+    QCoro::Task<std::optional<QString>> transcribeShare(QString path);
 };
 
 } // namespace sonavra

@@ -30,8 +30,9 @@ public:
     // The keyboard's cancel: also tears the take down and leaves the state ready.
     virtual QCoro::Task<void> cancelFromKeyboard() = 0;
     virtual QCoro::Task<void> releaseMic() = 0;
-    // Transcribes the shared copy as a new recording, then deletes it.
-    virtual QCoro::Task<void> transcribeFile(QString path) = 0;
+    // Transcribes the shared copy as a new recording, then deletes it. The stored recording's
+    // text (empty when it holds none); none when no recording was stored.
+    virtual QCoro::Task<std::optional<QString>> transcribeFile(QString path) = 0;
 };
 
 } // namespace sonavra

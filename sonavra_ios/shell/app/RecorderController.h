@@ -24,7 +24,7 @@ public:
     QCoro::Task<void> cancel() override;
     QCoro::Task<void> cancelFromKeyboard() override;
     QCoro::Task<void> releaseMic() override;
-    QCoro::Task<void> transcribeFile(QString path) override;
+    QCoro::Task<std::optional<QString>> transcribeFile(QString path) override;
 
 private:
     Recorder &m_recorder;
