@@ -16,7 +16,6 @@
 #include "shell/app/LaunchRequest.h"
 #include "models/ModelManager.h"
 #include "recording/recorder/Recorder.h"
-#include "shell/app/RecorderController.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
@@ -84,8 +83,7 @@ StateObjects SonavraApp::stateObjects()
 {
     StateObjects objects;
     objects.appController = m_appController;
-    if (auto *control = dynamic_cast<RecorderController *>(m_appController->recorder()))
-        objects.recorder = &control->recorder();
+    objects.recorder = m_appController->observedRecorder();
     objects.modeManager = &m_appController->modeManager();
     objects.settingsManager = &m_appController->settingsManager();
     objects.modelManager = &m_appController->modelManager();
