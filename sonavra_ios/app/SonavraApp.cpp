@@ -191,7 +191,7 @@ void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)
 
 void SonavraApp::openURL(const QUrl &url)
 {
-    m_appController->handleDeepLink(url);
+    detach(m_appController->handleDeepLink(url), QStringLiteral("link"));
 }
 
 QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
@@ -214,7 +214,6 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)
                 throw IntentError();
-            // A named intent (rule 1 of foundation/async/CoAwait.h).
             const ToggleRecordingIntent intent{request.modeName, request.releaseMic};
             const QString text = co_await intent.perform(*m_appController, *activities);
             co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};
