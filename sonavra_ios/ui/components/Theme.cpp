@@ -2,7 +2,7 @@
 
 #include "foundation/UserDefaults.h"
 #include "foundation/records/Appearance.h"
-#include "language-models/Color.h"
+#include "foundation/qml/Color.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
