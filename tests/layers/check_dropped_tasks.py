@@ -21,7 +21,9 @@ def compile_file(compiler, header, includes, path):
 
 def main():
     compiler, header, fixtures, joined = sys.argv[1:5]
-    includes = [d for d in joined.split('|') if d]
+    # The compiler's own folders stay its own: as -isystem they would hide the C library's
+    # headers from libstdc++'s #include_next.
+    includes = [d for d in joined.split('|') if d and d not in ('/usr/include', '/usr/local/include')]
     failed = False
 
     dropped = os.path.join(fixtures, 'Dropped.cpp')
