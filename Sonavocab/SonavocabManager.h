@@ -72,8 +72,7 @@ public:
     Corrected applyVocabulary(const QString& text, const QList<sonavra::RecordingSegment>& segments,
         const QStringList& words);
 
-    // Lower-cased; "auto" and every English code give "en"; Norwegian ("nb", "nn", "no") gives
-    // "no"; otherwise the first piece between "-" and "_" ("zh-Hant" gives "zh").
+    // The engine's language key (G2PModel::normalizeLanguage).
     static QString languageKey(const QString& code);
 
 private:

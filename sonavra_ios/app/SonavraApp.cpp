@@ -17,7 +17,6 @@
 #include "shell/app/LaunchRequest.h"
 #include "models/ModelManager.h"
 #include "recording/recorder/Recorder.h"
-#include "shell/app/RecorderController.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
@@ -93,8 +92,7 @@ StateObjects SonavraApp::stateObjects()
 {
     StateObjects objects;
     objects.appController = m_appController;
-    if (auto *control = dynamic_cast<RecorderController *>(m_appController->recorder()))
-        objects.recorder = &control->recorder();
+    objects.recorder = m_appController->observedRecorder();
     objects.modeManager = &m_appController->modeManager();
     objects.settingsManager = &m_appController->settingsManager();
     objects.modelManager = &m_appController->modelManager();
@@ -237,7 +235,7 @@ void SonavraApp::bringToFront()
 
 void SonavraApp::openURL(const QUrl &url)
 {
-    m_appController->handleDeepLink(url);
+    detach(m_appController->handleDeepLink(url), QStringLiteral("link"));
 }
 
 QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
@@ -265,7 +263,6 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)
                 throw IntentError();
-            // A named intent (rule 1 of foundation/async/CoAwait.h).
             const ToggleRecordingIntent intent{request.modeName, request.releaseMic};
             const QString text = co_await intent.perform(*m_appController, *activities);
             co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};

@@ -74,7 +74,6 @@ QCoro::Task<void> BatchTranscriber::prepareForTranscription(const Model &model, 
 QCoro::Task<Transcript> BatchTranscriber::transcribe(const Model &model, Samples samples, TranscriptionConfig config,
                                                      CancelToken cancel)
 {
-    // Named, not temporaries (rule 1 of foundation/async/CoAwait.h).
     const std::span<const float> all(samples);
     const auto transcribeOne = [&](std::span<const float> chunk) { return transcribeChunk(model, chunk, config, cancel); };
     const QList<Transcript> chunks = co_await transcribeInChunks<Transcript>(all, config.sampleRate, transcribeOne);

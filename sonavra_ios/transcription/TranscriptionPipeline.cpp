@@ -75,7 +75,6 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
     throwIfCancelled(cancel);
 
     // Without a formatter (the vocabulary engine provides it) the text only loses its outer blanks.
-    // Named arguments throughout (rule 1 of foundation/async/CoAwait.h).
     QString formatted = voice.transcript.text.trimmed();
     if (m_components.formatter) {
         QString raw = voice.transcript.text;

@@ -71,6 +71,20 @@ TEST(WordCount, UnicodeWordBoundaries)
     EXPECT_GE(wordCount("東京に行きました"), 3);
 }
 
+TEST(PerceivedLength, CountsWhatAReaderSeesNotCodeUnits)
+{
+    const QList<QPair<QString, qsizetype>> cases{
+        {"", 0},
+        {"Sonavra", 7},
+        {QString::fromUtf8("e\u0301t\u00e9"), 3},            // "été" with the first accent combined
+        {QString::fromUtf8("\U0001F1E9\U0001F1EA"), 1},      // a flag: two code points, four code units
+        {QString::fromUtf8("\U0001F44B\U0001F3FD hi"), 4},   // a waving hand with its skin tone
+        {QString::fromUtf8("\u6771\u4eac"), 2},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(perceivedLength(text), expected) << text.toStdString();
+}
+
 TEST(StartsRightToLeft, FirstAlphabeticCharacterDecides)
 {
     const QList<QPair<QString, bool>> cases{

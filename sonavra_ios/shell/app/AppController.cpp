@@ -126,7 +126,6 @@ QCoro::Task<void> AppController::handle(DarwinNotification notification)
         m_deps.modeManager->syncActiveModeFromPortal();
         break;
     case DarwinNotification::toggleRecording: {
-        // Named values only inside co_await (rule 1 of foundation/async/CoAwait.h).
         const InvocationSource source = m_deps.portal->read().source;
         co_await toggleRecording(source, false);
         break;

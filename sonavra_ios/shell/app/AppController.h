@@ -25,6 +25,7 @@ class LiveActivityManager;
 class ModeManager;
 class ModelManager;
 class Portal;
+class Recorder;
 class RecordingRepository;
 class SettingsManager;
 class AppController;
@@ -53,6 +54,8 @@ public:
         ModelManager *modelManager = nullptr;
         ModeManager *modeManager = nullptr;
         RecorderControl *recorder = nullptr; // none until a recorder is built into the program
+        // The recorder behind `recorder` as the screens observe it: its take, level and text.
+        Recorder *observedRecorder = nullptr;
         LiveActivityManager *liveActivityManager = nullptr;
         // Opens another program's link; answers whether it could.
         std::function<QCoro::Task<bool>(QUrl)> openURL;
@@ -74,6 +77,7 @@ public:
 
     Portal &portal() const { return *m_deps.portal; }
     RecorderControl *recorder() const { return m_deps.recorder; }
+    Recorder *observedRecorder() const { return m_deps.observedRecorder; }
     ModeManager &modeManager() const { return *m_deps.modeManager; }
     ModelManager &modelManager() const { return *m_deps.modelManager; }
     SettingsManager &settingsManager() const { return *m_deps.settingsManager; }

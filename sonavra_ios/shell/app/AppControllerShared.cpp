@@ -19,6 +19,7 @@
 #include "recording/audio/AudioRecordingWriter.h"
 #include "recording/recorder/Recorder.h"
 #include "recording/recorder/RecorderModels.h"
+#include "shell/app/ActiveModeRelay.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/ProgramVoiceEngines.h"
 #include "shell/app/RecorderController.h"
@@ -89,6 +90,9 @@ struct Parts
         std::make_shared<LLMStreamer>()}};
     Recorder recorder{recorderCollaborators(), recorderEnvironment()};
     RecorderController recorderController{recorder};
+    // The recorder follows the active mode wherever it is changed: a screen, the keyboard, a
+    // shortcut or a link.
+    ActiveModeRelay activeModeRelay{modeManager, recorder};
 
     Recorder::Collaborators recorderCollaborators()
     {
@@ -176,6 +180,7 @@ AppController &AppController::shared()
         deps.modeManager = &parts->modeManager;
         deps.liveActivityManager = &parts->liveActivityManager;
         deps.recorder = &parts->recorderController;
+        deps.observedRecorder = &parts->recorder;
         deps.reportEvent = [](QString event, QVariantMap attributes) {
             crash::CrashReporter::shared().captureMessage(event, [attributes](crash::Scope &scope) {
                 QMap<QString, QString> values;
@@ -201,6 +206,11 @@ AppController &AppController::shared()
         QObject::connect(&parts->recorder, &Recorder::recordingStateChanged, created,
                          &AppController::recorderStateChanged);
         QObject::connect(&parts->recorder, &Recorder::sharedFileDeferred, created, &AppController::deferShare);
+        // Once the modes and models are loaded, the active mode's voice model warms up.
+        QObject::connect(created, &AppController::didInitializeChanged, &parts->activeModeRelay, [created] {
+            if (created->didInitialize())
+                parts->activeModeRelay.tell();
+        });
         return created;
     }();
     sharedAppControllerSlot() = controller;

@@ -12,9 +12,6 @@ class RecorderController : public RecorderControl
 public:
     explicit RecorderController(Recorder &recorder) : m_recorder(recorder) {}
 
-    // The recorder itself, for the screens' state layer.
-    Recorder &recorder() const { return m_recorder; }
-
     RecordingState recordingState() const override;
     bool hasCaptureSession() const override;
     std::optional<RecordingError> error() const override;

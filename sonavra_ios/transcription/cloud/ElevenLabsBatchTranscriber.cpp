@@ -2,30 +2,17 @@
 
 #include "foundation/MultipartBody.h"
 #include "foundation/Net.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/records/Language.h"
 #include "transcription/CloudUpload.h"
 #include "transcription/cloud/CloudEndpoints.h"
 #include "transcription/cloud/CloudJson.h"
 #include "transcription/cloud/MakerAPIKeys.h"
 
-#include <QTextBoundaryFinder>
 
 #include <limits>
 
 namespace sonavra {
-
-namespace {
-
-qsizetype perceivedLength(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-} // namespace
 
 QStringList ElevenLabsBatchTranscriber::keyterms(const QStringList &vocabulary)
 {
