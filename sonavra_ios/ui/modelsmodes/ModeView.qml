@@ -201,7 +201,7 @@ DropdownRoot {
                         }
                     }
                     onClicked: moreMenu.popup(this, 0, height)
-                    Basic.Menu {
+                    PullDownMenu {
                         id: moreMenu
                         Basic.MenuItem {
                             objectName: "duplicateItem"
