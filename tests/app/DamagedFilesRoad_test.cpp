@@ -177,6 +177,24 @@ TEST_F(DamagedFilesRoad, AnUnusableDataFolderRefusesTakesWithTheReasonUntilItIsW
     }
 }
 
+TEST_F(DamagedFilesRoad, AModelWhoseHeaderTheDecoderCannotWorkWithRefusesTheShareAndTheProgramGoesOn)
+{
+    // Its tensor table agrees with its header; whisper.cpp aborted in language detection on it.
+    WhisperShape shape;
+    shape.vocabulary = 16;
+    writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin", shape);
+    startPrimary();
+    const QString copy = sharedCopyName("small-vocabulary.wav");
+    ASSERT_TRUE(QFile::copy(jfk, copy));
+    const Run refused = run({"--transcribe-file", copy}, 90000);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("damaged", Qt::CaseInsensitive)) << refused.err.toStdString();
+    // The audio is stored as a recording that failed, with its cause, as any failed one is.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedRecordings() == 1; }, 30000));
+    EXPECT_EQ(run({"--version"}).code, 0);
+    EXPECT_EQ(primary.state(), QProcess::Running);
+}
+
 TEST_F(DamagedFilesRoad, AKeptShareWhoseTranscriptionEndedTheProgramIsTriedOnceMoreThenLeft)
 {
     // Long enough that the program is still transcribing when it is ended.
