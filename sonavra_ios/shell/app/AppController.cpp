@@ -14,11 +14,42 @@
 #include "shell/stores/SettingsManager.h"
 #include "shell/app/ToggleRecordingIntent.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrlQuery>
 
 namespace sonavra {
+
+namespace {
+
+// How many transcriptions of a shared copy began in a process that never saw them end: a
+// hidden file next to the copy, written before and removed after each one.
+QString attemptsFile(const QString &copy)
+{
+    const QFileInfo info(copy);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".attempts"));
+}
+
+int unfinishedAttempts(const QString &copy)
+{
+    QFile file(attemptsFile(copy));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return qBound(0, file.readAll().trimmed().toInt(), 1000);
+}
+
+void noteAttempt(const QString &copy)
+{
+    QFile file(attemptsFile(copy));
+    const int count = unfinishedAttempts(copy) + 1;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QByteArray::number(count));
+}
+
+} // namespace
+
 
 AppController *&sharedAppControllerSlot()
 {
@@ -92,7 +123,7 @@ QCoro::Task<void> AppController::runStartup()
     for (const Mode &mode : m_deps.modeManager->modes())
         keys << mode.key;
     if (keys != m_deps.settingsManager->settings().modeKeys)
-        m_deps.settingsManager->setModeKeys(keys);
+        m_deps.settingsManager->adoptModeKeys(keys);
     co_await std::move(endActivities);
     if (!self)
         co_return;
@@ -359,6 +390,7 @@ QCoro::Task<std::optional<QString>> AppController::transcribeShare(QString path)
 {
     QPointer<AppController> self(this);
     m_sharesUnderWay.insert(path);
+    noteAttempt(path);
     std::exception_ptr failure;
     std::optional<QString> stored;
     try {
@@ -366,6 +398,7 @@ QCoro::Task<std::optional<QString>> AppController::transcribeShare(QString path)
     } catch (...) {
         failure = std::current_exception();
     }
+    QFile::remove(attemptsFile(path)); // it ended, one way or another, with the process alive
     if (self)
         m_sharesUnderWay.remove(path);
     if (failure)
@@ -389,8 +422,23 @@ QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
     co_await initialize();
     if (!self)
         co_return;
-    Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(paths.size()));
+    QStringList retried;
     for (const QString &path : paths) {
+        // A copy whose transcription ended the process (a model that aborts, a crash) is tried
+        // once more; the second time, it is left for the user instead of ending every start.
+        if (unfinishedAttempts(path) >= kMaxUnfinishedShareAttempts) {
+            Log::error(QStringLiteral("The shared file %1 ended the program each time it was transcribed; it is "
+                                      "kept as it is and not tried again at start. Share it again once its "
+                                      "mode's model is mended, or remove it.")
+                           .arg(path));
+            continue;
+        }
+        retried << path;
+    }
+    if (retried.isEmpty())
+        co_return;
+    Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(retried.size()));
+    for (const QString &path : retried) {
         if (!m_deferredShares.contains(path) && !m_sharesUnderWay.contains(path))
             m_deferredShares.append(path);
     }

@@ -128,7 +128,9 @@ public:
     QStringList deferredShares() const { return m_deferredShares; }
     // Shared copies an earlier run kept because their recording was never stored (a full
     // disk, a missing model, a crash): transcribed one after another once the app is ready.
+    // A copy whose transcription ended the process twice is left with a message instead.
     QCoro::Task<void> retryKeptShares(QStringList paths);
+    static constexpr int kMaxUnfinishedShareAttempts = 2;
 
 signals:
     void returnStateChanged();

@@ -167,8 +167,14 @@ AppController &AppController::shared()
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
         installVocabularyBundleOnDemand();
-        // Takes a crash interrupted are finished or removed before the first new one.
-        created->recorder.recoverInterruptedTakes();
+        // Takes a crash interrupted are finished or removed before the first new one. Without a
+        // usable history (a full or read-only data folder) they stay as they are for a later
+        // start, and the program still starts to say why.
+        try {
+            created->recorder.recoverInterruptedTakes();
+        } catch (const std::exception &error) {
+            Log::write(QStringLiteral("The history is unavailable; interrupted takes wait for a later start"), error);
+        }
         return created;
     }();
     static AppController *controller = [] {
