@@ -60,6 +60,8 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
     if (!self)
         co_return false;
     if (started) {
+        if (!m_audioStreamTask.isSet())
+            m_captureDelivered = false; // a new capture: nothing heard from it yet
         setHasCaptureSession(true);
         updatePortal(true, [](PortalState &s) { s.hasCaptureSession = true; });
         scheduleInactivityTimeout();
@@ -122,6 +124,7 @@ QCoro::Task<void> Recorder::pumpAudio(AsyncStream<Samples> stream, CancelToken c
         std::optional<Samples> buffer = co_await stream.next();
         if (!buffer || !self || cancel.isCancelled())
             co_return;
+        m_captureDelivered = true;
         if (m_recordingState != RecordingState::recording)
             continue; // paused, starting, idle or processing: neither written nor transcribed
         std::shared_ptr<RealtimeTranscriptionSession> session =

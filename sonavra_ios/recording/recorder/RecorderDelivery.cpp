@@ -93,7 +93,10 @@ QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
         co_return false;
     }
     if (cancel.isCancelled()) {
-        co_await m_c.audioWriter->discard();
+        if (m_quitting)
+            co_await m_c.audioWriter->releaseFolder();
+        else
+            co_await m_c.audioWriter->discard();
         co_return false;
     }
     if (!finished) {
@@ -149,11 +152,23 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
         co_return;
     if (failure) {
         if (isCancellation(failure) || cancel.isCancelled()) {
-            co_await m_c.audioWriter->discard();
+            // Cancelled by a quit, the take is the next start's to store and transcribe.
+            if (m_quitting)
+                co_await m_c.audioWriter->releaseFolder();
+            else
+                co_await m_c.audioWriter->discard();
             co_return;
         }
-        // A take that could not be stored keeps its audio: the next start makes it a recording.
-        QCoro::Task<void> failing = failDelivery(failure, storeFailed);
+        // A take that could not be stored, or whose audio could not be read, keeps its audio:
+        // the next start makes it a recording. Only a take found to hold no voice goes.
+        bool keepAudio = storeFailed;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RecordingError &) {
+        } catch (...) {
+            keepAudio = true;
+        }
+        QCoro::Task<void> failing = failDelivery(failure, keepAudio);
         co_await failing;
         co_return;
     }

@@ -290,6 +290,9 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
     co_await transcribeShare(path);
     if (!self)
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
+    // Another share was still being set up: this one waits its turn with its copy kept.
+    if (m_deferredShares.contains(path))
+        co_return LinkOutcome{true, QStringLiteral("Another share is under way; the shared file is transcribed after it")};
     emit recordingStateChanged();
     if (m_deps.recorder) {
         if (const std::optional<RecordingError> error = m_deps.recorder->error())
@@ -301,6 +304,11 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
 void AppController::recorderStateChanged()
 {
     emit recordingStateChanged();
+    scheduleDeferredShares();
+}
+
+void AppController::scheduleDeferredShares()
+{
     if (m_deferredShares.isEmpty() || m_transcribingDeferredShares)
         return;
     // Not from inside the recorder's own state change: the next share starts from the loop.
@@ -321,27 +329,49 @@ QCoro::Task<void> AppController::transcribeShare(QString path)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
+    if (self) {
         m_sharesUnderWay.remove(path);
+        // Shares turned away while this one held the recorder go next.
+        scheduleDeferredShares();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void AppController::deferShare(const QString &path)
 {
-    if (m_deferredShares.contains(path) || m_sharesUnderWay.contains(path))
+    // Also a share the recorder turned away while it was handed over (it is under way here).
+    if (m_deferredShares.contains(path))
         return;
     Log::info(QStringLiteral("A take is under way; the shared file is kept and transcribed after it"));
     m_deferredShares.append(path);
 }
 
+QCoro::Task<void> AppController::prepareToQuit()
+{
+    // Enough for a take of a few minutes on the machine's own engine; a longer one keeps its
+    // audio and is transcribed at the next start.
+    constexpr std::chrono::seconds transcriptionBound{10};
+    if (m_deps.recorder)
+        co_await m_deps.recorder->endForQuit(transcriptionBound);
+}
+
+void AppController::clearSharedStateForExit()
+{
+    if (m_deps.recorder)
+        m_deps.recorder->clearSharedStateForExit();
+}
+
 QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
 {
     QPointer<AppController> self(this);
-    if (paths.isEmpty() || !m_deps.recorder)
+    if (!m_deps.recorder)
         co_return;
     co_await initialize();
-    if (!self)
+    if (!self || !m_deps.recorder)
+        co_return;
+    co_await m_deps.recorder->transcribeKeptTakes();
+    if (!self || paths.isEmpty())
         co_return;
     Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(paths.size()));
     for (const QString &path : paths) {
@@ -361,6 +391,9 @@ QCoro::Task<void> AppController::transcribeDeferredShares()
         if (!QFileInfo::exists(path) || m_sharesUnderWay.contains(path))
             continue;
         co_await transcribeShare(path);
+        // Turned away again (another share holds the recorder): its end schedules the rest.
+        if (self && m_deferredShares.contains(path))
+            break;
     }
     if (self)
         m_transcribingDeferredShares = false;

@@ -163,6 +163,9 @@ AppController &AppController::shared()
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
         installVocabularyBundleOnDemand();
+        // A new take never takes the folder name of a stored recording, even one whose folder is gone.
+        RecordingRepository *repository = &created->recordingRepository;
+        created->audioWriter.setNameTaken([repository](const QString &name) { return repository->holdsFolderName(name); });
         // Takes a crash interrupted are finished or removed before the first new one.
         created->recorder.recoverInterruptedTakes();
         return created;

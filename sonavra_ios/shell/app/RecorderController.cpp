@@ -27,4 +27,13 @@ QCoro::Task<void> RecorderController::transcribeFile(QString path)
     return m_recorder.transcribeSharedFile(std::move(path));
 }
 
+QCoro::Task<void> RecorderController::transcribeKeptTakes() { return m_recorder.transcribeKeptTakes(); }
+
+QCoro::Task<void> RecorderController::endForQuit(std::chrono::milliseconds bound)
+{
+    return m_recorder.endForQuit(bound);
+}
+
+void RecorderController::clearSharedStateForExit() { m_recorder.clearSharedStateForExit(); }
+
 } // namespace sonavra
