@@ -228,6 +228,7 @@ private:
 
     // Processing and delivery.
     QCoro::Task<void> processActiveTake(CancelToken cancel);
+    QCoro::Task<void> awaitTakeTail();
     QCoro::Task<bool> closeAudioFile(CancelToken cancel);
     QCoro::Task<std::optional<Transcript>> finishRealtimeSession(ActiveTake &take);
     QCoro::Task<void> transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
@@ -288,6 +289,9 @@ private:
     // The last shared copy may go without a recording: the user cancelled it, or it holds no
     // audio that can be read.
     bool m_sharedFileDropped = false;
+    // When the take was stopped, until the first buffer after it has given the take its end.
+    std::optional<std::chrono::nanoseconds> m_tailStop;
+    bool m_tailWritten = true;
     // The open capture has delivered a buffer.
     bool m_captureDelivered = false;
     // A shared file is being transcribed, from its first check until its copy is dealt with.

@@ -298,6 +298,10 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         if (const std::optional<RecordingError> error = m_deps.recorder->error())
             co_return LinkOutcome{false, error->localizedDescription()};
     }
+    // Ended before its recording was stored (the app is quitting): not a success.
+    if (QFileInfo::exists(path) && !m_deferredShares.contains(path))
+        co_return LinkOutcome{false, QStringLiteral("The app quit before the shared file was transcribed; "
+                                                    "it is kept and transcribed at the next start")};
     co_return LinkOutcome{};
 }
 

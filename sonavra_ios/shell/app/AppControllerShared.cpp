@@ -165,7 +165,13 @@ AppController &AppController::shared()
         installVocabularyBundleOnDemand();
         // A new take never takes the folder name of a stored recording, even one whose folder is gone.
         RecordingRepository *repository = &created->recordingRepository;
-        created->audioWriter.setNameTaken([repository](const QString &name) { return repository->holdsFolderName(name); });
+        created->audioWriter.setNameTaken([repository](const QString &name) {
+            try {
+                return repository->holdsFolderName(name);
+            } catch (const std::exception &) {
+                return false; // an unreadable database must not cost the take: the folder check stands
+            }
+        });
         // Takes a crash interrupted are finished or removed before the first new one.
         created->recorder.recoverInterruptedTakes();
         return created;
