@@ -167,6 +167,15 @@ AppController &AppController::shared()
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
         installVocabularyBundleOnDemand();
+        // A new take never takes the folder name of a stored recording, even one whose folder is gone.
+        RecordingRepository *repository = &created->recordingRepository;
+        created->audioWriter.setNameTaken([repository](const QString &name) {
+            try {
+                return repository->holdsFolderName(name);
+            } catch (const std::exception &) {
+                return false; // an unreadable database must not cost the take: the folder check stands
+            }
+        });
         // Takes a crash interrupted are finished or removed before the first new one. Without a
         // usable history (a full or read-only data folder) they stay as they are for a later
         // start, and the program still starts to say why.
