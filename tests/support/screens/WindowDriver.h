@@ -48,6 +48,8 @@ public:
 
     // A mouse click at the item's centre.
     void click(QQuickItem *item) const;
+    // A press at the item's centre held for `ms` before it is let go.
+    void longPress(QQuickItem *item, int ms = 800) const;
     // A button's own click signal (the window may lie partly off any screen, where a mouse event
     // at the button's centre would not arrive).
     static void press(QQuickItem *button);
