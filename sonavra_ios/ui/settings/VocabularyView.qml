@@ -17,45 +17,18 @@ HeaderScreen {
     property string modalItem: ""
     property var editedItem: null
     property bool itemToggled: false
-    property int revision: 0
 
-    readonly property var displayedItems: {
-        root.revision
-        const source = SettingsManager.vocabularyItems
-        const query = root.userInput.toLowerCase()
-        const items = []
-        for (let i = 0; i < source.count; ++i) {
-            const at = source.index(i, 0)
-            const item = {
-                itemId: source.data(at, VocabularyModel.IdRole),
-                kind: source.data(at, VocabularyModel.KindRole),
-                word: source.data(at, VocabularyModel.WordRole),
-                original: source.data(at, VocabularyModel.OriginalRole),
-                with: source.data(at, VocabularyModel.WithRole),
-                key: source.data(at, VocabularyModel.TextRole).toLowerCase(),
-                order: i
-            }
-            // The search text as typed, spaces included; a replacement matches by either text.
-            const texts = item.kind === VocabularyItemKind.Replacement ? [item.original, item.with] : [item.word]
-            if (query === "" || texts.some(t => t.toLowerCase().indexOf(query) >= 0))
-                items.push(item)
-        }
-        items.sort((a, b) => a.key < b.key ? -1 : a.key > b.key ? 1 : a.order - b.order)
-        const recent = []
-        for (const id of root.recentIDs) {
-            const hit = items.find(x => x.itemId === id)
-            if (hit)
-                recent.push(hit)
-        }
-        for (const x of items) {
-            if (root.recentIDs.indexOf(x.itemId) < 0)
-                recent.push(x)
-        }
-        return recent
-    }
     readonly property int selectedCount: Object.keys(selection).length
-    readonly property bool allSelected: displayedItems.length > 0 && selectedCount === displayedItems.length
-        && displayedItems.every(x => selection[x.itemId] !== undefined)
+    readonly property bool allSelected: displayed.count > 0 && selectedCount === displayed.count
+        && displayed.itemIds.every(id => selection[id] !== undefined)
+
+    VocabularyFilterModel {
+        id: displayed
+        objectName: "displayedItems"
+        sourceModel: SettingsManager.vocabularyItems
+        searchText: root.userInput
+        recentIds: root.recentIDs
+    }
 
     function addRecentID(id) {
         const next = [id]
@@ -86,8 +59,10 @@ HeaderScreen {
             return
         }
         const next = {}
-        for (const x of displayedItems)
-            next[x.itemId] = x
+        for (let row = 0; row < displayed.count; ++row) {
+            const item = displayed.itemAt(row)
+            next[item.itemId] = item
+        }
         selection = next
     }
     function deleteSelection() {
@@ -126,17 +101,6 @@ HeaderScreen {
         }
     }
 
-    // The list model's changes, read through a plain reference.
-    readonly property var vocabularySource: SettingsManager.vocabularyItems
-    Connections {
-        target: root.vocabularySource
-        function onRowsInserted() { root.revision++ }
-        function onRowsRemoved() { root.revision++ }
-        function onDataChanged() { root.revision++ }
-        function onModelReset() { root.revision++ }
-        function onLayoutChanged() { root.revision++ }
-    }
-
     ModalHost {
         id: modalHost
         anchors.fill: parent
@@ -155,7 +119,7 @@ HeaderScreen {
             objectName: "vocabularyList"
             anchors.fill: parent
             anchors.bottomMargin: bar.height
-            interactive: root.displayedItems.length > 0
+            interactive: displayed.count > 0
             contentHeight: rows.implicitHeight + 32
             clip: true
 
@@ -166,10 +130,13 @@ HeaderScreen {
                 width: list.width - 48
                 spacing: 20
                 Repeater {
-                    model: root.displayedItems
+                    model: displayed
                     delegate: HapticButton {
                         id: row
-                        required property var modelData
+                        // The row's roles ("with" is a word the language keeps for itself).
+                        required property var model
+                        readonly property var modelData: ({ itemId: model.itemId, kind: model.kind, word: model.word,
+                                                            original: model.original, with: model["with"] })
                         objectName: "vocabularyRow"
                         width: rows.width
                         haptic: root.selectIsPresented ? Haptics.Select : Haptics.Tap
