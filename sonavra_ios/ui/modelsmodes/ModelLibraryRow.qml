@@ -127,9 +127,10 @@ Item {
                         elide: Text.ElideRight
                         font.pixelSize: Theme.body
                         color: root.dimmed ? Theme.labelSecondary : Theme.labelPrimary
-                        Layout.preferredWidth: implicitWidth
-                        Layout.minimumWidth: 40
-                        Layout.fillWidth: false
+                        // The name gives way (elided) before the size at the end does.
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
+                        Layout.minimumWidth: Math.min(40, implicitWidth)
                     }
                     Text {
                         objectName: "modelTags"
@@ -137,6 +138,7 @@ Item {
                         text: root.tags
                         font.pixelSize: Theme.body
                         color: root.tagColor
+                        Layout.minimumWidth: implicitWidth
                     }
                     SymbolIcon {
                         visible: root.legacy
@@ -156,6 +158,7 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.body
                         color: root.tagColor
+                        Layout.minimumWidth: implicitWidth
                     }
                 }
             }
