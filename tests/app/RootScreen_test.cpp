@@ -235,6 +235,11 @@ struct HomeMenu
         ui->longPress(row);
         return ui->awaitShown(QStringLiteral("modeView"));
     }
+    // The home stack once no page is moving in or out.
+    bool stackSettled() const
+    {
+        return WindowDriver::waitFor([&] { return !stack->property("busy").toBool(); }, 15000);
+    }
     bool sheetOpen() const
     {
         QObject *popup = stack->findChild<QObject *>(QStringLiteral("modeEditPopup"));
@@ -317,12 +322,15 @@ TEST(RootScreenTest, AStoredModeOpenedFromTheModeListIsEditedAsStored)
     QQuickItem *row = h.ui->awaitShown(QStringLiteral("modeRow"),
                                        [&](QQuickItem *r) { return text(r, "modeName") == "Voice"; });
     ASSERT_TRUE(row) << "Manage modes opens the list";
+    // The stack takes no touches while a page is still moving in, as on a phone.
+    ASSERT_TRUE(h.stackSettled());
     h.ui->click(row);
     QQuickItem *editor = h.ui->awaitShown(QStringLiteral("modeView"));
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->property("mode").value<ModeValue>().key(), h.voice.key);
     EXPECT_TRUE(h.ui->shown(QStringLiteral("deleteButton")));
     EXPECT_FALSE(h.ui->shown(QStringLiteral("cancelButton")));
+    ASSERT_TRUE(h.stackSettled());
     h.ui->click(h.ui->shown(QStringLiteral("leaveButton")));
     EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.ui->shown(QStringLiteral("modeView")); }, 3000));
     EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key);

@@ -158,11 +158,13 @@ TEST(StatsChartScale, AxisLabelsAreThinnedUntilNoneRunsIntoTheNextOrOffTheChart)
         for (qsizetype i = 0; i < marks.size(); ++i) {
             const double end = marks[i].position + 2 + sixPerChar(marks[i].label);
             EXPECT_LE(end, w.chartWidth) << marks[i].label.toStdString() << " leaves the chart";
-            if (i + 1 < marks.size())
+            if (i + 1 < marks.size()) {
                 EXPECT_LT(end, marks[i + 1].position + 2) << marks[i].label.toStdString() << " runs into the next";
+            }
         }
-        if (w.plotWidth >= 120)
+        if (w.plotWidth >= 120) {
             EXPECT_FALSE(marks.isEmpty()) << "a chart of that width keeps some marks";
+        }
     }
     layout.plotWidth = 900;
     EXPECT_EQ(layout.axisMarks(936, 2, sixPerChar, QLocale::c()).size(), layout.axisDates().size())
