@@ -13,6 +13,8 @@ namespace {
 
 QDateTime day(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
 
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
 // A week ending on Wednesday 15 January 2025, 300 points wide and 200 high.
 ChartLayout week(QList<stats::ChartBucket> buckets, double average = 0)
 {
@@ -56,7 +58,7 @@ TEST(StatsChartScale, TheYScaleEndsOnARoundTopAboveTheLargestValue)
         EXPECT_DOUBLE_EQ(layout.yTop(), c.top);
         EXPECT_DOUBLE_EQ(layout.yOf(0), 200);
         EXPECT_DOUBLE_EQ(layout.yOf(c.top), 0);
-        const QList<stats::ChartMark> marks = layout.valueMarks(QLocale::c());
+        const QList<stats::ChartMark> marks = layout.valueMarks(english);
         ASSERT_EQ(marks.size(), 5);
         EXPECT_DOUBLE_EQ(marks.first().position, 200);
         EXPECT_DOUBLE_EQ(marks.last().position, 0);
@@ -115,13 +117,13 @@ TEST(StatsChartScale, EachPeriodMarksItsAxisInItsOwnFormat)
     ChartLayout weekLayout = week({});
     const QList<QDateTime> days = weekLayout.axisDates();
     ASSERT_EQ(days.size(), 7);
-    EXPECT_EQ(weekLayout.axisLabel(day(2025, 1, 13), QLocale::c()), "M") << "a narrow weekday";
+    EXPECT_EQ(weekLayout.axisLabel(day(2025, 1, 13), english), "M") << "a narrow weekday";
 
     ChartLayout month = week({});
     month.range = StatsRangeEnum::Month;
     month.domainStart = day(2024, 12, 17);
     EXPECT_EQ(month.axisDates().size(), 6) << "every fifth of thirty days";
-    EXPECT_EQ(month.axisLabel(day(2025, 1, 5), QLocale::c()), "5");
+    EXPECT_EQ(month.axisLabel(day(2025, 1, 5), english), "5");
 
     ChartLayout years = week({});
     years.range = StatsRangeEnum::AllTime;
@@ -130,13 +132,13 @@ TEST(StatsChartScale, EachPeriodMarksItsAxisInItsOwnFormat)
     years.domainEnd = day(2024, 12, 1);
     EXPECT_LE(years.axisDates().size(), 6);
     EXPECT_GE(years.axisDates().size(), 5);
-    EXPECT_EQ(years.axisLabel(day(2025, 1, 1), QLocale::c()), "Jan 25");
+    EXPECT_EQ(years.axisLabel(day(2025, 1, 1), english), "Jan 25");
 
     ChartLayout weeks = years;
     weeks.unit = StatsBucketUnitEnum::Week;
     weeks.domainStart = day(2024, 12, 2);
     weeks.domainEnd = day(2025, 1, 6);
-    EXPECT_EQ(weeks.axisLabel(day(2025, 1, 6), QLocale::c()), "Jan 6");
+    EXPECT_EQ(weeks.axisLabel(day(2025, 1, 6), english), "Jan 6");
 }
 
 TEST(StatsChartScale, AxisLabelsAreThinnedUntilNoneRunsIntoTheNextOrOffTheChart)
@@ -154,7 +156,7 @@ TEST(StatsChartScale, AxisLabelsAreThinnedUntilNoneRunsIntoTheNextOrOffTheChart)
     for (const auto &w : widths) {
         SCOPED_TRACE(testing::Message() << "plot " << w.plotWidth);
         layout.plotWidth = w.plotWidth;
-        const QList<stats::ChartMark> marks = layout.axisMarks(w.chartWidth, 2, sixPerChar, QLocale::c());
+        const QList<stats::ChartMark> marks = layout.axisMarks(w.chartWidth, 2, sixPerChar, english);
         for (qsizetype i = 0; i < marks.size(); ++i) {
             const double end = marks[i].position + 2 + sixPerChar(marks[i].label);
             EXPECT_LE(end, w.chartWidth) << marks[i].label.toStdString() << " leaves the chart";
@@ -167,7 +169,7 @@ TEST(StatsChartScale, AxisLabelsAreThinnedUntilNoneRunsIntoTheNextOrOffTheChart)
         }
     }
     layout.plotWidth = 900;
-    EXPECT_EQ(layout.axisMarks(936, 2, sixPerChar, QLocale::c()).size(), layout.axisDates().size())
+    EXPECT_EQ(layout.axisMarks(936, 2, sixPerChar, english).size(), layout.axisDates().size())
         << "a wide chart keeps every mark";
 }
 
