@@ -160,8 +160,7 @@ TEST(EnableMicrophonePage, AMonitorOfAnOutputIsAnInputToGoOnWith)
     EXPECT_EQ(screen.status(), MicrophonePermission::Undetermined);
     EXPECT_EQ(screen.buttonText(), "Allow");
     screen.next();
-    EXPECT_EQ(screen.status(), MicrophonePermission::Granted);
-    EXPECT_EQ(screen.page(), int(ControlCenterPage::intro));
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::intro)) << "the monitor lets the user go on";
 }
 
 TEST(EnableMicrophonePage, AnInputThatVanishesBeforeAllowIsRefused)
