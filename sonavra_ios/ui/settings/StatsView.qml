@@ -110,11 +110,13 @@ HeaderScreen {
             contentHeight: Math.max(height, content.implicitHeight + 32)
             clip: true
 
+            // A phone's column of cards, centred once the window is wider than that: the hero
+            // card keeps its proportions and would otherwise grow taller than any screen.
             ColumnLayout {
                 id: content
-                x: 16
                 y: 16
-                width: scroller.width - 32
+                width: Math.min(scroller.width - 32, 600)
+                x: (scroller.width - width) / 2
                 spacing: 16
 
                 SegmentedRange {
