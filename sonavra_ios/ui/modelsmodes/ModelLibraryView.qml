@@ -72,17 +72,11 @@ HeaderScreen {
         modalTimer.restart()
     }
 
-    // A picker's fixed kind of model, before the library's own rules and chips.
-    ModelFilterModel {
-        id: pickerKind
-        objectName: "pickerKindFilter"
-        sourceModel: root.modelsSource
-        filter: root.selectionFilter
-    }
     ModelLibraryLists {
         id: lists
-        sourceModel: pickerKind
+        sourceModel: root.modelsSource
         filter: root.filter
+        selectionFilter: root.selectionFilter
         selecting: root.hasSelectionMode
         currentVoiceModelID: root.currentMode.voiceModelID
         currentLanguageModelID: root.currentMode.languageModelID

@@ -169,8 +169,9 @@ StatsChartScale::StatsChartScale(QObject *parent) : QObject(parent)
     connect(this, &StatsChartScale::inputsChanged, this, &StatsChartScale::layoutChanged);
 }
 
-void StatsChartScale::setBuckets(QAbstractItemModel *model)
+void StatsChartScale::setBuckets(QObject *object)
 {
+    auto *model = qobject_cast<QAbstractItemModel *>(object);
     if (model == m_buckets)
         return;
     for (const QMetaObject::Connection &c : std::as_const(m_connections))
@@ -339,10 +340,10 @@ double StatsChartScale::selectionX() const
     return x + (m_layout.xOf(m_layout.addUnit(date)) - x) / 2;
 }
 
-qint64 StatsChartScale::selectedWords() const
+double StatsChartScale::selectedWords() const
 {
     const int i = selectedIndex();
-    return i < 0 ? 0 : m_layout.buckets[i].words;
+    return i < 0 ? 0 : double(m_layout.buckets[i].words);
 }
 
 } // namespace sonavra

@@ -92,7 +92,7 @@ class StatsChartScale : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QAbstractItemModel *buckets READ buckets WRITE setBuckets NOTIFY inputsChanged)
+    Q_PROPERTY(QObject *buckets READ buckets WRITE setBuckets NOTIFY inputsChanged)
     Q_PROPERTY(double averageWords READ averageWords WRITE setAverageWords NOTIFY inputsChanged)
     Q_PROPERTY(int range READ range WRITE setRange NOTIFY inputsChanged)
     Q_PROPERTY(int component READ component WRITE setComponent NOTIFY inputsChanged)
@@ -114,15 +114,16 @@ class StatsChartScale : public QObject
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY layoutChanged)
     // The middle of the selected bucket's slot, and its words.
     Q_PROPERTY(double selectionX READ selectionX NOTIFY layoutChanged)
-    Q_PROPERTY(qint64 selectedWords READ selectedWords NOTIFY layoutChanged)
+    Q_PROPERTY(double selectedWords READ selectedWords NOTIFY layoutChanged)
 
 public:
     static constexpr double labelInset = 2;
 
     explicit StatsChartScale(QObject *parent = nullptr);
 
-    QAbstractItemModel *buckets() const { return m_buckets; }
-    void setBuckets(QAbstractItemModel *model);
+    QObject *buckets() const { return m_buckets; }
+    // A list model; anything else counts as no buckets.
+    void setBuckets(QObject *model);
     double averageWords() const { return m_layout.averageWords; }
     void setAverageWords(double value);
     int range() const { return m_layout.range; }
@@ -151,7 +152,7 @@ public:
     double averageY() const { return m_layout.yOf(m_layout.averageWords); }
     int selectedIndex() const;
     double selectionX() const;
-    qint64 selectedWords() const;
+    double selectedWords() const;
 
     Q_INVOKABLE QDateTime dateAt(double x) const { return m_layout.dateAt(x); }
 

@@ -11,12 +11,13 @@ ColumnLayout {
 
     property string title
     // A StatsUsageModel (roles name, count), read as it is.
-    property alias rows: scale.rows
+    property var rows: null
     // "voiceModel", "languageModel" or "ranked": how each row's badge is drawn.
     property string style: "ranked"
 
     StatsUsageScale {
-        id: scale
+        id: usage
+        rows: root.rows
         valueRole: "count"
         labelRole: "name"
         minimum: 1
@@ -117,7 +118,7 @@ ColumnLayout {
                                 Layout.fillWidth: true
                             }
                             StatsUsageBar {
-                                ratio: entry.count / scale.largest
+                                ratio: entry.count / usage.largest
                                 label: StatsFormat.timesLabel(entry.count)
                                 labelGutter: 72
                                 Layout.fillWidth: true
@@ -125,7 +126,7 @@ ColumnLayout {
                         }
                     }
                     StatsRowDivider {
-                        visible: entry.index < scale.count - 1
+                        visible: entry.index < usage.count - 1
                         Layout.fillWidth: true
                         Layout.topMargin: 12
                         Layout.bottomMargin: 12

@@ -9,8 +9,9 @@ StatsUsageScale::StatsUsageScale(QObject *parent) : QObject(parent)
     connect(this, &StatsUsageScale::rowsChanged, this, &StatsUsageScale::changed);
 }
 
-void StatsUsageScale::setRows(QAbstractItemModel *rows)
+void StatsUsageScale::setRows(QObject *object)
 {
+    auto *rows = qobject_cast<QAbstractItemModel *>(object);
     if (rows == m_rows)
         return;
     for (const QMetaObject::Connection &c : std::as_const(m_connections))

@@ -16,7 +16,7 @@ class StatsUsageScale : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QAbstractItemModel *rows READ rows WRITE setRows NOTIFY rowsChanged)
+    Q_PROPERTY(QObject *rows READ rows WRITE setRows NOTIFY rowsChanged)
     // The role names of the value ("count", "duration") and of the label ("name", "mode").
     Q_PROPERTY(QString valueRole READ valueRole WRITE setValueRole NOTIFY rowsChanged)
     Q_PROPERTY(QString labelRole READ labelRole WRITE setLabelRole NOTIFY rowsChanged)
@@ -29,8 +29,9 @@ class StatsUsageScale : public QObject
 public:
     explicit StatsUsageScale(QObject *parent = nullptr);
 
-    QAbstractItemModel *rows() const { return m_rows; }
-    void setRows(QAbstractItemModel *rows);
+    QObject *rows() const { return m_rows; }
+    // A list model; anything else counts as no rows.
+    void setRows(QObject *rows);
     QString valueRole() const { return m_valueRole; }
     void setValueRole(const QString &role);
     QString labelRole() const { return m_labelRole; }

@@ -11,7 +11,7 @@ Item {
     objectName: "statsWordsChart"
 
     // The manager's bucket model (roles date, words), oldest first.
-    property alias buckets: scale.buckets
+    property var buckets: null
     property alias averageWords: scale.averageWords
     property alias range: scale.range
     property alias component: scale.component
@@ -29,6 +29,7 @@ Item {
     StatsChartScale {
         id: scale
         objectName: "chartScale"
+        buckets: root.buckets
         plotWidth: root.plotWidth
         plotHeight: root.plotHeight
         labelAreaWidth: root.width
@@ -75,7 +76,7 @@ Item {
             }
             Text {
                 objectName: "axisLabel"
-                x: StatsChartScale.labelInset
+                x: 2 // the scale's label inset
                 y: root.plotHeight + 2
                 text: parent.modelData.label
                 font.pixelSize: Theme.caption2

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Sonavra.Components
 import Sonavra.State
+import Sonavra.Settings
 
 // The user's vocabulary: words and replacements in one list, a search field that also seeds a
 // new word, the editor card, and a selection mode with bulk delete.
@@ -10,7 +11,7 @@ HeaderScreen {
     objectName: "vocabularyView"
 
     property string userInput: ""
-    property list<string> recentIDs: []
+    property var recentIDs: []
     property bool selectIsPresented: false
     property var selection: ({})
     // "edit" or "bulkDelete"; `editedItem` is the item the editor opened.
@@ -20,12 +21,14 @@ HeaderScreen {
 
     readonly property int selectedCount: Object.keys(selection).length
     readonly property bool allSelected: displayed.count > 0 && selectedCount === displayed.count
-        && displayed.itemIds.every(id => selection[id] !== undefined)
+        && Array.from(displayed.itemIds).every(id => root.selection[id] !== undefined)
 
-    VocabularyFilterModel {
+    // The settings' list, read through a plain reference.
+    readonly property var vocabularySource: SettingsManager.vocabularyItems
+    VocabularyList {
         id: displayed
         objectName: "displayedItems"
-        sourceModel: SettingsManager.vocabularyItems
+        source: root.vocabularySource
         searchText: root.userInput
         recentIds: root.recentIDs
     }
@@ -130,7 +133,7 @@ HeaderScreen {
                 width: list.width - 48
                 spacing: 20
                 Repeater {
-                    model: displayed
+                    model: displayed.items
                     delegate: HapticButton {
                         id: row
                         // The row's roles ("with" is a word the language keeps for itself).
