@@ -104,6 +104,14 @@ int WhisperEngine::threads() const
 Samples WhisperEngine::padded(Samples samples)
 {
     const size_t target = std::max(samples.size() + size_t(kTrailingSilence), size_t(kMinimumPaddedSamples));
+    if (samples.capacity() < target) {
+        // Exactly as long as needed: a plain resize would double the capacity of a long take.
+        Samples grown;
+        grown.reserve(target);
+        grown.assign(samples.begin(), samples.end());
+        samples = Samples();
+        samples = std::move(grown);
+    }
     samples.resize(target, 0.0f);
     return samples;
 }
