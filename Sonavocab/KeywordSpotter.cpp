@@ -61,11 +61,20 @@ public:
         : stream_(stream), needles_(needles), config_(config), costs_(costs), separators_(separators), blankID_(blankID),
           encodeWord_(encodeWord)
     {
+        // Every candidate is compared with every needle: the keywords' spellings are worked out
+        // once here, not once per candidate.
+        QHash<QString, QString> spellings;
         for (const auto& needle : needles_) {
-            const QString spelled = spelledForm(needle.keyword);
+            auto known = spellings.constFind(needle.keyword);
+            if (known == spellings.cend())
+                known = spellings.insert(needle.keyword, spelledForm(needle.keyword));
+            const QString& spelled = *known;
+            needleSpellings_.push_back(spelled);
+            needleLengths_.push_back(characterCount(spelled));
             vocabSpellings_.insert(spelled);
             foldedVocab_.insert(withoutDiacritics(spelled), needle.keyword);
         }
+        timesSorted_ = std::is_sorted(stream_.times.begin(), stream_.times.end());
     }
 
     QList<KeywordHit> hits;
@@ -94,12 +103,19 @@ private:
         const std::vector<double>& times = stream_.times;
         const double from = double(start) - config_.marginSeconds, to = double(end) + config_.marginSeconds;
         const size_t count = stream_.ids.size();
-        size_t i = 0;
-        while (i < count && !(i < times.size() && times[i] >= from))
-            ++i;
-        size_t j = 0;
-        while (j < count && !(j < times.size() && times[j] > to))
-            ++j;
+        size_t i = 0, j = 0;
+        if (timesSorted_) {
+            // The first token at or after `from` and the first after `to`; past the times, all ids.
+            const auto firstAt = std::lower_bound(times.begin(), times.end(), from);
+            const auto firstAfter = std::upper_bound(times.begin(), times.end(), to);
+            i = firstAt == times.end() ? count : std::min(count, size_t(firstAt - times.begin()));
+            j = firstAfter == times.end() ? count : std::min(count, size_t(firstAfter - times.begin()));
+        } else {
+            while (i < count && !(i < times.size() && times[i] >= from))
+                ++i;
+            while (j < count && !(j < times.size() && times[j] > to))
+                ++j;
+        }
         const size_t last = std::max(i, j);
         return {std::vector<int64_t>(stream_.ids.begin() + qsizetype(i), stream_.ids.begin() + qsizetype(last)), int64_t(i)};
     }
@@ -201,7 +217,8 @@ private:
             }
         };
 
-        for (const KeywordSpotter::Needle& needle : needles_) {
+        for (size_t n = 0; n < needles_.size(); ++n) {
+            const KeywordSpotter::Needle& needle = needles_[n];
             if (needle.ids.empty())
                 continue;
             float a = A;
@@ -214,12 +231,12 @@ private:
             if (cached != textCache.cend()) {
                 t = *cached;
             } else {
-                t = textSimilarity(spelledForm(needle.keyword), candidate.spelled);
+                t = textSimilarity(needleSpellings_[n], candidate.spelled);
                 textCache.insert(needle.keyword, t);
             }
 
             if (candidate.protected_) {
-                const double keywordLength = double(characterCount(spelledForm(needle.keyword)));
+                const double keywordLength = double(needleLengths_[n]);
                 if (!(t >= T) || candidateLength < 1 || keywordLength > config_.protectedLengthRatio * candidateLength
                     || keywordLength < config_.protectedLengthRatioMin * candidateLength)
                     continue;
@@ -296,6 +313,9 @@ private:
     QSet<int64_t> separators_;
     int64_t blankID_;
     KeywordSpotter::WordEncoder encodeWord_;
+    std::vector<QString> needleSpellings_; // spelledForm of each needle's keyword
+    std::vector<qsizetype> needleLengths_; // its characters
+    bool timesSorted_ = false;
     QSet<QString> vocabSpellings_;
     QHash<QString, QString> foldedVocab_;
     std::vector<int64_t> buffer_;
