@@ -3,6 +3,7 @@
 #include "platform/speechsdk/EnergyChunker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <sstream>
 #include <utility>
@@ -134,6 +135,13 @@ bool StreamingSession::withinShare() const
     return m_decodeCost <= double(m_options.decodeShare) * double(m_heard) / double(kSampleRate);
 }
 
+double StreamingSession::now() const
+{
+    if (m_options.clock)
+        return m_options.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double StreamingSession::processorSeconds() const
 {
     if (m_options.processorTime)
@@ -150,8 +158,14 @@ std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &moot)
         return std::nullopt;
     case Due::confirm:
         return tryDecode(true, moot);
-    case Due::partial:
-        return tryDecode(false, moot);
+    case Due::partial: {
+        const double started = now();
+        const double untilFull = double(m_options.maxWindow) - double(m_window.size()) / double(kSampleRate);
+        const AbortCheck overtaken = [this, &moot, started, untilFull] {
+            return (moot && moot()) || now() - started >= untilFull;
+        };
+        return tryDecode(false, overtaken);
+    }
     }
     return std::nullopt;
 }

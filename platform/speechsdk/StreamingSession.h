@@ -31,6 +31,10 @@ struct StreamingOptions
     float decodeShare = 0.0f;
     // The processor time this process has used (s); none: read from the kernel.
     std::function<double()> processorTime;
+    // A steady clock (s); none: the system's. Live audio arrives in real time, so a passing
+    // re-decode that runs until the window must be full by now is abandoned: the window's
+    // confirmation is due and would otherwise wait behind it.
+    std::function<double()> clock;
 };
 
 struct StreamResult
@@ -85,6 +89,7 @@ private:
     void commitWindow();
     bool withinShare() const;
     double processorSeconds() const;
+    double now() const;
 
     Decoder m_decoder;
     StreamingOptions m_options;

@@ -232,6 +232,37 @@ TEST(StreamingSession, PassingDecodesWaitWhileTheyExceedTheirShare)
     }
 }
 
+TEST(StreamingSession, APassingDecodeIsAbandonedOnceTheWindowMustBeFullByNow)
+{
+    // The window holds 2 s of a 3 s limit: a passing decode may run 1 s of the clock.
+    struct Case
+    {
+        double runs; // s of the clock the decode takes
+        bool abandoned;
+    } cases[] = {{0.5, false}, {0.99, false}, {1.0, true}, {4.0, true}};
+    for (const Case &c : cases) {
+        double clock = 100.0;
+        StreamingOptions options;
+        options.maxWindow = 3.0f;
+        options.clock = [&clock] { return clock; };
+        StreamingSession session(
+            [&](const std::vector<float> &, DecodePass pass, const AbortCheck &abort) {
+                if (pass == DecodePass::partial) {
+                    clock += c.runs;
+                    if (abort && abort())
+                        throw SdkAborted();
+                }
+                return std::string("words");
+            },
+            options);
+        std::vector<std::vector<float>> batch(5, tone(6400)); // 2 s taken while a decode ran
+        const std::optional<StreamResult> r = session.append(batch, [] { return false; });
+        EXPECT_EQ(!r, c.abandoned) << c.runs;
+        // Abandoned or not, the audio stays for the decodes that follow.
+        EXPECT_EQ(session.finish().confirmedText, "words") << c.runs;
+    }
+}
+
 TEST(StreamingSession, TheEndDecodesNothingWhenEveryWordHeardIsConfirmed)
 {
     ScriptedDecoder d{{"one two", "one two", "never asked"}};
