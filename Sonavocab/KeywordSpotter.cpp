@@ -63,13 +63,15 @@ public:
     {
         // Every candidate is compared with every needle: the keywords' spellings are worked out
         // once here, not once per candidate.
-        QHash<QString, QString> spellings;
+        QHash<QString, size_t> keywords;
         for (const auto& needle : needles_) {
-            auto known = spellings.constFind(needle.keyword);
-            if (known == spellings.cend())
-                known = spellings.insert(needle.keyword, spelledForm(needle.keyword));
-            const QString& spelled = *known;
-            needleSpellings_.push_back(spelled);
+            auto known = keywords.constFind(needle.keyword);
+            if (known == keywords.cend()) {
+                known = keywords.insert(needle.keyword, keywordCount_++);
+                keywordSpellings_.push_back(spelledForm(needle.keyword));
+            }
+            needleKeywords_.push_back(*known);
+            const QString& spelled = keywordSpellings_[*known];
             needleLengths_.push_back(characterCount(spelled));
             vocabSpellings_.insert(spelled);
             foldedVocab_.insert(withoutDiacritics(spelled), needle.keyword);
@@ -202,7 +204,8 @@ private:
         std::optional<Best> best;
         std::optional<NearMiss> bestMiss;
         float bestMissScore = 0;
-        QHash<QString, float> textCache;
+        // The text similarity of each keyword; several needles share one keyword.
+        std::vector<float> textCache(keywordCount_, std::numeric_limits<float>::quiet_NaN());
         const qsizetype candidateLength = characterCount(candidate.spelled);
 
         auto recordMiss = [&](const QString& keyword, float t, float c, std::optional<float> deficit,
@@ -226,14 +229,9 @@ private:
             bool s = strictGate;
             bool noRescue = common;
 
-            float t;
-            const auto cached = textCache.constFind(needle.keyword);
-            if (cached != textCache.cend()) {
-                t = *cached;
-            } else {
-                t = textSimilarity(needleSpellings_[n], candidate.spelled);
-                textCache.insert(needle.keyword, t);
-            }
+            float& t = textCache[needleKeywords_[n]];
+            if (std::isnan(t))
+                t = textSimilarity(keywordSpellings_[needleKeywords_[n]], candidate.spelled);
 
             if (candidate.protected_) {
                 const double keywordLength = double(needleLengths_[n]);
@@ -313,8 +311,10 @@ private:
     QSet<int64_t> separators_;
     int64_t blankID_;
     KeywordSpotter::WordEncoder encodeWord_;
-    std::vector<QString> needleSpellings_; // spelledForm of each needle's keyword
-    std::vector<qsizetype> needleLengths_; // its characters
+    size_t keywordCount_ = 0;
+    std::vector<QString> keywordSpellings_; // spelledForm of each distinct keyword
+    std::vector<size_t> needleKeywords_;    // each needle's keyword in keywordSpellings_
+    std::vector<qsizetype> needleLengths_;  // the characters of each needle's spelled keyword
     bool timesSorted_ = false;
     QSet<QString> vocabSpellings_;
     QHash<QString, QString> foldedVocab_;
