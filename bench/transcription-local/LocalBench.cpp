@@ -123,7 +123,7 @@ int engineTake(const QString &modelFile, Samples audio, const QString &language,
 }
 
 // The same parameters the engine sets (WhisperEngine::decode), with whisper.cpp's own thread default.
-int bareTake(const QString &modelFile, const Samples &audio, const QString &language, int maxTokens, int threads)
+int bareTake(const QString &modelFile, Samples audio, const QString &language, int maxTokens, int threads)
 {
     whisper_context_params cparams = whisper_context_default_params();
     cparams.use_gpu = false;
@@ -131,7 +131,10 @@ int bareTake(const QString &modelFile, const Samples &audio, const QString &lang
     whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(modelFile).constData(), cparams);
     if (!context)
         return 1;
-    const Samples input = WhisperEngine::padded(audio);
+    const size_t heard = audio.size();
+    // The take as the caller holds it, padded where it lies: one copy of the audio, as a program
+    // of whisper.cpp's own holds it.
+    const Samples input = WhisperEngine::padded(std::move(audio));
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
     params.max_tokens = maxTokens;
     if (threads > 0)
@@ -139,7 +142,7 @@ int bareTake(const QString &modelFile, const Samples &audio, const QString &lang
     params.no_context = true;
     params.print_progress = false;
     params.print_timestamps = false;
-    params.audio_ctx = WhisperEngine::audioContext(qsizetype(audio.size()));
+    params.audio_ctx = WhisperEngine::audioContext(qsizetype(heard));
     params.carry_initial_prompt = true;
     const QByteArray code = Language::normalizedCode(language).toUtf8();
     params.language = code.constData();
@@ -147,7 +150,7 @@ int bareTake(const QString &modelFile, const Samples &audio, const QString &lang
     params.initial_prompt = prompt.constData();
     const int status = whisper_full(context, params, input.data(), int(input.size()));
     const whisper::Collected collected = whisper::dropPastAudio(whisper::collectSegments(whisper::readDecoded(context)),
-                                                                double(audio.size()) / WhisperEngine::kSampleRate);
+                                                                double(heard) / WhisperEngine::kSampleRate);
     whisper_free(context);
     if (status != 0)
         return 1;
@@ -323,7 +326,7 @@ int main(int argc, char **argv)
         if (form == "engine")
             return engineTake(modelFile, std::move(audio), language, std::atoi(argv[5]), threads);
         if (form == "bare")
-            return bareTake(modelFile, audio, language, std::atoi(argv[5]), threads);
+            return bareTake(modelFile, std::move(audio), language, std::atoi(argv[5]), threads);
         if (form == "decodes")
             return decodes(modelFile, audio, language);
         return stream(modelFile, audio, language);
