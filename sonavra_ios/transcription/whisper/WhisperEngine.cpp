@@ -16,6 +16,10 @@
 #include <ggml-backend.h>
 #include <whisper.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <mutex>
 
@@ -221,6 +225,11 @@ WhisperEngine::Result WhisperEngine::decode(const Model &model, Samples samples,
 
     const whisper::Decoded decoded = whisper::readDecoded(context);
     Result collected = config.wordTimestamps ? whisper::collectWords(decoded) : whisper::collectSegments(decoded);
+#ifdef __GLIBC__
+    // whisper.cpp's copy of the audio and its spectrogram are freed now; a long take decoded
+    // window after window would otherwise keep the freed blocks of every window resident.
+    malloc_trim(0);
+#endif
     return whisper::dropPastAudio(std::move(collected), double(n) / kSampleRate);
 }
 
