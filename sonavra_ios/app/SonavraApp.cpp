@@ -12,6 +12,7 @@
 #include "history/RecordingRepository.h"
 #include "history/StatsManager.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/keyboardkit/X11Windows.h"
 #include "shell/app/AppController.h"
 #include "shell/app/LaunchRequest.h"
 #include "models/ModelManager.h"
@@ -31,6 +32,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
@@ -50,6 +52,11 @@ SonavraApp::SonavraApp(QObject *parent) : SonavraApp(Options{}, parent) {}
 SonavraApp::SonavraApp(Options options, QObject *parent) : QObject(parent), m_options(options)
 {
     m_appController = &AppController::shared();
+    // On an X11 desktop the keyboard names its host by program, whose window is raised at the end
+    // of its take. Wayland lets no program raise another's window, so there the user goes back
+    // by hand.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland") && keyboardkit::hasX11Display())
+        m_appController->setHostWindowRaiser([](QString program) { return keyboardkit::raiseWindowOf(program); });
     m_routeManager = std::make_unique<RouteManager>();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this,
@@ -147,10 +154,20 @@ bool SonavraApp::show()
         // Only for this load: the engine outlives the local the connection writes to.
         const QMetaObject::Connection watch = connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed,
                                                       this, [&failed] { failed = true; });
+        if (m_options.showWithoutActivating)
+            m_engine->setInitialProperties({{QStringLiteral("visible"), false}});
         m_engine->load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
         disconnect(watch);
         if (failed || m_engine->rootObjects().isEmpty())
             return false;
+        if (m_options.showWithoutActivating) {
+            if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+                // Read by the X11 platform when the window is mapped: the window manager then
+                // leaves the focus where it is.
+                window->setProperty("_q_showWithoutActivating", true);
+                window->show();
+            }
+        }
     }
     if (m_options.runStartupTasks && !m_started) {
         m_started = true;
@@ -191,6 +208,27 @@ void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)
     }
 }
 
+SonavraApp::Options SonavraApp::optionsFor(const LaunchRequest &request)
+{
+    Options options;
+    options.showWithoutActivating =
+        request.kind == LaunchRequest::Kind::url && request.url.host() == QLatin1String("keyboard");
+    return options;
+}
+
+void SonavraApp::bringToFront()
+{
+    if (!m_engine)
+        return;
+    for (QObject *root : m_engine->rootObjects()) {
+        if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    }
+}
+
 void SonavraApp::openURL(const QUrl &url)
 {
     m_appController->handleDeepLink(url);
@@ -203,6 +241,7 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
         const LaunchRequest request = LaunchRequest::fromJson(json);
         switch (request.kind) {
         case LaunchRequest::Kind::open:
+            bringToFront();
             break;
         case LaunchRequest::Kind::url: {
             const AppController::LinkOutcome outcome = co_await m_appController->openLink(request.url);

@@ -160,7 +160,7 @@ int main(int argc, char *argv[])
     if (request.kind == sonavra::LaunchRequest::Kind::url && request.url.host() == QStringLiteral("transcribe-file"))
         keptCopies.removeAll(QUrlQuery(request.url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded));
 
-    sonavra::SonavraApp app;
+    sonavra::SonavraApp app(sonavra::SonavraApp::optionsFor(request));
     quitOnSignals(application);
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())

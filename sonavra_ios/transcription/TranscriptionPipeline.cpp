@@ -277,7 +277,8 @@ RecordingMetadata TranscriptionPipeline::baseMetadata(const TranscriptionRequest
     metadata.translationEnabled = request.mode.translateToEnglish;
     metadata.rawResultWordCount = wordCount(QString());
     metadata.llmResultWordCount = wordCount(QString());
-    metadata.appVersion = QStringLiteral("iOS ") + Bundle::main().appVersion();
+    // The information sheet shows it as it is stored: the system that made the take, then its version.
+    metadata.appVersion = Bundle::main().displayName() + QLatin1Char(' ') + Bundle::main().appVersion();
     return metadata;
 }
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
@@ -56,6 +58,58 @@ QString text(QQuickItem *item, const char *name)
     return child ? child->property("text").toString() : QStringLiteral("<missing>");
 }
 
+
+// Free spots of the lowered history's band at the bottom of the window, beside and above the
+// footer's controls.
+const QPointF kLowerBand[] = {{40, 790}, {350, 790}, {195, 728}};
+
+QObject *overlayOf(QQuickItem *stack)
+{
+    auto *home = stack->findChild<QQuickItem *>(QStringLiteral("homeView"));
+    return home ? home->property("overlayManager").value<QObject *>() : nullptr;
+}
+
+// A drag up from `start` as a finger would; true once the history rests raised on screen.
+bool raiseHistory(const WindowDriver &ui, QObject *overlay, QPointF start)
+{
+    ui.drag(start, start - QPointF(0, 520));
+    auto *layer = ui.window()->findChild<QQuickItem *>(QStringLiteral("historyLayer"));
+    const bool raised = layer && WindowDriver::waitFor([&] {
+        return overlay->property("isExpandedDetent").toBool() && std::abs(layer->y()) < 0.5 && WindowDriver::isShown(layer)
+               && layer->opacity() > 0.99;
+    }, 5000);
+    if (!raised && layer)
+        ADD_FAILURE() << "from (" << start.x() << ", " << start.y() << "): raised " << overlay->property("isExpandedDetent").toBool()
+                      << ", offset " << overlay->property("offsetY").toDouble() << ", layer at " << layer->y()
+                      << ", opacity " << layer->opacity() << ", shown " << WindowDriver::isShown(layer);
+    return raised;
+}
+
+WindowDriver::Match cardWith(const QString &text)
+{
+    return [text](QQuickItem *card) { return card->property("text").toString() == text; };
+}
+
+// Whether the item, or a part of it, holds the keyboard focus.
+bool holdsFocus(const WindowDriver &ui, const QQuickItem *item)
+{
+    for (QQuickItem *node = ui.focused(); node; node = node->parentItem())
+        if (node == item)
+            return true;
+    return false;
+}
+
+// The window as it is, in the light and in the dark scheme.
+void saveBoth(const WindowDriver &ui, const QString &name)
+{
+    const bool wasDark = Theme::instance()->dark();
+    for (const bool dark : {false, true}) {
+        Theme::instance()->setDark(dark);
+        QTest::qWait(400); // colour animations run their course
+        StateFixture::saveScreen(ui.window(), "app", name + (dark ? "-dark" : "-light"));
+    }
+    Theme::instance()->setDark(wasDark);
+}
 
 } // namespace
 
@@ -171,31 +225,172 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 2; }, 5000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
-    const auto child = [&](const char *name) { return stack->findChild<QQuickItem *>(QString::fromLatin1(name)); };
+    const WindowDriver ui(stack->window());
+    QObject *overlay = overlayOf(stack);
 
-    ASSERT_TRUE(child("historyHeader")) << "the header sits over the history list";
-    // Raise the history as a pull-up would.
-    QObject *overlay = child("homeView")->property("overlayManager").value<QObject *>();
-    QMetaObject::invokeMethod(overlay, "dragChanged", Q_ARG(double, -600.0));
-    QMetaObject::invokeMethod(overlay, "dragEnded", Q_ARG(double, -600.0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowDriver::allIn(stack, QStringLiteral("historyCard")).size() == 2; }, 2000));
-    QMetaObject::invokeMethod(child("selectButton"), "clicked");
+    ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[0])) << "a drag up raises the history";
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("historyCard"), cardWith(gone.finalText())));
+    ui.click(ui.awaitShown(QStringLiteral("selectButton")));
     EXPECT_TRUE(fixture.historyManager().isSelecting());
-    for (QQuickItem *card : WindowDriver::allIn(stack, QStringLiteral("historyCard"))) {
-        if (card->property("text").toString() == gone.finalText())
-            QMetaObject::invokeMethod(card, "activated");
-    }
+    ui.click(ui.awaitShown(QStringLiteral("historyCard"), cardWith(gone.finalText())));
     EXPECT_EQ(fixture.historyManager().selection(), QSet<QUuid>{gone.id});
-    StateFixture::saveScreen(stack->window(), "app", "root-history-selecting-dark");
+    saveBoth(ui, "root-history-selecting");
 
-    QMetaObject::invokeMethod(child("trashButton"), "clicked");
-    QQuickItem *alert = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (alert = child("confirmDeleteAlert")) != nullptr; }, 2000));
+    ui.click(ui.awaitShown(QStringLiteral("trashButton")));
+    QQuickItem *alert = ui.awaitShown(QStringLiteral("confirmDeleteAlert"));
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->property("title").toString(), "Remove 1 recording?");
-    QMetaObject::invokeMethod(alert->findChild<QQuickItem *>(QStringLiteral("delete")), "clicked");
+    QQuickItem *back = WindowDriver::shownIn(alert, QStringLiteral("back"));
+    QQuickItem *remove = WindowDriver::shownIn(alert, QStringLiteral("delete"));
+    ASSERT_TRUE(back && remove);
+    // The keyboard starts on Back, visibly, and never leaves the card.
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return holdsFocus(ui, back); }, 2000));
+    EXPECT_TRUE(back->property("visualFocus").toBool());
+    ui.key(Qt::Key_Tab);
+    EXPECT_TRUE(holdsFocus(ui, remove));
+    ui.key(Qt::Key_Tab);
+    EXPECT_TRUE(holdsFocus(ui, back)) << "Tab comes round within the card";
+    ui.key(Qt::Key_Space);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(QStringLiteral("confirmDeleteAlert")); }, 3000));
+    EXPECT_TRUE(fixture.historyManager().repository().fetchRecording(gone.id).has_value()) << "Back deletes nothing";
+
+    ui.click(ui.awaitShown(QStringLiteral("trashButton")));
+    alert = ui.awaitShown(QStringLiteral("confirmDeleteAlert"));
+    ASSERT_TRUE(alert);
+    ui.click(WindowDriver::shownIn(alert, QStringLiteral("delete")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.historyManager().repository().fetchRecording(gone.id).has_value(); }, 3000));
     EXPECT_TRUE(fixture.historyManager().repository().fetchRecording(kept.id).has_value());
+}
+
+// The overlay takes the drag until the history is raised; then the list scrolls, and only a
+// pull down from its top lowers it again. A list longer than the screen must not swallow the
+// raising drag, whichever free spot of the lowered band it starts on.
+TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
+{
+    for (const int count : {3, 10, 100}) {
+        SCOPED_TRACE(count);
+        StateFixture fixture;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < count; ++i)
+            fixture.historyManager().repository().save(
+                test::makeRecording(i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough to take a few lines of its card: the list of "
+                                                                           "ten is taller than the window.").arg(i + 1)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == count; }, 10000));
+        QQuickItem *stack = homeStack(fixture);
+        ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+        const WindowDriver ui(stack->window());
+        QObject *overlay = overlayOf(stack);
+        auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
+        ASSERT_TRUE(list);
+        const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+
+        for (const QPointF start : kLowerBand) {
+            SCOPED_TRACE(start.x());
+            ASSERT_TRUE(raiseHistory(ui, overlay, start));
+            EXPECT_TRUE(ui.awaitShown(QStringLiteral("selectButton"))) << "the history's header replaces the home's";
+            EXPECT_TRUE(ui.awaitShown(QStringLiteral("historyCard"))) << "its cards are on screen";
+            EXPECT_NEAR(scrolled(), 0.0, 1.0) << "it rises at its top";
+
+            if (count >= 10) {
+                // The raised list scrolls under the finger and the overlay stays where it is.
+                ui.drag({195, 600}, {195, 250});
+                EXPECT_TRUE(WindowDriver::waitFor([&] { return scrolled() > 200; }, 3000)) << scrolled();
+                EXPECT_TRUE(overlay->property("isExpandedDetent").toBool());
+                // Scrolling back part of the way is no pull: the history stays raised.
+                ui.drag({195, 300}, {195, 450});
+                ui.settle();
+                EXPECT_TRUE(overlay->property("isExpandedDetent").toBool());
+                EXPECT_GT(scrolled(), 0.0);
+                ui.drag({195, 250}, {195, 700});
+                ui.drag({195, 250}, {195, 700});
+                ASSERT_TRUE(WindowDriver::waitFor([&] { return scrolled() <= 1.0 || !overlay->property("isExpandedDetent").toBool(); }, 3000));
+            }
+            // At its top a pull down lowers the history, which then starts at its top again.
+            if (overlay->property("isExpandedDetent").toBool())
+                ui.drag({195, 250}, {195, 700});
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 3000));
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return std::abs(scrolled()) < 1.0; }, 3000)) << scrolled();
+            EXPECT_TRUE(ui.awaitShown(QStringLiteral("recordButton")));
+        }
+    }
+}
+
+TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
+{
+    StateFixture fixture;
+    fixture.historyManager().repository().save(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+    const WindowDriver ui(stack->window());
+    QObject *overlay = overlayOf(stack);
+    const auto top = [&] {
+        auto *current = stack->property("currentItem").value<QQuickItem *>();
+        return current ? current->objectName() : QString();
+    };
+
+    ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[0]));
+    ui.click(ui.awaitShown(QStringLiteral("selectButton")));
+    ui.click(ui.awaitShown(QStringLiteral("historyCard")));
+    ui.click(ui.awaitShown(QStringLiteral("trashButton")));
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("confirmDeleteAlert")));
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(QStringLiteral("confirmDeleteAlert")); }, 3000));
+    EXPECT_TRUE(overlay->property("isExpandedDetent").toBool()) << "one Esc closes one layer";
+    EXPECT_EQ(fixture.historyManager().paginatedResults().size(), 1);
+
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 3000));
+
+    // From the keyboard alone: Tab to the gear, Enter opens the settings, Esc comes back.
+    QQuickItem *gear = ui.awaitShown(QStringLiteral("settingsButton"));
+    ASSERT_TRUE(gear);
+    for (int i = 0; i < 10 && !holdsFocus(ui, gear); ++i)
+        ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(holdsFocus(ui, gear));
+    EXPECT_TRUE(gear->property("visualFocus").toBool());
+    ui.key(Qt::Key_Return);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "settingsView"; }, 3000));
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "homeView" && fixture.routeManager().depth() == 0; }, 3000));
+}
+
+// Tab walks the home screen's controls as they read: top to bottom, left to right, and only
+// the ones on screen.
+TEST(RootScreenTest, TabWalksTheHomeScreenInReadingOrder)
+{
+    StateFixture fixture;
+    fixture.historyManager().repository().save(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+    const WindowDriver ui(stack->window());
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("recordButton")));
+
+    QList<QQuickItem *> visited;
+    for (int i = 0; i < 12; ++i) {
+        ui.key(Qt::Key_Tab);
+        QQuickItem *focus = ui.focused();
+        if (!focus || visited.contains(focus))
+            break;
+        visited << focus;
+    }
+    QStringList names;
+    for (QQuickItem *item : visited) {
+        EXPECT_TRUE(WindowDriver::isShown(item)) << "focus on a hidden control: " << item->objectName().toStdString();
+        QQuickItem *named = item;
+        while (named && named->objectName().isEmpty())
+            named = named->parentItem();
+        names << (named ? named->objectName() : QString());
+    }
+    EXPECT_EQ(names, (QStringList{"microphoneToggleKey", "modeSelectorKey", "settingsButton", "recordButton"}));
+    for (qsizetype i = 1; i < visited.size(); ++i) {
+        const QPointF a = visited[i - 1]->mapToScene(QPointF(0, 0));
+        const QPointF b = visited[i]->mapToScene(QPointF(0, 0));
+        EXPECT_TRUE(b.y() > a.y() + 20 || (std::abs(b.y() - a.y()) <= 20 && b.x() > a.x()))
+            << names[i - 1].toStdString() << " then " << names[i].toStdString();
+    }
+    saveBoth(ui, "root-home-focusRing");
 }
 
 TEST(RootScreenTest, EditingAModeFromTheMenuOpensTheEditorAsASheetOverHome)

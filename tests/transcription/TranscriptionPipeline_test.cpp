@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "foundation/Bundle.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -81,6 +83,9 @@ TEST(TranscriptionPipeline, NewRecordingWithoutLanguageModelFillsTheMetadata)
     EXPECT_EQ(m.modeName, QStringLiteral("Note"));
     EXPECT_EQ(m.languageSelected, QStringLiteral("German"));
     EXPECT_EQ(m.recordingDevice, QStringLiteral("USB Microphone"));
+    // The information sheet shows it as stored: this system's name and version, no phone's.
+    EXPECT_EQ(m.appVersion, Bundle::main().displayName() + QStringLiteral(" ") + Bundle::main().appVersion());
+    EXPECT_TRUE(m.appVersion->startsWith(QStringLiteral("Sonavra "))) << m.appVersion->toStdString();
     EXPECT_EQ(m.voiceModelName, Model::whisperTiny().displayName());
     EXPECT_EQ(rig.formatter->languages, QStringList{QStringLiteral("de")});
     EXPECT_EQ(rig.llm->calls, 0);

@@ -28,6 +28,7 @@ StackView {
         }
         historyContent: Component {
             HistoryContent {
+                overlayManager: home.overlayManager
                 topPadding: home.overlayManager.topInset + home.overlayManager.headerHeight
                 bottomPadding: home.overlayManager.footerHeight + 32
                 // Both sides write the flag, so a plain binding would break on the first write.
@@ -43,6 +44,20 @@ StackView {
             }
         }
     }
+
+    // The keyboard's way back: Esc closes what lies on top (a card or a sheet that holds the
+    // focus closes itself first), then the raised history, then goes back one screen.
+    focus: true
+    Keys.onEscapePressed: event => {
+        if (stack.depth > 1)
+            stack.pop()
+        else if (home.overlayManager.isExpandedDetent)
+            home.overlayManager.collapse()
+        else
+            event.accepted = false
+    }
+    // Each screen takes the focus as it comes on top, so the keys reach it and not the one below.
+    onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
 
     // The history's copied notice, shown by its header and written by both header and list.
     property bool historyCopied: false

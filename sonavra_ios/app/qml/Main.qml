@@ -18,6 +18,8 @@ Window {
         id: root
         objectName: "root"
         anchors.fill: parent
+        // The keys go to the screen it shows.
+        focus: true
         property string identity: OnboardingManager.hasCompletedOnboarding ? "Home" : "Onboarding"
         source: identity === "Home" ? "HomeRoot.qml" : "OnboardingRoot.qml"
     }

@@ -59,7 +59,7 @@ struct RecordingMetadata
     QString result;
     std::optional<QString> llmResult;
     qint64 llmResultWordCount = 0;
-    std::optional<QString> appVersion; // "iOS " + the app's short version
+    std::optional<QString> appVersion; // the app's name, a space and its short version ("Sonavra 0.1.0")
     std::optional<QList<RecordingSegment>> segments;
     std::optional<QList<RecordingSpeaker>> speakers;
 

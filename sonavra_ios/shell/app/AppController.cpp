@@ -44,6 +44,8 @@ bool AppController::hasShared()
 
 void AppController::setReturnState(std::optional<ReturnState> state)
 {
+    if (!state)
+        m_hostWindowAtEnd.reset();
     if (m_returnState == state)
         return;
     m_returnState = state;
@@ -205,16 +207,31 @@ std::optional<QUrl> AppController::returnURL()
         if (url.isValid() && !url.scheme().isEmpty())
             return url;
     }
+    // A desktop program is not in the table of links: its window is raised instead.
+    if (m_deps.raiseHostWindow)
+        return std::nullopt;
     if (m_deps.reportEvent)
         m_deps.reportEvent(QStringLiteral("switch_back.missing"), {{QStringLiteral("bundle_id"), bundleId}});
     return std::nullopt;
+}
+
+std::optional<QString> AppController::hostWindow() const
+{
+    if (!m_deps.raiseHostWindow)
+        return std::nullopt;
+    const InvocationSource source = m_deps.portal->read().source;
+    if (source.kind() != InvocationSource::Kind::keyboard || !source.hostBundleId()
+        || hostAppReturnLink(*source.hostBundleId()))
+        return std::nullopt;
+    return source.hostBundleId();
 }
 
 QCoro::Task<void> AppController::openedFromKeyboard()
 {
     QPointer<AppController> self(this);
     const std::optional<QUrl> url = returnURL();
-    setReturnState(url ? ReturnState::automatic : ReturnState::manual);
+    const std::optional<QString> window = url ? std::nullopt : hostWindow();
+    setReturnState(url || window ? ReturnState::automatic : ReturnState::manual);
     const InvocationSource source = m_deps.portal->read().source;
     co_await toggleRecording(source, false);
     if (!self)
@@ -223,6 +240,14 @@ QCoro::Task<void> AppController::openedFromKeyboard()
     if (!capturing) {
         setReturnState(std::nullopt);
         co_return;
+    }
+    // On a desktop the host is a program whose window is raised: now, in case the app's own
+    // window took the focus on its way up, and again when the take ends, so that the keyboard is
+    // in the field to type the text.
+    if (window) {
+        m_hostWindowAtEnd = window;
+        if (!m_deps.raiseHostWindow(*window))
+            setReturnState(ReturnState::manual);
     }
     if (url && m_deps.openURL) {
         const bool opened = co_await m_deps.openURL(*url);
@@ -301,6 +326,15 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
 void AppController::recorderStateChanged()
 {
     emit recordingStateChanged();
+    if (m_hostWindowAtEnd && m_deps.recorder && !isCapturing(m_deps.recorder->recordingState())) {
+        // The program the take was stopped from, when the keyboard moved on to another one.
+        QString program = *std::exchange(m_hostWindowAtEnd, std::nullopt);
+        const InvocationSource source = m_deps.portal->read().source;
+        if (source.kind() == InvocationSource::Kind::keyboard && source.hostBundleId())
+            program = *source.hostBundleId();
+        if (!m_deps.raiseHostWindow || !m_deps.raiseHostWindow(program))
+            setReturnState(ReturnState::manual);
+    }
     if (m_deferredShares.isEmpty() || m_transcribingDeferredShares)
         return;
     // Not from inside the recorder's own state change: the next share starts from the loop.

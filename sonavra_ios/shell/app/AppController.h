@@ -56,6 +56,9 @@ public:
         LiveActivityManager *liveActivityManager = nullptr;
         // Opens another program's link; answers whether it could.
         std::function<QCoro::Task<bool>(QUrl)> openURL;
+        // Brings a desktop program's window forward by the program's name (the keyboard names
+        // its host so); answers whether it could. Empty where one program cannot raise another.
+        std::function<bool(QString program)> raiseHostWindow;
         // Reports a usage event with its attributes to the error reports.
         std::function<void(QString event, QVariantMap attributes)> reportEvent;
         QString containerRoot; // where the share program's copies are
@@ -75,6 +78,8 @@ public:
     ModelManager &modelManager() const { return *m_deps.modelManager; }
     SettingsManager &settingsManager() const { return *m_deps.settingsManager; }
     LiveActivityManager *liveActivityManager() const { return m_deps.liveActivityManager; }
+
+    void setHostWindowRaiser(std::function<bool(QString program)> raise) { m_deps.raiseHostWindow = std::move(raise); }
 
     const std::optional<ReturnState> &returnState() const { return m_returnState; }
     void setReturnState(std::optional<ReturnState> state);
@@ -127,9 +132,13 @@ private:
     QCoro::Task<LinkOutcome> transcribeFromLink(QUrl url);
     void writeSourceApp();
     QCoro::Task<void> transcribeDeferredShares();
+    // The keyboard's host named as a desktop program this desktop can raise; none otherwise.
+    std::optional<QString> hostWindow() const;
 
     Dependencies m_deps;
     std::optional<ReturnState> m_returnState;
+    // The program whose window comes forward again when the keyboard's take leaves capturing.
+    std::optional<QString> m_hostWindowAtEnd;
     bool m_didInitialize = false;
     Job m_initializationTask;
     QStringList m_deferredShares;

@@ -13,6 +13,7 @@ Item {
     implicitHeight: 17
 
     Item {
+        id: hit
         anchors.centerIn: parent
         width: 27
         height: 27
@@ -36,11 +37,14 @@ Item {
             }
         }
 
-        TapHandler {
-            onTapped: {
-                root.isOn = !root.isOn
-                root.toggled(root.isOn)
-            }
+        function flip() {
+            root.isOn = !root.isOn
+            root.toggled(root.isOn)
+        }
+        TapHandler { onTapped: hit.flip() }
+        KeyFocus {
+            controlRadius: width / 2
+            onActivated: hit.flip()
         }
     }
 

@@ -9,6 +9,8 @@ Item {
     id: root
 
     property string title
+    // Anything declared inside sits between the two side controls, so Tab reaches it between them.
+    default property alias content: centre.data
     property Component leading: CustomHeaderDismissButton {}
     property Component trailing: null
     property bool plain: false
@@ -47,6 +49,12 @@ Item {
         x: root.sideInset
         y: root.topInset + (root.hitSize - height) / 2
         sourceComponent: root.leading
+    }
+
+    Item {
+        id: centre
+        objectName: "headerCentre"
+        anchors.fill: parent
     }
 
     Loader {

@@ -99,6 +99,13 @@ Item {
         }
     }
 
+    KeyFocus {
+        objectName: "toggleKey"
+        anchors.fill: body
+        controlRadius: height / 2
+        onActivated: root.setOn(!root.isOn)
+    }
+
     HapticFeedback {
         haptic: Haptics.Select
         trigger: root.isOn

@@ -56,6 +56,8 @@ Item {
                 text: root.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                // A title that wraps stays centred line by line, like the subtitle below it.
+                horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: Theme.title
                 font.weight: Font.DemiBold
                 color: Theme.labelPrimary

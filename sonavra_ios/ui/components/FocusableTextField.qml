@@ -106,6 +106,12 @@ FocusScope {
         elide: Text.ElideRight
     }
 
+    FocusRing {
+        readonly property int reason: root.vertical ? area.focusReason : line.focusReason
+        shown: root.isFocused && (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason)
+        controlRadius: root.cornerRadius
+    }
+
     // While unfocused, a tap anywhere in the box (padding included) focuses the field.
     MouseArea {
         objectName: "fieldTapArea"

@@ -7,10 +7,22 @@ import QtQuick.Templates as T
 T.AbstractButton {
     id: root
     property int haptic: Haptics.Tap
+    // The corner radius of what the content draws, for the focus ring.
+    property real focusRadius: 8
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 0
+    // Only the keyboard gives a button the focus, so a focused button always shows its ring
+    // and Space or Enter never act on something the user cannot see.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    FocusRing {
+        shown: root.visualFocus
+        controlRadius: root.focusRadius
+    }
 
     HapticFeedback {
         haptic: root.haptic

@@ -147,6 +147,10 @@ Item {
                                         anchors.fill: parent
                                         onClicked: root.choose(cell.modelData)
                                     }
+                                    KeyFocus {
+                                        controlRadius: 8
+                                        onActivated: root.choose(cell.modelData)
+                                    }
                                 }
                             }
                         }

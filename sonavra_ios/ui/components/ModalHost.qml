@@ -89,6 +89,7 @@ Item {
         sourceComponent: ModalCard {
             objectName: "modalCard"
             contentComponent: root.card
+            holdsFocus: root.displayed
             onDismissRequested: root.dismissModal()
         }
         opacity: 0

@@ -31,7 +31,7 @@ Item {
             selected(item)
     }
     function open() {
-        menu.popup(labelHolder, 0, labelHolder.height)
+        popupMenu.popup(labelHolder, 0, labelHolder.height)
     }
 
     implicitHeight: Math.max(titleText.implicitHeight, labelHolder.childrenRect.height)
@@ -58,10 +58,19 @@ Item {
             z: 1
             onClicked: root.open()
         }
+
     }
 
+    // Beside the label, not in it: the label's size follows its children.
+    KeyFocus {
+        anchors.fill: labelHolder
+        anchors.margins: -4
+        onActivated: root.open()
+    }
+
+    // Not named `menu`: inside a menu item that name is the item's own (empty) menu property.
     Basic.Menu {
-        id: menu
+        id: popupMenu
         objectName: "pickerMenuPopup"
 
         Basic.MenuItem {
@@ -70,8 +79,11 @@ Item {
             text: root.pinned ? root.pinned[root.nameKey] : ""
             checkable: true
             checked: root.pinned !== null && root.isMarked(root.pinned)
+            objectName: "pickerMenuPinned"
+            // A choice closes the menu, so it never covers what the choice brings up below.
             onTriggered: {
                 checked = Qt.binding(() => root.pinned !== null && root.isMarked(root.pinned))
+                popupMenu.close()
                 root.choose(root.pinned)
             }
         }
@@ -84,7 +96,7 @@ Item {
             Column {
                 id: section
                 required property var modelData
-                width: menu.width
+                width: popupMenu.width
                 Basic.MenuItem {
                     visible: section.modelData.title !== undefined && section.modelData.title !== ""
                     height: visible ? implicitHeight : 0
@@ -100,10 +112,11 @@ Item {
                         text: modelData[root.nameKey]
                         checkable: true
                         checked: root.isMarked(modelData)
+                        objectName: "pickerMenuItem_" + modelData[root.idKey]
                         onTriggered: {
                             checked = Qt.binding(() => root.isMarked(modelData))
+                            popupMenu.close()
                             root.choose(modelData)
-                            menu.close()
                         }
                     }
                 }
@@ -113,7 +126,10 @@ Item {
         Basic.MenuItem {
             objectName: "pickerMenuAll"
             text: root.allLabel
-            onTriggered: root.allChosen()
+            onTriggered: {
+                popupMenu.close()
+                root.allChosen()
+            }
         }
     }
 }

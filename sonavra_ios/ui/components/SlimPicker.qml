@@ -62,20 +62,28 @@ Item {
             color: Theme.labelSecondary
             font.pixelSize: Theme.body
         }
-        onClicked: menu.popup(menuButton, 0, menuButton.height)
+        onClicked: popupMenu.popup(menuButton, 0, menuButton.height)
     }
 
+    // Not named `menu`: inside a menu item that name is the item's own menu property.
     Basic.Menu {
-        id: menu
+        id: popupMenu
         objectName: "pickerMenu"
         Repeater {
             model: root.options
             Basic.MenuItem {
                 required property var modelData
+                required property int index
+                objectName: "pickerOption_" + index
                 text: root.labelOf(root.valueOf(modelData))
                 checkable: true
                 checked: root.valueOf(modelData) === root.selection
-                onTriggered: root.choose(root.valueOf(modelData))
+                // A choice closes the menu, so it never covers what the choice brings up below.
+                onTriggered: {
+                    checked = Qt.binding(() => root.valueOf(modelData) === root.selection)
+                    popupMenu.close()
+                    root.choose(root.valueOf(modelData))
+                }
             }
         }
     }

@@ -15,6 +15,7 @@ T.Button {
     // A symbol name drawn before the text (alone when the text is empty).
     property string symbol: ""
 
+    readonly property bool isDestructive: appearance === SonaButton.Danger || appearance === SonaButton.ToolbarDestructive
     readonly property bool isToolbar: appearance === SonaButton.Toolbar || appearance === SonaButton.ToolbarDestructive
     readonly property color labelColor: {
         if (!enabled)
@@ -55,6 +56,12 @@ T.Button {
     opacity: enabled ? 1.0 : 0.5
     scale: pressed && enabled ? 0.95 : 1.0
 
+    // Only the keyboard gives a button the focus, so a focused button always shows its ring
+    // and Space or Enter never act on something the user cannot see.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
     Behavior on scale {
         NumberAnimation { duration: 100 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve }
     }
@@ -91,6 +98,11 @@ T.Button {
             visible: !root.isToolbar || !root.enabled
             fallback: root.fillColor
         }
+    }
+
+    FocusRing {
+        shown: root.visualFocus
+        controlRadius: root.height / 2
     }
 
     HapticFeedback {

@@ -86,6 +86,11 @@ SymbolIcon::SymbolIcon(QQuickItem *parent)
 
 QUrl SymbolIcon::sourceFor(const QString &symbolName)
 {
+    // Symbols the icon theme has no faithful glyph for are drawn by the app itself: the theme's
+    // nearest "gear" is a sliders icon, which looks tilted after each of the button's 45-degree
+    // turns, where an eight-toothed gear looks whole again.
+    if (symbolName == QLatin1String("gear"))
+        return QUrl(QStringLiteral("qrc:/Sonavra/Components/images/gear.svg"));
     const QUrl shared = sharedTable().source(symbolName);
     if (!shared.isEmpty())
         return shared;

@@ -19,4 +19,9 @@ Item {
         color: Theme.labelPrimary
     }
     TapHandler { onTapped: root.tapped() }
+    KeyFocus {
+        anchors.margins: -6
+        controlRadius: height / 2
+        onActivated: root.tapped()
+    }
 }

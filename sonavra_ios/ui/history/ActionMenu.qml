@@ -2,13 +2,18 @@ import QtQuick
 import Sonavra.Components
 
 // A pop-up menu of the recording screen: a card with an optional section title and one row per
-// entry ({ id, title, symbol }), opened over the screen; choosing a row closes it and reports
-// the entry's id. A tap beside the card closes it.
+// entry, opened over the screen; choosing a row closes it and reports the entry's id. A tap
+// beside the card closes it. The rows come from `model`: a list of { id, title, symbol }, or a
+// list model whose roles `idRole`, `titleRole` and `symbolRole` name.
 Item {
     id: menu
 
     property string sectionTitle
     property var entries: []
+    property var model: entries
+    property string idRole: "id"
+    property string titleRole: "title"
+    property string symbolRole: "symbol"
     property bool isOpen: false
     // Where the card stands: its bottom edge and one side, in this item's coordinates.
     property real cardBottom: height
@@ -54,17 +59,20 @@ Item {
                 font.pixelSize: Theme.footnote
             }
             Repeater {
-                model: menu.entries
+                model: menu.model
                 Item {
                     id: row
-                    required property var modelData
-                    objectName: "menuEntry_" + modelData.id
-                    readonly property string title: modelData.title
+                    required property var model
+                    // A list's row is its object; a list model's row carries its roles.
+                    readonly property var entry: model.modelData !== undefined ? model.modelData : model
+                    readonly property string entryId: entry[menu.idRole]
+                    objectName: "menuEntry_" + entryId
+                    readonly property string title: entry[menu.titleRole]
                     width: rows.width
                     height: 44
                     Text {
                         anchors { left: parent.left; leftMargin: 16; right: icon.left; verticalCenter: parent.verticalCenter }
-                        text: row.modelData.title
+                        text: row.title
                         elide: Text.ElideRight
                         color: Theme.labelPrimary
                         font.pixelSize: Theme.body
@@ -72,16 +80,19 @@ Item {
                     SymbolIcon {
                         id: icon
                         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-                        name: row.modelData.symbol || ""
+                        name: row.entry[menu.symbolRole] || ""
                         pointSize: Theme.body
                         color: Theme.labelPrimary
                     }
-                    TapHandler {
-                        onTapped: {
-                            const entryId = row.modelData.id
-                            menu.close()
-                            menu.chosen(entryId)
-                        }
+                    function choose() {
+                        const entryId = row.entryId
+                        menu.close()
+                        menu.chosen(entryId)
+                    }
+                    TapHandler { onTapped: row.choose() }
+                    KeyFocus {
+                        controlRadius: 10
+                        onActivated: row.choose()
                     }
                 }
             }

@@ -13,6 +13,13 @@ Item {
     visible: isPresented || panel.y < height
     z: 200
 
+    // While it is up the keys stay in the sheet: Tab walks its controls, and the first Tab from
+    // the screen below lands in it; the focus goes back where it was when the sheet goes down.
+    TabFence {
+        scope: panel
+        active: sheet.isPresented
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "black"

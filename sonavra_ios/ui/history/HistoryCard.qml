@@ -18,6 +18,8 @@ Rectangle {
 
     signal activated()
     signal longPressed()
+    // The keyboard's focus came to the card: the list brings it into view.
+    signal keyFocused()
 
     implicitHeight: Math.max(56, row.implicitHeight + 32)
     radius: 16
@@ -59,10 +61,13 @@ Rectangle {
             // The preview is cut before it is searched, so the highlight never walks a long transcript.
             readonly property string highlighted: card.highlightQuery.length > 0
                 ? TextHighlight.html(preview, card.highlightQuery, Qt.alpha(Theme.accentBlue, 0.2)) : ""
-            textFormat: highlighted.length > 0 ? Text.RichText : Text.PlainText
-            text: highlighted.length > 0 ? highlighted : preview
-            color: Theme.labelPrimary
-            font.pointSize: Theme.body
+            // A take that produced no words still shows as one, not as a blank card.
+            readonly property bool isBlank: preview.trim().length === 0
+            textFormat: highlighted.length > 0 && !isBlank ? Text.RichText : Text.PlainText
+            text: isBlank ? qsTr("No transcription available") : highlighted.length > 0 ? highlighted : preview
+            color: isBlank ? Theme.labelSecondary : Theme.labelPrimary
+            font.italic: isBlank
+            font.pixelSize: Theme.body
             wrapMode: Text.Wrap
             maximumLineCount: 6
             elide: Text.ElideRight
@@ -76,5 +81,14 @@ Rectangle {
         }
         onLongPressed: card.longPressed()
         longPressThreshold: 0.5
+    }
+    KeyFocus {
+        objectName: "historyCardKey"
+        controlRadius: card.radius
+        onActiveFocusChanged: if (activeFocus) card.keyFocused()
+        onActivated: {
+            card.cardTapped = !card.cardTapped
+            card.activated()
+        }
     }
 }

@@ -17,6 +17,9 @@ Item {
     property real topPadding: 0
     property real bottomPadding: 32
     property int copyFeedbackMs: 3000
+    // The home screen's overlay: it hears how far the list is pulled past its top (a pull far
+    // enough lowers the history) and asks for the list's top again once it has been lowered.
+    property var overlayManager: null
     readonly property bool showsEmptyState: HistoryManager.isEmpty && !HistoryManager.isSelecting
     readonly property alias list: list
 
@@ -83,12 +86,23 @@ Item {
         spacing: 8
         clip: true
         boundsBehavior: Flickable.DragOverBounds
+        // A short list can still be pulled down past its top.
+        flickableDirection: Flickable.VerticalFlick
+        // Negative while the list is pulled down past its top.
+        readonly property real scrollOffset: contentY - originY
+        onScrollOffsetChanged: if (content.overlayManager) content.overlayManager.updatePullToCollapse(scrollOffset)
+
+        Connections {
+            target: content.overlayManager
+            function onScrollToTopRequested() { list.positionViewAtBeginning() }
+        }
         header: Item { width: 1; height: content.topPadding + 16 }
         footer: Item { width: 1; height: content.bottomPadding }
 
         delegate: Column {
             id: row
             objectName: "historyRow"
+            required property int index
             required property string recordingId
             required property string finalText
             required property string groupTitle
@@ -108,7 +122,7 @@ Item {
                 topPadding: 12
                 text: row.groupTitle
                 color: Theme.labelSecondary
-                font.pointSize: Theme.body
+                font.pixelSize: Theme.body
                 font.capitalization: Font.SmallCaps
             }
             HistoryCard {
@@ -125,6 +139,7 @@ Item {
                         content.openRecording(row.recording)
                 }
                 onLongPressed: content.copyTranscript(row.recordingId, row.finalText)
+                onKeyFocused: list.positionViewAtIndex(row.index, ListView.Contain)
             }
         }
     }

@@ -82,6 +82,56 @@ Item {
             }
         }
         trailing: HistoryManager.isSelecting ? copyButton : null
+
+        // The logo sits between Select and Copy, in the Tab order too.
+        Item {
+            id: logoGroup
+            objectName: "historyLogoGroup"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (44 - 34) / 2
+            width: 60
+            height: 34
+
+            // Drawn by hand rather than as a button: its one light impact follows `logoTapped`.
+            Rectangle {
+                id: logo
+                objectName: "historyLogo"
+                anchors.fill: parent
+                radius: height / 2
+                color: Theme.hex(Theme.dark ? "#7474801F" : "#7676801F")
+                opacity: header.copiedToClipboardIsDisplayed ? 0 : 1
+                scale: header.pullProgress > 0.5 ? 0.5 : 1.0
+                Behavior on scale { NumberAnimation { duration: 300 * Theme.motion; easing.type: Easing.OutCubic } }
+                SonaTriangle {
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18 / aspectRatio
+                    color: Theme.labelSecondary
+                }
+                TapHandler {
+                    enabled: !header.copiedToClipboardIsDisplayed
+                    onTapped: header.resetHistory()
+                }
+                KeyFocus {
+                    objectName: "historyLogoKey"
+                    enabled: !header.copiedToClipboardIsDisplayed
+                    controlRadius: height / 2
+                    onActivated: header.resetHistory()
+                }
+            }
+
+            Text {
+                objectName: "copiedNotice"
+                anchors.centerIn: parent
+                text: qsTr("Copied to Clipboard")
+                font.pixelSize: Theme.subheadline
+                color: Theme.labelPrimary
+                opacity: header.copiedToClipboardIsDisplayed ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 150 * Theme.motion } }
+                TapHandler { onTapped: header.copiedToClipboardIsDisplayed = false }
+            }
+        }
     }
 
     Component {
@@ -91,6 +141,7 @@ Item {
             haptic: Haptics.Select
             enabled: HistoryManager.selectionCount > 0
             opacity: header.sideOpacity
+            focusRadius: height / 2
             topPadding: 7
             bottomPadding: 7
             leftPadding: 14
@@ -113,46 +164,4 @@ Item {
         }
     }
 
-    Item {
-        id: logoGroup
-        objectName: "historyLogoGroup"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: (44 - 34) / 2
-        width: 60
-        height: 34
-
-        // Drawn by hand rather than as a button: its one light impact follows `logoTapped`.
-        Rectangle {
-            id: logo
-            objectName: "historyLogo"
-            anchors.fill: parent
-            radius: height / 2
-            color: Theme.hex(Theme.dark ? "#7474801F" : "#7676801F")
-            opacity: header.copiedToClipboardIsDisplayed ? 0 : 1
-            scale: header.pullProgress > 0.5 ? 0.5 : 1.0
-            Behavior on scale { NumberAnimation { duration: 300 * Theme.motion; easing.type: Easing.OutCubic } }
-            SonaTriangle {
-                anchors.centerIn: parent
-                width: 18
-                height: 18 / aspectRatio
-                color: Theme.labelSecondary
-            }
-            TapHandler {
-                enabled: !header.copiedToClipboardIsDisplayed
-                onTapped: header.resetHistory()
-            }
-        }
-
-        Text {
-            objectName: "copiedNotice"
-            anchors.centerIn: parent
-            text: qsTr("Copied to Clipboard")
-            font.pixelSize: Theme.subheadline
-            color: Theme.labelPrimary
-            opacity: header.copiedToClipboardIsDisplayed ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 150 * Theme.motion } }
-            TapHandler { onTapped: header.copiedToClipboardIsDisplayed = false }
-        }
-    }
 }

@@ -111,17 +111,6 @@ void RecordingDetail::setUploadingReport(bool value)
     emit isUploadingReportChanged();
 }
 
-QVariantList RecordingDetail::reprocessModes() const
-{
-    QVariantList entries;
-    if (ModeManager *modes = StateRegistry::objects().modeManager) {
-        for (const Mode &mode : modes->modes())
-            entries.append(QVariantMap{{QStringLiteral("id"), mode.key}, {QStringLiteral("title"), mode.name},
-                                       {QStringLiteral("symbol"), mode.iconName}});
-    }
-    return entries;
-}
-
 void RecordingDetail::reprocess(const QString &modeKey)
 {
     // Two runs at once would race to write the same recording.

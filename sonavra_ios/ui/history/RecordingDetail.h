@@ -49,8 +49,6 @@ public:
     // The stored name, or the empty string.
     Q_INVOKABLE QString speakerName(qint64 number) const;
     Q_INVOKABLE QString segmentedShareText() const;
-    // Every mode, in the stored order: {id (the key), title (the name), symbol (its icon)}.
-    Q_INVOKABLE QVariantList reprocessModes() const;
     // Runs the recording again with the mode; a run already under way refuses a second one.
     Q_INVOKABLE void reprocess(const QString &modeKey);
     // Packs the recording folder with the description and sends it.

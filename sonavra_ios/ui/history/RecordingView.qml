@@ -26,6 +26,21 @@ Rectangle {
     property string reprocessingModeKey: ""
     property string reprocessingModeName: ""
     property bool infoSheetIsPresented: false
+
+    // Esc closes an open menu, then the information sheet; with neither open it goes back
+    // (the stack below hears it). A card closes itself first.
+    Keys.onEscapePressed: event => {
+        if (modeMenu.isOpen)
+            modeMenu.close()
+        else if (reprocessMenu.isOpen)
+            reprocessMenu.close()
+        else if (shareMenu.isOpen)
+            shareMenu.close()
+        else if (view.infoSheetIsPresented)
+            view.infoSheetIsPresented = false
+        else
+            event.accepted = false
+    }
     property string issueDescription: ""
     property string speakerNameDraft: ""
     property bool backTapped: false
@@ -64,13 +79,8 @@ Rectangle {
         RouteManager.pop()
     }
     function chooseReprocessMode(key) {
-        const modes = detail.reprocessModes()
-        for (let i = 0; i < modes.length; ++i) {
-            if (modes[i].id === key) {
-                reprocessingModeKey = key
-                reprocessingModeName = modes[i].title
-            }
-        }
+        reprocessingModeKey = key
+        reprocessingModeName = ModeManager.mode(key).name
         modalItem = "reprocess"
     }
     function share(entry) {
@@ -410,8 +420,10 @@ Rectangle {
                 cardX: width
                 cardBottom: bottomBar.y + bottomBar.height - rightGroup.height - 8
                 sectionTitle: qsTr("Reprocess Recording Using")
-                // Read when opened, so the list follows the modes as they are now.
-                onIsOpenChanged: if (isOpen) entries = detail.reprocessModes()
+                model: ModeManager.modes
+                idRole: "key"
+                titleRole: "name"
+                symbolRole: "iconName"
                 onChosen: key => view.chooseReprocessMode(key)
             }
             ActionMenu {
@@ -458,8 +470,8 @@ Rectangle {
             symbol: "trash.fill"
             title: qsTr("Delete Recording?")
             message: qsTr("This recording and its transcript will be permanently deleted.")
-            ModalButton { objectName: "confirmDelete"; text: qsTr("Delete"); appearance: SonaButton.Danger; onTriggered: view.deleteRecording() }
             ModalButton { objectName: "back"; role: ModalButton.Back }
+            ModalButton { objectName: "confirmDelete"; text: qsTr("Delete"); appearance: SonaButton.Danger; onTriggered: view.deleteRecording() }
         }
     }
     Component {
@@ -470,8 +482,8 @@ Rectangle {
             title: qsTr("Reprocess Recording?")
             message: qsTr("You're about to reprocess this recording using the %1 mode.").arg(view.reprocessingModeName)
             warning: qsTr("The current transcript will be replaced.")
-            ModalButton { objectName: "confirmReprocess"; text: qsTr("Reprocess"); onTriggered: detail.reprocess(view.reprocessingModeKey) }
             ModalButton { objectName: "back"; role: ModalButton.Back }
+            ModalButton { objectName: "confirmReprocess"; text: qsTr("Reprocess"); onTriggered: detail.reprocess(view.reprocessingModeKey) }
         }
     }
     Component {
@@ -504,8 +516,8 @@ Rectangle {
             fieldText: view.issueDescription
             fieldConfig: InputFieldModal.Plain
             onFieldTextEdited: text => view.issueDescription = text
-            ModalButton { objectName: "upload"; text: qsTr("Upload"); onTriggered: detail.reportIssue(view.issueDescription) }
             ModalButton { objectName: "cancel"; role: ModalButton.Cancel }
+            ModalButton { objectName: "upload"; text: qsTr("Upload"); onTriggered: detail.reportIssue(view.issueDescription) }
         }
     }
     Component {
@@ -517,8 +529,8 @@ Rectangle {
             fieldText: view.speakerNameDraft
             fieldConfig: InputFieldModal.Name
             onFieldTextEdited: text => view.speakerNameDraft = text
-            ModalButton { objectName: "save"; text: qsTr("Save"); onTriggered: detail.saveSpeakerName(view.renamedSpeaker, view.speakerNameDraft) }
             ModalButton { objectName: "cancel"; role: ModalButton.Cancel }
+            ModalButton { objectName: "save"; text: qsTr("Save"); onTriggered: detail.saveSpeakerName(view.renamedSpeaker, view.speakerNameDraft) }
         }
     }
 }

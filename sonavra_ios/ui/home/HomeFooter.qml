@@ -59,54 +59,31 @@ Item {
             SymbolIcon { name: "chevron.up.2"; width: 16; height: 16; color: Theme.labelSecondary; pointSize: Theme.subheadline }
         }
 
+        // Cancel, the record button, then Pause or Resume: declared in the order they read, so
+        // Tab walks them left to right. Each side control answers on a 44 x 44 target at least.
         Item {
             width: parent.width
             height: 68
 
-            Row {
-                anchors.fill: parent
-                Item {
-                    width: parent.width / 3
-                    height: parent.height
-                    Text {
-                        objectName: "cancelButton"
-                        anchors.centerIn: parent
-                        visible: footer.recordingState !== RecordingState.Ready
-                                 && footer.recordingState !== RecordingState.Complete
-                        text: qsTr("Cancel")
-                        color: Theme.labelSecondary
-                        font.pixelSize: 17
-                        TapHandler { onTapped: footer.cancelTap() }
-                        HapticFeedback { haptic: Haptics.Destructive; trigger: footer.cancelTapped }
-                    }
+            HapticButton {
+                objectName: "cancelButton"
+                x: (parent.width / 3 - width) / 2
+                anchors.verticalCenter: parent.verticalCenter
+                visible: footer.recordingState !== RecordingState.Ready
+                         && footer.recordingState !== RecordingState.Complete
+                text: qsTr("Cancel")
+                haptic: Haptics.Destructive
+                implicitWidth: Math.max(44, implicitContentWidth + 16)
+                implicitHeight: 44
+                focusRadius: height / 2
+                contentItem: Text {
+                    text: qsTr("Cancel")
+                    color: Theme.labelSecondary
+                    font.pixelSize: Theme.body
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
-                Item { width: parent.width / 3; height: parent.height }
-                Item {
-                    width: parent.width / 3
-                    height: parent.height
-                    SymbolIcon {
-                        objectName: "pauseButton"
-                        anchors.centerIn: parent
-                        visible: footer.recordingState === RecordingState.Recording
-                        width: 26.4
-                        height: 26.4
-                        name: "pause.fill"
-                        color: Theme.labelSecondary
-                        pointSize: 26.4
-                        TapHandler { margin: 9; onTapped: footer.pauseTap() }
-                        HapticFeedback { haptic: Haptics.Action; trigger: footer.pauseTapped }
-                    }
-                    Text {
-                        objectName: "resumeButton"
-                        anchors.centerIn: parent
-                        visible: footer.recordingState === RecordingState.Paused
-                        text: qsTr("Resume")
-                        color: Theme.labelPrimary
-                        font.pixelSize: 17
-                        TapHandler { onTapped: footer.resumeTap() }
-                        HapticFeedback { haptic: Haptics.Action; trigger: footer.resumeTapped }
-                    }
-                }
+                onClicked: footer.cancelTap()
             }
 
             RecordingButton {
@@ -115,6 +92,47 @@ Item {
                 recordingState: footer.recordingState
                 scale: footer.overlayManager.recordButtonScale
                 onAction: AppController.toggleRecording().then(() => recordButton.model.follow())
+            }
+
+            HapticButton {
+                objectName: "pauseButton"
+                x: parent.width * 2 / 3 + (parent.width / 3 - width) / 2
+                anchors.verticalCenter: parent.verticalCenter
+                visible: footer.recordingState === RecordingState.Recording
+                haptic: Haptics.Action
+                implicitWidth: 44
+                implicitHeight: 44
+                focusRadius: height / 2
+                contentItem: Item {
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        width: 26.4
+                        height: 26.4
+                        name: "pause.fill"
+                        color: Theme.labelSecondary
+                        pointSize: 26.4
+                    }
+                }
+                onClicked: footer.pauseTap()
+            }
+            HapticButton {
+                objectName: "resumeButton"
+                x: parent.width * 2 / 3 + (parent.width / 3 - width) / 2
+                anchors.verticalCenter: parent.verticalCenter
+                visible: footer.recordingState === RecordingState.Paused
+                text: qsTr("Resume")
+                haptic: Haptics.Action
+                implicitWidth: Math.max(44, implicitContentWidth + 16)
+                implicitHeight: 44
+                focusRadius: height / 2
+                contentItem: Text {
+                    text: qsTr("Resume")
+                    color: Theme.labelPrimary
+                    font.pixelSize: Theme.body
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: footer.resumeTap()
             }
         }
     }

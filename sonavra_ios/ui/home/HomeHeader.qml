@@ -15,6 +15,10 @@ Item {
     readonly property int recordingState: Recorder.recordingState
     readonly property bool idle: recordingState === RecordingState.Ready || recordingState === RecordingState.Complete
 
+    // The side controls dim while the mode menu is open.
+    property real controlsOpacity: modeSelectorIsOpen ? 0.5 : 1
+    Behavior on controlsOpacity { NumberAnimation { duration: 250 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+
     signal editMode(string key)
 
     implicitHeight: 56
@@ -23,6 +27,24 @@ Item {
     Connections {
         target: ModeManager
         function onActiveModeChanged() { ModeManager.publishModesToPortal() }
+    }
+
+    // Declared in the order they read, left to right, which is the order Tab walks them.
+    Item {
+        objectName: "homeHeaderControls"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        opacity: header.controlsOpacity
+
+        MicrophoneActiveToggle {
+            id: microphone
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            isOn: Recorder.hasCaptureSession
+            enabled: header.idle
+            onToggled: Recorder.toggleCaptureSession().then(() => microphone.settle())
+        }
     }
 
     ModeSelector {
@@ -48,21 +70,12 @@ Item {
     }
 
     Item {
-        objectName: "homeHeaderControls"
+        objectName: "homeHeaderTrailing"
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        opacity: header.modeSelectorIsOpen ? 0.5 : 1
-        Behavior on opacity { NumberAnimation { duration: 250 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+        opacity: header.controlsOpacity
 
-        MicrophoneActiveToggle {
-            id: microphone
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            isOn: Recorder.hasCaptureSession
-            enabled: header.idle
-            onToggled: Recorder.toggleCaptureSession().then(() => microphone.settle())
-        }
         SettingsCogButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

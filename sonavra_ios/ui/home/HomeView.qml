@@ -166,7 +166,6 @@ DropdownRoot {
             : home.shownModal === "recompiling" ? recompilingCard
             : home.shownModal === "confirmDelete" ? confirmDeleteCard
             : home.shownModal === "feedbackEnjoyment" ? feedbackEnjoymentCard
-            : home.shownModal === "feedbackReview" ? feedbackReviewCard
             : home.shownModal === "feedbackInput" ? feedbackInputCard : null
 
         Rectangle {
@@ -179,59 +178,10 @@ DropdownRoot {
                 anchors.fill: parent
                 layer.enabled: home.hasReturnState
 
-                // Body: the transcript, and the history that is pulled over it.
-                HomeContent {
-                    anchors.fill: parent
-                    modeSelectorIsOpen: home.modeSelectorIsOpen
-                    contentPaddingTop: overlayManager.topInset + overlayManager.headerHeight
-                    contentPaddingBottom: overlayManager.footerHeight
-                    opacity: overlayManager.homeFade
-                }
-
-                Item {
-                    id: history
-                    objectName: "historyLayer"
-                    visible: home.historyContent !== null
-                    width: parent.width
-                    height: parent.height
-                    y: overlayManager.offsetY
-                    opacity: overlayManager.historyOpacity
-                    enabled: home.recordingState !== RecordingState.Printing
-                    Behavior on y {
-                        enabled: !overlayManager.isDragging
-                        SpringAnimation { spring: 4; damping: 0.5; duration: 333 * Theme.motion }
-                    }
-                    Loader {
-                        anchors.fill: parent
-                        sourceComponent: home.historyContent
-                    }
-                    DragHandler {
-                        id: historyDrag
-                        target: null
-                        yAxis.enabled: true
-                        xAxis.enabled: false
-                        dragThreshold: 10
-                        onTranslationChanged: if (active) overlayManager.dragChanged(translation.y)
-                        onActiveChanged: if (!active) overlayManager.dragEnded(lastTranslation)
-                        property real lastTranslation: 0
-                        onCentroidChanged: if (active) lastTranslation = translation.y
-                    }
-                }
-
-                // The fade behind the footer.
-                PivotingGradient {
-                    anchors.bottom: parent.bottom
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    height: 200
-                    color: Theme.surfaceBase
-                    pivot: 0.2
-                    enabled: false
-                }
-
-                // Header chrome.
+                // Header chrome, first in the Tab order and drawn over the body.
                 Item {
                     objectName: "headerChrome"
+                    z: 2
                     anchors.top: parent.top
                     anchors.topMargin: overlayManager.topInset
                     width: parent.width
@@ -267,6 +217,82 @@ DropdownRoot {
                         opacity: overlayManager.historyChromeOpacity
                         visible: opacity > 0
                     }
+                }
+
+                // Body: the transcript, and the history that is pulled over it.
+                HomeContent {
+                    anchors.fill: parent
+                    modeSelectorIsOpen: home.modeSelectorIsOpen
+                    contentPaddingTop: overlayManager.topInset + overlayManager.headerHeight
+                    contentPaddingBottom: overlayManager.footerHeight
+                    opacity: overlayManager.homeFade
+                }
+
+                Item {
+                    id: history
+                    objectName: "historyLayer"
+                    visible: home.historyContent !== null
+                    width: parent.width
+                    height: parent.height
+                    y: overlayManager.offsetY
+                    opacity: overlayManager.historyOpacity
+                    enabled: home.recordingState !== RecordingState.Printing
+                    Behavior on y {
+                        enabled: !overlayManager.isDragging
+                        SpringAnimation { spring: 4; damping: 0.5; duration: 333 * Theme.motion }
+                    }
+                    // The hand-off of the drag: until the history rests raised the overlay takes
+                    // every drag and the list below takes none (neither a scroll nor a tap nor
+                    // the keyboard's focus); once raised the list scrolls, and a pull past its
+                    // top lowers it again.
+                    Loader {
+                        objectName: "historyContentLoader"
+                        anchors.fill: parent
+                        sourceComponent: home.historyContent
+                        enabled: overlayManager.isExpandedDetent && !overlayManager.isDragging
+                    }
+                    DragHandler {
+                        id: historyDrag
+                        enabled: !overlayManager.isExpandedDetent
+                        target: null
+                        yAxis.enabled: true
+                        xAxis.enabled: false
+                        dragThreshold: 10
+                        // Measured on the screen: the layer follows the finger, so in its own
+                        // coordinates the finger would hardly move. When the drag starts the layer
+                        // has not moved yet, so there both measures agree.
+                        property real startY: 0
+                        property real lastTranslation: 0
+                        onCentroidChanged: {
+                            if (!active)
+                                return
+                            const moved = centroid.scenePosition.y - startY
+                            if (moved === lastTranslation)
+                                return
+                            lastTranslation = moved
+                            overlayManager.dragChanged(moved)
+                        }
+                        onActiveChanged: {
+                            if (active) {
+                                startY = centroid.scenePosition.y - translation.y
+                                lastTranslation = translation.y
+                                overlayManager.dragChanged(lastTranslation)
+                            } else {
+                                overlayManager.dragEnded(lastTranslation)
+                            }
+                        }
+                    }
+                }
+
+                // The fade behind the footer.
+                PivotingGradient {
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    height: 200
+                    color: Theme.surfaceBase
+                    pivot: 0.2
+                    enabled: false
                 }
 
                 // Footer chrome.
@@ -369,7 +395,7 @@ DropdownRoot {
             title: HistoryManager.selectionCount === 1 ? qsTr("Remove 1 recording?")
                                                        : qsTr("Remove %1 recordings?").arg(HistoryManager.selectionCount)
             message: qsTr("These recordings will be permanently deleted. This action cannot be undone.")
-            ModalButton { role: ModalButton.Back }
+            ModalButton { objectName: "back"; role: ModalButton.Back }
             ModalButton { objectName: "delete"; text: qsTr("Delete"); appearance: SonaButton.Danger; onTriggered: HistoryManager.deleteSelections() }
         }
     }
@@ -378,17 +404,7 @@ DropdownRoot {
         FeedbackEnjoymentModal {
             objectName: "feedbackEnjoymentModal"
             onSad: home.presentModal("feedbackInput", 0.2)
-            onHappy: home.presentModal("feedbackReview", 0.2)
-        }
-    }
-    Component {
-        id: feedbackReviewCard
-        AlertModal {
-            objectName: "feedbackReviewAlert"
-            title: qsTr("Mind leaving us a review?")
-            message: qsTr("It helps others find us in the App Store!")
-            ModalButton { objectName: "notNow"; text: qsTr("Not Now"); appearance: SonaButton.Secondary }
-            ModalButton { objectName: "leaveReview"; text: qsTr("Leave Review") }
+            // There is no store to leave a review in on this desktop: a happy answer ends the funnel.
         }
     }
     Component {

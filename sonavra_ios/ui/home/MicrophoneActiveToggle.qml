@@ -152,6 +152,11 @@ Item {
     TapHandler {
         onTapped: toggle.accept(Date.now())
     }
+    KeyFocus {
+        objectName: "microphoneToggleKey"
+        controlRadius: height / 2
+        onActivated: toggle.accept(Date.now())
+    }
     HapticFeedback {
         haptic: Haptics.Select
         trigger: toggle.micToggleTapped

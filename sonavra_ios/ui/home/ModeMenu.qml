@@ -96,6 +96,10 @@ Rectangle {
                     onLongPressed: menu.editMode(row.key)
                     longPressThreshold: 0.33
                 }
+                KeyFocus {
+                    controlRadius: 12
+                    onActivated: menu.selectMode(row.key)
+                }
             }
         }
 

@@ -11,6 +11,10 @@ Item {
 
     property bool isOpen: false
     property bool menuIsPresented: false
+    // The menu's look: revealed a moment after it opens, hidden at once when it closes; the
+    // panel is held on screen until the closing has been drawn.
+    property bool menuIsRevealed: false
+    property bool menuIsHeld: false
     property bool hapticTrigger: false
     readonly property var selected: ModeManager.activeMode
 
@@ -21,13 +25,30 @@ Item {
 
     function toggleMenu() {
         hapticTrigger = !hapticTrigger
-        if (menuIsPresented)
+        if (menuIsPresented) {
             closeMenu()
-        else
+        } else {
+            hold.stop()
             menuIsPresented = true
+            menuIsHeld = true
+            reveal.restart()
+        }
     }
     function closeMenu() {
+        reveal.stop()
         menuIsPresented = false
+        menuIsRevealed = false
+        hold.restart()
+    }
+    Timer {
+        id: reveal
+        interval: 50 * Theme.motion + 1
+        onTriggered: selector.menuIsRevealed = true
+    }
+    Timer {
+        id: hold
+        interval: 150 * Theme.motion + 1
+        onTriggered: selector.menuIsHeld = false
     }
     function selectMode(key) {
         hapticTrigger = !hapticTrigger
@@ -103,16 +124,69 @@ Item {
         haptic: Haptics.Select
         trigger: selector.hapticTrigger
     }
+    KeyFocus {
+        id: selectorKey
+        objectName: "modeSelectorKey"
+        anchors.margins: -6
+        controlRadius: height / 2
+        onActivated: selector.toggleMenu()
+    }
 
     Dropdown {
         id: dropdown
-        isPresented: selector.menuIsPresented
-        onClosed: selector.menuIsPresented = false
+        isPresented: selector.menuIsHeld
+        // A tap beside the menu closes it at once.
+        onClosed: {
+            reveal.stop()
+            hold.stop()
+            selector.menuIsPresented = false
+            selector.menuIsRevealed = false
+            selector.menuIsHeld = false
+        }
         panel: Component {
-            Item {
+            // The keys stay in the open menu: Tab walks its rows, Esc closes it. Opened from the
+            // keyboard it starts on its first row; opened by a tap it only holds the keys.
+            FocusScope {
+                id: panel
+                Keys.onEscapePressed: selector.closeMenu()
+                TabFence {
+                    id: fence
+                    scope: panel
+                    active: true
+                }
+                Component.onCompleted: {
+                    const fromKeyboard = selectorKey.activeFocus
+                    panel.forceActiveFocus()
+                    if (fromKeyboard)
+                        Qt.callLater(fence.focusFirst)
+                }
+                SoftShadow {
+                    objectName: "modeMenuShadow"
+                    x: menu.x
+                    y: menu.y
+                    width: menu.width
+                    height: menu.height
+                    scale: menu.scale
+                    opacity: menu.opacity
+                    transformOrigin: Item.Top
+                    radius: menu.radius
+                    blur: Theme.dark ? 24 : 16
+                    offsetY: Theme.dark ? 8 : 4
+                    color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.05)
+                }
                 ModeMenu {
+                    id: menu
                     x: (parent.width - width) / 2
-                    y: dropdown.anchorRect.y + dropdown.anchorRect.height + 12
+                    // It drops out of the selector as it opens (0.25 s) and rises back as it
+                    // closes (0.15 s).
+                    readonly property int duration: (selector.menuIsRevealed ? 250 : 150) * Theme.motion
+                    y: dropdown.anchorRect.y + dropdown.anchorRect.height + (selector.menuIsRevealed ? 12 : -2)
+                    transformOrigin: Item.Top
+                    scale: selector.menuIsRevealed ? 1 : 0.95
+                    opacity: selector.menuIsRevealed ? 1 : 0
+                    Behavior on y { NumberAnimation { duration: menu.duration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+                    Behavior on scale { NumberAnimation { duration: menu.duration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
+                    Behavior on opacity { NumberAnimation { duration: menu.duration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
                     selectedKey: selector.selected.key
                     onSelectMode: key => selector.selectMode(key)
                     onEditMode: key => selector.editMode(key)

@@ -59,14 +59,6 @@ QString rgba(const QColor &color, double alpha)
         .arg(QString::number(std::clamp(alpha, 0.0, 1.0) * color.alphaF(), 'f', 3));
 }
 
-QString blockFor(double pixels)
-{
-    // Eight block heights stand for 0 … 14 px.
-    static const QString blocks = QStringLiteral("▁▂▃▄▅▆▇█");
-    const int index = std::clamp(int(std::lround(pixels / 14.0 * 7.0)), 0, 7);
-    return blocks.mid(index, 1);
-}
-
 } // namespace
 
 RealtimeTextPage::RealtimeTextPage(QObject *parent) : QObject(parent)
@@ -277,6 +269,7 @@ void RealtimeTextPage::render()
                                  float(bright.blueF() + (dim.blueF() - bright.blueF()) * mix));
     }
     const bool cursorsHidden = m_shimmer || m_finalized;
+    QVariantList bars;
     QString out = QStringLiteral("<span style=\"color:%1\">").arg(rgba(color, 1.0));
     for (const Run &run : std::as_const(m_runs)) {
         switch (run.kind) {
@@ -302,19 +295,19 @@ void RealtimeTextPage::render()
                 break;
             QRandomGenerator *random = QRandomGenerator::global();
             auto jitter = [&] { return random->generateDouble() * 2.0 - 1.0; };
-            const QList<double> bars = barHeights(m_audioLevel, jitter(), jitter(), jitter());
-            out += QStringLiteral("<span style=\"color:%1\"> ").arg(rgba(color, 0.8));
-            for (double bar : bars)
-                out += blockFor(bar);
-            out += QStringLiteral("</span>");
+            // The view draws the three bars in the room kept for them after the text.
+            for (double bar : barHeights(m_audioLevel, jitter(), jitter(), jitter()))
+                bars.append(bar);
+            out += QString(QStringLiteral("&nbsp;")).repeated(cursorRoom);
             break;
         }
         }
     }
     out += QStringLiteral("</span>");
-    if (out == m_richText)
+    if (out == m_richText && bars == m_cursorBars)
         return;
     m_richText = out;
+    m_cursorBars = bars;
     emit richTextChanged();
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QVariantList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,9 +31,14 @@ class RealtimeTextPage : public QObject
     Q_PROPERTY(bool finalized READ finalized NOTIFY classesChanged)
     Q_PROPERTY(double audioLevel READ audioLevel NOTIFY richTextChanged)
     Q_PROPERTY(int latestRevision READ latestRevision NOTIFY richTextChanged)
+    // The level cursor after the text: its three bar heights in pixels, empty while it is not
+    // shown. The rich text keeps room for it at its end (`cursorRoom` characters).
+    Q_PROPERTY(QVariantList cursorBars READ cursorBars NOTIFY richTextChanged)
+    Q_PROPERTY(int cursorRoomLength READ cursorRoomLength CONSTANT)
 
 public:
     static constexpr double revealSeconds = 0.3;
+    static constexpr int cursorRoom = 3;
 
     // One piece of the parsed body: plain text, a character that reveals after `delay`
     // seconds, or a cursor.
@@ -55,6 +61,8 @@ public:
     bool revealAll() const { return m_revealAll; }
     void setRevealAll(bool value);
     QString richText() const { return m_richText; }
+    QVariantList cursorBars() const { return m_cursorBars; }
+    int cursorRoomLength() const { return cursorRoom; }
     QString body() const { return m_body; }
     bool shimmer() const { return m_shimmer; }
     bool finalized() const { return m_finalized; }
@@ -114,6 +122,7 @@ private:
     double m_clock = 0;        // since the page was made
     double m_shimmerStart = 0; // when the shimmer class was set
     QString m_richText;
+    QVariantList m_cursorBars;
 };
 
 } // namespace sonavra

@@ -44,6 +44,48 @@ Item {
         text: page.richText
     }
 
+    // The same text laid out again, unseen, to find where the room kept for the cursor begins.
+    TextEdit {
+        id: measure
+        width: text.width
+        textFormat: TextEdit.RichText
+        wrapMode: TextEdit.Wrap
+        font: text.font
+        text: page.richText
+        readOnly: true
+        activeFocusOnPress: false
+        opacity: 0
+        enabled: false
+        // Read again whenever the text or its layout changes.
+        readonly property rect room: page.cursorBars.length > 0 && width > 0 && contentHeight > 0
+            ? positionToRectangle(Math.max(0, length - page.cursorRoomLength)) : Qt.rect(0, 0, 0, 0)
+        // The shown text spaces its lines by `lineHeight`; this one does not.
+        readonly property int roomLine: room.height > 0 ? Math.round(room.y / room.height) : 0
+    }
+
+    // The level cursor: three narrow rounded bars after the text that follow the voice.
+    Row {
+        objectName: "waveformCursor"
+        visible: page.cursorBars.length > 0
+        x: measure.room.x + 6
+        y: measure.roomLine * measure.room.height * text.lineHeight + (measure.room.height - height) / 2
+        height: 14
+        spacing: 2
+        Repeater {
+            model: page.cursorBars
+            Rectangle {
+                objectName: "cursorBar"
+                required property real modelData
+                anchors.verticalCenter: parent.verticalCenter
+                width: 2
+                height: modelData
+                radius: 1
+                color: Qt.alpha(Theme.labelPrimary, 0.8)
+                Behavior on height { NumberAnimation { duration: 80 * Theme.motion; easing.type: Easing.OutQuad } }
+            }
+        }
+    }
+
     // The page's own clock: reveals, the blinking bar, the shimmer.
     Timer {
         interval: 33

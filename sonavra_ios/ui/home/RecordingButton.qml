@@ -20,6 +20,35 @@ Item {
     implicitWidth: 116
     implicitHeight: 68
 
+    // From the keyboard, Space is the finger: a short press starts or stops a take, a longer
+    // one talks while held. Enter is a tap.
+    activeFocusOnTab: true
+    function isKey(event) {
+        return event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+    }
+    Keys.onPressed: event => {
+        if (!isKey(event))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat && !model.isProcessing) {
+            model.touchDown()
+            if (event.key !== Qt.Key_Space)
+                model.touchUp(width / 2, height / 2)
+        }
+    }
+    Keys.onReleased: event => {
+        if (!isKey(event))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat && event.key === Qt.Key_Space)
+            model.touchUp(width / 2, height / 2)
+    }
+
+    FocusRing {
+        shown: button.activeFocus
+        controlRadius: height / 2
+    }
+
     RecordButtonModel {
         id: model
         recordingState: button.recordingState
@@ -47,13 +76,19 @@ Item {
         Behavior on border.color { ColorAnimation { duration: 300 * Theme.motion } }
     }
 
-    // The processing arc: a bright dot running along the ring, its angle from the clock.
+    // The processing arc: a bright arc running along the ring, brightening over half a turn and
+    // ending sharply at its head, its angle from the clock.
     Item {
         id: sweep
         objectName: "processingIndicator"
         anchors.fill: parent
-        visible: button.buttonState === RecordButtonModel.Processing
+        visible: opacity > 0
+        opacity: button.buttonState === RecordButtonModel.Processing ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 * Theme.motion } }
         property real angle: 0
+        readonly property color highlight: Theme.dark ? Theme.pureWhite : Theme.labelTertiary
+        onAngleChanged: arc.requestPaint()
+        onHighlightChanged: arc.requestPaint()
         Timer {
             interval: 16
             repeat: true
@@ -61,15 +96,31 @@ Item {
             triggeredOnStart: true
             onTriggered: sweep.angle = (Date.now() / 1000 * 432) % 360
         }
-        Rectangle {
-            readonly property real a: sweep.angle * Math.PI / 180
-            width: 10
-            height: 3
-            radius: 1.5
-            color: Theme.dark ? Theme.pureWhite : Theme.labelTertiary
-            x: sweep.width / 2 + Math.cos(a) * (sweep.width / 2 - 1.5) - width / 2
-            y: sweep.height / 2 + Math.sin(a) * (sweep.height / 2 - 1.5) - height / 2
-            rotation: sweep.angle + 90
+        Canvas {
+            id: arc
+            objectName: "processingArc"
+            anchors.fill: parent
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                const line = 3
+                const w = width - line
+                const h = height - line
+                const r = h / 2
+                // The canvas runs its stops counter-clockwise: the head at the middle stop,
+                // the fading tail behind it, clockwise.
+                const gradient = ctx.createConicalGradient(width / 2, height / 2, -sweep.angle * Math.PI / 180)
+                const clear = Qt.rgba(sweep.highlight.r, sweep.highlight.g, sweep.highlight.b, 0)
+                gradient.addColorStop(0, clear)
+                gradient.addColorStop(0.49, clear)
+                gradient.addColorStop(0.5, sweep.highlight)
+                gradient.addColorStop(1, clear)
+                ctx.strokeStyle = gradient
+                ctx.lineWidth = line
+                ctx.beginPath()
+                ctx.roundedRect(line / 2, line / 2, w, h, r, r)
+                ctx.stroke()
+            }
         }
     }
 

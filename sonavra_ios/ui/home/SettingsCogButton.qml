@@ -16,6 +16,7 @@ HapticButton {
     haptic: Haptics.Action
     implicitWidth: 44
     implicitHeight: 44
+    focusRadius: width / 2
 
     onClicked: {
         rotationAngle += 45

@@ -88,6 +88,30 @@ void WindowDriver::click(QQuickItem *item) const
     settle();
 }
 
+void WindowDriver::drag(QPointF from, QPointF to, int steps) const
+{
+    const QPoint start = from.toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, start);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(m_window, (from + (to - from) * (double(i) / steps)).toPoint(), 16);
+    // Still for a moment at the end: what is left of the velocity is too small to flick.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseMove(m_window, to.toPoint() + QPoint(0, i % 2), 60);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to.toPoint() + QPoint(0, 1), 20);
+    settle();
+}
+
+void WindowDriver::key(int key, Qt::KeyboardModifiers modifiers) const
+{
+    QTest::keyClick(m_window, Qt::Key(key), modifiers);
+    settle();
+}
+
+QQuickItem *WindowDriver::focused() const
+{
+    return m_window->activeFocusItem();
+}
+
 void WindowDriver::press(QQuickItem *button)
 {
     QMetaObject::invokeMethod(button, "clicked");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,14 @@ public:
 
     // A mouse click at the item's centre.
     void click(QQuickItem *item) const;
+    // A press at `from`, a move to `to` in small steps and a release there, with a short stop
+    // before the release so the move ends as a drag, not as a flick.
+    void drag(QPointF from, QPointF to, int steps = 16) const;
+    // A key press and release sent to the window, as the keyboard sends them.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    // The item that holds the keyboard focus.
+    QQuickItem *focused() const;
+
     // A button's own click signal (the window may lie partly off any screen, where a mouse event
     // at the button's centre would not arrive).
     static void press(QQuickItem *button);

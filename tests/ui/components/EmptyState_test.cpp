@@ -46,3 +46,26 @@ Row {
     ASSERT_EQ(titles.size(), 2);
     EXPECT_DOUBLE_EQ(titles[0]->mapToScene({0, 0}).y(), titles[1]->mapToScene({0, 0}).y());
 }
+
+// A title too long for one line wraps into centred lines, as the subtitle below it does.
+TEST(EmptyState, AWrappedTitleStaysCentred)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.load(R"(
+Rectangle {
+    color: Theme.surfaceBase
+    EmptyStateComponent {
+        anchors.centerIn: parent
+        width: 220
+        image: "micDrop"
+        title: "Nothing here yet, try another search"
+        subtitle: "Nothing matches \"a long query\""
+    }
+}
+)"));
+    QQuickItem *title = rig.find("emptyTitle");
+    ASSERT_TRUE(title);
+    EXPECT_GT(title->property("lineCount").toInt(), 1) << "the fixture's title wraps";
+    EXPECT_EQ(title->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+    rig.saveBoth("components", "emptyState", "wrappedTitle");
+}

@@ -1,4 +1,5 @@
 #include "support/screens/ScreenRig.h"
+#include "support/screens/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,68 @@ Rectangle {
     root->setProperty("chosen", QVariant());
     EXPECT_FALSE(marked("fr"));
     rig.saveBoth("components", "pickerMenu", "closed");
+}
+
+// A choice made with the pointer closes its menu, so the menu never covers the row the choice
+// brings up below it; the owner may rebuild the menu's entries as it takes the choice.
+TEST(PickerMenu, AChoiceClosesItsMenu)
+{
+    struct Case
+    {
+        const char *name;
+        const char *button;
+        const char *entry;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"slim picker", "pickerButton", "pickerOption_1", "fast"},
+        {"menu, a section's entry", "pickerMenuLabel", "pickerMenuItem_fr", "fr"},
+        {"menu, the pinned entry", "pickerMenuLabel", "pickerMenuPinned", "auto"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenRig rig;
+        QQuickItem *root = rig.load(R"(
+Rectangle {
+    id: page
+    color: Theme.surfaceBase
+    property string quality: "balanced"
+    property string language: "de"
+    Column {
+        x: 16; y: 24
+        width: parent.width - 32
+        spacing: 24
+        SlimPicker {
+            width: parent.width
+            title: "Quality"
+            options: [{ value: "balanced", label: "Balanced" }, { value: "fast", label: "Fast" }]
+            selection: page.quality
+            onSelected: (value) => page.quality = value
+        }
+        PickerMenu {
+            width: parent.width
+            title: "Language"
+            pinned: ({ id: "auto", name: "Automatic" })
+            // Rebuilt from the choice, as the mode screen's language list is.
+            sections: [{ title: "", items: [{ id: "de", name: "German" }, { id: "fr", name: "French " + page.language }] }]
+            selectedId: page.language
+            allLabel: "All languages"
+            onSelected: (item) => page.language = item.id
+            Text { text: page.language; color: Theme.labelSecondary; font.pixelSize: Theme.body }
+        }
+    }
+}
+)");
+        ASSERT_TRUE(root);
+        sonavra::test::WindowDriver ui(&rig.window());
+        rig.click(QString::fromLatin1(c.button));
+        QQuickItem *entry = ui.awaitShown(QString::fromLatin1(c.entry));
+        ASSERT_TRUE(entry);
+        rig.click(entry);
+        const QString chosen = QString::fromLatin1(c.button) == "pickerButton" ? root->property("quality").toString()
+                                                                               : root->property("language").toString();
+        EXPECT_EQ(chosen, QString::fromLatin1(c.expected));
+        EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return !ui.shown(QString::fromLatin1(c.entry)); }, 3000))
+            << "the menu closed";
+    }
 }

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QFont>
+
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_HistoryPlugin)
@@ -127,6 +129,39 @@ TEST(HistoryList, CardsAreGroupedByDayAndTheSearchNarrowsThem)
 
     h.search(QString());
     EXPECT_EQ(h.cardTexts().size(), 3) << "clearing the search shows every recording again";
+}
+
+// A take without words still shows as a card, saying so; cards read at the body size of the
+// rest of the app.
+TEST(HistoryList, ATakeWithoutWordsSaysSoAndCardsUseTheBodySize)
+{
+    History h;
+    const QDateTime now = QDateTime::currentDateTime();
+    h.store(1, now.addSecs(-60).toUTC(), QStringLiteral("Pick up the banana bread"));
+    h.store(2, now.addSecs(-120).toUTC(), QString());
+    h.store(3, now.addSecs(-180).toUTC(), QStringLiteral(" \n\t "));
+    h.showList();
+    ASSERT_TRUE(h.root);
+    struct Row { QString text; bool italic; };
+    QList<Row> rows;
+    for (QQuickItem *text : h.rig.findVisible("cardText")) {
+        const QFont font = text->property("font").value<QFont>();
+        EXPECT_EQ(font.pixelSize(), 17) << "the theme's body size, in the theme's units";
+        rows << Row{text->property("text").toString(), font.italic()};
+    }
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].text, "Pick up the banana bread");
+    EXPECT_FALSE(rows[0].italic);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(rows[i].text, "No transcription available") << i;
+        EXPECT_TRUE(rows[i].italic) << i;
+    }
+    // A search that would match the placeholder's words leaves it unhighlighted.
+    h.search(QStringLiteral("transcription"));
+    for (QQuickItem *text : h.rig.findVisible("cardText"))
+        EXPECT_FALSE(text->property("text").toString().contains("<span")) << text->property("text").toString().toStdString();
+    h.search(QString());
+    h.rig.saveBoth("history", "historyList", "noTranscription");
 }
 
 TEST(HistoryList, ATapOpensTheRecordingOrTogglesItsSelection)

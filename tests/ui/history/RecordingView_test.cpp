@@ -7,6 +7,7 @@
 #include "support/Await.h"
 #include "support/PoolHeld.h"
 #include "tests/support/screens/ScreenRig.h"
+#include "support/screens/WindowDriver.h"
 
 #include "history/HistoryManager.h"
 #include "history/RecordingRepository.h"
@@ -31,6 +32,7 @@
 using namespace sonavra;
 using sonavra::test::ScreenRig;
 using sonavra::test::StateFixture;
+using sonavra::test::WindowDriver;
 
 namespace {
 
@@ -263,6 +265,40 @@ TEST(RecordingView, TheInformationSheetListsTheMetadataAndAsksForAReport)
     d.rig.saveBoth("history", "recordingView", "reportIssue");
 }
 
+// From the keyboard: the information sheet holds Tab while it is up, Esc lowers it, and Enter
+// on its report button opens the report form with the keys in its field.
+TEST(RecordingView, TheInformationSheetWorksFromTheKeyboard)
+{
+    Detail d;
+    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    d.open(stored);
+    const WindowDriver ui(&d.rig.window());
+    const auto holds = [&](const char *name) {
+        for (QQuickItem *node = ui.focused(); node; node = node->parentItem())
+            if (node->objectName() == QLatin1String(name))
+                return true;
+        return false;
+    };
+    d.rig.click("infoButton");
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueButton")));
+    for (int i = 0; i < 3; ++i) {
+        ui.key(Qt::Key_Tab);
+        EXPECT_TRUE(holds("reportIssueButton")) << "Tab stays in the sheet";
+    }
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("infoSheetIsPresented").toBool(); }, 2000));
+
+    d.rig.click("infoButton");
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueButton")));
+    ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(holds("reportIssueButton"));
+    ui.key(Qt::Key_Return);
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueModal")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holds("inputField"); }, 2000));
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("reportIssueModal")); }, 2000));
+}
+
 TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
 {
     Detail d;
@@ -302,10 +338,10 @@ TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("report").isEmpty())
         << QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
 
-    report(QString());
+    report(QStringLiteral("still wrong"));
     ASSERT_EQ(peer.requests().size(), 2);
     EXPECT_TRUE(reportMessage(peer.requests().at(0).body).contains("the words are wrong"));
-    EXPECT_TRUE(reportMessage(peer.requests().at(1).body).contains("\"No description provided\""));
+    EXPECT_TRUE(reportMessage(peer.requests().at(1).body).contains("still wrong"));
     EXPECT_EQ(d.root->property("modalItem").toString(), "uploadError");
     ASSERT_TRUE(d.rig.find("uploadErrorAlert"));
     EXPECT_TRUE(d.rig.find("uploadErrorAlert")->property("message").toString().startsWith("Failed to upload report: "));
@@ -340,6 +376,79 @@ TEST(RecordingView, AFailedReRunShowsNothingAndLeavesTheTranscript)
     EXPECT_EQ(d.root->property("modalItem").toString(), QString());
     EXPECT_EQ(d.text("transcriptText"), "keep me");
     EXPECT_TRUE(d.rig.find("deleteButton")->isEnabled());
+}
+
+// Every card of the page puts its secondary button on the left and its action on the right, as
+// the home screen's cards do; a form's action waits for text while its Cancel never does; and
+// the keyboard starts on the secondary button, so Tab, Tab, Space deletes nothing.
+TEST(RecordingView, EveryCardHasOneButtonOrderAndItsActionWaitsForWhatItNeeds)
+{
+    Detail d;
+    Mode notes = d.fixture.modeManager().makeNewMode();
+    notes.key = QStringLiteral("notes");
+    notes.name = QStringLiteral("Notes");
+    d.fixture.modeManager().setModes({notes});
+    const RecordingMetadata stored = d.store(withSpeakers(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("Shall we start? Yes. Go ahead."))));
+    d.open(stored);
+    const WindowDriver ui(&d.rig.window());
+    struct Case
+    {
+        const char *card;
+        const char *secondary;
+        const char *primary;
+        bool form;
+    };
+    const Case cases[] = {
+        {"confirmDeleteAlert", "back", "confirmDelete", false},
+        {"reprocessAlert", "back", "confirmReprocess", false},
+        {"reportIssueModal", "cancel", "upload", true},
+        {"renameSpeakerModal", "cancel", "save", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.card);
+        const QString card = QString::fromLatin1(c.card);
+        if (card == "confirmDeleteAlert") {
+            d.rig.click("deleteButton");
+        } else if (card == "reprocessAlert") {
+            d.rig.click("reprocessButton");
+            ASSERT_FALSE(d.menuEntries().isEmpty());
+            d.rig.click(d.menuEntries().front());
+        } else if (card == "reportIssueModal") {
+            d.rig.click("infoButton");
+            d.rig.click("reportIssueButton");
+        } else {
+            d.choose("displayModeButton", "segmented");
+            ASSERT_FALSE(d.rig.findVisible("speakerPill").isEmpty());
+            d.rig.click(d.rig.findVisible("speakerPill").front());
+        }
+        QQuickItem *shown = ui.awaitShown(card);
+        ASSERT_TRUE(shown);
+        QQuickItem *secondary = WindowDriver::shownIn(shown, QString::fromLatin1(c.secondary));
+        QQuickItem *primary = WindowDriver::shownIn(shown, QString::fromLatin1(c.primary));
+        ASSERT_TRUE(secondary && primary);
+        EXPECT_LT(secondary->mapToScene(QPointF(0, 0)).x(), primary->mapToScene(QPointF(0, 0)).x()) << "secondary on the left";
+        EXPECT_TRUE(secondary->isEnabled());
+        if (c.form) {
+            // Empty the field the way a user does, then type.
+            QQuickItem *field = WindowDriver::shownIn(shown, QStringLiteral("inputField"));
+            ASSERT_TRUE(field);
+            d.rig.click(field);
+            QTest::keyClick(&d.rig.window(), Qt::Key_A, Qt::ControlModifier);
+            ui.key(Qt::Key_Backspace);
+            EXPECT_FALSE(primary->isEnabled()) << "no action on an empty field";
+            EXPECT_TRUE(secondary->isEnabled()) << "Cancel never waits";
+            d.rig.type(QStringLiteral("x"));
+            EXPECT_TRUE(primary->isEnabled());
+        } else {
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return secondary->hasActiveFocus(); }, 2000)) << "the keys start on the secondary button";
+            ui.key(Qt::Key_Tab);
+            ui.key(Qt::Key_Tab);
+            EXPECT_TRUE(secondary->hasActiveFocus()) << "Tab comes round within the card";
+        }
+        ui.click(secondary);
+        EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(card); }, 3000));
+    }
+    EXPECT_TRUE(d.history().repository().fetchRecording(stored.id).has_value()) << "no card's secondary button deleted anything";
 }
 
 TEST(RecordingView, TheLogoClosesToTheHomeScreenAndResetsTheHistory)

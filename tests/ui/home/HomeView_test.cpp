@@ -1,6 +1,7 @@
 // The home screen over real stores, in each of its states, light and dark, for the gallery.
 #include "support/state/StateFixture.h"
 #include "tests/support/screens/ScreenRig.h"
+#include "support/screens/WindowDriver.h"
 
 #include "recording/recorder/Recorder.h"
 #include "shell/app/AppController.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QSettings>
+#include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -118,6 +120,43 @@ TEST(HomeView, PauseAndResumeSwitchTheRecorder)
     home.rig.saveBoth("home", "home", "confirmCancel");
 }
 
+// The side controls answer on a 44 x 44 target, not only on their text or glyph: a tap near the
+// target's corner, off the label, still counts.
+TEST(HomeView, TheSideControlsAnswerOnTheirWholeTarget)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    struct Case
+    {
+        RecordingState state;
+        const char *button;
+        RecordingState after;
+    };
+    const Case cases[] = {
+        {RecordingState::recording, "pauseButton", RecordingState::paused},
+        {RecordingState::paused, "resumeButton", RecordingState::recording},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        home.setState(c.state);
+        QQuickItem *button = home.rig.findVisible(QString::fromLatin1(c.button)).value(0);
+        ASSERT_TRUE(button);
+        EXPECT_GE(button->width(), 44.0);
+        EXPECT_GE(button->height(), 44.0);
+        const QPoint corner = button->mapToScene(QPointF(3, 3)).toPoint();
+        QTest::mouseClick(&home.rig.window(), Qt::LeftButton, {}, corner);
+        home.rig.settle();
+        EXPECT_EQ(home.fixture.recorder().recordingState(), c.after);
+    }
+    QQuickItem *cancel = home.rig.findVisible("cancelButton").value(0);
+    ASSERT_TRUE(cancel);
+    EXPECT_GE(cancel->width(), 44.0);
+    EXPECT_GE(cancel->height(), 44.0);
+    QTest::mouseClick(&home.rig.window(), Qt::LeftButton, {}, cancel->mapToScene(QPointF(3, 3)).toPoint());
+    home.rig.settle();
+    EXPECT_EQ(home.modals()->property("item").toString(), "confirmCancel");
+}
+
 TEST(HomeView, TimedNoticesTakeTheModeSelectorsPlace)
 {
     Home home;
@@ -147,7 +186,6 @@ TEST(HomeView, EachModalCardShows)
         {"recompiling", "recompilingAlert"},
         {"confirmDelete", "confirmDeleteAlert"},
         {"feedbackEnjoyment", "feedbackEnjoymentModal"},
-        {"feedbackReview", "feedbackReviewAlert"},
         {"feedbackInput", "feedbackInputModal"},
     };
     for (const Case &c : cases) {
@@ -190,6 +228,37 @@ TEST(HomeView, ClosingAModelAlertClearsTheError)
     EXPECT_TRUE(QTest::qWaitFor([&] { return home.modals()->property("isDisplayed").toBool(); }, 5000));
 }
 
+// The keyboard alone: Tab reaches the record button, Enter presses it, and the refused take's
+// alert takes the keys, starts on its secondary button and closes with Esc.
+TEST(HomeView, TheRecordButtonAndItsAlertWorkFromTheKeyboard)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    Recorder &recorder = home.fixture.recorder();
+    home.fixture.setMicrophoneAvailable(true);
+    Mode mode = home.fixture.modeManager().activeMode();
+    mode.voiceModelID = QStringLiteral("no-such-model");
+    home.fixture.modeManager().updateMode(mode, 0);
+    const sonavra::test::WindowDriver ui(&home.rig.window());
+    QQuickItem *button = home.rig.find("recordButton");
+    ASSERT_TRUE(button);
+    for (int i = 0; i < 8 && !button->hasActiveFocus(); ++i)
+        ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(button->hasActiveFocus());
+    EXPECT_TRUE(ScreenRig::isShown(sonavra::test::WindowDriver::allIn(button, QStringLiteral("focusRing")).value(0)));
+    home.rig.saveBoth("home", "home", "recordButtonFocused");
+
+    ui.key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.error().has_value(); }, 5000));
+    QQuickItem *notNow = ui.awaitShown(QStringLiteral("notNow"));
+    ASSERT_TRUE(notNow);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notNow->hasActiveFocus(); }, 2000));
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !home.modals()->property("isDisplayed").toBool(); }, 2000));
+    EXPECT_FALSE(recorder.error().has_value()) << "closed any way, the alert takes its error with it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->hasActiveFocus(); }, 2000)) << "the focus is back on the button";
+}
+
 TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
 {
     Home home;
@@ -209,6 +278,59 @@ TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
     EXPECT_TRUE(QTest::qWaitFor([&] { return home.fixture.modeManager().activeMode().key == "note"; }, 2000));
     EXPECT_FALSE(home.root->property("modeSelectorIsOpen").toBool());
     EXPECT_EQ(home.rig.find("modeSelectorName")->property("text"), "Note");
+}
+
+// The menu drops out 12 points below the selector with its shadow, and goes again when the
+// selector is tapped twice. From the keyboard it opens on its first row, Tab walks its rows only,
+// and Esc closes it with the focus back on the selector.
+TEST(HomeView, TheModeMenuOpensBelowTheSelectorAndWorksFromTheKeyboard)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    Mode note = Mode::defaultVoiceMode();
+    note.key = QStringLiteral("note");
+    note.name = QStringLiteral("Note");
+    home.fixture.modeManager().updateMode(Mode::defaultVoiceMode(), 0);
+    home.fixture.modeManager().updateMode(note, 0);
+    const sonavra::test::WindowDriver ui(&home.rig.window());
+    QQuickItem *selector = home.rig.find("modeSelector");
+    ASSERT_TRUE(selector);
+
+    home.rig.click(selector);
+    QQuickItem *menu = ui.awaitShown(QStringLiteral("modeMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_DOUBLE_EQ(menu->opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(menu->scale(), 1.0);
+    EXPECT_NEAR(menu->mapToScene(QPointF(0, 0)).y(), selector->mapToScene(QPointF(0, selector->height())).y() + 12, 0.5);
+    EXPECT_TRUE(ui.shown(QStringLiteral("modeMenuShadow")));
+    home.rig.click(selector);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 2000));
+    EXPECT_FALSE(home.root->property("modeSelectorIsOpen").toBool());
+
+    QQuickItem *key = home.rig.find("modeSelectorKey");
+    for (int i = 0; i < 6 && !key->hasActiveFocus(); ++i)
+        ui.key(Qt::Key_Tab);
+    ASSERT_TRUE(key->hasActiveFocus());
+    ui.key(Qt::Key_Space);
+    ASSERT_TRUE(ui.awaitShown(QStringLiteral("modeMenu")));
+    const auto focusedRow = [&] {
+        for (QQuickItem *node = ui.focused(); node; node = node->parentItem())
+            if (node->objectName() == "modeMenuRow" || node->objectName() == "manageModes")
+                return node;
+        return static_cast<QQuickItem *>(nullptr);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedRow() && focusedRow()->objectName() == "modeMenuRow"; }, 2000));
+    QSet<QQuickItem *> visited;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(focusedRow()) << "Tab stays in the menu";
+        visited << focusedRow();
+        ui.key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited.size(), 3) << "two modes and Manage modes";
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return key->hasActiveFocus(); }, 2000)) << "the focus is back on the selector";
+    EXPECT_EQ(home.fixture.modeManager().activeMode().key, Mode::defaultVoiceMode().key) << "Esc chose nothing";
 }
 
 TEST(HomeView, TheReturnOverlayCoversTheScreenUntilTapped)

@@ -51,6 +51,17 @@ TEST(RealtimeTextView, EachStateOfTheLiveTranscript)
     EXPECT_TRUE(live.contains(">&lt;</span>"));
     EXPECT_TRUE(live.contains(">&amp;</span>"));
     EXPECT_FALSE(live.contains("<b>"));
+    // The level cursor is three 2-pixel bars drawn after the text, on its last line.
+    const QList<QQuickItem *> bars = rig.findVisible("cursorBar");
+    ASSERT_EQ(bars.size(), 3);
+    for (QQuickItem *bar : bars) {
+        EXPECT_DOUBLE_EQ(bar->width(), 2.0);
+        EXPECT_GE(bar->height(), 3.0);
+        EXPECT_LE(bar->height(), 14.0);
+    }
+    QQuickItem *cursor = rig.find("waveformCursor");
+    EXPECT_GT(cursor->x(), 6.0) << "after the text, not at the line's start";
+    EXPECT_LT(cursor->mapToItem(qobject_cast<QQuickItem *>(text), QPointF(0, 0)).y(), qobject_cast<QQuickItem *>(text)->height());
     rig.saveBoth("home", "liveTranscript", "live");
 
     view->setProperty("isShimmering", true);

@@ -193,12 +193,7 @@ TEST(RealtimeTextPage, CursorsHideWhileShimmeringOrFinal)
     RealtimeTextPage page;
     page.markReady();
     page.send(QStringLiteral("<p>ok") + RealtimeTextAnimator::waveformCursor() + "</p>", 0.8, false, false);
-    auto hasBars = [&] {
-        for (QChar c : QStringLiteral("▁▂▃▄▅▆▇█"))
-            if (page.richText().contains(c))
-                return true;
-        return false;
-    };
+    auto hasBars = [&] { return page.cursorBars().size() == 3; };
     EXPECT_TRUE(hasBars());
     page.send(page.body(), 0.8, true, false);
     EXPECT_FALSE(hasBars());
