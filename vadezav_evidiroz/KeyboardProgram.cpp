@@ -222,6 +222,10 @@ int runKeyboardProgram(QGuiApplication &application)
                              appear();
                          controller.textDidChange();
                      });
+    // Without its daemon the engine serves no field; a restarted daemon starts a fresh keyboard
+    // when it needs one, and that one types whatever result is still waiting.
+    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::disconnected, &application,
+                     [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     if (parser.isSet(activate))
         inputMethod.activate();
     return application.exec();

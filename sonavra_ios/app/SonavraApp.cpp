@@ -12,11 +12,11 @@
 #include "history/RecordingRepository.h"
 #include "history/StatsManager.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/keyboardkit/X11Windows.h"
 #include "shell/app/AppController.h"
 #include "shell/app/LaunchRequest.h"
 #include "models/ModelManager.h"
 #include "recording/recorder/Recorder.h"
-#include "shell/app/RecorderController.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
@@ -53,6 +53,11 @@ SonavraApp::SonavraApp(QObject *parent) : SonavraApp(Options{}, parent) {}
 SonavraApp::SonavraApp(Options options, QObject *parent) : QObject(parent), m_options(options)
 {
     m_appController = &AppController::shared();
+    // On an X11 desktop the keyboard names its host by program, whose window is raised at the end
+    // of its take. Wayland lets no program raise another's window, so there the user goes back
+    // by hand.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland") && keyboardkit::hasX11Display())
+        m_appController->setHostWindowRaiser([](QString program) { return keyboardkit::raiseWindowOf(program); });
     m_routeManager = std::make_unique<RouteManager>();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this,
@@ -87,8 +92,7 @@ StateObjects SonavraApp::stateObjects()
 {
     StateObjects objects;
     objects.appController = m_appController;
-    if (auto *control = dynamic_cast<RecorderController *>(m_appController->recorder()))
-        objects.recorder = &control->recorder();
+    objects.recorder = m_appController->observedRecorder();
     objects.modeManager = &m_appController->modeManager();
     objects.settingsManager = &m_appController->settingsManager();
     objects.modelManager = &m_appController->modelManager();
@@ -150,15 +154,23 @@ bool SonavraApp::show()
         // Only for this load: the engine outlives the local the connection writes to.
         const QMetaObject::Connection watch = connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed,
                                                       this, [&failed] { failed = true; });
+        if (m_options.showWithoutActivating)
+            m_engine->setInitialProperties({{QStringLiteral("visible"), false}});
         m_engine->load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
         disconnect(watch);
         if (failed || m_engine->rootObjects().isEmpty())
             return false;
-        // The phone's size where the screen holds it; a smaller screen gets the window scaled
-        // to fit, so nothing the first start shows lies below its edge.
         if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+            // The phone's size where the screen holds it; a smaller screen gets the window scaled
+            // to fit, so nothing the first start shows lies below its edge.
             if (const QScreen *screen = window->screen())
                 window->resize(fittedWindowSize(screen->availableGeometry().size()));
+            if (m_options.showWithoutActivating) {
+                // Read by the X11 platform when the window is mapped: the window manager then
+                // leaves the focus where it is.
+                window->setProperty("_q_showWithoutActivating", true);
+                window->show();
+            }
         }
     }
     if (m_options.runStartupTasks && !m_started) {
@@ -200,9 +212,30 @@ void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)
     }
 }
 
+SonavraApp::Options SonavraApp::optionsFor(const LaunchRequest &request)
+{
+    Options options;
+    options.showWithoutActivating =
+        request.kind == LaunchRequest::Kind::url && request.url.host() == QLatin1String("keyboard");
+    return options;
+}
+
+void SonavraApp::bringToFront()
+{
+    if (!m_engine)
+        return;
+    for (QObject *root : m_engine->rootObjects()) {
+        if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    }
+}
+
 void SonavraApp::openURL(const QUrl &url)
 {
-    m_appController->handleDeepLink(url);
+    detach(m_appController->handleDeepLink(url), QStringLiteral("link"));
 }
 
 QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
@@ -212,6 +245,7 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
         const LaunchRequest request = LaunchRequest::fromJson(json);
         switch (request.kind) {
         case LaunchRequest::Kind::open:
+            bringToFront();
             break;
         case LaunchRequest::Kind::url: {
             const AppController::LinkOutcome outcome = co_await m_appController->openLink(request.url);
@@ -229,7 +263,6 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)
                 throw IntentError();
-            // A named intent (rule 1 of foundation/async/CoAwait.h).
             const ToggleRecordingIntent intent{request.modeName, request.releaseMic};
             const QString text = co_await intent.perform(*m_appController, *activities);
             co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};

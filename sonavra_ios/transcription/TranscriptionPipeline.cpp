@@ -75,7 +75,6 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
     throwIfCancelled(cancel);
 
     // Without a formatter (the vocabulary engine provides it) the text only loses its outer blanks.
-    // Named arguments throughout (rule 1 of foundation/async/CoAwait.h).
     QString formatted = voice.transcript.text.trimmed();
     if (m_components.formatter) {
         QString raw = voice.transcript.text;
@@ -154,7 +153,8 @@ QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const Transcripti
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Failed to read audio for transcription: ") + QFileInfo(request.audioURL).fileName(),
                    error);
-        co_return Transcript::empty(RecordingError::transcriptionFailed);
+        // Not a recording without audio: the caller keeps what the take was made from.
+        throw;
     }
     if (samples.empty())
         throw RecordingError(RecordingError::noVoiceDetected);

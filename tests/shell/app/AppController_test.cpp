@@ -118,6 +118,17 @@ protected:
         return std::make_unique<AppController>(std::move(deps));
     }
 
+    // A desktop that raises program windows by name, as X11 does.
+    std::unique_ptr<AppController> makeOnDesktop()
+    {
+        auto controller = make();
+        controller->setHostWindowRaiser([this](QString program) {
+            raised << program;
+            return raiseSucceeds;
+        });
+        return controller;
+    }
+
     void keyboardAsks(std::optional<QString> host)
     {
         portal.update(false, [&](PortalState &state) { state.source = InvocationSource::keyboard(host); });
@@ -142,7 +153,9 @@ protected:
     ScriptedRecorder recorder;
     bool activitiesEnabled = true;
     bool openSucceeds = true;
+    bool raiseSucceeds = true;
     QList<QUrl> opened;
+    QStringList raised;
     QStringList reports;
 };
 
@@ -247,6 +260,59 @@ TEST_F(AppControllerFixture, OpenedFromKeyboardReturnsToTheHostOrAsksTheUser)
     keyboardAsks(QStringLiteral("com.example.unknown"));
     sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
     EXPECT_EQ(controller->returnState(), AppController::ReturnState::manual);
+}
+
+TEST_F(AppControllerFixture, OnADesktopTheHostProgramsWindowComesBackAtTheStartAndTheEndOfTheTake)
+{
+    auto controller = makeOnDesktop();
+    keyboardAsks(QStringLiteral("gtk-field"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    EXPECT_EQ(raised, QStringList{"gtk-field"});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(reports.isEmpty()) << "a desktop program is no missing entry of the link table";
+    EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+
+    // Still capturing: nothing more. The stop came from the field of another program.
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised.size(), 1);
+    keyboardAsks(QStringLiteral("gedit"));
+    sonavra::test::await(controller->handle(DarwinNotification::toggleRecording));
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised, (QStringList{"gtk-field", "gedit"}));
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised.size(), 2) << "raised once at the end";
+    EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+}
+
+TEST_F(AppControllerFixture, AHostWindowThatCannotBeRaisedLeavesTheWayBackToTheUser)
+{
+    const struct { const char *name; bool failsAtStart; } table[] = {{"at the start", true}, {"at the end", false}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        recorder.state = RecordingState::ready;
+        auto controller = makeOnDesktop();
+        raiseSucceeds = !row.failsAtStart;
+        keyboardAsks(QStringLiteral("gtk-field"));
+        sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+        EXPECT_EQ(controller->returnState(), row.failsAtStart ? AppController::ReturnState::manual
+                                                             : AppController::ReturnState::automatic);
+        raiseSucceeds = false;
+        sonavra::test::await(controller->handle(DarwinNotification::toggleRecording));
+        controller->recorderStateChanged();
+        EXPECT_EQ(controller->returnState(), AppController::ReturnState::manual);
+    }
+}
+
+TEST_F(AppControllerFixture, ATakeStartedInTheAppRaisesNoOtherWindow)
+{
+    auto controller = makeOnDesktop();
+    keyboardAsks(QStringLiteral("gtk-field"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    // The stop link (the activity's button) ends the take from outside the keyboard.
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://stop")));
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised, QStringList{"gtk-field"});
+    EXPECT_FALSE(controller->returnState());
 }
 
 TEST_F(AppControllerFixture, StopLinkEndsTheSessionAndClearsTheWayBack)
