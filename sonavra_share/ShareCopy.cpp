@@ -89,8 +89,9 @@ void checkSharedFile(const QByteArray &path, qint64 maxSize)
         throw ShareError(systemError());
     if (!S_ISREG(attributes.st_mode))
         throw ShareError(QString::fromLatin1(ShareMessage::invalidFormat));
-    // By content first, then by name: a recording named .bin is still audio, a text named .wav
-    // is not.
+    // By content first, then by name: a recording named .bin is still audio, and so is anything
+    // named .wav whose content says nothing else (a text among them: the app refuses what it
+    // cannot decode).
     QFile file;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

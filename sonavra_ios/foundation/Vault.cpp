@@ -113,7 +113,8 @@ std::optional<QJsonValue> Vault::get(const QString &account)
         return value;
     keychain::Outcome outcome;
     const std::optional<QByteArray> data = store().find(account, &outcome);
-    if (outcome.status == keychain::status::itemNotFound)
+    // A keyring without a default collection holds nothing of ours: absent, not a fault.
+    if (outcome.status == keychain::status::itemNotFound || outcome.status == keychain::status::noSuchKeychain)
         return std::nullopt;
     if (!outcome.ok())
         throw VaultError::osstatus(outcome.status, outcome.message);

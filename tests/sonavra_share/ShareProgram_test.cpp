@@ -188,6 +188,29 @@ TEST_F(ShareProgram, WithTheAppNotRunningItStartsItAndReturnsWithTheText)
     EXPECT_TRUE(QTest::qWaitFor([&] { return runningAppPid() == 0; }, 20000));
 }
 
+// An app that cannot start (here: no display to open on) ends the share at once with a pointer
+// to why, and leaves nothing behind.
+TEST_F(ShareProgram, AnAppThatCannotStartEndsTheShareWithWhereToLook)
+{
+    const QString memo = convert("memo.wav");
+    QProcessEnvironment env = environment();
+    env.insert("PATH", QFileInfo(appProgram()).absolutePath() + ":" + env.value("PATH"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(shareProgram(), {memo});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("ended before it answered; start it on its own to see why")) << err.toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(runningAppPid(), 0);
+    EXPECT_TRUE(shareCopies().isEmpty());
+    EXPECT_TRUE(QDir(dataRoot() + "/documents/recordings").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(ShareProgram, ANameThatIsNotUtf8IsShared)
 {
     const QString memo = convert("memo.wav");

@@ -3,6 +3,12 @@
 // there is no key.
 #include "shell/stores/VaultModeSecrets.h"
 
+#include "foundation/Vault.h"
+#include "platform/keychain/SecretStore.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace sonavra;
@@ -16,4 +22,23 @@ TEST(ModeSecretsWithoutCollection, NoKeyIsNothingToStoreAndAKeyIsRefusedWithoutA
     // A key has nowhere to go: the caller learns it.
     EXPECT_FALSE(secrets.save(QStringLiteral("voice"), QStringLiteral("sk-test")));
     secrets.remove(QStringLiteral("voice"));
+}
+
+// What every start reads (the organization's record, its models and policies) is simply not
+// there; only a write says why it cannot be kept.
+TEST(ModeSecretsWithoutCollection, ReadsFindNothingWithoutAThrowAndAWriteSaysWhy)
+{
+    Vault::dropCache();
+    for (const VaultKey key : {VaultKey::organization, VaultKey::deviceIdentifier}) {
+        EXPECT_NO_THROW(EXPECT_EQ(Vault::get(key), std::nullopt)) << accountName(key).toStdString();
+        EXPECT_NO_THROW(EXPECT_EQ(Vault::getString(accountName(key)), std::nullopt));
+    }
+    try {
+        Vault::set(VaultKey::organization, QJsonObject{{"models", QJsonArray{}}});
+        ADD_FAILURE() << "a write into a missing collection was taken";
+    } catch (const VaultError &error) {
+        EXPECT_EQ(error.status(), keychain::status::noSuchKeychain);
+    }
+    Vault::dropCache();
+    EXPECT_EQ(Vault::get(VaultKey::organization), std::nullopt);
 }
