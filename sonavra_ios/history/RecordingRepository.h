@@ -74,8 +74,11 @@ public:
     QList<RecordingMetadata> search(const QString &text, int limit, int offset) const;
     std::unique_ptr<RecordingsObservation> observeRecordings(int limit, QObject *parent = nullptr) const;
 
+    // Whether a row names this folder (its folder may be missing).
+    bool holdsFolderName(const QString &folderName) const;
     // Row, then folder. A folder already gone is fine; a folder name that is not one plain
-    // path component inside the recordings folder is never touched.
+    // path component inside the recordings folder is never touched, nor a folder that another
+    // row names.
     void deleteRecording(const RecordingMetadata &metadata) const;
     // One write for all rows (nothing at all for an empty list), then each folder.
     void deleteRecordings(const QList<RecordingMetadata> &recordings) const;

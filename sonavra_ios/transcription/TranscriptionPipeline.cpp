@@ -153,7 +153,8 @@ QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const Transcripti
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Failed to read audio for transcription: ") + QFileInfo(request.audioURL).fileName(),
                    error);
-        co_return Transcript::empty(RecordingError::transcriptionFailed);
+        // Not a recording without audio: the caller keeps what the take was made from.
+        throw;
     }
     if (samples.empty())
         throw RecordingError(RecordingError::noVoiceDetected);

@@ -7,6 +7,7 @@
 #include "shell/app/SingleInstance.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QThread>
 #include <QTemporaryDir>
@@ -91,6 +92,24 @@ TEST_F(ProgramFixture, HelpAndVersionAnswerAtOnce)
     const Run version = run({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.out.startsWith("sonavra-ios ")) << version.out.toStdString();
+}
+
+TEST_F(ProgramFixture, VersionIsTheOneTheInformationFileGives)
+{
+    // The command answers --version before the program is loaded, from the same information.
+    const QString info = dirs.path() + "/Info.json";
+    QFile file(info);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"CFBundleShortVersionString": "9.8.7"})");
+    file.close();
+    QProcessEnvironment env = environment();
+    env.insert("SONAVRA_INFO_FILE", info);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(SONAVRA_APP, {"--version"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "sonavra-ios 9.8.7\n");
 }
 
 namespace {

@@ -301,6 +301,34 @@ TEST_F(RepositoryTest, DeletingRemovesRowAndFolderButKeepsStatistics)
     EXPECT_EQ(QDir(recordingsPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+TEST_F(RepositoryTest, DeletingOneOfTwoRowsThatNameOneFolderKeepsTheOthersAudio)
+{
+    // Two rows an earlier version stored in the same folder: the audio goes with the last of them.
+    const RecordingMetadata a = stored(1, utc(2026, 3, 1));
+    RecordingMetadata b = makeRecording(2, utc(2026, 3, 2));
+    b.folderName = a.folderName;
+    repository->save(b);
+    const RecordingMetadata c = stored(3, utc(2026, 3, 3));
+    EXPECT_TRUE(repository->holdsFolderName(a.folderName));
+    EXPECT_FALSE(repository->holdsFolderName("take-9"));
+
+    repository->deleteRecording(a);
+    EXPECT_TRUE(QFileInfo::exists(recordingsPath() + "/" + a.folderName + "/output.wav"));
+    EXPECT_TRUE(repository->holdsFolderName(a.folderName));
+    repository->deleteRecordings({b, c});
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/" + a.folderName));
+    EXPECT_FALSE(repository->holdsFolderName(a.folderName));
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/" + c.folderName));
+
+    // Both rows of one folder deleted together: the folder goes too.
+    const RecordingMetadata d = stored(4, utc(2026, 3, 4));
+    RecordingMetadata e = makeRecording(5, utc(2026, 3, 5));
+    e.folderName = d.folderName;
+    repository->save(e);
+    repository->deleteRecordings({d, e});
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/" + d.folderName));
+}
+
 TEST_F(RepositoryTest, FolderRemovalStaysInsideTheRecordingsFolder)
 {
     const QString outside = dirs.path() + "/documents/precious";

@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -155,6 +156,21 @@ public:
     // the last run left behind. Returns how many folders were removed.
     int recoverInterruptedTakes();
 
+    // The program quits: a take being recorded is stopped and stored as a stop would, its
+    // transcription given `bound`; past it the take is left whole on disk for the next start to
+    // store and transcribe. A shared file under way is cancelled at once and its copy kept.
+    // Then the microphone is released and the shared state and activity say nothing runs.
+    // Nothing starts afterwards.
+    QCoro::Task<void> endForQuit(std::chrono::milliseconds bound);
+    // At exit, whatever way it came: the shared state claims no capture session and no take.
+    void clearSharedStateForExit();
+
+    // Transcribes, with the active mode, the takes this start's recovery stored without text
+    // (a quit or a crash came before their transcription).
+    QCoro::Task<void> transcribeKeptTakes();
+    // In a take folder whose recording was stored before it was transcribed.
+    static constexpr const char *untranscribedMarkerName = ".untranscribed";
+
     static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);
     // The level the keyboard draws for one waveform buffer: its largest value within 0...1.
     static float level(const std::vector<float> &buffer);
@@ -196,6 +212,7 @@ private:
     bool preflightStart();
     QCoro::Task<void> runStart(InvocationSource source, CancelToken cancel);
     QCoro::Task<void> resetForNewTake();
+    QCoro::Task<void> awaitFirstCapture(CancelToken cancel);
     QCoro::Task<void> showShortcutLiveActivity();
     QCoro::Task<std::optional<QString>> openRecordingSession(const InvocationSource &source);
     QCoro::Task<bool> beginTake(QString audioURL, InvocationSource source);
@@ -213,6 +230,7 @@ private:
 
     // Processing and delivery.
     QCoro::Task<void> processActiveTake(CancelToken cancel);
+    QCoro::Task<void> awaitTakeTail();
     QCoro::Task<bool> closeAudioFile(CancelToken cancel);
     QCoro::Task<std::optional<Transcript>> finishRealtimeSession(ActiveTake &take);
     QCoro::Task<void> transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
@@ -273,6 +291,15 @@ private:
     // The last shared copy may go without a recording: the user cancelled it, or it holds no
     // audio that can be read.
     bool m_sharedFileDropped = false;
+    // When the take was stopped, until the first buffer after it has given the take its end.
+    std::optional<std::chrono::nanoseconds> m_tailStop;
+    bool m_tailWritten = true;
+    // The open capture has delivered a buffer.
+    bool m_captureDelivered = false;
+    // A shared file is being transcribed, from its first check until its copy is dealt with.
+    bool m_shareUnderWay = false;
+    // The program quits: nothing new starts, and what is cancelled keeps its audio.
+    bool m_quitting = false;
     // Replaced takes whose update loop has not yet seen its cancellation.
     std::vector<std::unique_ptr<ActiveTake>> m_retiredTakes;
 };

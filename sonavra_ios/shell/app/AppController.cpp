@@ -352,6 +352,9 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
     const std::optional<QString> stored = co_await transcribeShare(path);
     if (!self)
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
+    // Another share was still being set up: this one waits its turn with its copy kept.
+    if (m_deferredShares.contains(path))
+        co_return LinkOutcome{true, QStringLiteral("Another share is under way; the shared file is transcribed after it")};
     emit recordingStateChanged();
     const std::optional<RecordingError> error = m_deps.recorder ? m_deps.recorder->error() : std::nullopt;
     // A take stored with its text is never a refusal: a sender that tried again would store it
@@ -361,6 +364,10 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         co_return LinkOutcome{true, *stored, error ? error->localizedDescription() : QString()};
     if (error)
         co_return LinkOutcome{false, error->localizedDescription()};
+    // Ended before its recording was stored (the app is quitting): not a success.
+    if (QFileInfo::exists(path) && !m_deferredShares.contains(path))
+        co_return LinkOutcome{false, QStringLiteral("The app quit before the shared file was transcribed; "
+                                                    "it is kept and transcribed at the next start")};
     co_return LinkOutcome{};
 }
 
@@ -376,6 +383,11 @@ void AppController::recorderStateChanged()
         if (!m_deps.raiseHostWindow || !m_deps.raiseHostWindow(program))
             setReturnState(ReturnState::manual);
     }
+    scheduleDeferredShares();
+}
+
+void AppController::scheduleDeferredShares()
+{
     if (m_deferredShares.isEmpty() || m_transcribingDeferredShares)
         return;
     // Not from inside the recorder's own state change: the next share starts from the loop.
@@ -399,8 +411,11 @@ QCoro::Task<std::optional<QString>> AppController::transcribeShare(QString path)
         failure = std::current_exception();
     }
     QFile::remove(attemptsFile(path)); // it ended, one way or another, with the process alive
-    if (self)
+    if (self) {
         m_sharesUnderWay.remove(path);
+        // Shares turned away while this one held the recorder go next.
+        scheduleDeferredShares();
+    }
     if (failure)
         std::rethrow_exception(failure);
     co_return stored;
@@ -408,19 +423,38 @@ QCoro::Task<std::optional<QString>> AppController::transcribeShare(QString path)
 
 void AppController::deferShare(const QString &path)
 {
-    if (m_deferredShares.contains(path) || m_sharesUnderWay.contains(path))
+    // Also a share the recorder turned away while it was handed over (it is under way here).
+    if (m_deferredShares.contains(path))
         return;
     Log::info(QStringLiteral("A take is under way; the shared file is kept and transcribed after it"));
     m_deferredShares.append(path);
 }
 
+QCoro::Task<void> AppController::prepareToQuit()
+{
+    // Enough for a take of a few minutes on the machine's own engine; a longer one keeps its
+    // audio and is transcribed at the next start.
+    constexpr std::chrono::seconds transcriptionBound{10};
+    if (m_deps.recorder)
+        co_await m_deps.recorder->endForQuit(transcriptionBound);
+}
+
+void AppController::clearSharedStateForExit()
+{
+    if (m_deps.recorder)
+        m_deps.recorder->clearSharedStateForExit();
+}
+
 QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
 {
     QPointer<AppController> self(this);
-    if (paths.isEmpty() || !m_deps.recorder)
+    if (!m_deps.recorder)
         co_return;
     co_await initialize();
-    if (!self)
+    if (!self || !m_deps.recorder)
+        co_return;
+    co_await m_deps.recorder->transcribeKeptTakes();
+    if (!self || paths.isEmpty())
         co_return;
     QStringList retried;
     for (const QString &path : paths) {
@@ -455,6 +489,9 @@ QCoro::Task<void> AppController::transcribeDeferredShares()
         if (!QFileInfo::exists(path) || m_sharesUnderWay.contains(path))
             continue;
         co_await transcribeShare(path);
+        // Turned away again (another share holds the recorder): its end schedules the rest.
+        if (self && m_deferredShares.contains(path))
+            break;
     }
     if (self)
         m_transcribingDeferredShares = false;

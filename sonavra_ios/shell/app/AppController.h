@@ -127,10 +127,16 @@ public:
     void deferShare(const QString &path);
     QStringList deferredShares() const { return m_deferredShares; }
     // Shared copies an earlier run kept because their recording was never stored (a full
-    // disk, a missing model, a crash): transcribed one after another once the app is ready.
-    // A copy whose transcription ended the process twice is left with a message instead.
+    // disk, a missing model, a crash): transcribed one after another once the app is ready,
+    // after the takes an earlier run stored before their text. A copy whose transcription
+    // ended the process twice is left with a message instead.
     QCoro::Task<void> retryKeptShares(QStringList paths);
     static constexpr int kMaxUnfinishedShareAttempts = 2;
+    // The program quits: the take in progress is stopped and stored (its transcription given
+    // a bound), a share under way is cancelled with its copy kept, the microphone released.
+    QCoro::Task<void> prepareToQuit();
+    // After the event loop has ended: nothing is left claiming a capture session.
+    void clearSharedStateForExit();
 
 signals:
     void returnStateChanged();
@@ -147,6 +153,8 @@ private:
     QCoro::Task<void> transcribeDeferredShares();
     // The keyboard's host named as a desktop program this desktop can raise; none otherwise.
     std::optional<QString> hostWindow() const;
+    // Runs the kept shares from the event loop once the recorder is idle.
+    void scheduleDeferredShares();
 
     Dependencies m_deps;
     std::optional<ReturnState> m_returnState;

@@ -34,4 +34,13 @@ QCoro::Task<std::optional<QString>> RecorderController::transcribeFile(QString p
     co_return after->metadata.finalText();
 }
 
+QCoro::Task<void> RecorderController::transcribeKeptTakes() { return m_recorder.transcribeKeptTakes(); }
+
+QCoro::Task<void> RecorderController::endForQuit(std::chrono::milliseconds bound)
+{
+    return m_recorder.endForQuit(bound);
+}
+
+void RecorderController::clearSharedStateForExit() { m_recorder.clearSharedStateForExit(); }
+
 } // namespace sonavra

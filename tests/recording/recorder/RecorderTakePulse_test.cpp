@@ -273,6 +273,11 @@ TEST_F(RecorderTake, AShortcutTakeBeginsAlsoWhenItsActivityIsNeverShown)
 
 TEST_F(RecorderTake, AShortcutTakeWaitsNoLongerThanItsActivityTakesToShow)
 {
+    // The microphone is open and heard already: a start that must open it also waits until it
+    // hears, which is not the activity's wait.
+    await(rig.recorder->toggleCaptureSession());
+    ASSERT_TRUE(rig.recorder->hasCaptureSession());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.recorder->waveformSamples().empty(); }, 20000));
     QElapsedTimer clock;
     clock.start();
     startTake(InvocationSource::shortcut());
