@@ -6,6 +6,7 @@
 #include "history/sqlite/Migrator.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -64,6 +65,8 @@ void DatabaseManager::becomeUnavailable(const QString &path, const QString &reas
     // A full or read-only folder may be mended while the program runs: a later access opens
     // the file again.
     m_queue->setRecovery([path](DatabaseQueue &queue) {
+        // A folder that could not be made at start (a read-only data folder) is made now.
+        QDir().mkpath(QFileInfo(path).absolutePath());
         auto db = std::make_unique<Database>(path);
         db->createIntegerFunction(wordCountFunctionName, appWordCount);
         queue.install(std::move(db));

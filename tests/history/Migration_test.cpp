@@ -2,10 +2,13 @@
 
 #include "history/DatabaseManager.h"
 #include "history/sqlite/Migrator.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -263,9 +266,40 @@ TEST_F(MigrationTest, FailingMigrationIsRolledBackAndLeavesTheFileAsItWas)
 
 TEST_F(MigrationTest, UnopenableFileLeavesAStoreThatReportsInsteadOfCrashing)
 {
-    auto manager = DatabaseManager::openOrRecover(dirs.path() + "/missing-folder/sonavra.sqlite");
+    // Its folder cannot exist: a plain file holds its parent's name.
+    QFile plain(dirs.path() + "/plain-file");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    auto manager = DatabaseManager::openOrRecover(dirs.path() + "/plain-file/database/sonavra.sqlite");
     EXPECT_FALSE(manager->dbQueue().isAvailable());
     EXPECT_THROW(manager->dbQueue().read([](Database &) {}), DatabaseError);
+}
+
+TEST_F(MigrationTest, AFolderThatCouldNotBeMadeAtStartIsMadeOnceTheDiskIsWritable)
+{
+    // A read-only data folder at start leaves the database's folder unmade; once the data
+    // folder is writable again, the next access after the retry interval opens the database.
+    const QString data = dirs.path() + "/data";
+    const QString path = data + "/database/sonavra.sqlite";
+    std::unique_ptr<DatabaseManager> manager;
+    {
+        test::Mount readOnly(data, "ro,mode=0700");
+        if (!readOnly.ok)
+            GTEST_SKIP() << "needs root to mount a read-only folder";
+        manager = DatabaseManager::openOrRecover(path);
+        EXPECT_THROW(manager->dbQueue().read([](Database &) {}), DatabaseError);
+    }
+    ASSERT_FALSE(QFileInfo::exists(data + "/database"));
+    const auto opens = [&] {
+        try {
+            manager->dbQueue().read([](Database &db) { db.cached("SELECT count(*) FROM recording").step(); });
+            return true;
+        } catch (const DatabaseError &) {
+            return false;
+        }
+    };
+    EXPECT_TRUE(QTest::qWaitFor(opens, DatabaseQueue::retryInterval + 20000));
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 } // namespace

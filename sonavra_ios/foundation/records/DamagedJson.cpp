@@ -36,6 +36,8 @@ std::optional<QJsonObject> salvageObject(const QByteArray &bytes)
     const QJsonDocument whole = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError)
         return whole.isObject() ? std::optional(whole.object()) : std::nullopt;
+    // No prefix that reaches past the first fault parses: only the cuts before it are tried.
+    const qsizetype fault = error.offset;
 
     // Places where a member or element has just ended: before a separating comma, or after a
     // container closed inside another one.
@@ -84,8 +86,11 @@ std::optional<QJsonObject> salvageObject(const QByteArray &bytes)
     }
     if (cuts.isEmpty() || bytes.trimmed().front() != '{')
         return std::nullopt;
+    qsizetype last = cuts.size() - 1;
+    while (last >= 0 && cuts[last].end > fault)
+        --last;
     int tries = 0;
-    for (qsizetype k = cuts.size() - 1; k >= 0 && tries < kMaxTries; --k, ++tries) {
+    for (qsizetype k = last; k >= 0 && tries < kMaxTries; --k, ++tries) {
         const QByteArray candidate = bytes.left(cuts[k].end) + cuts[k].closers;
         const QJsonDocument doc = QJsonDocument::fromJson(candidate, &error);
         if (error.error == QJsonParseError::NoError && doc.isObject())

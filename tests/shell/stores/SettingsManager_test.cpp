@@ -172,10 +172,18 @@ TEST_F(SettingsStore, AFileThatDoesNotReadWholeKeepsWhatReadsAndIsNotWrittenOver
     const QByteArray truncated = kUsersFile.left(kUsersFile.indexOf("\"gonna\""));
     const Replacement r1{"R1", "sona vra", "Sonavra"};
     const QStringList words{"Kubernetes", "Grafana", "Quokka", "Zanzibar"};
+    // A hand edit that lost a colon, before a long vocabulary: what precedes it still reads.
+    QByteArray typoBeforeManyWords = kUsersFile;
+    QStringList manyWords;
+    for (int i = 0; i < 200; ++i)
+        manyWords << QStringLiteral("\"Word%1\"").arg(i);
+    typoBeforeManyWords.replace(R"("with": "going to")", R"("with" "going to")");
+    typoBeforeManyWords.replace(R"("Kubernetes", "Grafana", "Quokka", "Zanzibar")", manyWords.join(", ").toUtf8());
     struct Case { const char *name; QByteArray bytes; Settings kept; };
     const Case cases[] = {
         {"a replacement without its \"with\"", oneBadEntry, {words, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"a file cut short", truncated, {{}, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
+        {"a typo before many words", typoBeforeManyWords, {{}, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"a file of the wrong type", "[\"Kubernetes\"]", Settings::defaultSettings()},
         {"a word of the wrong type", R"({"vocabulary": ["Grafana", 7], "modeKeys": "voice"})", {{"Grafana"}, {}, {}, {}}},
     };
