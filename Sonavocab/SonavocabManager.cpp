@@ -120,13 +120,18 @@ std::optional<PreparedVocabulary> SonavocabManager::prepareVocabulary(const std:
     if (!SonavocabAudioEngine::supportedLanguages().contains(key))
         return std::nullopt;
     std::lock_guard guard(audioLock_);
-    if (audioVocab_ && audioVocab_->words == words && audioVocab_->languageKey == key)
-        return audioVocab_->prepared;
     const QString listFile = commonWordsFileURL(key);
-    if (!listFile.isEmpty() && !QFileInfo::exists(listFile) && env_.requestCommonWords)
+    const bool listArrived = !listFile.isEmpty() && QFileInfo::exists(listFile);
+    // A preparation made before the common-words list arrived judges ordinary words by the
+    // looser thresholds: once the list is there it is made again.
+    if (audioVocab_ && audioVocab_->words == words && audioVocab_->languageKey == key
+        && (audioVocab_->withCommonWords || !listArrived))
+        return audioVocab_->prepared;
+    if (!listFile.isEmpty() && !listArrived && env_.requestCommonWords)
         env_.requestCommonWords(key); // this preparation goes on without the list
-    PreparedVocabulary prepared = engine->prepare(words, key, commonWords(key));
-    audioVocab_ = AudioVocab{prepared, words, key};
+    const QSet<QString> common = commonWords(key);
+    PreparedVocabulary prepared = engine->prepare(words, key, common);
+    audioVocab_ = AudioVocab{prepared, words, key, !common.isEmpty()};
     return prepared;
 }
 
@@ -189,14 +194,15 @@ SonavocabManager::Corrected SonavocabManager::applyVocabulary(const QString& tex
 {
     if (words.isEmpty())
         return Corrected{text, segments};
-    std::shared_ptr<const Vocabulary> vocabulary;
-    {
-        std::lock_guard guard(lock_);
-        if (!textVocab_ || textVocab_->words != words)
-            textVocab_ = TextVocab{std::make_shared<const Vocabulary>(words), words};
-        vocabulary = textVocab_->vocabulary;
-    }
-    return Corrected{vocabulary->apply(text).text, segments};
+    return Corrected{textVocabulary(words)->apply(text).text, segments};
+}
+
+std::shared_ptr<const Vocabulary> SonavocabManager::textVocabulary(const QStringList& words)
+{
+    std::lock_guard guard(lock_);
+    if (!textVocab_ || textVocab_->words != words)
+        textVocab_ = TextVocab{std::make_shared<const Vocabulary>(words), words};
+    return textVocab_->vocabulary;
 }
 
 QString SonavocabManager::languageKey(const QString& code)

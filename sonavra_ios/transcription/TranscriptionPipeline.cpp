@@ -153,7 +153,8 @@ QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const Transcripti
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Failed to read audio for transcription: ") + QFileInfo(request.audioURL).fileName(),
                    error);
-        co_return Transcript::empty(RecordingError::transcriptionFailed);
+        // Not a recording without audio: the caller keeps what the take was made from.
+        throw;
     }
     if (samples.empty())
         throw RecordingError(RecordingError::noVoiceDetected);
@@ -225,9 +226,11 @@ QCoro::Task<TranscriptionPipeline::LLMOutcome> TranscriptionPipeline::streamLLM(
         Log::info(QStringLiteral("LLM streaming cancelled"));
         throw CancelledError();
     }
+    // The server's reason goes with the error: the command line says it after the case.
+    const QString reason = describeError(failure);
     if (isNetworkFailure(failure)) {
-        Log::error(QStringLiteral("LLM streaming network error: ") + describeError(failure));
-        co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::networkUnavailable)};
+        Log::error(QStringLiteral("LLM streaming network error: ") + reason);
+        co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::networkUnavailable, reason)};
     }
     try {
         std::rethrow_exception(failure);
@@ -236,7 +239,7 @@ QCoro::Task<TranscriptionPipeline::LLMOutcome> TranscriptionPipeline::streamLLM(
     } catch (...) {
         Log::write(QStringLiteral("LLM streaming error"));
     }
-    co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::llmProcessingFailed)};
+    co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::llmProcessingFailed, reason)};
 }
 
 TranscriptionConfig TranscriptionPipeline::makeConfig(const TranscriptionRequest &request)

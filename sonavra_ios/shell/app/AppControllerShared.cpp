@@ -65,11 +65,11 @@ RemoteLanguageModelService remoteModels()
 struct Parts
 {
     LanguageModelSourcesService sources{standardCustomLanguageModelService(), remoteModels(), UserDefaults::standard()};
-    VoiceModelStorageService storage;
+    ProgramVoiceEngines voiceEngines;
+    VoiceModelStorageService storage{storageOptions(&voiceEngines)};
     Portal *portal = &Portal::app();
     SettingsManager settingsManager{Settings{}, true};
     VocabularyBundleService vocabularyBundle;
-    ProgramVoiceEngines voiceEngines;
     ModelManager modelManager{ModelManager::Dependencies{
         &sources, &storage, &voiceEngines, &vocabularyBundle,
         [](DarwinNotification notification) { DarwinNotifier::app().post(notification); }, nullptr}};
@@ -93,6 +93,16 @@ struct Parts
     // The recorder follows the active mode wherever it is changed: a screen, the keyboard, a
     // shortcut or a link.
     ActiveModeRelay activeModeRelay{modeManager, recorder};
+
+    // A model prewarms once installed while the program is in front; otherwise the idle-time
+    // cache job prepares it later.
+    static VoiceModelStorageService::Options storageOptions(VoiceEngines *engines)
+    {
+        VoiceModelStorageService::Options options;
+        options.engines = engines;
+        options.isAppActive = [] { return !qGuiApp || QGuiApplication::applicationState() == Qt::ApplicationActive; };
+        return options;
+    }
 
     Recorder::Collaborators recorderCollaborators()
     {
@@ -167,8 +177,23 @@ AppController &AppController::shared()
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
         installVocabularyBundleOnDemand();
-        // Takes a crash interrupted are finished or removed before the first new one.
-        created->recorder.recoverInterruptedTakes();
+        // A new take never takes the folder name of a stored recording, even one whose folder is gone.
+        RecordingRepository *repository = &created->recordingRepository;
+        created->audioWriter.setNameTaken([repository](const QString &name) {
+            try {
+                return repository->holdsFolderName(name);
+            } catch (const std::exception &) {
+                return false; // an unreadable database must not cost the take: the folder check stands
+            }
+        });
+        // Takes a crash interrupted are finished or removed before the first new one. Without a
+        // usable history (a full or read-only data folder) they stay as they are for a later
+        // start, and the program still starts to say why.
+        try {
+            created->recorder.recoverInterruptedTakes();
+        } catch (const std::exception &error) {
+            Log::write(QStringLiteral("The history is unavailable; interrupted takes wait for a later start"), error);
+        }
         return created;
     }();
     static AppController *controller = [] {

@@ -21,7 +21,10 @@ public:
     QCoro::Task<void> cancel() override;
     QCoro::Task<void> cancelFromKeyboard() override;
     QCoro::Task<void> releaseMic() override;
-    QCoro::Task<void> transcribeFile(QString path) override;
+    QCoro::Task<std::optional<QString>> transcribeFile(QString path) override;
+    QCoro::Task<void> transcribeKeptTakes() override;
+    QCoro::Task<void> endForQuit(std::chrono::milliseconds bound) override;
+    void clearSharedStateForExit() override;
 
 private:
     Recorder &m_recorder;

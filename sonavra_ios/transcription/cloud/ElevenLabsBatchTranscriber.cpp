@@ -76,8 +76,8 @@ Transcript ElevenLabsBatchTranscriber::decode(const QByteArray &body)
         const QJsonObject word = entry.toObject();
         const QString text = requiredString(word, "text");
         const auto type = optionalString(word, "type");
-        const auto start = optionalFloat(word, "start");
-        const auto end = optionalFloat(word, "end");
+        const auto start = floatIfFinite(word, "start");
+        const auto end = floatIfFinite(word, "end");
         const auto speakerId = optionalString(word, "speaker_id");
         if (type != QLatin1String("word") || !start || !end)
             continue;

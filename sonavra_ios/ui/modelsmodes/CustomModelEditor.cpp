@@ -300,8 +300,14 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
         co_return;
     }
     const StateObjects &objects = StateRegistry::objects();
-    if (objects.modelManager)
-        objects.modelManager->addCustomModel(configuration);
+    if (objects.modelManager && !objects.modelManager->addCustomModel(configuration)) {
+        // Nothing was kept: the user hears it now, not at the next start.
+        self->m_errorText = QCoreApplication::translate(
+            "ModelCustomConfigurationView",
+            "The model could not be saved: its API key needs the desktop's keyring, and none could keep it.");
+        emit self->changed();
+        co_return;
+    }
     Mode mode = modeValue.value;
     mode.languageModelProviderID = configuration.providerID;
     mode.languageModelID = configuration.id;
