@@ -207,7 +207,7 @@ DropdownRoot {
                         }
                     }
                     onClicked: moreMenu.popup(this, 0, height)
-                    Basic.Menu {
+                    PullDownMenu {
                         id: moreMenu
                         Basic.MenuItem {
                             objectName: "duplicateItem"

@@ -43,7 +43,7 @@ HeaderScreen {
         objectName: "statsMenuButton"
         symbol: "ellipsis"
         onClicked: optionsMenu.popup(this, 0, height)
-        Basic.Menu {
+        PullDownMenu {
             id: optionsMenu
             objectName: "statsMenu"
             Basic.MenuItem {
