@@ -3,13 +3,15 @@ import Sonavra.Components
 
 // A borderless field for renaming in place, as wide as its text. It edits a copy and hands
 // the value back through `committed` only on return (then `submitted`), on losing the focus,
-// or when disabled; a blank edit keeps the previous value.
+// or when disabled; a blank edit keeps the previous value. Past `maximumWidth` the text scrolls
+// inside the field, which keeps the cursor in view.
 Item {
     id: root
 
     property string text
     property color color: Theme.labelPrimary
     property real fontSize: Theme.body
+    property real maximumWidth: Infinity
     readonly property alias isFocused: input.activeFocus
 
     signal committed(string value)
@@ -19,7 +21,7 @@ Item {
         input.forceActiveFocus()
     }
 
-    implicitWidth: Math.max(input.implicitWidth, 4)
+    implicitWidth: Math.min(Math.max(input.implicitWidth, 4), maximumWidth)
     implicitHeight: input.implicitHeight
 
     InlineEdit {
@@ -32,6 +34,7 @@ Item {
         id: input
         objectName: "inlineEditor"
         anchors.fill: parent
+        clip: true
         text: edit.editingText
         color: root.color
         selectionColor: Theme.accentBlue

@@ -50,6 +50,8 @@ Item {
     ModeSelector {
         id: selector
         anchors.centerIn: parent
+        // Centred between the side controls, with 12 points to spare on each side.
+        maximumWidth: header.width - 2 * (16 + Math.max(microphone.width, trailingControls.width) + 12)
         opacity: header.notices.hasNotice ? 0 : 1
         enabled: !header.notices.hasNotice
         onIsOpenChanged: header.modeSelectorIsOpen = isOpen
@@ -77,6 +79,7 @@ Item {
         opacity: header.controlsOpacity
 
         SettingsCogButton {
+            id: trailingControls
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             opacity: header.idle ? 1 : 0.5

@@ -17,10 +17,12 @@ Item {
     property bool menuIsHeld: false
     property bool hapticTrigger: false
     readonly property var selected: ModeManager.activeMode
+    // The widest the selector may grow; a longer name is cut short with an ellipsis.
+    property real maximumWidth: Infinity
 
     signal edit(string key)
 
-    implicitWidth: label.implicitWidth
+    implicitWidth: label.width
     implicitHeight: label.implicitHeight
 
     function toggleMenu() {
@@ -92,6 +94,8 @@ Item {
         Text {
             objectName: "modeSelectorName"
             anchors.verticalCenter: parent.verticalCenter
+            // Icon, gaps and chevron take 48 points of the selector's width.
+            width: Math.max(0, Math.min(implicitWidth, selector.maximumWidth - 48))
             text: selector.selected.name
             textFormat: Text.PlainText
             elide: Text.ElideRight

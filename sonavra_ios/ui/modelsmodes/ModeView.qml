@@ -246,6 +246,8 @@ DropdownRoot {
                     id: nameField
                     objectName: "nameField"
                     anchors.verticalCenter: parent.verticalCenter
+                    // The row stays clear of the 44-point buttons on both sides of the header.
+                    maximumWidth: Math.max(40, header.width - 2 * (16 + 44 + 8) - iconPicker.width - pencil.width - 8)
                     text: root.mode.name
                     onIsFocusedChanged: {
                         if (isFocused && !root.iconPickerIsPresented)
@@ -260,6 +262,7 @@ DropdownRoot {
                     onSubmitted: root.iconPickerIsPresented = false
                 }
                 SymbolIcon {
+                    id: pencil
                     anchors.verticalCenter: parent.verticalCenter
                     name: "pencil"
                     color: Theme.labelTertiary

@@ -358,6 +358,46 @@ TEST(HomeView, TheReturnOverlayCoversTheScreenUntilTapped)
     EXPECT_FALSE(home.fixture.appController().returnState().has_value());
 }
 
+// However long the active mode's name, the selector stays between the microphone toggle and
+// the settings button, at a phone's width and at the narrowest window.
+TEST(HomeView, ALongModeNameIsCutShortBetweenTheSideControls)
+{
+    const struct Case
+    {
+        const char *label;
+        QString name;
+    } cases[] = {
+        {"short", QStringLiteral("Voice")},
+        {"oneWord", QString(10000, QLatin1Char('N'))},
+        {"words", QStringLiteral("Meeting notes for the weekly planning call ").repeated(40)},
+    };
+    for (const QSize size : {QSize(390, 844), QSize(330, 520)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(size.width()));
+            Home home;
+            ASSERT_TRUE(home.root);
+            home.rig.resize(size);
+            home.root->setSize(QSizeF(size));
+            Mode mode = Mode::defaultVoiceMode();
+            mode.name = c.name;
+            home.fixture.modeManager().updateMode(mode, 0);
+            home.rig.settle();
+            QQuickItem *name = home.rig.find("modeSelectorName");
+            ASSERT_EQ(name->property("text").toString(), c.name);
+            const QRectF shown = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+            const QRectF mic = home.rig.find("microphoneToggle")->mapRectToScene(
+                QRectF(QPointF(), home.rig.find("microphoneToggle")->size()));
+            QQuickItem *gear = home.rig.find("settingsButton");
+            const QRectF cog = gear->mapRectToScene(QRectF(QPointF(), gear->size()));
+            EXPECT_GT(shown.width(), 0);
+            EXPECT_GE(shown.left(), mic.right());
+            EXPECT_LE(shown.right(), cog.left());
+            if (c.name.size() > 100 && size.width() == 390)
+                home.rig.saveBoth("home", "home", QString::fromLatin1("longModeName-") + c.label);
+        }
+    }
+}
+
 TEST(HomeView, TheLayoutFollowsAResizedWindow)
 {
     Home home;

@@ -8,6 +8,7 @@
 #include "shell/bridge/Portal.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -241,4 +242,29 @@ TEST(ModeView, RowsFollowTheVoiceModelTypeAndLanguage)
     e.modes().updateMode(removed, 0);
     e.rig.settle();
     EXPECT_EQ(e.item("voiceModelRow")->findChild<QQuickItem *>("pickerText")->property("text").toString(), "Model removed");
+}
+
+// A name far longer than the header scrolls inside its field, clear of the header's buttons, and
+// can be replaced from the keyboard.
+TEST(ModeView, ALongNameStaysBetweenTheHeaderButtonsAndIsRenamedByKeys)
+{
+    Editor e;
+    Mode stored = e.message;
+    stored.name = QString(10000, QLatin1Char('N'));
+    e.storeModes({e.voice, stored});
+    e.open(stored);
+    QQuickItem *field = e.item("nameField");
+    const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(QPointF(), item->size())); };
+    const QRectF name = sceneRect(field);
+    EXPECT_GE(name.left(), sceneRect(e.item("leaveButton")).right());
+    EXPECT_LE(name.right(), sceneRect(e.item("moreButton")).left());
+    e.rig.saveBoth("modelsmodes", "modeView", "longName");
+
+    e.rig.click(field);
+    QTest::keyClick(&e.rig.window(), Qt::Key_A, Qt::ControlModifier);
+    e.rig.type(QStringLiteral("Standup"));
+    QTest::keyClick(&e.rig.window(), Qt::Key_Return);
+    e.rig.settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.stored(stored.key) && e.stored(stored.key)->name == "Standup"; }, 3000));
+    EXPECT_FALSE(e.root->property("iconPickerIsPresented").toBool()) << "return closes the icon picker";
 }
