@@ -61,11 +61,22 @@ public:
         : stream_(stream), needles_(needles), config_(config), costs_(costs), separators_(separators), blankID_(blankID),
           encodeWord_(encodeWord)
     {
+        // Every candidate is compared with every needle: the keywords' spellings are worked out
+        // once here, not once per candidate.
+        QHash<QString, size_t> keywords;
         for (const auto& needle : needles_) {
-            const QString spelled = spelledForm(needle.keyword);
+            auto known = keywords.constFind(needle.keyword);
+            if (known == keywords.cend()) {
+                known = keywords.insert(needle.keyword, keywordCount_++);
+                keywordSpellings_.push_back(spelledForm(needle.keyword));
+            }
+            needleKeywords_.push_back(*known);
+            const QString& spelled = keywordSpellings_[*known];
+            needleLengths_.push_back(characterCount(spelled));
             vocabSpellings_.insert(spelled);
             foldedVocab_.insert(withoutDiacritics(spelled), needle.keyword);
         }
+        timesSorted_ = std::is_sorted(stream_.times.begin(), stream_.times.end());
     }
 
     QList<KeywordHit> hits;
@@ -94,12 +105,19 @@ private:
         const std::vector<double>& times = stream_.times;
         const double from = double(start) - config_.marginSeconds, to = double(end) + config_.marginSeconds;
         const size_t count = stream_.ids.size();
-        size_t i = 0;
-        while (i < count && !(i < times.size() && times[i] >= from))
-            ++i;
-        size_t j = 0;
-        while (j < count && !(j < times.size() && times[j] > to))
-            ++j;
+        size_t i = 0, j = 0;
+        if (timesSorted_) {
+            // The first token at or after `from` and the first after `to`; past the times, all ids.
+            const auto firstAt = std::lower_bound(times.begin(), times.end(), from);
+            const auto firstAfter = std::upper_bound(times.begin(), times.end(), to);
+            i = firstAt == times.end() ? count : std::min(count, size_t(firstAt - times.begin()));
+            j = firstAfter == times.end() ? count : std::min(count, size_t(firstAfter - times.begin()));
+        } else {
+            while (i < count && !(i < times.size() && times[i] >= from))
+                ++i;
+            while (j < count && !(j < times.size() && times[j] > to))
+                ++j;
+        }
         const size_t last = std::max(i, j);
         return {std::vector<int64_t>(stream_.ids.begin() + qsizetype(i), stream_.ids.begin() + qsizetype(last)), int64_t(i)};
     }
@@ -186,7 +204,8 @@ private:
         std::optional<Best> best;
         std::optional<NearMiss> bestMiss;
         float bestMissScore = 0;
-        QHash<QString, float> textCache;
+        // The text similarity of each keyword; several needles share one keyword.
+        std::vector<float> textCache(keywordCount_, std::numeric_limits<float>::quiet_NaN());
         const qsizetype candidateLength = characterCount(candidate.spelled);
 
         auto recordMiss = [&](const QString& keyword, float t, float c, std::optional<float> deficit,
@@ -201,7 +220,8 @@ private:
             }
         };
 
-        for (const KeywordSpotter::Needle& needle : needles_) {
+        for (size_t n = 0; n < needles_.size(); ++n) {
+            const KeywordSpotter::Needle& needle = needles_[n];
             if (needle.ids.empty())
                 continue;
             float a = A;
@@ -209,17 +229,12 @@ private:
             bool s = strictGate;
             bool noRescue = common;
 
-            float t;
-            const auto cached = textCache.constFind(needle.keyword);
-            if (cached != textCache.cend()) {
-                t = *cached;
-            } else {
-                t = textSimilarity(spelledForm(needle.keyword), candidate.spelled);
-                textCache.insert(needle.keyword, t);
-            }
+            float& t = textCache[needleKeywords_[n]];
+            if (std::isnan(t))
+                t = textSimilarity(keywordSpellings_[needleKeywords_[n]], candidate.spelled);
 
             if (candidate.protected_) {
-                const double keywordLength = double(characterCount(spelledForm(needle.keyword)));
+                const double keywordLength = double(needleLengths_[n]);
                 if (!(t >= T) || candidateLength < 1 || keywordLength > config_.protectedLengthRatio * candidateLength
                     || keywordLength < config_.protectedLengthRatioMin * candidateLength)
                     continue;
@@ -296,6 +311,11 @@ private:
     QSet<int64_t> separators_;
     int64_t blankID_;
     KeywordSpotter::WordEncoder encodeWord_;
+    size_t keywordCount_ = 0;
+    std::vector<QString> keywordSpellings_; // spelledForm of each distinct keyword
+    std::vector<size_t> needleKeywords_;    // each needle's keyword in keywordSpellings_
+    std::vector<qsizetype> needleLengths_;  // the characters of each needle's spelled keyword
+    bool timesSorted_ = false;
     QSet<QString> vocabSpellings_;
     QHash<QString, QString> foldedVocab_;
     std::vector<int64_t> buffer_;

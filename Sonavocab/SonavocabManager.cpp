@@ -3,6 +3,7 @@
 #include "foundation/AppEnvironment.h"
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
+#include "Sonavocab/G2PModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,13 +120,18 @@ std::optional<PreparedVocabulary> SonavocabManager::prepareVocabulary(const std:
     if (!SonavocabAudioEngine::supportedLanguages().contains(key))
         return std::nullopt;
     std::lock_guard guard(audioLock_);
-    if (audioVocab_ && audioVocab_->words == words && audioVocab_->languageKey == key)
-        return audioVocab_->prepared;
     const QString listFile = commonWordsFileURL(key);
-    if (!listFile.isEmpty() && !QFileInfo::exists(listFile) && env_.requestCommonWords)
+    const bool listArrived = !listFile.isEmpty() && QFileInfo::exists(listFile);
+    // A preparation made before the common-words list arrived judges ordinary words by the
+    // looser thresholds: once the list is there it is made again.
+    if (audioVocab_ && audioVocab_->words == words && audioVocab_->languageKey == key
+        && (audioVocab_->withCommonWords || !listArrived))
+        return audioVocab_->prepared;
+    if (!listFile.isEmpty() && !listArrived && env_.requestCommonWords)
         env_.requestCommonWords(key); // this preparation goes on without the list
-    PreparedVocabulary prepared = engine->prepare(words, key, commonWords(key));
-    audioVocab_ = AudioVocab{prepared, words, key};
+    const QSet<QString> common = commonWords(key);
+    PreparedVocabulary prepared = engine->prepare(words, key, common);
+    audioVocab_ = AudioVocab{prepared, words, key, !common.isEmpty()};
     return prepared;
 }
 
@@ -188,29 +194,20 @@ SonavocabManager::Corrected SonavocabManager::applyVocabulary(const QString& tex
 {
     if (words.isEmpty())
         return Corrected{text, segments};
-    std::shared_ptr<const Vocabulary> vocabulary;
-    {
-        std::lock_guard guard(lock_);
-        if (!textVocab_ || textVocab_->words != words)
-            textVocab_ = TextVocab{std::make_shared<const Vocabulary>(words), words};
-        vocabulary = textVocab_->vocabulary;
-    }
-    return Corrected{vocabulary->apply(text).text, segments};
+    return Corrected{textVocabulary(words)->apply(text).text, segments};
+}
+
+std::shared_ptr<const Vocabulary> SonavocabManager::textVocabulary(const QStringList& words)
+{
+    std::lock_guard guard(lock_);
+    if (!textVocab_ || textVocab_->words != words)
+        textVocab_ = TextVocab{std::make_shared<const Vocabulary>(words), words};
+    return textVocab_->vocabulary;
 }
 
 QString SonavocabManager::languageKey(const QString& code)
 {
-    const QString lowered = code.toLower();
-    if (lowered == QLatin1String("auto") || lowered.startsWith(QLatin1String("en")))
-        return QStringLiteral("en");
-    static const QRegularExpression separators(QStringLiteral("[-_]"));
-    const QStringList pieces = lowered.split(separators, Qt::SkipEmptyParts);
-    const QString key = pieces.isEmpty() ? lowered : pieces.first();
-    // Norwegian arrives as Bokmål or Nynorsk from the system but is filed, like the engine's own
-    // tables, as "no".
-    if (key == QLatin1String("nb") || key == QLatin1String("nn"))
-        return QStringLiteral("no");
-    return key;
+    return G2PModel::normalizeLanguage(code);
 }
 
 } // namespace sonavocab

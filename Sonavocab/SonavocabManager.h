@@ -71,9 +71,10 @@ public:
     // included); segments unchanged. Never fails.
     Corrected applyVocabulary(const QString& text, const QList<sonavra::RecordingSegment>& segments,
         const QStringList& words);
+    // The cached text vocabulary of `words`, built again only when the list differs.
+    std::shared_ptr<const Vocabulary> textVocabulary(const QStringList& words);
 
-    // Lower-cased; "auto" and every English code give "en"; Norwegian ("nb", "nn", "no") gives
-    // "no"; otherwise the first piece between "-" and "_" ("zh-Hant" gives "zh").
+    // The engine's language key (G2PModel::normalizeLanguage).
     static QString languageKey(const QString& code);
 
 private:
@@ -85,6 +86,7 @@ private:
         PreparedVocabulary prepared;
         QStringList words;
         QString languageKey;
+        bool withCommonWords = false; // made with the language's common-words list
     };
     std::mutex lock_;
     std::optional<TextVocab> textVocab_;

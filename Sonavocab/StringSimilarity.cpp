@@ -10,26 +10,46 @@
 
 namespace sonavocab {
 
-float textSimilarity(const QString& a, const QString& b)
+namespace {
+
+template<typename Sequence>
+float levenshteinSimilarity(const Sequence& x, const Sequence& y)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return 0.0f;
-    const QList<QString> x = characters(a), y = characters(b);
-    std::vector<qsizetype> row(size_t(y.size()) + 1);
-    for (qsizetype j = 0; j <= y.size(); ++j)
+    const qsizetype n = qsizetype(x.size()), m = qsizetype(y.size());
+    std::vector<qsizetype> row(size_t(m) + 1);
+    for (qsizetype j = 0; j <= m; ++j)
         row[size_t(j)] = j;
-    for (qsizetype i = 1; i <= x.size(); ++i) {
+    for (qsizetype i = 1; i <= n; ++i) {
         qsizetype diagonal = row[0];
         row[0] = i;
-        for (qsizetype j = 1; j <= y.size(); ++j) {
+        for (qsizetype j = 1; j <= m; ++j) {
             const qsizetype up = row[size_t(j)];
             const qsizetype sub = diagonal + (x[i - 1] == y[j - 1] ? 0 : 1);
             row[size_t(j)] = std::min({up + 1, row[size_t(j) - 1] + 1, sub});
             diagonal = up;
         }
     }
-    const double d = double(row[size_t(y.size())]);
-    return float(1.0 - d / double(std::max(x.size(), y.size())));
+    const double d = double(row[size_t(m)]);
+    return float(1.0 - d / double(std::max(n, m)));
+}
+
+// Printable ASCII is one character per code unit and already in normal form; a carriage return
+// may join the line feed after it into one character.
+bool isPlainAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c != QLatin1Char('\r'); });
+}
+
+} // namespace
+
+float textSimilarity(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return 0.0f;
+    // The common case, in every candidate against every keyword: no splitting into characters.
+    if (isPlainAscii(a) && isPlainAscii(b))
+        return levenshteinSimilarity(QStringView(a), QStringView(b));
+    return levenshteinSimilarity(characters(a), characters(b));
 }
 
 int indelRatio(const QString& a, const QString& b)

@@ -31,6 +31,11 @@ bool ActivityPresence::stop()
     return m_deps.runApp && m_deps.runApp({stopLink().toString()});
 }
 
+bool ActivityPresence::openApp()
+{
+    return m_deps.runApp && m_deps.runApp({});
+}
+
 void ActivityPresence::watchRecord()
 {
     // The record is replaced by a rename, which drops the watch: it is added again here. The

@@ -43,6 +43,8 @@ public:
 
     // Opens the stop link in the app: it stops the take under way.
     Q_INVOKABLE bool stop();
+    // Brings the app forward, starting it when it is not running.
+    Q_INVOKABLE bool openApp();
     // Reads the record again now.
     Q_INVOKABLE void refresh();
 

@@ -26,6 +26,9 @@ class ActionButtonModel : public QObject
     Q_PROPERTY(qreal tapScale READ tapScale NOTIFY tapScaleChanged)
     Q_PROPERTY(int pressFeedback READ pressFeedback NOTIFY pressFeedbackChanged)
     Q_PROPERTY(bool hapticFeedbackEnabled MEMBER m_hapticEnabled)
+    // The press animation's two durations, in seconds.
+    Q_PROPERTY(double tapAnimationEntry READ entryDuration CONSTANT)
+    Q_PROPERTY(double tapAnimationExit READ exitDuration CONSTANT)
 
 public:
     using Clock = std::function<double()>; // s
@@ -56,6 +59,8 @@ public:
     static constexpr double pttThreshold = 0.4;      // s
     static constexpr double tapAnimationEntry = 0.08; // s
     static constexpr double tapAnimationExit = 0.12;  // s
+    static double entryDuration() { return tapAnimationEntry; }
+    static double exitDuration() { return tapAnimationExit; }
 
 signals:
     void tapped();

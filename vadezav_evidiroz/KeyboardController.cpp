@@ -3,6 +3,7 @@
 #include "KeyboardLayoutSelection.h"
 
 #include "foundation/AppEnvironment.h"
+#include "foundation/async/Detach.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/records/KeyboardLocale.h"
 #include "platform/keyboardkit/ToolkitSettings.h"
@@ -63,7 +64,7 @@ SonaToolbarManager &KeyboardController::toolbarManager()
 void KeyboardController::viewDidLoad()
 {
     startDarwinObserver();
-    toolbarManager().setUpIfNeeded();
+    sonavra::detach(toolbarManager().setUpIfNeeded(), QStringLiteral("keyboard toolbar set-up"));
     if (m_deps.hostDetection) {
         QPointer<KeyboardController> self(this);
         m_deps.hostDetection->install(
@@ -84,26 +85,31 @@ void KeyboardController::viewDidAppear()
     const sonavra::PortalState state = toolbar.portal().read();
     toolbar.apply(state);
     toolbar.insertPendingResult(state);
+    // The app may have died since the keyboard was last shown; its take must not hold the key.
+    toolbar.checkLiveness();
     m_deps.defaults->sync();
     applyLanguageOverride();
     // The layout choice may have changed while the locale stayed.
     emit layoutChanged();
     applyAutocapitalization();
     refreshFeedbackSettings();
+    // One keyboard process serves every program's fields: each appearance is a keyboard
+    // session of its own, so the host of the field it appears in is found afresh.
     if (m_deps.hostDetection)
-        m_deps.hostDetection->beginSession(m_instanceID);
+        m_deps.hostDetection->beginSession(m_instanceID + QLatin1Char('#') + QString::number(++m_appearances));
 }
 
 void KeyboardController::viewDidDisappear()
 {
     toolbarManager().keyboardDidDisappear();
     if (m_deps.hostDetection)
-        m_deps.hostDetection->endSession(m_instanceID);
+        m_deps.hostDetection->endSession(m_instanceID + QLatin1Char('#') + QString::number(m_appearances));
 }
 
 void KeyboardController::textDidChange()
 {
     applyAutocapitalization();
+    toolbarManager().fieldDidTellContext();
 }
 
 void KeyboardController::toolkitDidStart()

@@ -103,6 +103,7 @@ private:
     std::unique_ptr<SonaToolbarManager> m_toolbar;
     std::unique_ptr<sonavra::DarwinEventStream> m_events;
     bool m_nextWordPrediction = false;
+    int m_appearances = 0;
 };
 
 } // namespace keyboard

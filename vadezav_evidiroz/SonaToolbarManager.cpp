@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/async/Detach.h"
 
 #include <QCoreApplication>
 
@@ -38,8 +39,15 @@ SonaToolbarManager::SonaToolbarManager(QString instanceID, sonavra::keyboardkit:
         }
     }
 
-    for (QTimer *timer : {&m_modeNameDismiss, &m_autocompleteDismiss, &m_noticeDismiss})
+    for (QTimer *timer : {&m_modeNameDismiss, &m_autocompleteDismiss, &m_noticeDismiss, &m_appReaction})
         timer->setSingleShot(true);
+    connect(&m_appReaction, &QTimer::timeout, this, &SonaToolbarManager::checkLiveness);
+    m_fieldWait.setSingleShot(true);
+    // A field that never tells its text gets the result all the same, as it stands.
+    connect(&m_fieldWait, &QTimer::timeout, this, [this] {
+        if (m_resultAwaitsField)
+            insertPendingResult(m_portal.read());
+    });
     connect(&m_modeNameDismiss, &QTimer::timeout, this, [this] { setModeNameIsDisplayed(false); });
     connect(&m_autocompleteDismiss, &QTimer::timeout, this,
             [this] { setStates(std::nullopt, AuxiliaryState::modeSwitcher); });
@@ -96,6 +104,9 @@ QCoro::Task<bool> SonaToolbarManager::probeOnce()
 
 QCoro::Task<void> SonaToolbarManager::validateSharedState()
 {
+    if (m_validating)
+        co_return;
+    m_validating = true;
     QPointer<SonaToolbarManager> self(this);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1) {
@@ -103,14 +114,23 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
             if (!self)
                 co_return;
         }
-        if (!needsProbe(m_portal.read()))
+        if (!needsProbe(m_portal.read())) {
+            m_validating = false;
             co_return;
+        }
         const bool answered = co_await probeOnce();
         if (!self)
             co_return;
-        if (answered)
+        if (answered) {
+            m_validating = false;
             co_return;
+        }
     }
+    m_validating = false;
+    // An app the keyboard has just started may not answer before its window is up; the take it
+    // was asked for is still coming.
+    if (appLaunching())
+        co_return;
     // The state says a take is under way, but nobody answers for it.
     m_portal.update(false, [](PortalState &state) {
         state.recordingState = RecordingState::ready;
@@ -119,6 +139,18 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
     const PortalState state = m_portal.read();
     apply(state);
     insertPendingResult(state);
+}
+
+bool SonaToolbarManager::appLaunching() const
+{
+    return m_appLaunchPending && !m_appLaunch.hasExpired();
+}
+
+void SonaToolbarManager::checkLiveness()
+{
+    if (m_validating)
+        return;
+    sonavra::detach(validateSharedState(), QStringLiteral("the keyboard's check of the app"));
 }
 
 void SonaToolbarManager::setStates(std::optional<ActionState> action, std::optional<AuxiliaryState> auxiliary)
@@ -168,8 +200,41 @@ void SonaToolbarManager::insertPendingResult(const PortalState &state)
         return;
     if (!state.pendingResult)
         return;
+    if (m_awaitingContext) {
+        m_passMissed = true; // the insertion under way looks again when it is done
+        return;
+    }
+    // The spacing and case follow the text before the cursor as it is now, not as the field
+    // last told it.
+    m_awaitingContext = true;
+    QPointer<SonaToolbarManager> self(this);
     const sonavra::PendingResult result = *state.pendingResult;
+    m_context.textDocumentProxy().refreshContext([self, result] {
+        if (!self)
+            return;
+        self->m_awaitingContext = false;
+        self->insertNow(result);
+        // A pass that came while the field was being asked.
+        if (std::exchange(self->m_passMissed, false))
+            self->insertPendingResult(self->m_portal.read());
+    });
+}
+
+void SonaToolbarManager::insertNow(const sonavra::PendingResult &result)
+{
+    // The field may have lost the focus while it was being asked; the result then waits.
+    if (!m_isViewVisible)
+        return;
     sonavra::keyboardkit::TextDocumentProxy &proxy = m_context.textDocumentProxy();
+    // A field that is still being connected (the input method daemon just started, say) would
+    // lose the text; it is typed once the field has spoken.
+    if (!proxy.hasToldContext() && !m_fieldWait.isActive() && !m_resultAwaitsField) {
+        m_resultAwaitsField = true;
+        m_fieldWait.start(m_timing.fieldConnectWait);
+        return;
+    }
+    m_resultAwaitsField = false;
+    m_fieldWait.stop();
     const std::optional<QString> before = proxy.documentContextBeforeInput();
     setStates(ActionState::ready, std::nullopt);
 
@@ -179,7 +244,10 @@ void SonaToolbarManager::insertPendingResult(const PortalState &state)
         const std::optional<QString> text = insertionText(result, before, autocapitalizeInsertEnabled());
         if (text) {
             setStates(std::nullopt, AuxiliaryState::modeSwitcher);
-            proxy.insertText(*text);
+            // No field took it (the focus went elsewhere on the way): the result stays for the
+            // next field the keyboard appears in.
+            if (!proxy.insertText(*text))
+                return;
             const std::optional<QString> after = proxy.documentContextBeforeInput();
             if (before == after)
                 m_notifier.post(DarwinNotification::pasteInsertFailed);
@@ -194,8 +262,17 @@ void SonaToolbarManager::insertPendingResult(const PortalState &state)
     });
 }
 
+void SonaToolbarManager::fieldDidTellContext()
+{
+    if (m_resultAwaitsField && m_context.textDocumentProxy().hasToldContext())
+        insertPendingResult(m_portal.read());
+}
+
 void SonaToolbarManager::handle(DarwinNotification notification)
 {
+    // Whatever the app says, it is up.
+    m_appLaunchPending = false;
+    m_appReaction.stop();
     switch (notification) {
     case DarwinNotification::portalUpdateFromApp: {
         const PortalState state = m_portal.read();
@@ -242,6 +319,8 @@ void SonaToolbarManager::failure(RecordingError::Code code)
 void SonaToolbarManager::keyboardDidDisappear()
 {
     setViewVisible(false);
+    m_resultAwaitsField = false;
+    m_fieldWait.stop();
     m_autocompleteDismiss.stop();
     m_modeNameDismiss.stop();
 }
@@ -266,6 +345,10 @@ void SonaToolbarManager::actionButtonTapped(const std::function<void()> &openApp
         break;
     }
     m_actionButtonIsToggling = false;
+    // A tap the app has to answer: an app that died mid-take leaves a state nobody serves, and
+    // the key must not stay stuck on it. An app that reacts in time is not asked.
+    if (!appLaunching())
+        m_appReaction.start(m_timing.appReactionWait);
 }
 
 void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
@@ -283,8 +366,11 @@ void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
         m_notifier.post(DarwinNotification::toggleRecording);
         return;
     }
-    if (openApp)
+    if (openApp) {
+        m_appLaunchPending = true;
+        m_appLaunch.setRemainingTime(m_timing.appLaunchGrace);
         openApp();
+    }
     if (changed)
         m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
 }

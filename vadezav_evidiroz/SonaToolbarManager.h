@@ -7,6 +7,7 @@
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -29,6 +30,12 @@ struct ToolbarTiming
     std::chrono::milliseconds modeNameVisible{3000};
     std::chrono::milliseconds suggestionsLinger{2000};
     std::chrono::milliseconds noticeVisible{3000};
+    // How long after the keyboard started the app a silent app counts as still starting.
+    std::chrono::milliseconds appLaunchGrace{15000};
+    // How long the app has to react to a tap before the keyboard asks whether it is there at all.
+    std::chrono::milliseconds appReactionWait{1000};
+    // How long a result waits for a newly focused field to be connected before it is typed anyway.
+    std::chrono::milliseconds fieldConnectWait{2000};
 };
 
 // The state behind the keyboard's toolbar: it mirrors the app's recording state from the shared
@@ -106,9 +113,15 @@ public:
 
     QCoro::Task<void> setUpIfNeeded();
     QCoro::Task<void> validateSharedState();
+    // Checks the shared state against a live app unless a check is already under way: on every
+    // appearance of the keyboard and after a tap that the app has to answer.
+    void checkLiveness();
+    bool isCheckingLiveness() const { return m_validating; }
     void apply(const sonavra::PortalState &state);
     void insertPendingResult(const sonavra::PortalState &state);
     void handle(sonavra::DarwinNotification notification);
+    // The field told its text: a result held back until it did is typed now.
+    void fieldDidTellContext();
     void keyboardDidDisappear();
 
     // The dictation key: start, stop or cancel a take. openApp brings the app forward.
@@ -151,6 +164,8 @@ private:
     bool predictiveSuggestionsEnabled() const;
     bool autocapitalizeInsertEnabled() const;
     QCoro::Task<bool> probeOnce();
+    bool appLaunching() const;
+    void insertNow(const sonavra::PendingResult &result);
     static bool needsProbe(const sonavra::PortalState &state);
 
     QString m_instanceID;
@@ -173,6 +188,13 @@ private:
     bool m_isViewVisible = false;
     bool m_didSetup = false;
     bool m_settingUp = false;
+    bool m_validating = false;
+    bool m_awaitingContext = false;
+    bool m_passMissed = false;
+    bool m_resultAwaitsField = false;
+    // Set while the app the keyboard just started has not been heard from yet.
+    QDeadlineTimer m_appLaunch{QDeadlineTimer::Forever};
+    bool m_appLaunchPending = false;
     // Results already typed (newest last), so that one whose clearing failed is not typed twice.
     QList<QUuid> m_insertedIds;
     static constexpr qsizetype kRememberedIds = 16;
@@ -180,6 +202,8 @@ private:
     QTimer m_modeNameDismiss;
     QTimer m_autocompleteDismiss;
     QTimer m_noticeDismiss;
+    QTimer m_appReaction;
+    QTimer m_fieldWait;
 };
 
 } // namespace keyboard

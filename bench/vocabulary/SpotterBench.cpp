@@ -1,6 +1,8 @@
 // Keyword spotting over ten minutes of acoustic-model output (50 frames per second, 40 token ids,
 // posteriors at half precision) against 200 vocabulary words of three pronunciations each, with
-// a 1,500-word transcript of which every tenth word is misspelt. Reports ms per audio minute.
+// a 1,500-word transcript of which every tenth word is misspelt. Reports ms per audio minute and
+// the processor time of all the process's threads (the spotter works on Qt's global pool); once
+// with every processor this process may use and once with all its threads held to two of them.
 #include "Sonavocab/KeywordSpotter.h"
 
 #include <QElapsedTimer>
@@ -8,7 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 using namespace sonavocab;
 
@@ -73,23 +82,81 @@ Fixture build()
     return f;
 }
 
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Holds every thread of this process (the pool's included) to `mask`; returns the mask before.
+cpu_set_t holdThreads(const cpu_set_t& mask)
+{
+    cpu_set_t before;
+    sched_getaffinity(0, sizeof before, &before);
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        sched_setaffinity(pid_t(task.toInt()), sizeof mask, &mask);
+    return before;
+}
+
+// The first `count` processors this process may run on.
+cpu_set_t firstProcessors(int count)
+{
+    cpu_set_t allowed, chosen;
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    CPU_ZERO(&chosen);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    return chosen;
+}
+
+// range(0): protected words eligible; range(1): processors to hold the threads to, 0 for all.
 void spotTenMinutes(benchmark::State& state)
 {
     static const Fixture f = build();
     KeywordSpotterConfig config;
     config.protectedEligibility = state.range(0) != 0;
-    double totalMs = 0;
+    const int processors = int(state.range(1));
+    std::optional<cpu_set_t> before;
+    if (processors > 0)
+        before = holdThreads(firstProcessors(processors));
+    const int workers = processors > 0 ? processors : 0;
+    double totalMs = 0, cpuMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = processorMs();
         benchmark::DoNotOptimize(
-            KeywordSpotter::spot(f.stream, f.segments, f.classes, f.needles, config, std::nullopt, {}, 0, {}));
+            KeywordSpotter::spot(f.stream, f.segments, f.classes, f.needles, config, std::nullopt, {}, 0, {}, workers));
+        cpuMs += processorMs() - cpuBefore;
         totalMs += double(clock.nsecsElapsed()) / 1e6;
     }
-    state.counters["ms_per_audio_minute"] = totalMs / double(state.iterations()) / minutes;
-    state.SetLabel(config.protectedEligibility ? "protected words eligible (the engine's setting)" : "misspelt words only");
+    if (before)
+        holdThreads(*before);
+    const double runs = double(state.iterations());
+    state.counters["ms_ten_minutes"] = totalMs / runs;
+    state.counters["cpu_ms_ten_minutes"] = cpuMs / runs;
+    state.counters["ms_per_audio_minute"] = totalMs / runs / minutes;
+    double load[1] = {0};
+    getloadavg(load, 1);
+    state.counters["load_average"] = load[0];
+    state.SetLabel(QStringLiteral("%1, %2").arg(config.protectedEligibility ? QStringLiteral("protected words eligible (the engine's setting)")
+                                                                           : QStringLiteral("misspelt words only"),
+                                                processors > 0 ? QStringLiteral("threads held to %1 processors (goal <= 600 ms)").arg(processors)
+                                                               : QStringLiteral("every processor"))
+                       .toStdString());
 }
 
 } // namespace
 
-BENCHMARK(spotTenMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(spotTenMinutes)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);

@@ -35,6 +35,8 @@ struct IBusInputMethod::EngineEvents
     {
         owner->setContentPurpose(engine, purpose);
     }
+    static void disconnected(IBusInputMethod *owner) { owner->busDisconnected(); }
+    static void keyPassed(IBusInputMethod *owner, IBusEngine *engine) { owner->keyPassed(engine); }
 };
 
 } // namespace sonavra::keyboardkit
@@ -58,13 +60,20 @@ typedef struct
 
 G_DEFINE_TYPE(SonavraKeyboardEngine, sonavra_keyboard_engine, IBUS_TYPE_ENGINE)
 
+static void bus_disconnected(IBusBus *, gpointer data)
+{
+    Events::disconnected(static_cast<IBusInputMethod *>(data));
+}
+
 static IBusInputMethod *owner_of(IBusEngine *engine)
 {
     return reinterpret_cast<SonavraKeyboardEngine *>(engine)->owner;
 }
 
-static gboolean engine_process_key_event(IBusEngine *, guint, guint, guint)
+static gboolean engine_process_key_event(IBusEngine *engine, guint, guint, guint state)
 {
+    if (IBusInputMethod *owner = owner_of(engine); owner && !(state & IBUS_RELEASE_MASK))
+        Events::keyPassed(owner, engine);
     return FALSE; // typing on a physical keyboard goes on as without us
 }
 
@@ -191,8 +200,10 @@ void ensureIBusInitialised()
 } // namespace
 
 IBusInputMethod::IBusInputMethod(EngineDescription description, QObject *parent)
-    : QObject(parent), m_description(std::move(description))
+    : QObject(parent), m_description(std::move(description)), m_refreshTimer(new QTimer(this))
 {
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &IBusInputMethod::finishRefreshes);
 }
 
 IBusInputMethod::~IBusInputMethod()
@@ -200,8 +211,10 @@ IBusInputMethod::~IBusInputMethod()
     // Engines the daemon still holds must not call back into a destroyed object.
     if (m_factory)
         g_object_unref(m_factory);
-    if (m_bus)
+    if (m_bus) {
+        g_signal_handlers_disconnect_by_data(m_bus, this);
         g_object_unref(m_bus);
+    }
 }
 
 bool IBusInputMethod::start(bool startedByDaemon)
@@ -212,6 +225,7 @@ bool IBusInputMethod::start(bool startedByDaemon)
     auto *bus = static_cast<IBusBus *>(m_bus);
     if (!ibus_bus_is_connected(bus))
         return false;
+    g_signal_connect(bus, "disconnected", G_CALLBACK(bus_disconnected), this);
     GDBusConnection *connection = ibus_bus_get_connection(bus);
     auto *factory = ibus_factory_new(connection);
     g_object_ref_sink(factory);
@@ -259,15 +273,18 @@ std::optional<QString> IBusInputMethod::documentContextBeforeInput() const
     return m_before;
 }
 
-void IBusInputMethod::insertText(const QString &text)
+bool IBusInputMethod::insertText(const QString &text)
 {
-    if (!m_focused || text.isEmpty())
-        return;
+    if (!m_focused || !m_enabled || !isConnected())
+        return false;
+    if (text.isEmpty())
+        return true;
     const QByteArray utf8 = text.toUtf8();
     ibus_engine_commit_text(engineOf(m_focused), ibus_text_new_from_string(utf8.constData()));
     // The client reports its new text later; until then the field holds what we sent.
     m_before = m_before.value_or(QString()) + text;
     emit textCommitted(text);
+    return true;
 }
 
 void IBusInputMethod::deleteBackward(int count)
@@ -286,6 +303,51 @@ void IBusInputMethod::deleteBackward(int count)
     }
 }
 
+void IBusInputMethod::refreshContext(std::function<void()> done)
+{
+    // What the field last told is current unless a key went to it since, or it has told nothing.
+    const bool current = m_before && !m_keySinceReport && !m_beforeRemembered;
+    if (!m_focused || (m_capabilitiesKnown && !m_surroundingSupported) || current) {
+        done();
+        return;
+    }
+    m_refreshes.push_back(std::move(done));
+    if (m_refreshes.size() > 1)
+        return; // one question answers every waiter
+    requestSurroundingText();
+    // GTK reads its text again after every commit; an empty one changes nothing in the field.
+    if (cursorUnitForClient(m_clientName) == CursorUnit::characters)
+        ibus_engine_commit_text(engineOf(m_focused), ibus_text_new_from_string(""));
+    m_refreshTimer->start(m_refreshBound);
+}
+
+void IBusInputMethod::finishRefreshes()
+{
+    m_refreshTimer->stop();
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(m_refreshes);
+    for (const std::function<void()> &done : waiting)
+        done();
+}
+
+void IBusInputMethod::keyPassed(void *engine)
+{
+    if (engine == m_focused)
+        m_keySinceReport = true;
+}
+
+void IBusInputMethod::busDisconnected()
+{
+    // The engines' connection is gone: text sent to them reaches no field.
+    if (m_focused) {
+        m_focused = nullptr;
+        m_before.reset();
+        emit focusChanged(false);
+    }
+    finishRefreshes();
+    emit disconnected();
+}
+
 void IBusInputMethod::engineCreated(void *)
 {
     ++m_engineCount;
@@ -294,10 +356,13 @@ void IBusInputMethod::engineCreated(void *)
 void IBusInputMethod::engineDestroyed(void *engine)
 {
     --m_engineCount;
+    if (engine == m_toldEngine)
+        m_toldEngine = nullptr;
     if (engine == m_focused) {
         m_focused = nullptr;
         m_before.reset();
         emit focusChanged(false);
+        finishRefreshes();
     }
 }
 
@@ -311,10 +376,30 @@ void IBusInputMethod::focusIn(void *engine, const QString &client, bool hasId)
     }
     const bool changed = m_focused != engine;
     m_focused = engine;
+    // A daemon that has just started the engine focuses it before it passes on the client's
+    // capabilities.
+    m_capabilitiesKnown = engineOf(engine)->client_capabilities != 0;
     m_surroundingSupported = engineOf(engine)->client_capabilities & IBUS_CAP_SURROUNDING_TEXT;
     m_before.reset();
+    m_beforeRemembered = false;
     if (hasId)
         m_clientName = client;
+    // The daemon passes a field's text on only when it differs from what it passed last, so a
+    // field that gets the focus back unchanged (its window raised again, say) tells nothing: its
+    // text is the one this engine was told last. It is used as it is and checked once more when
+    // the keyboard needs it.
+    if (engine == m_toldEngine && hasId && client == m_toldClient && !m_keySinceReport
+        && (!m_capabilitiesKnown || m_surroundingSupported)) {
+        IBusText *text = nullptr;
+        guint cursor = 0;
+        guint anchor = 0;
+        ibus_engine_get_surrounding_text(engineOf(engine), &text, &cursor, &anchor);
+        if (text) {
+            m_before = textBeforeCursor(QByteArray(ibus_text_get_text(text)), cursor, cursorUnitForClient(m_clientName));
+            m_beforeRemembered = true;
+            g_object_unref(text);
+        }
+    }
     requestSurroundingText();
     // A request made while the daemon is still attaching a newly started engine to the field is
     // lost; asking again shortly after costs one round trip.
@@ -335,6 +420,7 @@ void IBusInputMethod::focusOut(void *engine)
     m_focused = nullptr;
     m_before.reset();
     emit focusChanged(false);
+    finishRefreshes();
 }
 
 void IBusInputMethod::setEnabled(void *engine, bool enabled)
@@ -353,13 +439,33 @@ void IBusInputMethod::setSurrounding(void *engine, const QByteArray &utf8, quint
     if (engine != m_focused)
         return;
     m_before = textBeforeCursor(utf8, cursor, cursorUnitForClient(m_clientName));
+    m_keySinceReport = false;
+    m_beforeRemembered = false;
+    m_toldEngine = engine;
+    m_toldClient = m_clientName;
+    // This report answers those who asked before it; whoever asks while it is handed round
+    // waits for the next one.
+    std::vector<std::function<void()>> answered;
+    answered.swap(m_refreshes);
+    if (!answered.empty())
+        m_refreshTimer->stop();
     emit surroundingTextChanged();
+    for (const std::function<void()> &done : answered)
+        done();
 }
 
 void IBusInputMethod::setCapabilities(void *engine, quint32 capabilities)
 {
-    if (engine == m_focused)
-        m_surroundingSupported = capabilities & IBUS_CAP_SURROUNDING_TEXT;
+    if (engine != m_focused)
+        return;
+    const bool wasAwaiting = awaitsSurroundingText();
+    m_capabilitiesKnown = true;
+    m_surroundingSupported = capabilities & IBUS_CAP_SURROUNDING_TEXT;
+    if (m_surroundingSupported)
+        requestSurroundingText();
+    // A field that tells nothing is as ready as it will be.
+    if (wasAwaiting && !awaitsSurroundingText())
+        emit surroundingTextChanged();
 }
 
 void IBusInputMethod::setContentPurpose(void *engine, quint32 purpose)

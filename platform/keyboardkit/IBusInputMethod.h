@@ -4,6 +4,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include <optional>
 
@@ -54,12 +58,22 @@ public:
     QString clientName() const { return m_clientName; }
     bool isPasswordField() const { return m_password; }
     // The focused field tells its text but has not told it since it got the focus.
-    bool awaitsSurroundingText() const { return m_focused && m_surroundingSupported && !m_before; }
+    // A field that has not yet said what it supports counts as one that will.
+    bool awaitsSurroundingText() const
+    {
+        return m_focused && (!m_capabilitiesKnown || m_surroundingSupported) && !m_before;
+    }
     const EngineDescription &description() const { return m_description; }
 
     std::optional<QString> documentContextBeforeInput() const override;
-    void insertText(const QString &text) override;
+    bool insertText(const QString &text) override;
     void deleteBackward(int count = 1) override;
+    // GTK tells its text before it handles a key, not after: after a key, what it last told can
+    // be one key behind. The field is then asked again and its answer awaited, at most
+    // `contextRefreshBound`; a field that has told its text since its last key is not asked.
+    void refreshContext(std::function<void()> done) override;
+    void setContextRefreshBound(int ms) { m_refreshBound = ms; }
+    bool hasToldContext() const override { return !awaitsSurroundingText(); }
 
     // The component file the daemon reads (XML).
     static QString componentXml(const EngineDescription &description);
@@ -72,6 +86,8 @@ signals:
     void surroundingTextChanged();
     void passwordFieldChanged(bool password);
     void textCommitted(const QString &text);
+    // The daemon went away: every engine and the focus with it.
+    void disconnected();
 
 public:
     // Called by the engine objects (GLib callbacks); not for other callers.
@@ -87,6 +103,9 @@ private:
     void setCapabilities(void *engine, quint32 capabilities);
     void setContentPurpose(void *engine, quint32 purpose);
     void requestSurroundingText();
+    void busDisconnected();
+    void keyPassed(void *engine);
+    void finishRefreshes();
 
     EngineDescription m_description;
     void *m_bus = nullptr;     // IBusBus
@@ -96,8 +115,18 @@ private:
     bool m_enabled = false;
     bool m_password = false;
     bool m_surroundingSupported = false;
+    bool m_capabilitiesKnown = false;
+    bool m_keySinceReport = false;
     QString m_clientName;
     std::optional<QString> m_before;
+    // The engine and client whose text the engine was told last, and whether m_before is that
+    // text taken up again on a new focus rather than a fresh report.
+    void *m_toldEngine = nullptr;
+    QString m_toldClient;
+    bool m_beforeRemembered = false;
+    std::vector<std::function<void()>> m_refreshes;
+    int m_refreshBound = 250;
+    QTimer *m_refreshTimer = nullptr;
 };
 
 } // namespace sonavra::keyboardkit

@@ -193,7 +193,10 @@ public:
         if (!m_context)
             throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
         std::string language;
-        typename Api::Params params = Api::fullParams(m_threads(), options, language);
+        int threads = m_threads();
+        if (options.maxThreads)
+            threads = std::clamp(threads, 1, std::max(1, *options.maxThreads));
+        typename Api::Params params = Api::fullParams(threads, options, language);
         params.abort_callback = abortThunk;
         params.abort_callback_user_data = const_cast<AbortCheck *>(&abort);
 

@@ -90,6 +90,8 @@ struct DecodingOptions
     // Encode only as much of the audio context as the audio fills instead of all 30 s: much
     // faster for short audio, at some cost in accuracy (streaming's passing re-decodes).
     bool fitAudioContext = false;
+    // At most this many threads, fewer when fewer processors are free; none: the pipeline's count.
+    std::optional<int> maxThreads;
 };
 
 struct TranscriptionSegment

@@ -3,6 +3,8 @@
 #include "platform/speechsdk/EnergyChunker.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <sstream>
 #include <utility>
 
@@ -75,6 +77,7 @@ std::optional<StreamResult> StreamingSession::take(const float *samples, size_t 
     m_loudest = std::max(m_loudest, level);
     const bool silent = level <= m_options.silenceThreshold * m_loudest || m_loudest == 0.0f;
     m_window.insert(m_window.end(), samples, samples + count);
+    m_heard += count;
     m_newSinceDecode += count;
     m_trailingSilence = silent ? m_trailingSilence + count : 0;
     if (!silent)
@@ -88,7 +91,14 @@ std::optional<StreamResult> StreamingSession::take(const float *samples, size_t 
         commitWindow(); // everything heard is settled already
         return std::nullopt;
     }
-    if (pauseEnds || seconds(m_window.size()) >= m_options.maxWindow) {
+    if (seconds(m_window.size()) >= m_options.maxWindow) {
+        // Settled now even when the input has ended: a window past the encoder's 30 s would be
+        // cut short by the engine and cost two encodes and every fallback.
+        StreamResult result = decodeWindow(true);
+        commitWindow();
+        return result;
+    }
+    if (pauseEnds) {
         // A window is only started afresh once its words are settled; when the decode is moot
         // the window carries on and the next decode (or the end) settles it.
         std::optional<StreamResult> result = tryDecode(true, moot);
@@ -115,7 +125,30 @@ StreamingSession::Due StreamingSession::due() const
             return Due::nothing;
         return Due::confirm;
     }
-    return Due::partial;
+    return withinShare() ? Due::partial : Due::nothing;
+}
+
+bool StreamingSession::withinShare() const
+{
+    if (m_options.decodeShare <= 0.0f)
+        return true;
+    return m_decodeCost <= double(m_options.decodeShare) * double(m_heard) / double(kSampleRate);
+}
+
+double StreamingSession::now() const
+{
+    if (m_options.clock)
+        return m_options.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double StreamingSession::processorSeconds() const
+{
+    if (m_options.processorTime)
+        return m_options.processorTime();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &moot)
@@ -125,8 +158,14 @@ std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &moot)
         return std::nullopt;
     case Due::confirm:
         return tryDecode(true, moot);
-    case Due::partial:
-        return tryDecode(false, moot);
+    case Due::partial: {
+        const double started = now();
+        const double untilFull = double(m_options.maxWindow) - double(m_window.size()) / double(kSampleRate);
+        const AbortCheck overtaken = [this, &moot, started, untilFull] {
+            return (moot && moot()) || now() - started >= untilFull;
+        };
+        return tryDecode(false, overtaken);
+    }
     }
     return std::nullopt;
 }
@@ -134,10 +173,17 @@ std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &moot)
 StreamResult StreamingSession::finish()
 {
     StreamResult result;
-    if (m_voiceInWindow && !m_window.empty())
+    // Nothing new since a decode that confirmed every word it heard: decoding again would only
+    // say the same.
+    const bool settled = m_newSinceDecode <= m_trailingSilence && m_confirmed.size() == m_previous.size()
+        && !m_previous.empty();
+    if (m_voiceInWindow && !m_window.empty() && !settled) {
         result = decodeWindow(true);
-    else
-        result.confirmedText = join(m_confirmedBefore);
+    } else {
+        std::vector<std::string> all = m_confirmedBefore;
+        all.insert(all.end(), m_confirmed.begin(), m_confirmed.end());
+        result.confirmedText = join(all);
+    }
     commitWindow();
     result.hypothesis.reset();
     return result;
@@ -147,12 +193,15 @@ StreamResult StreamingSession::decodeWindow(bool confirmAll, const AbortCheck &a
 {
     const size_t newSinceDecode = std::exchange(m_newSinceDecode, 0);
     std::vector<std::string> current;
+    const double costBefore = processorSeconds();
     try {
         current = words(m_decoder(m_window, confirmAll ? DecodePass::confirming : DecodePass::partial, abort));
     } catch (const SdkAborted &) {
+        m_decodeCost += std::max(0.0, processorSeconds() - costBefore);
         m_newSinceDecode = newSinceDecode;
         throw;
     }
+    m_decodeCost += std::max(0.0, processorSeconds() - costBefore);
     const bool keepsConfirmed = current.size() >= m_confirmed.size()
         && std::equal(m_confirmed.begin(), m_confirmed.end(), current.begin());
     if (!keepsConfirmed && confirmAll) {

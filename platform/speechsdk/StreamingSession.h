@@ -24,7 +24,17 @@ struct StreamingOptions
     float resetAfterSilence = 2.0f;   // s
     bool useGlobalTimeline = true;
     bool disableTimestampTokens = false;
-    float maxWindow = 28.0f; // s; a longer window is confirmed and restarted
+    float maxWindow = 28.0f; // s; a longer window is confirmed and restarted, input ended or not
+    // Passing re-decodes wait while the decodes so far have cost more than this many processors'
+    // worth of time per second of audio heard, so live text never takes the machine over; 0: no
+    // limit. The decodes that confirm words always run and count towards it.
+    float decodeShare = 0.0f;
+    // The processor time this process has used (s); none: read from the kernel.
+    std::function<double()> processorTime;
+    // A steady clock (s); none: the system's. Live audio arrives in real time, so a passing
+    // re-decode that runs until the window must be full by now is abandoned: the window's
+    // confirmation is due and would otherwise wait behind it.
+    std::function<double()> clock;
 };
 
 struct StreamResult
@@ -55,8 +65,12 @@ public:
     // finish() follows, or nobody listens) no decode starts and a running one is abandoned; the
     // audio stays in the window.
     std::optional<StreamResult> append(const std::vector<std::vector<float>> &buffers, const AbortCheck &moot = {});
-    // Decodes what is left and confirms all of it.
+    // Decodes what is left and confirms all of it; no decode when the last one already heard
+    // every word and confirmed them all.
     StreamResult finish();
+
+    // Processor time all decodes have taken so far (s).
+    double decodeCost() const { return m_decodeCost; }
 
     static std::vector<std::string> words(const std::string &text);
     static std::string join(const std::vector<std::string> &words);
@@ -73,6 +87,9 @@ private:
     std::optional<StreamResult> tryDecode(bool confirmAll, const AbortCheck &moot);
     StreamResult decodeWindow(bool confirmAll, const AbortCheck &abort = {});
     void commitWindow();
+    bool withinShare() const;
+    double processorSeconds() const;
+    double now() const;
 
     Decoder m_decoder;
     StreamingOptions m_options;
@@ -81,6 +98,8 @@ private:
     size_t m_trailingSilence = 0;   // samples
     float m_loudest = 0;
     bool m_voiceInWindow = false;
+    size_t m_heard = 0;         // samples of the whole session
+    double m_decodeCost = 0;    // processor seconds of every decode so far
     std::vector<std::string> m_confirmedBefore; // words of earlier windows
     std::vector<std::string> m_confirmed;       // confirmed words of this window
     std::vector<std::string> m_previous;        // the last decode of this window

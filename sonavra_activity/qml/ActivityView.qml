@@ -13,12 +13,20 @@ Rectangle {
     readonly property color accent: dark ? "#FF9230" : "#FF8D28"
 
     signal stopRequested()
+    // A click anywhere but on the stop button: the app comes forward.
+    signal openRequested()
 
     objectName: "activityView"
     color: "black"
     radius: 22
     implicitWidth: 240
     implicitHeight: 74
+
+    MouseArea {
+        objectName: "activityBody"
+        anchors.fill: parent
+        onClicked: root.openRequested()
+    }
 
     Row {
         id: row

@@ -6,8 +6,10 @@ import QtQuick.Window
 Window {
     id: window
 
-    // The ActivityPresence object: state, stop().
+    // The ActivityPresence object: state, stop(), openApp().
     required property var presence
+    // Qt 6.4 has no colour-scheme setting: a dark window palette means a dark desktop.
+    readonly property bool dark: palette.window.hslLightness < 0.5
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
@@ -22,6 +24,8 @@ Window {
         id: view
         anchors.fill: parent
         state: window.presence.state
+        dark: window.dark
         onStopRequested: window.presence.stop()
+        onOpenRequested: window.presence.openApp()
     }
 }

@@ -12,14 +12,15 @@
 #include "history/RecordingRepository.h"
 #include "history/StatsManager.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/keyboardkit/X11Windows.h"
 #include "shell/app/AppController.h"
 #include "shell/app/LaunchRequest.h"
 #include "models/ModelManager.h"
 #include "recording/recorder/Recorder.h"
-#include "shell/app/RecorderController.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
+#include "shell/app/WindowFit.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
@@ -31,6 +32,8 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
@@ -50,6 +53,11 @@ SonavraApp::SonavraApp(QObject *parent) : SonavraApp(Options{}, parent) {}
 SonavraApp::SonavraApp(Options options, QObject *parent) : QObject(parent), m_options(options)
 {
     m_appController = &AppController::shared();
+    // On an X11 desktop the keyboard names its host by program, whose window is raised at the end
+    // of its take. Wayland lets no program raise another's window, so there the user goes back
+    // by hand.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland") && keyboardkit::hasX11Display())
+        m_appController->setHostWindowRaiser([](QString program) { return keyboardkit::raiseWindowOf(program); });
     m_routeManager = std::make_unique<RouteManager>();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this,
@@ -84,8 +92,7 @@ StateObjects SonavraApp::stateObjects()
 {
     StateObjects objects;
     objects.appController = m_appController;
-    if (auto *control = dynamic_cast<RecorderController *>(m_appController->recorder()))
-        objects.recorder = &control->recorder();
+    objects.recorder = m_appController->observedRecorder();
     objects.modeManager = &m_appController->modeManager();
     objects.settingsManager = &m_appController->settingsManager();
     objects.modelManager = &m_appController->modelManager();
@@ -147,10 +154,27 @@ bool SonavraApp::show()
         // Only for this load: the engine outlives the local the connection writes to.
         const QMetaObject::Connection watch = connect(m_engine.get(), &QQmlApplicationEngine::objectCreationFailed,
                                                       this, [&failed] { failed = true; });
+        if (m_options.showWithoutActivating)
+            m_engine->setInitialProperties({{QStringLiteral("visible"), false}});
         m_engine->load(QUrl(QStringLiteral("qrc:/Sonavra/App/qml/Main.qml")));
         disconnect(watch);
         if (failed || m_engine->rootObjects().isEmpty())
             return false;
+        if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+            // The phone's size where the screen holds it; a smaller screen gets the window scaled
+            // to fit, so nothing the first start shows lies below its edge.
+            if (const QScreen *screen = window->screen())
+                window->resize(fittedWindowSize(screen->availableGeometry().size()));
+            if (m_options.showWithoutActivating) {
+                // Read by the X11 platform when the window is mapped: the window manager then
+                // leaves the focus where it is.
+                window->setProperty("_q_showWithoutActivating", true);
+                // Nor does it cover the field the keyboard types into: it waits minimised, and
+                // beneath the other windows where nothing minimises it.
+                window->showMinimized();
+                window->lower();
+            }
+        }
     }
     if (m_options.runStartupTasks && !m_started) {
         m_started = true;
@@ -191,9 +215,30 @@ void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)
     }
 }
 
+SonavraApp::Options SonavraApp::optionsFor(const LaunchRequest &request)
+{
+    Options options;
+    options.showWithoutActivating =
+        request.kind == LaunchRequest::Kind::url && request.url.host() == QLatin1String("keyboard");
+    return options;
+}
+
+void SonavraApp::bringToFront()
+{
+    if (!m_engine)
+        return;
+    for (QObject *root : m_engine->rootObjects()) {
+        if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    }
+}
+
 void SonavraApp::openURL(const QUrl &url)
 {
-    m_appController->handleDeepLink(url);
+    detach(m_appController->handleDeepLink(url), QStringLiteral("link"));
 }
 
 QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
@@ -203,20 +248,24 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
         const LaunchRequest request = LaunchRequest::fromJson(json);
         switch (request.kind) {
         case LaunchRequest::Kind::open:
+            bringToFront();
             break;
         case LaunchRequest::Kind::url: {
             const AppController::LinkOutcome outcome = co_await m_appController->openLink(request.url);
             if (!outcome.ok)
                 co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), outcome.message}};
-            if (!outcome.message.isEmpty())
-                co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), outcome.message}};
-            break;
+            QJsonObject answer{{QStringLiteral("ok"), true}};
+            // A stored share answers with its text even when that is empty.
+            if (!outcome.message.isEmpty() || request.url.host() == QStringLiteral("transcribe-file"))
+                answer.insert(QStringLiteral("text"), outcome.message);
+            if (!outcome.warning.isEmpty())
+                answer.insert(QStringLiteral("warning"), outcome.warning);
+            co_return answer;
         }
         case LaunchRequest::Kind::toggleRecording: {
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)
                 throw IntentError();
-            // A named intent (rule 1 of foundation/async/CoAwait.h).
             const ToggleRecordingIntent intent{request.modeName, request.releaseMic};
             const QString text = co_await intent.perform(*m_appController, *activities);
             co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};

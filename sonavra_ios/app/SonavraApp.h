@@ -16,6 +16,7 @@ class QQmlApplicationEngine;
 namespace sonavra {
 
 class AppController;
+struct LaunchRequest;
 class HistoryManager;
 class OnboardingManager;
 class RouteManager;
@@ -33,9 +34,14 @@ public:
     {
         bool showWindow = true;   // false: the state objects and tasks only (tests)
         bool runStartupTasks = true;
+        // The window appears without taking the focus: the start was asked for by the keyboard,
+        // whose field keeps the focus while the app records.
+        bool showWithoutActivating = false;
     };
 
     explicit SonavraApp(QObject *parent = nullptr);
+    // The options a start of the program with this request runs with.
+    static Options optionsFor(const LaunchRequest &request);
     SonavraApp(Options options, QObject *parent = nullptr);
     ~SonavraApp() override;
 
@@ -58,6 +64,8 @@ public:
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
+    // Brings the window forward: a later start that only opens the app.
+    void bringToFront();
     QCoro::Task<void> startupSequence();
     // Every state object, the lazy ones created now.
     StateObjects stateObjects();

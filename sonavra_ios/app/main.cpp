@@ -45,6 +45,9 @@ int printAnswer(const std::optional<QJsonObject> &answer)
     }
     if (answer->contains(QStringLiteral("text")))
         out << answer->value(QStringLiteral("text")).toString() << '\n';
+    // Done, but not all of it: a stored share whose rewrite failed says why.
+    if (answer->contains(QStringLiteral("warning")))
+        err << answer->value(QStringLiteral("warning")).toString() << '\n';
     return 0;
 }
 
@@ -55,8 +58,7 @@ QCoro::Task<void> handleOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::L
     const QJsonObject json = request.toJson();
     QCoro::Task<QJsonObject> handling = app->handleRequest(json);
     const QJsonObject answer = co_await handling;
-    if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording || !answer.value(QStringLiteral("ok")).toBool())
-        printAnswer(answer);
+    printAnswer(answer);
 }
 
 int answerTimeout(const sonavra::LaunchRequest &request)
@@ -187,7 +189,7 @@ int main(int argc, char *argv[])
     if (request.kind == sonavra::LaunchRequest::Kind::url && request.url.host() == QStringLiteral("transcribe-file"))
         keptCopies.removeAll(QUrlQuery(request.url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded));
 
-    sonavra::SonavraApp app;
+    sonavra::SonavraApp app(sonavra::SonavraApp::optionsFor(request));
     quitOnSignals(application, app);
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())

@@ -125,6 +125,18 @@ QList<RecordingMetadata> RecordingRepository::fetchRecent(int limit) const
     return fetchPage(limit, 0);
 }
 
+std::optional<QString> RecordingRepository::unavailableReason() const
+{
+    try {
+        dbQueue().read([](Database &) {}); // an unavailable queue tries its file again here
+        return std::nullopt;
+    } catch (const DatabaseError &error) {
+        if (error.kind() != DatabaseErrorKind::unavailable)
+            return std::nullopt; // a passing failure: the take's own save says what it is
+        return dbQueue().unavailableReason();
+    }
+}
+
 QList<RecordingMetadata> RecordingRepository::fetchPage(int limit, int offset) const
 {
     return dbQueue().read([&](Database &db) { return newest(db, limit, offset); });

@@ -58,6 +58,9 @@ public:
     DatabaseManager &manager() const { return *m_manager; }
     DatabaseQueue &dbQueue() const { return m_manager->dbQueue(); }
     QString recordingsPath() const { return m_recordingsPath; }
+    // Why the history cannot be stored to now (a full or read-only data folder), after trying
+    // the file again; none when it can.
+    std::optional<QString> unavailableReason() const;
 
     // Update the row with the record's id, else insert it.
     void save(const RecordingMetadata &metadata) const;

@@ -74,9 +74,18 @@ QCoro::Task<void> BatchTranscriber::prepareForTranscription(const Model &model, 
 QCoro::Task<Transcript> BatchTranscriber::transcribe(const Model &model, Samples samples, TranscriptionConfig config,
                                                      CancelToken cancel)
 {
-    // Named, not temporaries (rule 1 of foundation/async/CoAwait.h).
+    if (samples.size() <= maxChunkSamples) {
+        // One chunk: the engine takes the caller's buffer itself; a copy of a long take would be
+        // held beside it for the whole decode.
+        QCoro::Task<Transcript> whole = transcribeChunk(model, std::move(samples), config, cancel);
+        Transcript combined;
+        combined.append(co_await whole);
+        co_return combined;
+    }
     const std::span<const float> all(samples);
-    const auto transcribeOne = [&](std::span<const float> chunk) { return transcribeChunk(model, chunk, config, cancel); };
+    const auto transcribeOne = [&](std::span<const float> chunk) {
+        return transcribeChunk(model, Samples(chunk.begin(), chunk.end()), config, cancel);
+    };
     const QList<Transcript> chunks = co_await transcribeInChunks<Transcript>(all, config.sampleRate, transcribeOne);
 
     Transcript combined;
@@ -85,12 +94,11 @@ QCoro::Task<Transcript> BatchTranscriber::transcribe(const Model &model, Samples
     co_return combined;
 }
 
-QCoro::Task<Transcript> BatchTranscriber::transcribeChunk(const Model &model, std::span<const float> chunk,
+QCoro::Task<Transcript> BatchTranscriber::transcribeChunk(const Model &model, Samples samples,
                                                           const TranscriptionConfig &config, CancelToken cancel)
 {
     throwIfCancelled(cancel);
     std::shared_ptr<BatchTranscribing> transcriber = makeTranscriber(model);
-    Samples samples(chunk.begin(), chunk.end());
     const TranscriberKind kind = kindForHost(model);
     const bool localWithVocabulary = model.engine != EngineType::cloud
         && (kind == TranscriberKind::sdk || kind == TranscriberKind::cohere);

@@ -35,7 +35,7 @@ public:
                                        CancelToken cancel = {}) override;
 
 private:
-    QCoro::Task<Transcript> transcribeChunk(const Model &model, std::span<const float> samples,
+    QCoro::Task<Transcript> transcribeChunk(const Model &model, Samples samples,
                                             const TranscriptionConfig &config, CancelToken cancel);
 
     Dependencies m_deps;

@@ -34,9 +34,9 @@ namespace {
 
 // Appends frames from the file to `buffer` until it holds `wanted` samples or the file ends.
 // Returns false at the end of the file.
-bool fill(AudioFile &file, Samples &buffer, std::size_t wanted)
+bool fill(AudioFile &file, Samples &buffer, std::size_t wanted, std::size_t headroom)
 {
-    buffer.reserve(wanted); // once: growing by doubling would hold up to twice the window
+    buffer.reserve(wanted + headroom); // once: growing by doubling would hold up to twice the window
     while (buffer.size() < wanted) {
         const std::size_t before = buffer.size();
         const std::size_t block = std::min<std::size_t>(wanted - before, 65536);
@@ -67,7 +67,9 @@ QCoro::Task<Transcript> transcribeInWindows(std::shared_ptr<AudioFile> file, Win
         // One sample past the window tells whether the file goes on beyond it. The buffer is
         // shared with the reading thread, not returned through it, so it is never copied.
         auto filling = std::make_shared<Samples>(std::move(pending));
-        auto read = [file, filling, wanted = windows.window + 1] { return fill(*file, *filling, wanted); };
+        auto read = [file, filling, wanted = windows.window + 1, headroom = windows.headroom] {
+            return fill(*file, *filling, wanted, headroom);
+        };
         QCoro::Task<bool> reading = runOn(QThreadPool::globalInstance(), std::move(read));
         const bool goesOn = co_await reading;
         Samples buffer = std::move(*filling);

@@ -20,6 +20,9 @@ struct TranscriptionWindows
     std::size_t window = maxChunkSamples / 2; // five minutes: what one take above ten is cut into
     std::size_t search = 16000 * 10;
     std::size_t frame = 16000 / 50; // the stretch whose loudness is compared (20 ms)
+    // Room held past each window so that an engine appending trailing silence (whisper.cpp's
+    // 0.3 s) does it in the window's own buffer instead of a second copy of it.
+    std::size_t headroom = 16000 * 3 / 10;
 };
 
 // Where to end a window cut from `samples` (whose length is more than the window's): the middle of

@@ -4,6 +4,7 @@
 #include "support/vocabulary/GeneratedBundle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,7 +173,21 @@ TEST_F(ManagerAudio, CommonWordsAreAskedForOnceMissing)
     writeBundle(manager.bundleDirectory());
     const auto engine = manager.loadEngine();
     ASSERT_TRUE(engine);
-    EXPECT_TRUE(manager.prepareVocabulary(engine, words, "de-AT"));
+    const auto without = manager.prepareVocabulary(engine, words, "de-AT");
+    ASSERT_TRUE(without);
+    EXPECT_EQ(asked, QStringList{"de"});
+    // Until the list arrives the preparation is reused.
+    EXPECT_EQ(manager.prepareVocabulary(engine, words, "de")->audioVocab, without->audioVocab);
+    // The list arrives: the next take prepares again, with it, and that preparation is kept.
+    {
+        QFile list(manager.commonWordsFileURL("de"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("und\nder\ndie\n");
+    }
+    const auto with = manager.prepareVocabulary(engine, words, "de");
+    ASSERT_TRUE(with);
+    EXPECT_NE(with->audioVocab, without->audioVocab);
+    EXPECT_EQ(manager.prepareVocabulary(engine, words, "de")->audioVocab, with->audioVocab);
     EXPECT_EQ(asked, QStringList{"de"});
     // Keys that could leave the folder name no file.
     for (const QString key : {"../x", "EN", "e", "engl", ""})

@@ -23,6 +23,22 @@ TEST(SonavocabManager, CorrectsByTextAndKeepsSegments)
     EXPECT_EQ(manager.applyVocabulary("kubernetis", {}, {"Grafana"}).text, "kubernetis");
 }
 
+TEST(SonavocabManager, ReusesTheTextVocabularyUntilTheListChanges)
+{
+    SonavocabManager manager;
+    const QStringList words{"Kubernetes", "Grafana"};
+    const std::shared_ptr<const Vocabulary> first = manager.textVocabulary(words);
+    manager.applyVocabulary("we run kubernetis", {}, words);
+    EXPECT_EQ(manager.textVocabulary(words), first); // the same object, not an equal one
+    EXPECT_EQ(manager.textVocabulary(QStringList(words)), first);
+
+    const std::shared_ptr<const Vocabulary> reordered = manager.textVocabulary({"Grafana", "Kubernetes"});
+    EXPECT_NE(reordered, first);
+    EXPECT_EQ(manager.applyVocabulary("grafanna", {}, {"Grafana", "Kubernetes"}).text, "Grafana");
+    EXPECT_EQ(manager.textVocabulary({"Grafana", "Kubernetes"}), reordered);
+    EXPECT_NE(manager.textVocabulary(words), first); // one cached list at a time: built again
+}
+
 TEST(SonavocabManager, LanguageKeys)
 {
     const QList<std::pair<QString, QString>> cases{

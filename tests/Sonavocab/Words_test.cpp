@@ -53,6 +53,19 @@ TEST(StringSimilarity, Measures)
     EXPECT_FLOAT_EQ(textSimilarity("word", "word"), 1.0f);
     EXPECT_FLOAT_EQ(textSimilarity("", "word"), 0.0f);
     EXPECT_FLOAT_EQ(textSimilarity("", ""), 0.0f);
+    // Characters, not code units, whether a word is plain ASCII or not.
+    const QList<std::tuple<QString, QString, float>> similarities{
+        {"kubernetes", "kubernetis", 0.9f},
+        {"Zo\u00eb", "Zoe\u0308", 1.0f},          // one spelling composed, one not
+        {"Zoe", "Zoe\u0308", 2.0f / 3.0f},         // e and e-with-diaeresis differ; the mark is no character
+        {"ab\r\ncd", "ab\ncd", 0.8f},            // carriage return and line feed are one character
+        {"na\u00efve", "naive", 0.8f},
+        {"\U0001F600ab", "ab", 2.0f / 3.0f},        // a character beyond the basic plane counts once
+    };
+    for (const auto& [a, b, similarity] : similarities) {
+        EXPECT_FLOAT_EQ(textSimilarity(a, b), similarity) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_FLOAT_EQ(textSimilarity(b, a), similarity) << b.toStdString() << " / " << a.toStdString();
+    }
 
     const QList<std::tuple<QString, QString, int>> ratios{
         {"flaw", "lawn", 75}, {"abcdefgh", "abcdexyz", 62}, {"", "", 100}, {"", "abc", 0}, {"word", "word", 100},

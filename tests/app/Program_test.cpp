@@ -7,6 +7,7 @@
 #include "shell/app/SingleInstance.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QThread>
 #include <QTemporaryDir>
@@ -52,6 +53,17 @@ TEST_F(ProgramFixture, IntentAnswersWithTheRefusalWhenLiveActivitiesAreOff)
         << intent.err.toStdString();
 }
 
+TEST_F(ProgramFixture, AnUnknownModeIsRefusedByItsNameAndStartsNoTake)
+{
+    startPrimary();
+    const Run intent = run({"--intent", "toggle-recording", "--mode", "Nope"});
+    EXPECT_EQ(intent.code, 1);
+    EXPECT_TRUE(intent.err.contains("There is no mode named \"Nope\"")) << intent.err.toStdString();
+    const sonavra::PortalState state = sharedState();
+    EXPECT_EQ(state.recordingState, sonavra::RecordingState::ready);
+    EXPECT_FALSE(state.hasCaptureSession);
+}
+
 TEST_F(ProgramFixture, TranscribeLinkLeavesFilesOutsideTheSharedCopiesAlone)
 {
     startPrimary();
@@ -80,6 +92,24 @@ TEST_F(ProgramFixture, HelpAndVersionAnswerAtOnce)
     const Run version = run({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.out.startsWith("sonavra-ios ")) << version.out.toStdString();
+}
+
+TEST_F(ProgramFixture, VersionIsTheOneTheInformationFileGives)
+{
+    // The command answers --version before the program is loaded, from the same information.
+    const QString info = dirs.path() + "/Info.json";
+    QFile file(info);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"CFBundleShortVersionString": "9.8.7"})");
+    file.close();
+    QProcessEnvironment env = environment();
+    env.insert("SONAVRA_INFO_FILE", info);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(SONAVRA_APP, {"--version"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "sonavra-ios 9.8.7\n");
 }
 
 namespace {

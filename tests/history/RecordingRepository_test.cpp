@@ -172,6 +172,25 @@ TEST(FullTextQuery, TokensComeFromTheAsciiTokenizerAndBecomePrefixes)
         EXPECT_EQ(prefixMatchPattern(text), pattern) << text.toStdString();
 }
 
+TEST(FullTextQuery, APastedTextIsBoundedWithoutChangingWhatAShortSearchFinds)
+{
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QString(QChar(u'a' + i % 26)) + QString::number(i).rightJustified(4, u'0');
+    const QString longWord(3000, u'x');
+    const QString beforeTheCut = QString(kMaxSearchTextLength - 1, u' ') + QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QList<QPair<QString, QString>> cases = {
+        {"hello hello", "hello*"},        // a repeated word asks nothing new
+        {"hel hello", "hello*"},          // nor does a word another one begins with
+        {"hello hel wor", "hello* wor*"},
+        {many.join(' '), "a0000* b0001* c0002* d0003* e0004* f0005* g0006* h0007* i0008* j0009*"},
+        {"one " + longWord + " two", "one* " + QString(kMaxSearchTextLength - 4, u'x') + "*"},
+        {beforeTheCut, ""},                // the character that crosses the cut is left out whole
+    };
+    for (const auto &[text, pattern] : cases)
+        EXPECT_EQ(prefixMatchPattern(text), pattern) << text.left(40).toStdString();
+}
+
 TEST_F(RepositoryTest, SearchTreatsEveryCharacterOfTheQueryAsText)
 {
     stored(1, utc(2026, 3, 1), "hello world from android");
@@ -193,6 +212,11 @@ TEST_F(RepositoryTest, SearchTreatsEveryCharacterOfTheQueryAsText)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(folders(repository->search(text, 10, 0)), expected) << text.toStdString();
     EXPECT_EQ(folders(repository->search("hello", 1, 1)), QStringList({"take-1"}));
+    // A paste of a whole page searches by its first words.
+    QStringList pasted{"hello", "wor"};
+    for (int i = 0; i < 20000; ++i)
+        pasted << "h";
+    EXPECT_EQ(folders(repository->search(pasted.join(' '), 10, 0)), QStringList({"take-1"}));
 }
 
 // Searches, common and rare, answer what the sqlite3 program gives for the text index joined

@@ -103,6 +103,25 @@ TEST(BatchTranscriber, CutsTenMinuteChunksAndShiftsTheirSegments)
     EXPECT_EQ(two.duration, 0);
 }
 
+TEST(BatchTranscriber, AOneChunkTakeReachesTheEngineWithoutACopy)
+{
+    // A long take held twice (the caller's buffer and a copy for the engine) costs its whole
+    // size again in memory; a take of one chunk hands its own buffer on.
+    const float *seen = nullptr;
+    Rig rig([&seen](const Samples &samples, const TranscriptionConfig &, int) {
+        seen = samples.data();
+        return timed(QStringLiteral("all of it"), 0.0f, 1.0f);
+    });
+    BatchTranscriber dispatcher = rig.dispatcher();
+    for (const qsizetype size : {qsizetype(16000), qsizetype(9'600'000)}) {
+        Samples take(static_cast<size_t>(size), 0.25f);
+        const float *buffer = take.data();
+        const Transcript one = await(dispatcher.transcribe(withEngine(EngineType::ggml), std::move(take), config()));
+        EXPECT_EQ(seen, buffer) << size;
+        EXPECT_EQ(one.text, QStringLiteral("all of it")) << size;
+    }
+}
+
 TEST(BatchTranscriber, JoinsTrimmedChunkTextsAndTakesTheFirstLanguage)
 {
     Rig rig([](const Samples &, const TranscriptionConfig &, int call) {

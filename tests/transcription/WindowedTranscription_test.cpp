@@ -134,6 +134,25 @@ TEST(WindowedTranscription, JoinsTheWindowsOnTheTakesTimeLineWithoutLosingASampl
     EXPECT_EQ(joined.language, QStringLiteral("en"));
 }
 
+TEST(WindowedTranscription, EveryWindowHasRoomForTheEnginesTrailingSilence)
+{
+    // An engine that pads a window in place holds no second copy of it.
+    const Samples take = loudWithGaps(3500, {{880, 920}, {1800, 1840}});
+    for (const std::size_t headroom : {std::size_t(0), std::size_t(64), std::size_t(4800)}) {
+        TranscriptionWindows windows = small;
+        windows.headroom = headroom;
+        std::vector<std::pair<std::size_t, std::size_t>> seen; // size, capacity
+        const WindowTranscriber engine = [&seen](Samples window) -> QCoro::Task<Transcript> {
+            seen.emplace_back(window.size(), window.capacity());
+            co_return Transcript{};
+        };
+        awaitTask(transcribeInWindows(std::make_shared<MemoryAudioFile>(take), engine, {}, windows));
+        ASSERT_GE(seen.size(), 3u) << headroom;
+        for (const auto &[size, capacity] : seen)
+            EXPECT_GE(capacity, size + headroom) << headroom;
+    }
+}
+
 TEST(WindowedTranscription, AReadErrorOrAFailingWindowEndsIt)
 {
     {

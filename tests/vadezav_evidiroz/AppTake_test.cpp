@@ -3,13 +3,17 @@
 // "keyboard" link, the app records speech played into the private PulseAudio sink, a second press
 // stops the take, and the transcript lands in a real Qt field.
 #include "support/keyboard/DesktopPointer.h"
+#include "support/keyboard/FocusNewWindows.h"
 #include "support/keyboard/KeyboardDesktop.h"
+
+#include "platform/keyboardkit/X11Windows.h"
 
 #include "foundation/records/Mode.h"
 #include "support/PulseInput.h"
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
@@ -17,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace keyboard::test {
 namespace {
@@ -30,17 +36,29 @@ protected:
     {
         desktop.resetState();
         sonavra::test::restorePulseMicrophone();
-        sonavra::test::writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
-        sonavra::Mode mode = sonavra::Mode::defaultVoiceMode();
-        mode.voiceModelID = QStringLiteral("tiny");
-        QDir().mkpath(dataRoot() + "/documents/modes");
-        QFile file(dataRoot() + "/documents/modes/" + mode.key + ".json");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(mode.toJson()).toJson());
+        // The app this test starts, and the one the keyboard starts with the desktop's homes.
+        for (const QString &root : {dataRoot(), desktopDataRoot()}) {
+            sonavra::test::writeWhisperModel(root + "/support/ggml-tiny.bin");
+            sonavra::Mode mode = sonavra::Mode::defaultVoiceMode();
+            mode.voiceModelID = QStringLiteral("tiny");
+            QDir().mkpath(root + "/documents/modes");
+            QFile file(root + "/documents/modes/" + mode.key + ".json");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(mode.toJson()).toJson());
+        }
     }
+
+    QString desktopDataRoot() const { return qEnvironmentVariable("SONAVRA_KEYBOARD_DESKTOP") + "/home/data/sonavra"; }
 
     void TearDown() override
     {
+        // An app the keyboard started is not this process's child: it is found by its window.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (const std::optional<qint64> pid = appWindowPid()) {
+                ::kill(pid_t(*pid), SIGTERM);
+                (void)QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 10000);
+            }
+        }
         if (app.state() != QProcess::NotRunning) {
             app.terminate();
             if (!app.waitForFinished(5000))
@@ -78,6 +96,79 @@ protected:
         const int keyWidth = int(toolbarHeight * 1.8571860816944026);
         return {window.x() + window.width() - 4 - 14 - keyWidth / 2, window.y() + 4 + 10 + toolbarHeight / 2};
     }
+
+    // The process of the app's window on the private desktop (its _NET_WM_PID).
+    std::optional<qint64> appWindowPid() const
+    {
+        const QProcessEnvironment environment = desktop.clientEnvironment();
+        qputenv("XAUTHORITY", environment.value("XAUTHORITY").toUtf8());
+        xcb_connection_t *c = xcb_connect(environment.value("DISPLAY").toUtf8().constData(), nullptr);
+        std::optional<qint64> found;
+        if (!xcb_connection_has_error(c)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            auto pidAtom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
+            auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+            for (int i = 0; tree && pidAtom && i < xcb_query_tree_children_length(tree) && !found; ++i) {
+                const xcb_window_t window = xcb_query_tree_children(tree)[i];
+                auto cls = xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+                const bool app = cls && QByteArray(static_cast<const char *>(xcb_get_property_value(cls)),
+                                                   xcb_get_property_value_length(cls)).startsWith("sonavra-ios");
+                std::free(cls);
+                if (!app)
+                    continue;
+                auto pid = xcb_get_property_reply(c, xcb_get_property(c, 0, window, pidAtom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+                if (pid && xcb_get_property_value_length(pid) == 4)
+                    found = *static_cast<const uint32_t *>(xcb_get_property_value(pid));
+                std::free(pid);
+            }
+            std::free(tree);
+            std::free(pidAtom);
+        }
+        xcb_disconnect(c);
+        return found;
+    }
+
+    // Whether the app's mapped window is stacked above the program's (the root's children go
+    // from the bottom up).
+    bool appWindowCovers(const QByteArray &program) const
+    {
+        const QProcessEnvironment environment = desktop.clientEnvironment();
+        xcb_connection_t *c = xcb_connect(environment.value("DISPLAY").toUtf8().constData(), nullptr);
+        int app = -1, host = -1;
+        if (!xcb_connection_has_error(c)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+            for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+                const xcb_window_t window = xcb_query_tree_children(tree)[i];
+                auto attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+                const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(attributes);
+                auto cls = xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+                const QByteArray name = cls ? QByteArray(static_cast<const char *>(xcb_get_property_value(cls)),
+                                                         xcb_get_property_value_length(cls)) : QByteArray();
+                std::free(cls);
+                if (viewable && name.startsWith("sonavra-ios"))
+                    app = i;
+                else if (viewable && name.startsWith(program))
+                    host = i;
+            }
+            std::free(tree);
+        }
+        xcb_disconnect(c);
+        return app >= 0 && host >= 0 && app > host;
+    }
+
+    bool waitForTake(int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const sonavra::PortalState s = desktop.portal().read();
+                return s.recordingState == sonavra::RecordingState::recording && s.hasCaptureSession;
+            },
+            timeoutMs);
+    }
+
+    QString stateText() { return QString::fromUtf8(QJsonDocument(desktop.portal().read().toJson()).toJson(QJsonDocument::Compact)); }
 
     QTemporaryDir home;
     KeyboardDesktop desktop;
@@ -121,6 +212,66 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
     }, 120000)) << "field holds: " << field.text().toStdString();
     EXPECT_TRUE(field.text().startsWith(QStringLiteral("Notes. "))) << field.text().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 5000));
+}
+
+
+// The keyboard starts the app itself from a GTK field, on a desktop whose window manager focuses
+// new windows that do not ask otherwise. The app's window leaves the focus in the field, the take
+// ends with the text in it and its window active; then the app is killed in the middle of the
+// next take, and the key recovers and starts it again.
+TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDeath)
+{
+    const QProcessEnvironment environment = desktop.clientEnvironment();
+    qputenv("DISPLAY", environment.value("DISPLAY").toUtf8());
+    qputenv("XAUTHORITY", environment.value("XAUTHORITY").toUtf8());
+    FocusNewWindows windowManager(environment);
+    ASSERT_FALSE(appWindowPid().has_value()) << "an app is still running";
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
+        << field.errors().toStdString();
+    DesktopPointer pointer(environment);
+    std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+    const auto fieldIsActive = [] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); };
+
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(waitForTake(90000)) << "the app the keyboard started did not record: " << stateText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appWindowPid().has_value(); }, 10000));
+    EXPECT_EQ(windowManager.focusedCount(), 1) << "the app's window took the focus from the field";
+    EXPECT_FALSE(appWindowCovers("gtk-field")) << "the app's window lies over the field";
+    EXPECT_TRUE(QTest::qWaitFor(fieldIsActive, 10000))
+        << "active: " << sonavra::keyboardkit::activeWindowProgram().value_or("none").toStdString();
+    ASSERT_TRUE((window = pointer.waitForKeyboardWindow()).has_value()) << "the keyboard is gone from the field";
+    ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
+
+    pointer.click(dictationKey(*window));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        field.waitForText(QStringLiteral("never"), 50);
+        return field.text().size() > QStringLiteral("Notes. ").size();
+    }, 120000)) << "field holds: " << field.text().toStdString();
+    EXPECT_TRUE(field.text().startsWith(QStringLiteral("Notes. "))) << field.text().toStdString();
+    EXPECT_TRUE(fieldIsActive());
+
+    // The next take; the app dies in the middle of it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.portal().read().recordingState != sonavra::RecordingState::processing; }, 60000));
+    ASSERT_TRUE((window = pointer.waitForKeyboardWindow()).has_value());
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(waitForTake(30000)) << stateText().toStdString();
+    const std::optional<qint64> pid = appWindowPid();
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 10000));
+
+    pointer.click(dictationKey(*window));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const sonavra::PortalState s = desktop.portal().read();
+        return s.recordingState == sonavra::RecordingState::ready && !s.hasCaptureSession;
+    }, 15000)) << "the key stays on a take nobody records: " << stateText().toStdString();
+
+    // Idle again: the next tap starts the app again, and it records.
+    pointer.click(dictationKey(*window));
+    EXPECT_TRUE(waitForTake(90000)) << "the app was not started again: " << stateText().toStdString();
 }
 
 } // namespace

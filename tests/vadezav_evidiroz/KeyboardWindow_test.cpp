@@ -8,6 +8,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
@@ -87,6 +88,53 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
     run(50);
     EXPECT_TRUE(item(window, "notice")->isVisible());
     save(window, "notice");
+}
+
+
+TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
+{
+    KeyboardController::Dependencies deps;
+    deps.proxy = &field;
+    deps.portal = keyboardPortal.get();
+    deps.notifier = keyboardNotifier.get();
+    deps.defaults = defaults.get();
+    deps.timing = timing;
+    KeyboardController controller(deps);
+    QQmlApplicationEngine engine;
+    registerQmlTypes(controller, engine);
+    engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    controller.viewDidAppear();
+
+    QQuickItem *key = item(window, "actionButton");
+    ASSERT_TRUE(key);
+    QObject *press = key->findChild<QObject *>(QStringLiteral("pressAnimation"));
+    ASSERT_TRUE(press);
+    const QPoint centre = key->mapToScene(QPointF(key->width() / 2, key->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(press->property("duration").toInt(), 80);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() < 1.0; }, 2000));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(press->property("duration").toInt(), 120);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() == 1.0; }, 2000));
+
+    sonavra::PortalState working = appPortal->read();
+    working.recordingState = sonavra::RecordingState::processing;
+    controller.toolbarManager().apply(working);
+    QQuickItem *spinner = item(window, "spinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->isVisible(); }, 2000));
+    QObject *sweep = spinner->findChild<QObject *>(QStringLiteral("spinnerSweep"));
+    ASSERT_TRUE(sweep);
+    const double angle = sweep->property("angle").toDouble();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->property("angle").toDouble() != angle; }, 2000)) << "the arc stands still";
+    for (const char *still : {"rimRing", "spinner", "body", "artwork"})
+        EXPECT_EQ(item(window, still)->rotation(), 0.0) << still << " turns with the arc";
+    save(window, "working");
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // Dictated text reaching real Qt and GTK fields through IBus: this test plays the app (it writes
 // the finished transcript into the shared state and posts portalUpdateFromApp), the keyboard runs
 // as ibus-daemon started it, and the fields report what they hold.
+#include "support/keyboard/DesktopPointer.h"
 #include "support/keyboard/KeyboardDesktop.h"
 
 #include "platform/keyboardkit/X11Windows.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QTest>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,139 @@ TEST_F(TextFieldsTest, AResultOfADictationStartedInTheAppIsNeitherTypedNorCleare
     // The keyboard is listening all the same: its own result lands.
     desktop.deliver(QStringLiteral("mine"));
     EXPECT_TRUE(field.waitForText(QStringLiteral("kept mine"))) << field.text().toStdString();
+}
+
+
+// Keys pressed on the physical keyboard change the field after GTK told the input method its
+// text; the dictated text follows the field as it is when it lands, in both toolkits.
+struct EditCase
+{
+    const char *name;
+    QString before;
+    int backspaces;
+    QString edited;
+    QString dictated;
+    QString after;
+};
+
+class EditedFieldsTest : public TextFieldsTest, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(EditedFieldsTest, TheTextFollowsKeysPressedJustBefore)
+{
+    const bool gtk = GetParam();
+    const QList<EditCase> cases{
+        {"a full stop deleted", "Hi.", 1, "Hi", "Meet me", "Hi meet me"},
+        {"a field emptied", "ab", 2, "", "meet me", "Meet me"},
+        {"a space deleted", "Done. ", 1, "Done.", "next", "Done. Next"},
+    };
+    FieldClient field;
+    const QProcessEnvironment environment = desktop.clientEnvironment();
+    ASSERT_TRUE(gtk ? field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD}, environment)
+                    : field.start(KEYBOARD_QT_FIELD, {}, environment))
+        << field.errors().toStdString();
+    DesktopPointer keys(environment);
+    // The keys are pressed once the keyboard serves the field, as a user sees it.
+    ASSERT_TRUE(keys.waitForKeyboardWindow().has_value());
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        field.setText(c.before);
+        ASSERT_TRUE(field.waitForText(c.before));
+        settle(150);
+        for (int i = 0; i < c.backspaces; ++i)
+            ASSERT_TRUE(keys.key(XK_BackSpace));
+        ASSERT_TRUE(field.waitForText(c.edited)) << "field holds: " << field.text().toStdString();
+        desktop.deliver(c.dictated);
+        EXPECT_TRUE(field.waitForText(c.after)) << "field holds: " << field.text().toStdString();
+        EXPECT_TRUE(resultCleared());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, EditedFieldsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Gtk" : "Qt"; });
+
+// The daemon restarted under a take: the result the app finished meanwhile waits in the shared
+// state and lands once the keyboard serves the field again.
+// The field's window loses the input focus and gets it back with its text unchanged (another
+// program's window came up and the field's was raised again): the field tells nothing new, and
+// the text typed next still follows the text before the cursor.
+TEST_F(TextFieldsTest, AFieldThatGetsTheFocusBackUnchangedIsTypedIntoByItsText)
+{
+    const QProcessEnvironment environment = desktop.clientEnvironment();
+    qputenv("DISPLAY", environment.value("DISPLAY").toUtf8());
+    qputenv("XAUTHORITY", environment.value("XAUTHORITY").toUtf8());
+    DesktopPointer pointer(environment);
+    const QList<Case> cases{
+        {"a sentence end gets a space and a capital", "Notes.", "world", "Notes. World"},
+        {"mid-sentence text is lower-cased after a space", "hello", "The cat", "hello the cat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldClient field;
+        ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, c.before}, environment))
+            << field.errors().toStdString();
+        ASSERT_TRUE(field.waitForText(c.before));
+        ASSERT_TRUE(QTest::qWaitFor([] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); }, 10000));
+        ASSERT_TRUE(pointer.waitForKeyboardWindow().has_value());
+        settle(300); // the field's text travels through the daemon
+
+        // No window has the input focus, and the pointer is away from the field's window, which
+        // would otherwise be focused by it.
+        const auto unfocus = [] {
+            xcb_connection_t *x = xcb_connect(nullptr, nullptr);
+            const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+            xcb_warp_pointer(x, XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(screen->width_in_pixels - 1),
+                             int16_t(screen->height_in_pixels / 3));
+            xcb_set_input_focus(x, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+            xcb_flush(x);
+            xcb_disconnect(x);
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            unfocus();
+            return QTest::qWaitFor([&] { return !pointer.keyboardWindow().has_value(); }, 2000);
+        }, 20000)) << "the keyboard stayed up with no field focused";
+        // The field's window is given the focus back, as the app does at the end of a take.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return sonavra::keyboardkit::raiseWindowOf(QStringLiteral("gtk-field"))
+                   && pointer.waitForKeyboardWindow(2000).has_value();
+        }, 20000)) << "the keyboard did not come back to the field";
+
+        desktop.deliver(c.dictated);
+        EXPECT_TRUE(field.waitForText(c.after)) << "field holds: " << field.text().toStdString();
+        EXPECT_TRUE(resultCleared());
+    }
+}
+
+TEST_F(TextFieldsTest, AResultFinishedWhileTheDaemonRestartedLandsOnceTheKeyboardIsBack)
+{
+    FieldClient field;
+    const QProcessEnvironment environment = desktop.clientEnvironment();
+    // GTK connects its field to the restarted daemon by itself.
+    ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
+        << field.errors().toStdString();
+    DesktopPointer pointer(environment);
+    ASSERT_TRUE(pointer.waitForKeyboardWindow().has_value());
+    desktop.portal().update(false, [](sonavra::PortalState &s) {
+        s.recordingState = sonavra::RecordingState::recording;
+        s.hasCaptureSession = true;
+        s.source = sonavra::InvocationSource::keyboard();
+    });
+
+    QProcess restart;
+    restart.setProcessEnvironment(environment);
+    restart.start(QStringLiteral("ibus"), {QStringLiteral("restart")});
+    ASSERT_TRUE(restart.waitForFinished(20000));
+    // The result arrives while the daemon is coming back and no field is served.
+    settle(300);
+    const QUuid id = desktop.deliver(QStringLiteral("dictated on"));
+    settle(500);
+    const std::optional<sonavra::PendingResult> waiting = desktop.portal().read().pendingResult;
+    ASSERT_TRUE(waiting.has_value()) << "a result nobody could type was dropped";
+    EXPECT_EQ(waiting->id, id);
+
+    ASSERT_TRUE(desktop.activateKeyboard());
+    EXPECT_TRUE(field.waitForText(QStringLiteral("Notes. Dictated on"), 20000)) << field.text().toStdString();
+    EXPECT_TRUE(resultCleared());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "support/Await.h"
 
+#include <QTest>
+
 namespace keyboard::test {
 namespace {
 
@@ -275,6 +277,28 @@ TEST_F(InsertionTest, AFieldThatDoesNotChangeIsReportedOnceAndTheResultStillClea
     EXPECT_FALSE(appPortal->read().pendingResult.has_value());
 }
 
+// The focus left the field while the keyboard was showing: the text went nowhere, so the result
+// stays in the shared state and the next field the keyboard appears in gets it, once.
+TEST_F(InsertionTest, AResultNoFieldTookStaysUntilAFieldTakesIt)
+{
+    field.focused = false;
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    const QUuid id = deliver("kept");
+    toolbar.handle(N::portalUpdateFromApp);
+    ASSERT_TRUE(appPortal->read().pendingResult.has_value());
+    EXPECT_EQ(appPortal->read().pendingResult->id, id);
+    EXPECT_TRUE(posted().isEmpty()) << "a field that was not there did not refuse the text";
+
+    toolbar.keyboardDidDisappear();
+    field.focused = true;
+    field.text = QString();
+    toolbar.setViewVisible(true);
+    toolbar.insertPendingResult(appPortal->read());
+    EXPECT_EQ(field.text, QStringLiteral("Kept"));
+    EXPECT_FALSE(appPortal->read().pendingResult.has_value());
+}
+
 TEST_F(InsertionTest, AnEmptyTextTypesNothingPostsNothingAndIsCleared)
 {
     SonaToolbarManager &toolbar = makeManager();
@@ -334,6 +358,68 @@ TEST_F(ToolbarManagerTest, APendingResultIsNotProbed)
     sonavra::test::await(toolbar.setUpIfNeeded());
     EXPECT_TRUE(posted().isEmpty());
     EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
+}
+
+
+// --- an app that died under a take ---
+
+TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapStartsTheApp)
+{
+    const struct { const char *name; RecordingState state; bool session; N posts; } table[] = {
+        {"stopping a take", RecordingState::recording, true, N::toggleRecording},
+        {"starting with a capture session", RecordingState::ready, true, N::toggleRecording},
+        {"cancelling while working", RecordingState::processing, true, N::cancel},
+        {"stopping a take without a session", RecordingState::recording, false, N::toggleRecording},
+    };
+    timing.appReactionWait = std::chrono::milliseconds(60);
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        writeState([&](PortalState &s) { s.recordingState = row.state; s.hasCaptureSession = row.session; });
+        SonaToolbarManager &toolbar = makeManager();
+        toolbar.actionButtonTapped([] { ADD_FAILURE() << "the app is not opened while it seems to run"; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar.actionState() == ActionState::ready; }, 5000))
+            << "the key stays " << rawValue(toolbar.actionState()).toStdString();
+        EXPECT_EQ(posted(), (QList<N>{row.posts, N::ping, N::ping}));
+        const PortalState state = appPortal->read();
+        EXPECT_EQ(state.recordingState, RecordingState::ready);
+        EXPECT_FALSE(state.hasCaptureSession);
+        EXPECT_TRUE(toolbar.buttonOutline());
+
+        int opened = 0;
+        toolbar.actionButtonTapped([&] { ++opened; });
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(toolbar.actionState(), ActionState::recording);
+        posted();
+    }
+}
+
+TEST_F(ToolbarManagerTest, AnAppThatReactsToATapIsNotProbed)
+{
+    timing.appReactionWait = std::chrono::milliseconds(60);
+    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; s.hasCaptureSession = true; });
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.actionButtonTapped({});
+    writeState([](PortalState &s) { s.recordingState = RecordingState::processing; });
+    toolbar.handle(N::portalUpdateFromApp);
+    EXPECT_EQ(posted(300), QList<N>{N::toggleRecording});
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
+}
+
+TEST_F(ToolbarManagerTest, TheAppTheKeyboardJustStartedIsGivenTimeToAnswer)
+{
+    timing.appReactionWait = std::chrono::milliseconds(60);
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.actionButtonTapped([] {});
+    // The keyboard appears again (the field got the focus back) before the app is up.
+    sonavra::test::await(toolbar.validateSharedState());
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::recording);
+    EXPECT_EQ(toolbar.actionState(), ActionState::recording);
+
+    // Once the app has spoken, a silence counts again.
+    toolbar.handle(N::portalUpdateFromApp);
+    sonavra::test::await(toolbar.validateSharedState());
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::ready);
+    EXPECT_EQ(toolbar.actionState(), ActionState::ready);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Sonavra.Keyboard
 import Sonavra.Foundation
 import "HexColor.js" as HexColor
@@ -32,10 +33,28 @@ Item {
     onWidthChanged: model.setButtonSize(width, height)
     onHeightChanged: model.setButtonSize(width, height)
 
+    // The press: down in 0.08 s, back up in 0.12 s, both easing out.
+    Connections {
+        target: model
+        function onTapScaleChanged() {
+            press.stop()
+            press.to = model.tapScale
+            press.duration = 1000 * (model.tapScale < artwork.scale ? model.tapAnimationEntry : model.tapAnimationExit)
+            press.start()
+        }
+    }
+    NumberAnimation {
+        id: press
+        objectName: "pressAnimation"
+        target: artwork
+        property: "scale"
+        easing.type: Easing.OutQuad
+    }
+
     Item {
+        id: artwork
+        objectName: "artwork"
         anchors.fill: parent
-        scale: model.tapScale
-        Behavior on scale { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
 
         Rectangle {
             objectName: "body"
@@ -67,18 +86,66 @@ Item {
             opacity: key.shown === "working" ? 0.25 : 1
         }
 
-        // The rim and its spinner while recording or working.
-        Rectangle {
+        // The rim while recording or working, and above it the spinner's bright arc running
+        // round inside the rim while working: only the arc moves, the key and its ring stay put.
+        Item {
+            id: rim
             anchors.fill: parent
-            radius: height / 2
-            color: "transparent"
             visible: key.shown !== "ready"
-            border.width: parent.height * 0.06051437216338881
-            border.color: key.shown === "working" ? Qt.rgba(1, 1, 1, 0.2) : (key.dark ? "#F34734" : HexColor.hex("#F3473480"))
-            RotationAnimator on rotation {
-                running: model.isSpinning
-                from: 0; to: 360; duration: 750
-                loops: Animation.Infinite
+            readonly property real line: height * 0.06051437216338881
+
+            Rectangle {
+                objectName: "rimRing"
+                anchors.fill: parent
+                radius: height / 2
+                color: "transparent"
+                border.width: rim.line
+                border.color: key.shown === "working" ? Qt.rgba(1, 1, 1, 0.2) : (key.dark ? "#F34734" : HexColor.hex("#F3473480"))
+            }
+
+            Shape {
+                id: spinnerShape
+                objectName: "spinner"
+                anchors.fill: parent
+                visible: key.shown === "working"
+                antialiasing: true
+                readonly property real r: height / 2
+                readonly property real ri: r - rim.line
+
+                // The ring's own capsule, outer edge then inner edge, filled even-odd with a
+                // sweep whose start angle turns once every 0.75 s, clockwise.
+                ShapePath {
+                    strokeColor: "transparent"
+                    strokeWidth: 0
+                    fillRule: ShapePath.OddEvenFill
+                    fillGradient: ConicalGradient {
+                        id: sweep
+                        objectName: "spinnerSweep"
+                        centerX: rim.width / 2
+                        centerY: rim.height / 2
+                        GradientStop { position: 0; color: "transparent" }
+                        GradientStop { position: 0.5; color: "#FFFFFF" }
+                        GradientStop { position: 0.55; color: "transparent" }
+                    }
+                    startX: spinnerShape.r; startY: 0
+                    PathLine { x: rim.width - spinnerShape.r; y: 0 }
+                    PathArc { x: rim.width - spinnerShape.r; y: rim.height; radiusX: spinnerShape.r; radiusY: spinnerShape.r }
+                    PathLine { x: spinnerShape.r; y: rim.height }
+                    PathArc { x: spinnerShape.r; y: 0; radiusX: spinnerShape.r; radiusY: spinnerShape.r }
+                    PathMove { x: spinnerShape.r; y: rim.line }
+                    PathLine { x: rim.width - spinnerShape.r; y: rim.line }
+                    PathArc { x: rim.width - spinnerShape.r; y: rim.height - rim.line; radiusX: spinnerShape.ri; radiusY: spinnerShape.ri }
+                    PathLine { x: spinnerShape.r; y: rim.height - rim.line }
+                    PathArc { x: spinnerShape.r; y: rim.line; radiusX: spinnerShape.ri; radiusY: spinnerShape.ri }
+                }
+
+                NumberAnimation {
+                    target: sweep
+                    property: "angle"
+                    running: model.isSpinning
+                    from: 360; to: 0; duration: 750
+                    loops: Animation.Infinite
+                }
             }
         }
     }

@@ -1,8 +1,10 @@
 #include "foundation/qml/SymbolIcons.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace sonavra {
 
@@ -25,8 +27,15 @@ const char *const approximate[] = {
     "arrow.up.circle.fill", "iphone.slash", "checkmark.seal.fill", "waveform", "waveform.mid",
 };
 
-// Smaller rank wins: the sizes toolbar and list icons are drawn at first, then the rest.
-int sizeRank(const QString &sizeFolder)
+ThemeIconFiles &processIconFiles()
+{
+    static ThemeIconFiles files(SymbolIcons::themeRoots());
+    return files;
+}
+
+} // namespace
+
+int ThemeIconFiles::sizeRank(const QString &sizeFolder)
 {
     static const QStringList order = {QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("16"),
                                       QStringLiteral("32"), QStringLiteral("symbolic"), QStringLiteral("48"),
@@ -35,28 +44,60 @@ int sizeRank(const QString &sizeFolder)
     return i < 0 ? int(order.size()) : int(i);
 }
 
-} // namespace
+ThemeIconFiles::ThemeIconFiles(QStringList roots) : m_roots(std::move(roots)) {}
+
+void ThemeIconFiles::listFolders()
+{
+    struct Folder
+    {
+        int rank;
+        QString path;
+    };
+    QList<Folder> folders;
+    for (const QString &root : m_roots) {
+        const QDir top(root);
+        for (const QString &context : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QDir sizes(top.filePath(context));
+            for (const QString &size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+                folders.append(Folder{sizeRank(size), sizes.filePath(size)});
+        }
+    }
+    // Stable: among folders of one rank the first root, then the contexts by name, win.
+    std::stable_sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) { return a.rank < b.rank; });
+    for (const Folder &folder : folders)
+        m_folders.append(folder.path);
+    m_listed = true;
+}
+
+QString ThemeIconFiles::file(const QString &iconName)
+{
+    if (iconName.isEmpty() || iconName.contains(QLatin1Char('/')))
+        return {};
+    QMutexLocker locker(&m_lock);
+    const auto known = m_found.constFind(iconName);
+    if (known != m_found.cend())
+        return *known;
+    if (!m_listed)
+        listFolders();
+    QString found;
+    const QString fileName = iconName + QStringLiteral(".svg");
+    for (const QString &folder : std::as_const(m_folders)) {
+        const QFileInfo candidate(folder + QLatin1Char('/') + fileName);
+        if (candidate.isFile()) {
+            found = candidate.absoluteFilePath();
+            break;
+        }
+    }
+    m_found.insert(iconName, found);
+    return found;
+}
 
 QHash<QString, QString> SymbolIcons::themeFiles(const QSet<QString> &wanted)
 {
     QHash<QString, QString> files;
-    QHash<QString, int> ranks;
-    for (const QString &root : SymbolIcons::themeRoots()) {
-        QDirIterator it(root, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo file(it.next());
-            const QString name = file.completeBaseName();
-            if (!wanted.contains(name))
-                continue;
-            const int rank = sizeRank(file.dir().dirName());
-            if (!files.contains(name) || rank < ranks.value(name)) {
-                files.insert(name, file.absoluteFilePath());
-                ranks.insert(name, rank);
-            }
-        }
-        if (files.size() == wanted.size())
-            break;
-    }
+    for (const QString &name : wanted)
+        if (const QString file = processIconFiles().file(name); !file.isEmpty())
+            files.insert(name, file);
     return files;
 }
 
@@ -64,13 +105,6 @@ SymbolIcons::SymbolIcons(QObject *parent)
     : QObject(parent)
 {
     static_assert(sizeof(table) / sizeof(table[0]) == 74);
-    static const QHash<QString, QString> files = [] {
-        QSet<QString> wanted;
-        for (const Row &row : table)
-            wanted.insert(QString::fromLatin1(row.icon));
-        return themeFiles(wanted);
-    }();
-    m_files = files;
 }
 
 QString SymbolIcons::themeIconName(const QString &symbolName) const
@@ -83,7 +117,10 @@ QString SymbolIcons::themeIconName(const QString &symbolName) const
 
 QUrl SymbolIcons::source(const QString &symbolName) const
 {
-    const QString file = m_files.value(themeIconName(symbolName));
+    const QString icon = themeIconName(symbolName);
+    if (icon.isEmpty())
+        return {};
+    const QString file = processIconFiles().file(icon);
     return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QObject>
 #include <QString>
@@ -34,9 +35,29 @@ public:
     // Theme icon name -> its best file under themeRoots(), for the given names: the sizes
     // toolbar and list icons are drawn at first. A name the theme lacks is left out.
     static QHash<QString, QString> themeFiles(const QSet<QString> &iconNames);
+};
+
+// Finds a theme icon's file without walking the theme: the theme's context and size folders are
+// listed once (a few dozen directories), then each name is looked for in them, best size first,
+// the first time it is asked for, and remembered. Thread-safe.
+class ThemeIconFiles
+{
+public:
+    explicit ThemeIconFiles(QStringList roots);
+    // The best file of the icon, or empty when the theme lacks it.
+    QString file(const QString &iconName);
+
+    // Smaller rank wins: the sizes toolbar and list icons are drawn at first, then the rest.
+    static int sizeRank(const QString &sizeFolder);
 
 private:
-    QHash<QString, QString> m_files; // theme icon name -> best file
+    void listFolders();
+
+    QStringList m_roots;
+    bool m_listed = false;
+    QStringList m_folders; // every size folder of every root, best rank first, roots in order
+    QHash<QString, QString> m_found;
+    QMutex m_lock;
 };
 
 } // namespace sonavra

@@ -52,8 +52,9 @@ struct RecorderEnvironment
     std::function<bool()> isLowPowerMode;
     // Plays a cue at the given volume; the shared sound service by default.
     std::function<void(RecorderCue, float volume)> playCue;
-    // The inactivity timeout in seconds as stored ("recordingTimeoutInterval"); 0 means 60 s,
-    // -1 never. The default reads the app-group suite.
+    // The inactivity timeout in seconds as stored ("recordingTimeoutInterval"); 0 or not a
+    // number means 60 s, -1 never, and anything longer than Recorder::longestInactivityTimeout
+    // counts as that. The default reads the app-group suite.
     std::function<double()> recordingTimeoutInterval;
     // The stored default playback behaviour, used when the mode says `auto`.
     std::function<MediaPlaybackBehavior()> storedPlaybackBehavior;
@@ -85,6 +86,7 @@ class Recorder : public QObject
     Q_PROPERTY(bool hasActiveTake READ hasActiveTake NOTIFY activeTakeChanged)
 
 public:
+    static constexpr double longestInactivityTimeout = 24 * 3600; // s
     struct Collaborators
     {
         Portal *portal = nullptr;

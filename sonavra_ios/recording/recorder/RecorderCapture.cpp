@@ -39,7 +39,6 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
     MediaPlaybackBehavior behaviour = m_c.modeManager->activeMode().mediaPlaybackBehavior;
     if (behaviour == MediaPlaybackBehavior::auto_)
         behaviour = m_env.storedPlaybackBehavior();
-    // Every task is made before the co_await that awaits it (rule 1 of foundation/async/CoAwait.h).
     QCoro::Task<void> step = engine->setAudioContinuation(audioContinuation);
     Failure failure = co_await attempt(std::move(step));
     if (!failure) {

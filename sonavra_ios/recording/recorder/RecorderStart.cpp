@@ -4,6 +4,7 @@
 #include "foundation/async/CoAwait.h"
 
 #include "foundation/Log.h"
+#include "history/RecordingRepository.h"
 #include "recording/audio/AudioRecordingWriter.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/stores/ModeManager.h"
@@ -49,6 +50,12 @@ bool Recorder::preflightStart()
         refusal = RecordingError(RecordingError::recordingFailed,
                                  QStringLiteral("the active mode's file cannot be read (%1); mend or remove it")
                                      .arg(*unreadable));
+    if (!refusal && m_c.recordingRepository) {
+        // The copies and the audio would have nowhere to be recorded: said before the take.
+        if (const std::optional<QString> reason = m_c.recordingRepository->unavailableReason())
+            refusal = RecordingError(RecordingError::recordingFailed,
+                                     QStringLiteral("the history is unavailable (%1)").arg(*reason));
+    }
     const Mode mode = m_c.modeManager->activeMode();
     const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
     if (refusal) {

@@ -12,12 +12,44 @@
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "shell/app/ToggleRecordingIntent.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrlQuery>
 
 namespace sonavra {
+
+namespace {
+
+// How many transcriptions of a shared copy began in a process that never saw them end: a
+// hidden file next to the copy, written before and removed after each one.
+QString attemptsFile(const QString &copy)
+{
+    const QFileInfo info(copy);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".attempts"));
+}
+
+int unfinishedAttempts(const QString &copy)
+{
+    QFile file(attemptsFile(copy));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return qBound(0, file.readAll().trimmed().toInt(), 1000);
+}
+
+void noteAttempt(const QString &copy)
+{
+    QFile file(attemptsFile(copy));
+    const int count = unfinishedAttempts(copy) + 1;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QByteArray::number(count));
+}
+
+} // namespace
+
 
 AppController *&sharedAppControllerSlot()
 {
@@ -44,6 +76,8 @@ bool AppController::hasShared()
 
 void AppController::setReturnState(std::optional<ReturnState> state)
 {
+    if (!state)
+        m_hostWindowAtEnd.reset();
     if (m_returnState == state)
         return;
     m_returnState = state;
@@ -89,7 +123,7 @@ QCoro::Task<void> AppController::runStartup()
     for (const Mode &mode : m_deps.modeManager->modes())
         keys << mode.key;
     if (keys != m_deps.settingsManager->settings().modeKeys)
-        m_deps.settingsManager->setModeKeys(keys);
+        m_deps.settingsManager->adoptModeKeys(keys);
     co_await std::move(endActivities);
     if (!self)
         co_return;
@@ -123,7 +157,6 @@ QCoro::Task<void> AppController::handle(DarwinNotification notification)
         m_deps.modeManager->syncActiveModeFromPortal();
         break;
     case DarwinNotification::toggleRecording: {
-        // Named values only inside co_await (rule 1 of foundation/async/CoAwait.h).
         const InvocationSource source = m_deps.portal->read().source;
         co_await toggleRecording(source, false);
         break;
@@ -180,7 +213,13 @@ QCoro::Task<QString> AppController::toggleRecording(std::optional<QString> modeN
     if (!self)
         co_return QString();
     if (modeName) {
-        if (const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName)) {
+        const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName);
+        // A mistyped name must not start a take in whatever mode happens to be active; a take
+        // under way is still stopped.
+        const bool starts = !(m_deps.recorder && isCapturing(m_deps.recorder->recordingState()));
+        if (!mode && starts)
+            throw IntentError(IntentError::Kind::unknownMode, *modeName);
+        if (mode) {
             m_deps.modeManager->setActiveMode(*mode);
             m_deps.modeManager->publishModesToPortal();
         }
@@ -205,16 +244,31 @@ std::optional<QUrl> AppController::returnURL()
         if (url.isValid() && !url.scheme().isEmpty())
             return url;
     }
+    // A desktop program is not in the table of links: its window is raised instead.
+    if (m_deps.raiseHostWindow)
+        return std::nullopt;
     if (m_deps.reportEvent)
         m_deps.reportEvent(QStringLiteral("switch_back.missing"), {{QStringLiteral("bundle_id"), bundleId}});
     return std::nullopt;
+}
+
+std::optional<QString> AppController::hostWindow() const
+{
+    if (!m_deps.raiseHostWindow)
+        return std::nullopt;
+    const InvocationSource source = m_deps.portal->read().source;
+    if (source.kind() != InvocationSource::Kind::keyboard || !source.hostBundleId()
+        || hostAppReturnLink(*source.hostBundleId()))
+        return std::nullopt;
+    return source.hostBundleId();
 }
 
 QCoro::Task<void> AppController::openedFromKeyboard()
 {
     QPointer<AppController> self(this);
     const std::optional<QUrl> url = returnURL();
-    setReturnState(url ? ReturnState::automatic : ReturnState::manual);
+    const std::optional<QString> window = url ? std::nullopt : hostWindow();
+    setReturnState(url || window ? ReturnState::automatic : ReturnState::manual);
     const InvocationSource source = m_deps.portal->read().source;
     co_await toggleRecording(source, false);
     if (!self)
@@ -223,6 +277,14 @@ QCoro::Task<void> AppController::openedFromKeyboard()
     if (!capturing) {
         setReturnState(std::nullopt);
         co_return;
+    }
+    // On a desktop the host is a program whose window is raised: now, in case the app's own
+    // window took the focus on its way up, and again when the take ends, so that the keyboard is
+    // in the field to type the text.
+    if (window) {
+        m_hostWindowAtEnd = window;
+        if (!m_deps.raiseHostWindow(*window))
+            setReturnState(ReturnState::manual);
     }
     if (url && m_deps.openURL) {
         const bool opened = co_await m_deps.openURL(*url);
@@ -287,17 +349,21 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         co_return LinkOutcome{true, QStringLiteral("A take is under way; the shared file is transcribed after it")};
     }
     m_deferredShares.removeAll(path); // this link takes it over
-    co_await transcribeShare(path);
+    const std::optional<QString> stored = co_await transcribeShare(path);
     if (!self)
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
     // Another share was still being set up: this one waits its turn with its copy kept.
     if (m_deferredShares.contains(path))
         co_return LinkOutcome{true, QStringLiteral("Another share is under way; the shared file is transcribed after it")};
     emit recordingStateChanged();
-    if (m_deps.recorder) {
-        if (const std::optional<RecordingError> error = m_deps.recorder->error())
-            co_return LinkOutcome{false, error->localizedDescription()};
-    }
+    const std::optional<RecordingError> error = m_deps.recorder ? m_deps.recorder->error() : std::nullopt;
+    // A take stored with its text is never a refusal: a sender that tried again would store it
+    // twice. What failed on the way (the language model's rewrite) goes with the text. One
+    // stored without any text (the transcription failed, no voice) is no success to print.
+    if (stored && !stored->isEmpty())
+        co_return LinkOutcome{true, *stored, error ? error->localizedDescription() : QString()};
+    if (error)
+        co_return LinkOutcome{false, error->localizedDescription()};
     // Ended before its recording was stored (the app is quitting): not a success.
     if (QFileInfo::exists(path) && !m_deferredShares.contains(path))
         co_return LinkOutcome{false, QStringLiteral("The app quit before the shared file was transcribed; "
@@ -308,6 +374,15 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
 void AppController::recorderStateChanged()
 {
     emit recordingStateChanged();
+    if (m_hostWindowAtEnd && m_deps.recorder && !isCapturing(m_deps.recorder->recordingState())) {
+        // The program the take was stopped from, when the keyboard moved on to another one.
+        QString program = *std::exchange(m_hostWindowAtEnd, std::nullopt);
+        const InvocationSource source = m_deps.portal->read().source;
+        if (source.kind() == InvocationSource::Kind::keyboard && source.hostBundleId())
+            program = *source.hostBundleId();
+        if (!m_deps.raiseHostWindow || !m_deps.raiseHostWindow(program))
+            setReturnState(ReturnState::manual);
+    }
     scheduleDeferredShares();
 }
 
@@ -323,16 +398,19 @@ void AppController::scheduleDeferredShares()
     });
 }
 
-QCoro::Task<void> AppController::transcribeShare(QString path)
+QCoro::Task<std::optional<QString>> AppController::transcribeShare(QString path)
 {
     QPointer<AppController> self(this);
     m_sharesUnderWay.insert(path);
+    noteAttempt(path);
     std::exception_ptr failure;
+    std::optional<QString> stored;
     try {
-        co_await m_deps.recorder->transcribeFile(path);
+        stored = co_await m_deps.recorder->transcribeFile(path);
     } catch (...) {
         failure = std::current_exception();
     }
+    QFile::remove(attemptsFile(path)); // it ended, one way or another, with the process alive
     if (self) {
         m_sharesUnderWay.remove(path);
         // Shares turned away while this one held the recorder go next.
@@ -340,6 +418,7 @@ QCoro::Task<void> AppController::transcribeShare(QString path)
     }
     if (failure)
         std::rethrow_exception(failure);
+    co_return stored;
 }
 
 void AppController::deferShare(const QString &path)
@@ -377,8 +456,23 @@ QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
     co_await m_deps.recorder->transcribeKeptTakes();
     if (!self || paths.isEmpty())
         co_return;
-    Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(paths.size()));
+    QStringList retried;
     for (const QString &path : paths) {
+        // A copy whose transcription ended the process (a model that aborts, a crash) is tried
+        // once more; the second time, it is left for the user instead of ending every start.
+        if (unfinishedAttempts(path) >= kMaxUnfinishedShareAttempts) {
+            Log::error(QStringLiteral("The shared file %1 ended the program each time it was transcribed; it is "
+                                      "kept as it is and not tried again at start. Share it again once its "
+                                      "mode's model is mended, or remove it.")
+                           .arg(path));
+            continue;
+        }
+        retried << path;
+    }
+    if (retried.isEmpty())
+        co_return;
+    Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(retried.size()));
+    for (const QString &path : retried) {
         if (!m_deferredShares.contains(path) && !m_sharesUnderWay.contains(path))
             m_deferredShares.append(path);
     }

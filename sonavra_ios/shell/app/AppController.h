@@ -25,6 +25,7 @@ class LiveActivityManager;
 class ModeManager;
 class ModelManager;
 class Portal;
+class Recorder;
 class RecordingRepository;
 class SettingsManager;
 class AppController;
@@ -53,9 +54,14 @@ public:
         ModelManager *modelManager = nullptr;
         ModeManager *modeManager = nullptr;
         RecorderControl *recorder = nullptr; // none until a recorder is built into the program
+        // The recorder behind `recorder` as the screens observe it: its take, level and text.
+        Recorder *observedRecorder = nullptr;
         LiveActivityManager *liveActivityManager = nullptr;
         // Opens another program's link; answers whether it could.
         std::function<QCoro::Task<bool>(QUrl)> openURL;
+        // Brings a desktop program's window forward by the program's name (the keyboard names
+        // its host so); answers whether it could. Empty where one program cannot raise another.
+        std::function<bool(QString program)> raiseHostWindow;
         // Reports a usage event with its attributes to the error reports.
         std::function<void(QString event, QVariantMap attributes)> reportEvent;
         QString containerRoot; // where the share program's copies are
@@ -71,10 +77,13 @@ public:
 
     Portal &portal() const { return *m_deps.portal; }
     RecorderControl *recorder() const { return m_deps.recorder; }
+    Recorder *observedRecorder() const { return m_deps.observedRecorder; }
     ModeManager &modeManager() const { return *m_deps.modeManager; }
     ModelManager &modelManager() const { return *m_deps.modelManager; }
     SettingsManager &settingsManager() const { return *m_deps.settingsManager; }
     LiveActivityManager *liveActivityManager() const { return m_deps.liveActivityManager; }
+
+    void setHostWindowRaiser(std::function<bool(QString program)> raise) { m_deps.raiseHostWindow = std::move(raise); }
 
     const std::optional<ReturnState> &returnState() const { return m_returnState; }
     void setReturnState(std::optional<ReturnState> state);
@@ -97,8 +106,15 @@ public:
     // failure, or a note such as a share kept for after the take.
     struct LinkOutcome
     {
+        LinkOutcome() = default;
+        LinkOutcome(bool ok, QString message, QString warning = {})
+            : ok(ok), message(std::move(message)), warning(std::move(warning))
+        {}
         bool ok = true;
         QString message; // empty when there is nothing to say
+        // What went wrong although the request was carried out (a stored share whose
+        // language-model rewrite failed); empty when nothing did.
+        QString warning;
     };
     QCoro::Task<LinkOutcome> openLink(QUrl url);
     QCoro::Task<void> handle(DarwinNotification notification);
@@ -112,8 +128,10 @@ public:
     QStringList deferredShares() const { return m_deferredShares; }
     // Shared copies an earlier run kept because their recording was never stored (a full
     // disk, a missing model, a crash): transcribed one after another once the app is ready,
-    // after the takes an earlier run stored before their text.
+    // after the takes an earlier run stored before their text. A copy whose transcription
+    // ended the process twice is left with a message instead.
     QCoro::Task<void> retryKeptShares(QStringList paths);
+    static constexpr int kMaxUnfinishedShareAttempts = 2;
     // The program quits: the take in progress is stopped and stored (its transcription given
     // a bound), a share under way is cancelled with its copy kept, the microphone released.
     QCoro::Task<void> prepareToQuit();
@@ -133,11 +151,15 @@ private:
     QCoro::Task<LinkOutcome> transcribeFromLink(QUrl url);
     void writeSourceApp();
     QCoro::Task<void> transcribeDeferredShares();
+    // The keyboard's host named as a desktop program this desktop can raise; none otherwise.
+    std::optional<QString> hostWindow() const;
     // Runs the kept shares from the event loop once the recorder is idle.
     void scheduleDeferredShares();
 
     Dependencies m_deps;
     std::optional<ReturnState> m_returnState;
+    // The program whose window comes forward again when the keyboard's take leaves capturing.
+    std::optional<QString> m_hostWindowAtEnd;
     bool m_didInitialize = false;
     Job m_initializationTask;
     QStringList m_deferredShares;
@@ -145,7 +167,7 @@ private:
     // Copies whose transcription has begun. The recorder turns busy only after its first
     // suspension, so a link and the start's retry of kept copies could both begin on one copy.
     QSet<QString> m_sharesUnderWay;
-    QCoro::Task<void> transcribeShare(QString path);
+    QCoro::Task<std::optional<QString>> transcribeShare(QString path);
 };
 
 } // namespace sonavra

@@ -31,8 +31,9 @@ public:
     // The keyboard's cancel: also tears the take down and leaves the state ready.
     virtual QCoro::Task<void> cancelFromKeyboard() = 0;
     virtual QCoro::Task<void> releaseMic() = 0;
-    // Transcribes the shared copy as a new recording, then deletes it.
-    virtual QCoro::Task<void> transcribeFile(QString path) = 0;
+    // Transcribes the shared copy as a new recording, then deletes it. The stored recording's
+    // text (empty when it holds none); none when no recording was stored.
+    virtual QCoro::Task<std::optional<QString>> transcribeFile(QString path) = 0;
     // Transcribes the takes an earlier run stored before their text.
     virtual QCoro::Task<void> transcribeKeptTakes() { co_return; }
     // The program quits: the take is stopped and stored within `bound` (past it, left for the

@@ -246,24 +246,35 @@ speechsdk::DecodingOptions SdkEngine::decodingOptions(qsizetype sampleCount, boo
     return o;
 }
 
-speechsdk::DecodingOptions SdkEngine::partialDecodingOptions(const QString &language)
+speechsdk::DecodingOptions SdkEngine::confirmingDecodingOptions(const QString &language)
 {
     speechsdk::DecodingOptions o = decodingOptions(0, false);
-    // A passing re-decode is replaced within a moment: one greedy pass, no language detection
-    // when the mode names its language, and only as much audio context as the window fills.
+    // A live window is at most 28 s and its words are settled while the user waits: no language
+    // detection when the mode names its language, and only as much audio context as the window
+    // fills. The temperature fallback stays: whisper.cpp decodes greedily once and only falls
+    // back when that decode fails its own confidence thresholds.
     const QString code = Language::normalizedCode(language);
     if (!code.isEmpty() && code != QLatin1String("auto"))
         o.language = code.toStdString();
+    o.fitAudioContext = true;
+    return o;
+}
+
+speechsdk::DecodingOptions SdkEngine::partialDecodingOptions(const QString &language)
+{
+    speechsdk::DecodingOptions o = confirmingDecodingOptions(language);
+    // A passing re-decode is replaced within a moment: one greedy pass, on few threads, which
+    // use the processors far better than many on a window this short.
     o.temperatureFallbackCount = 0;
     o.temperatureIncrementOnFallback = 0.0f;
-    o.fitAudioContext = true;
+    o.maxThreads = kPassingDecodeThreads;
     return o;
 }
 
 speechsdk::StreamingOptions SdkEngine::streamingOptions(const QString &language)
 {
     speechsdk::StreamingOptions o;
-    o.decoding = decodingOptions(0, false);
+    o.decoding = confirmingDecodingOptions(language);
     o.partialDecoding = partialDecodingOptions(language);
     o.transcribeInterval = 0.3f;
     o.compressionCheckWindow = 20;
@@ -272,6 +283,7 @@ speechsdk::StreamingOptions SdkEngine::streamingOptions(const QString &language)
     o.resetAfterSilence = 2.0f;
     o.useGlobalTimeline = true;
     o.disableTimestampTokens = false;
+    o.decodeShare = kLiveDecodeShare;
     return o;
 }
 

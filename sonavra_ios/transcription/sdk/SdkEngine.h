@@ -37,6 +37,9 @@ public:
     };
 
     static constexpr qsizetype kChunkingThreshold = 720000; // samples (45 s)
+    // While the user speaks, live text takes about one processor: a laptop stays cool and quiet.
+    static constexpr float kLiveDecodeShare = 1.0f;
+    static constexpr int kPassingDecodeThreads = 2;
 
     explicit SdkEngine(std::optional<int> threads = std::nullopt);
     ~SdkEngine();
@@ -54,6 +57,8 @@ public:
     int pipelinesCreated() const { return m_pipelinesCreated; }
 
     static speechsdk::DecodingOptions decodingOptions(qsizetype sampleCount, bool wordTimestamps);
+    // The decodes of a live window: those that settle its words and the passing ones between.
+    static speechsdk::DecodingOptions confirmingDecodingOptions(const QString &language);
     static speechsdk::DecodingOptions partialDecodingOptions(const QString &language);
     static speechsdk::StreamingOptions streamingOptions(const QString &language = {});
     // The access key: a setting, never part of the program.

@@ -16,6 +16,10 @@
 #include <ggml-backend.h>
 #include <whisper.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <mutex>
 
@@ -104,6 +108,14 @@ int WhisperEngine::threads() const
 Samples WhisperEngine::padded(Samples samples)
 {
     const size_t target = std::max(samples.size() + size_t(kTrailingSilence), size_t(kMinimumPaddedSamples));
+    if (samples.capacity() < target) {
+        // Exactly as long as needed: a plain resize would double the capacity of a long take.
+        Samples grown;
+        grown.reserve(target);
+        grown.assign(samples.begin(), samples.end());
+        samples = Samples();
+        samples = std::move(grown);
+    }
     samples.resize(target, 0.0f);
     return samples;
 }
@@ -213,6 +225,11 @@ WhisperEngine::Result WhisperEngine::decode(const Model &model, Samples samples,
 
     const whisper::Decoded decoded = whisper::readDecoded(context);
     Result collected = config.wordTimestamps ? whisper::collectWords(decoded) : whisper::collectSegments(decoded);
+#ifdef __GLIBC__
+    // whisper.cpp's copy of the audio and its spectrogram are freed now; a long take decoded
+    // window after window would otherwise keep the freed blocks of every window resident.
+    malloc_trim(0);
+#endif
     return whisper::dropPastAudio(std::move(collected), double(n) / kSampleRate);
 }
 

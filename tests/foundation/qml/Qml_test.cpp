@@ -3,6 +3,8 @@
 #include "foundation/records/Symbol.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -154,6 +156,38 @@ TEST(SymbolIcons, EverySymbolHasAThemeIcon)
     EXPECT_NE(icons.source("exclamationmark.circle"), icons.source("exclamationmark.triangle.fill"));
     for (const QString &name : SymbolIcons::approximateSymbols())
         EXPECT_TRUE(symbolFromRaw(name)) << name.toStdString();
+}
+
+TEST(SymbolIcons, ThemeFilesTakeTheBestSizeOfEveryRoot)
+{
+    QTemporaryDir dir;
+    const QString first = dir.path() + "/first", second = dir.path() + "/second";
+    for (const QString &file : {first + "/actions/16/a.svg", first + "/actions/22/a.svg", first + "/status/48/b.svg",
+                                first + "/status/symbolic/b.svg", first + "/apps/96/c.svg", second + "/actions/22/d.svg",
+                                first + "/places/64/e.svg", second + "/actions/24/e.svg", first + "/actions/22/f.png"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    ThemeIconFiles files({first, second});
+    const struct
+    {
+        const char *name;
+        QString file;
+    } cases[] = {
+        {"a", first + "/actions/22/a.svg"},      // 22 before 16
+        {"b", first + "/status/symbolic/b.svg"}, // symbolic before 48
+        {"c", first + "/apps/96/c.svg"},         // a size of no rank still counts
+        {"d", second + "/actions/22/d.svg"},     // the second root
+        {"e", second + "/actions/24/e.svg"},     // a better size in a later root wins
+        {"f", QString()},                        // only SVG files
+        {"missing", QString()},
+        {"../first/actions/22/a", QString()},    // a name never leaves the theme
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(files.file(c.name), c.file) << c.name;
+        EXPECT_EQ(files.file(c.name), c.file) << c.name << " (asked again)";
+    }
 }
 
 TEST(SymbolIcons, ReachableFromQml)

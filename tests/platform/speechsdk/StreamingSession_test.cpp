@@ -179,6 +179,105 @@ TEST(StreamingSession, SilenceTriggersNoDecodeThenConfirmsAndStartsAfresh)
     EXPECT_EQ(last.confirmedText, "one two three");
 }
 
+TEST(StreamingSession, AFullWindowIsConfirmedWhetherOrNotTheInputHasEnded)
+{
+    for (const bool ended : {false, true}) {
+        ScriptedDecoder d{{"first window", "the rest", "the rest"}};
+        StreamingOptions options;
+        options.maxWindow = 3.0f;
+        StreamingSession session(d.decoder(), options);
+        // 4.5 s of speech taken in one go, as when the stream has fallen behind.
+        const std::vector<std::vector<float>> batch(15, tone(kStep));
+        const AbortCheck moot = [ended] { return ended; };
+        session.append(batch, moot);
+        ASSERT_FALSE(d.windows.empty()) << ended;
+        EXPECT_EQ(d.windows.front(), 10 * kStep) << ended; // cut at 3 s, never past it
+        EXPECT_EQ(d.passes.front(), DecodePass::confirming) << ended;
+        const StreamResult last = session.finish();
+        EXPECT_EQ(last.confirmedText, "first window the rest") << ended;
+        EXPECT_EQ(d.windows.back(), 5 * kStep) << ended; // the end decodes only the new window
+    }
+}
+
+TEST(StreamingSession, PassingDecodesWaitWhileTheyExceedTheirShare)
+{
+    // Each decode costs one processor-second; 0.5 s of audio arrives between decodes.
+    struct Case
+    {
+        float share;
+        size_t passingDecodes; // of 20 steps (10 s of speech)
+    } cases[] = {{0.0f, 20}, {2.0f, 20}, {1.0f, 11}, {0.5f, 6}};
+    for (const Case &c : cases) {
+        double spent = 0;
+        size_t passing = 0;
+        StreamingOptions options;
+        options.decodeShare = c.share;
+        options.processorTime = [&spent] { return spent; };
+        StreamingSession session(
+            [&](const std::vector<float> &, DecodePass pass, const AbortCheck &) {
+                spent += 1.0;
+                passing += pass == DecodePass::partial;
+                return std::string("some words");
+            },
+            options);
+        const std::vector<float> voice = tone(8000);
+        for (int i = 0; i < 20; ++i)
+            session.append(voice.data(), voice.size());
+        EXPECT_EQ(passing, c.passingDecodes) << c.share;
+        if (c.share > 0.0f) {
+            EXPECT_LE(session.decodeCost(), double(c.share) * 10.0 + 1.0) << c.share;
+        }
+        // The end is never held back by the share.
+        EXPECT_EQ(session.finish().confirmedText, "some words") << c.share;
+    }
+}
+
+TEST(StreamingSession, APassingDecodeIsAbandonedOnceTheWindowMustBeFullByNow)
+{
+    // The window holds 2 s of a 3 s limit: a passing decode may run 1 s of the clock.
+    struct Case
+    {
+        double runs; // s of the clock the decode takes
+        bool abandoned;
+    } cases[] = {{0.5, false}, {0.99, false}, {1.0, true}, {4.0, true}};
+    for (const Case &c : cases) {
+        double clock = 100.0;
+        StreamingOptions options;
+        options.maxWindow = 3.0f;
+        options.clock = [&clock] { return clock; };
+        StreamingSession session(
+            [&](const std::vector<float> &, DecodePass pass, const AbortCheck &abort) {
+                if (pass == DecodePass::partial) {
+                    clock += c.runs;
+                    if (abort && abort())
+                        throw SdkAborted();
+                }
+                return std::string("words");
+            },
+            options);
+        std::vector<std::vector<float>> batch(5, tone(6400)); // 2 s taken while a decode ran
+        const std::optional<StreamResult> r = session.append(batch, [] { return false; });
+        EXPECT_EQ(!r, c.abandoned) << c.runs;
+        // Abandoned or not, the audio stays for the decodes that follow.
+        EXPECT_EQ(session.finish().confirmedText, "words") << c.runs;
+    }
+}
+
+TEST(StreamingSession, TheEndDecodesNothingWhenEveryWordHeardIsConfirmed)
+{
+    ScriptedDecoder d{{"one two", "one two", "never asked"}};
+    StreamingSession session(d.decoder(), StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+    const std::vector<float> quiet(kStep, 0.0f);
+    session.append(voice.data(), voice.size());
+    session.append(voice.data(), voice.size()); // both words agreed
+    for (int i = 0; i < 4; ++i)
+        session.append(quiet.data(), quiet.size()); // 1.2 s of pause: nothing left to confirm
+    const size_t decodes = d.windows.size();
+    EXPECT_EQ(session.finish().confirmedText, "one two");
+    EXPECT_EQ(d.windows.size(), decodes);
+}
+
 TEST(EnergyChunker, CutsAtTheQuietestPointBeforeEachWindow)
 {
     std::vector<float> audio = tone(16000 * 70);

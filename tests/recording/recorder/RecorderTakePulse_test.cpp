@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace sonavra;
 using namespace sonavra::test;
 
@@ -136,6 +138,24 @@ TEST_F(RecorderTake, TheIdleSessionIsReleasedAfterTheTimeout)
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
     EXPECT_FALSE(rig.shared().hasCaptureSession);
     EXPECT_EQ(rig.models.releases, 1);
+}
+
+TEST_F(RecorderTake, AStoredTimeoutBeyondAnyChoiceStillMakesATimer)
+{
+    using std::chrono::milliseconds;
+    const milliseconds longest(qint64(Recorder::longestInactivityTimeout * 1000));
+    struct Case { double stored; milliseconds slept; };
+    for (const Case &c : {Case{1e308, longest}, Case{std::numeric_limits<double>::infinity(), longest},
+                          Case{std::numeric_limits<double>::quiet_NaN(), milliseconds(60000)}}) {
+        SCOPED_TRACE(c.stored);
+        rig.timeout = c.stored;
+        startTake();
+        const qsizetype before = rig.timing.slept.size();
+        await(rig.recorder->stopRecording(true));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.slept.size() > before; }, 2000));
+        EXPECT_EQ(rig.timing.slept.last(), c.slept);
+        EXPECT_TRUE(rig.recorder->hasCaptureSession());
+    }
 }
 
 TEST_F(RecorderTake, NeverMeansTheSessionStaysOpen)

@@ -71,7 +71,7 @@ public:
         state = RecordingState::ready;
         co_return;
     }
-    QCoro::Task<void> transcribeFile(QString path) override
+    QCoro::Task<std::optional<QString>> transcribeFile(QString path) override
     {
         calls << QStringLiteral("transcribeFile");
         // The real recorder hops to its own executor before it turns busy.
@@ -82,6 +82,7 @@ public:
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
         QFile::remove(path);
         state = RecordingState::ready;
+        co_return storedText;
     }
 
     RecordingState state = RecordingState::ready;
@@ -89,6 +90,7 @@ public:
     std::optional<RecordingError> failure;
     QString text = QStringLiteral("dictated text");
     bool suspendsBeforeBusy = false;
+    std::optional<QString> storedText; // what transcribeFile stored
     QStringList calls;
     QList<InvocationSource> sources;
 };
@@ -116,6 +118,17 @@ protected:
         return std::make_unique<AppController>(std::move(deps));
     }
 
+    // A desktop that raises program windows by name, as X11 does.
+    std::unique_ptr<AppController> makeOnDesktop()
+    {
+        auto controller = make();
+        controller->setHostWindowRaiser([this](QString program) {
+            raised << program;
+            return raiseSucceeds;
+        });
+        return controller;
+    }
+
     void keyboardAsks(std::optional<QString> host)
     {
         portal.update(false, [&](PortalState &state) { state.source = InvocationSource::keyboard(host); });
@@ -140,7 +153,9 @@ protected:
     ScriptedRecorder recorder;
     bool activitiesEnabled = true;
     bool openSucceeds = true;
+    bool raiseSucceeds = true;
     QList<QUrl> opened;
+    QStringList raised;
     QStringList reports;
 };
 
@@ -247,6 +262,59 @@ TEST_F(AppControllerFixture, OpenedFromKeyboardReturnsToTheHostOrAsksTheUser)
     EXPECT_EQ(controller->returnState(), AppController::ReturnState::manual);
 }
 
+TEST_F(AppControllerFixture, OnADesktopTheHostProgramsWindowComesBackAtTheStartAndTheEndOfTheTake)
+{
+    auto controller = makeOnDesktop();
+    keyboardAsks(QStringLiteral("gtk-field"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    EXPECT_EQ(raised, QStringList{"gtk-field"});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(reports.isEmpty()) << "a desktop program is no missing entry of the link table";
+    EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+
+    // Still capturing: nothing more. The stop came from the field of another program.
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised.size(), 1);
+    keyboardAsks(QStringLiteral("gedit"));
+    sonavra::test::await(controller->handle(DarwinNotification::toggleRecording));
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised, (QStringList{"gtk-field", "gedit"}));
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised.size(), 2) << "raised once at the end";
+    EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+}
+
+TEST_F(AppControllerFixture, AHostWindowThatCannotBeRaisedLeavesTheWayBackToTheUser)
+{
+    const struct { const char *name; bool failsAtStart; } table[] = {{"at the start", true}, {"at the end", false}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        recorder.state = RecordingState::ready;
+        auto controller = makeOnDesktop();
+        raiseSucceeds = !row.failsAtStart;
+        keyboardAsks(QStringLiteral("gtk-field"));
+        sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+        EXPECT_EQ(controller->returnState(), row.failsAtStart ? AppController::ReturnState::manual
+                                                             : AppController::ReturnState::automatic);
+        raiseSucceeds = false;
+        sonavra::test::await(controller->handle(DarwinNotification::toggleRecording));
+        controller->recorderStateChanged();
+        EXPECT_EQ(controller->returnState(), AppController::ReturnState::manual);
+    }
+}
+
+TEST_F(AppControllerFixture, ATakeStartedInTheAppRaisesNoOtherWindow)
+{
+    auto controller = makeOnDesktop();
+    keyboardAsks(QStringLiteral("gtk-field"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    // The stop link (the activity's button) ends the take from outside the keyboard.
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://stop")));
+    controller->recorderStateChanged();
+    EXPECT_EQ(raised, QStringList{"gtk-field"});
+    EXPECT_FALSE(controller->returnState());
+}
+
 TEST_F(AppControllerFixture, StopLinkEndsTheSessionAndClearsTheWayBack)
 {
     auto controller = make();
@@ -297,6 +365,43 @@ TEST_F(AppControllerFixture, TranscribeFileTakesOnlySharedCopiesAndKeepsThemWhil
     EXPECT_FALSE(QFile::exists(copy));
 }
 
+// Whoever handed the copy over learns what became of it: a stored take is never a refusal, so a
+// sender that retries refusals stores nothing twice; what failed on the way goes with the text.
+TEST_F(AppControllerFixture, AStoredShareAnswersWithItsTextAndWhatFailedOnTheWay)
+{
+    auto controller = make();
+    const RecordingError rewrite(RecordingError::llmProcessingFailed, QStringLiteral("HTTP 500 Internal Server Error"));
+    const RecordingError decoding(RecordingError::transcriptionFailed, QStringLiteral("no audio stream"));
+    struct Case
+    {
+        const char *label;
+        std::optional<QString> stored;
+        std::optional<RecordingError> failure;
+        bool ok;
+        QString message;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"stored", QStringLiteral("hello there"), std::nullopt, true, "hello there", ""},
+        {"stored, the rewrite failed", QStringLiteral("raw words"), rewrite, true, "raw words",
+         "AI processing error: HTTP 500 Internal Server Error"},
+        {"stored without words", QString(), RecordingError(RecordingError::noVoiceDetected), false,
+         RecordingError(RecordingError::noVoiceDetected).localizedDescription(), ""},
+        {"not stored", std::nullopt, decoding, false, decoding.localizedDescription(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        recorder.storedText = c.stored;
+        recorder.failure = c.failure;
+        const QString copy = sharedCopy();
+        const AppController::LinkOutcome outcome = sonavra::test::await(
+            controller->openLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.warning, c.warning);
+    }
+}
+
 // A share program may reach the socket while the start is still retrying the copies an
 // earlier run kept, and find its own copy among them: each copy is transcribed once.
 TEST_F(AppControllerFixture, ACopyAskedForByALinkWhileKeptCopiesAreRetriedIsTranscribedOnce)
@@ -340,6 +445,22 @@ TEST_F(AppControllerFixture, IntentStartsEmptyStopsWithTextAndSelectsTheMode)
     EXPECT_EQ(sonavra::test::await(stop.perform(*controller, activities)), "dictated text");
     EXPECT_EQ(modes.activeModeKey(), target.key);
     EXPECT_EQ(recorder.calls, (QStringList{"start", "stop(wait)", "releaseMic"}));
+}
+
+TEST_F(AppControllerFixture, IntentRefusesToStartATakeInAModeThatIsNotThere)
+{
+    auto controller = make();
+    sonavra::test::await(controller->initialize());
+    const QString before = modes.activeModeKey();
+    try {
+        sonavra::test::await(ToggleRecordingIntent{QStringLiteral("Nope"), false}.perform(*controller, activities));
+        ADD_FAILURE() << "a take was started";
+    } catch (const IntentError &error) {
+        EXPECT_EQ(error.kind(), IntentError::Kind::unknownMode);
+        EXPECT_EQ(error.localizedDescription(), "There is no mode named \"Nope\"");
+    }
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_EQ(modes.activeModeKey(), before);
 }
 
 TEST_F(AppControllerFixture, IntentRefusesWithoutLiveActivitiesAndPassesTakeErrors)

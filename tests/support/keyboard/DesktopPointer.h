@@ -76,6 +76,35 @@ public:
         xcb_flush(m_c);
     }
 
+    // Presses and releases the physical key that types `keysym`, as a person's keyboard would;
+    // the focused window gets it. False when no key of the layout types it.
+    bool key(xcb_keysym_t keysym)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_c);
+        const int first = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto mapping = xcb_get_keyboard_mapping_reply(
+            m_c, xcb_get_keyboard_mapping(m_c, xcb_keycode_t(first), uint8_t(count)), nullptr);
+        if (!mapping)
+            return false;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int perCode = mapping->keysyms_per_keycode;
+        xcb_keycode_t code = 0;
+        for (int i = 0; i < count * perCode && !code; ++i) {
+            if (syms[i] == keysym)
+                code = xcb_keycode_t(first + i / perCode);
+        }
+        std::free(mapping);
+        if (!code)
+            return false;
+        xcb_test_fake_input(m_c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_c);
+        QTest::qWait(30);
+        xcb_test_fake_input(m_c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_c);
+        return true;
+    }
+
 private:
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_root = XCB_NONE;

@@ -197,11 +197,13 @@ TEST(SdkEngineRules, DecodingOptions)
     const speechsdk::StreamingOptions s = SdkEngine::streamingOptions();
     EXPECT_FLOAT_EQ(s.transcribeInterval, 0.3f);
     EXPECT_FALSE(s.decoding.wordTimestamps);
-    // The confirming decodes keep the full options; the passing ones are one greedy pass over a
-    // fitted context, in the mode's language when it names one.
+    // The confirming decodes keep whisper.cpp's fallback for a decode that is not confident;
+    // both kinds take the mode's language when it names one and a context fitted to the window;
+    // the passing ones are one greedy pass on few threads, within a share of the processors.
     EXPECT_EQ(s.decoding.temperatureFallbackCount, 5);
-    EXPECT_EQ(s.decoding.language, std::nullopt);
-    EXPECT_FALSE(s.decoding.fitAudioContext);
+    EXPECT_TRUE(s.decoding.fitAudioContext);
+    EXPECT_EQ(s.decoding.maxThreads, std::nullopt);
+    EXPECT_GT(s.decodeShare, 0.0f);
     const struct
     {
         const char *mode;
@@ -213,7 +215,8 @@ TEST(SdkEngineRules, DecodingOptions)
         EXPECT_EQ(o.partialDecoding->language, c.language) << c.mode;
         EXPECT_EQ(o.partialDecoding->temperatureFallbackCount, 0);
         EXPECT_TRUE(o.partialDecoding->fitAudioContext);
-        EXPECT_EQ(o.decoding.language, std::nullopt);
+        EXPECT_EQ(o.partialDecoding->maxThreads, SdkEngine::kPassingDecodeThreads);
+        EXPECT_EQ(o.decoding.language, c.language) << c.mode;
     }
 }
 

@@ -141,6 +141,15 @@ TEST(WhisperEngineRules, PaddingAndAudioContext)
     ASSERT_EQ(longer.size(), 24800u);
     EXPECT_EQ(longer[19999], 1.0f);
     EXPECT_EQ(longer[20000], 0.0f);
+    // A long take grows by exactly its padding, not to twice its size; one with room pads in place.
+    const Samples take = WhisperEngine::padded(Samples(9'600'000, 1.0f));
+    EXPECT_EQ(take.capacity(), 9'604'800u);
+    EXPECT_EQ(take[9'599'999], 1.0f);
+    EXPECT_EQ(take[9'600'000], 0.0f);
+    Samples roomy(100000, 1.0f);
+    roomy.reserve(104800);
+    const float *buffer = roomy.data();
+    EXPECT_EQ(WhisperEngine::padded(std::move(roomy)).data(), buffer);
 
     EXPECT_EQ(WhisperEngine::audioContext(0), 1024);
     EXPECT_EQ(WhisperEngine::audioContext(240000), 1024);

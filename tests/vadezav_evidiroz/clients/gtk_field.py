@@ -26,6 +26,9 @@ def main():
     if len(sys.argv) > 1:
         entry.set_text(sys.argv[1])
     entry.connect("changed", lambda e: say({"text": e.get_text()}))
+    # Focused again (its window re-activated), the field puts its cursor at the end, as after a
+    # click at the end of it, instead of selecting all of its text.
+    entry.connect("focus-in-event", lambda e, _: GLib.idle_add(lambda: e.set_position(-1)) and False)
     window.add(entry)
     window.connect("destroy", Gtk.main_quit)
     window.show_all()
