@@ -72,8 +72,8 @@ int answerTimeout(const sonavra::LaunchRequest &request)
 
 // SIGINT, SIGTERM and SIGHUP quit as closing the window does: the take in progress ends as a
 // stop would and the program quits once it is stored (see quitWhenStored), and the instance
-// socket and lock are released as on a normal quit. A second signal quits at once. The handler
-// only writes a byte; the loop does the rest.
+// socket and lock are released as on a normal quit. A second signal quits at once, leaving the
+// take to the next start. The handler only writes a byte; the loop does the rest.
 int signalPipe[2] = {-1, -1};
 
 void onQuitSignal(int)
@@ -87,8 +87,12 @@ QCoro::Task<void> quitWhenStored(QPointer<sonavra::SonavraApp> app)
 {
     static bool quitting = false;
     if (std::exchange(quitting, true)) {
-        QCoreApplication::quit();
-        co_return;
+        // Unwinding now would destroy the parts the first quit still runs in. The take's audio
+        // is on disk and the next start stores and transcribes it, as after a crash.
+        if (app)
+            app->appController().clearSharedStateForExit();
+        std::fflush(nullptr);
+        ::_exit(0);
     }
     if (app) {
         QCoro::Task<void> ending = app->appController().prepareToQuit();

@@ -217,6 +217,45 @@ TEST_F(TakeAudioRoad, ASignalEndsATakeAsAStopDoesAndTheProgramQuitsOnceItIsStore
     }
 }
 
+TEST_F(TakeAudioRoad, ASecondSignalDuringATakeQuitsAtOnceAndTheNextStartTranscribesTheTake)
+{
+    // A logout sends SIGHUP and SIGTERM together; Ctrl-C pressed twice does the same. The
+    // program quits at once without a crash, says in the shared state that nothing runs, and
+    // the next start stores the take with its text.
+    struct Case { const char *name; int first; int second; };
+    const Case cases[] = {
+        {"SIGHUP then SIGTERM", SIGHUP, SIGTERM},
+        {"SIGINT twice", SIGINT, SIGINT},
+    };
+    int expectedRows = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startPrimary();
+        ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+        ASSERT_TRUE(playIntoSink(jfk));
+        ASSERT_TRUE(signalPrimary(c.first));
+        ASSERT_TRUE(signalPrimary(c.second));
+        ASSERT_TRUE(primary.waitForFinished(20000));
+        EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);
+        expectNothingClaimsToRun();
+        forgetPrimary();
+
+        ++expectedRows;
+        startPrimary();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QList<RecordingMetadata> stored = rows();
+            return stored.size() == expectedRows && !stored.first().finalText().isEmpty();
+        }, 120000));
+        const RecordingMetadata row = rows().first();
+        EXPECT_GT(row.duration, 9000);
+        expectEveryRowHasItsOwnAudio({row}, framesOf(row));
+        ASSERT_TRUE(signalPrimary(SIGTERM));
+        ASSERT_TRUE(primary.waitForFinished(20000));
+        forgetPrimary();
+    }
+}
+
 TEST_F(TakeAudioRoad, SigtermDuringALongShareQuitsAtOnceAndTheNextStartTranscribesTheCopy)
 {
     startPrimary();

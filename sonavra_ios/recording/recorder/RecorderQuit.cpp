@@ -81,12 +81,17 @@ QCoro::Task<void> Recorder::endForQuit(std::chrono::milliseconds bound)
 void Recorder::clearSharedStateForExit()
 {
     // The last word of every exit, also one that did not go through endForQuit(): no capture
-    // session outlives the process, so the keyboard starts the program again.
+    // session or activity outlives the process, so the keyboard starts the program again.
     updatePortal(true, [](PortalState &s) {
         if (!isIdle(s.recordingState))
             s.recordingState = RecordingState::ready;
         s.hasCaptureSession = false;
     });
+    if (m_c.liveActivityManager) {
+        ActivityCenter &center = m_c.liveActivityManager->center();
+        for (const LiveActivity &activity : center.activities())
+            center.end(activity.id);
+    }
 }
 
 } // namespace sonavra
