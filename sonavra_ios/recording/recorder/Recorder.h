@@ -225,6 +225,9 @@ private:
     QCoro::Task<void> runStreams(AsyncStream<Samples> audio, AsyncStream<Samples> waveform,
                                  AsyncStream<CaptureInterruption> interruptions, CancelToken cancel);
     QCoro::Task<void> pumpAudio(AsyncStream<Samples> stream, CancelToken cancel);
+    // Writes captured audio to the take's file and feeds the live transcription; false once the
+    // recorder is gone.
+    QCoro::Task<bool> deliverCaptured(Samples buffer);
     QCoro::Task<void> pumpWaveform(AsyncStream<Samples> stream, CancelToken cancel);
     QCoro::Task<void> watchInterruptions(AsyncStream<CaptureInterruption> stream, CancelToken cancel);
 

@@ -133,29 +133,32 @@ QCoro::Task<void> Recorder::pumpAudio(AsyncStream<Samples> stream, CancelToken c
             const std::size_t after = std::size_t(std::clamp(late, 0.0, 1.0) * 16000.0);
             if (buffer->size() > after) {
                 buffer->resize(buffer->size() - after);
-                std::shared_ptr<RealtimeTranscriptionSession> session =
-                    m_activeTake ? m_activeTake->realtimeSession : nullptr;
-                QCoro::Task<void> write = m_c.audioWriter->write(*buffer);
-                co_await write;
-                if (!self)
+                QCoro::Task<bool> delivered = deliverCaptured(std::move(*buffer));
+                if (!co_await delivered || !self)
                     co_return;
-                if (session)
-                    session->feed(std::move(*buffer));
             }
             m_tailWritten = true;
             continue;
         }
         if (m_recordingState != RecordingState::recording)
             continue; // paused, starting, idle or processing: neither written nor transcribed
-        std::shared_ptr<RealtimeTranscriptionSession> session =
-            m_activeTake ? m_activeTake->realtimeSession : nullptr;
-        QCoro::Task<void> write = m_c.audioWriter->write(*buffer);
-        co_await write;
-        if (!self)
+        QCoro::Task<bool> delivered = deliverCaptured(std::move(*buffer));
+        if (!co_await delivered || !self)
             co_return;
-        if (session)
-            session->feed(std::move(*buffer));
     }
+}
+
+QCoro::Task<bool> Recorder::deliverCaptured(Samples buffer)
+{
+    QPointer<Recorder> self(this);
+    std::shared_ptr<RealtimeTranscriptionSession> session = m_activeTake ? m_activeTake->realtimeSession : nullptr;
+    QCoro::Task<void> write = m_c.audioWriter->write(buffer);
+    co_await write;
+    if (!self)
+        co_return false;
+    if (session)
+        session->feed(std::move(buffer));
+    co_return true;
 }
 
 QCoro::Task<void> Recorder::pumpWaveform(AsyncStream<Samples> stream, CancelToken cancel)
