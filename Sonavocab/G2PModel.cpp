@@ -148,12 +148,13 @@ const QSet<QString>& G2PModel::supportedLanguages()
 QString G2PModel::normalizeLanguage(const QString& tag)
 {
     const QString lowered = tag.toLower();
-    if (lowered.startsWith(QLatin1String("en")))
+    // A take in automatic language is corrected as English, as are all English variants.
+    if (lowered == QLatin1String("auto") || lowered.startsWith(QLatin1String("en")))
         return QStringLiteral("en");
     static const QRegularExpression separators(QStringLiteral("[-_]"));
     const QStringList pieces = lowered.split(separators, Qt::SkipEmptyParts);
     const QString key = pieces.isEmpty() ? lowered : pieces.first();
-    // The system names Norwegian Bokmål and Nynorsk; the network knows Norwegian as "no".
+    // The system names Norwegian Bokmål and Nynorsk; the engine's tables file Norwegian as "no".
     if (key == QLatin1String("nb") || key == QLatin1String("nn"))
         return QStringLiteral("no");
     return key;

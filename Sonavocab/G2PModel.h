@@ -36,6 +36,9 @@ public:
     G2PModel(const QString& encoderPath, const QString& decoderPath, sonavra::ml::ComputeUnits units);
 
     static const QSet<QString>& supportedLanguages();
+    // The one language key of the vocabulary engine: lower-cased; "auto" and every English code
+    // give "en"; Norwegian ("nb", "nn", "no") gives "no"; otherwise the first piece between "-"
+    // and "_" ("zh-Hant" gives "zh").
     static QString normalizeLanguage(const QString& tag);
 
     std::optional<QString> phonemize(const QString& word, const QString& language) const;

@@ -3,6 +3,7 @@
 #include "foundation/AppEnvironment.h"
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
+#include "Sonavocab/G2PModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,17 +207,7 @@ std::shared_ptr<const Vocabulary> SonavocabManager::textVocabulary(const QString
 
 QString SonavocabManager::languageKey(const QString& code)
 {
-    const QString lowered = code.toLower();
-    if (lowered == QLatin1String("auto") || lowered.startsWith(QLatin1String("en")))
-        return QStringLiteral("en");
-    static const QRegularExpression separators(QStringLiteral("[-_]"));
-    const QStringList pieces = lowered.split(separators, Qt::SkipEmptyParts);
-    const QString key = pieces.isEmpty() ? lowered : pieces.first();
-    // Norwegian arrives as Bokmål or Nynorsk from the system but is filed, like the engine's own
-    // tables, as "no".
-    if (key == QLatin1String("nb") || key == QLatin1String("nn"))
-        return QStringLiteral("no");
-    return key;
+    return G2PModel::normalizeLanguage(code);
 }
 
 } // namespace sonavocab

@@ -74,8 +74,7 @@ public:
     // The cached text vocabulary of `words`, built again only when the list differs.
     std::shared_ptr<const Vocabulary> textVocabulary(const QStringList& words);
 
-    // Lower-cased; "auto" and every English code give "en"; Norwegian ("nb", "nn", "no") gives
-    // "no"; otherwise the first piece between "-" and "_" ("zh-Hant" gives "zh").
+    // The engine's language key (G2PModel::normalizeLanguage).
     static QString languageKey(const QString& code);
 
 private:

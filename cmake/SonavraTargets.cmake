@@ -1,11 +1,14 @@
 # Helpers that give every target of ours the same flags, include roots and test wiring.
 
 set(SONAVRA_WARNINGS -Wall -Wextra -Werror)
+# With -Werror, a task that nobody awaits, keeps or detaches does not compile.
+set(SONAVRA_TASKS_ARE_USED "${CMAKE_CURRENT_LIST_DIR}/TasksAreUsed.h")
 
 # Includes are qualified from two roots: "foundation/Log.h" (sonavra_ios/...) and
 # "platform/keychain/...", "Sonatransform/..." (the repository root).
 function(sonavra_target_defaults target)
-  target_compile_options(${target} PRIVATE ${SONAVRA_WARNINGS})
+  target_compile_options(${target} PRIVATE ${SONAVRA_WARNINGS}
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${SONAVRA_TASKS_ARE_USED}>")
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target} PUBLIC
     "${CMAKE_SOURCE_DIR}/sonavra_ios" "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")

@@ -31,6 +31,8 @@ FetchContent_Declare(whisper
   GIT_TAG 371b5a7561823ab2bb32142d2751e35e7534727b # v1.9.3
   SYSTEM)
 FetchContent_MakeAvailable(whisper)
+# Linked statically into our programs: an install carries none of its libraries or headers.
+set_property(DIRECTORY "${whisper_SOURCE_DIR}" PROPERTY EXCLUDE_FROM_ALL TRUE)
 
 # ONNX Runtime 1.31.1: headers from the offline copy, the library from scripts/setup.
 set(SONAVRA_ORT_DIR "${CMAKE_SOURCE_DIR}/build/third_party/onnxruntime" CACHE PATH
@@ -45,6 +47,7 @@ if(EXISTS "${SONAVRA_ORT_DIR}/libonnxruntime.so.1" AND EXISTS "${_ort_headers}/o
     INTERFACE_INCLUDE_DIRECTORIES "${_ort_headers}")
   add_library(onnxruntime::onnxruntime ALIAS onnxruntime)
   list(APPEND CMAKE_BUILD_RPATH "${SONAVRA_ORT_DIR}")
+  install(FILES "${SONAVRA_ORT_DIR}/libonnxruntime.so.1" DESTINATION "${SONAVRA_INSTALL_LIBDIR}")
 else()
   message(FATAL_ERROR "ONNX Runtime is missing: run scripts/setup (expects ${SONAVRA_ORT_DIR}/libonnxruntime.so.1 "
                       "and ${_ort_headers}).")

@@ -1,34 +1,69 @@
 #include "sonavra_share/HandOver.h"
 
 #include "shell/bridge/AppInstance.h"
+#include "sonavra_share/ShareCopy.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTextStream>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
 
 namespace sonavra::share {
+
+namespace {
+
+constexpr int kStartWindow = 120000;           // ms for a starting app's first answer
+constexpr int kProbeWindow = 500;              // ms per look at the socket while it starts
+constexpr int kAnswerTimeout = 30 * 60 * 1000; // ms: the answer comes once the text is stored
+
+bool isAlive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
 
 QString findApp()
 {
     return AppInstance::programPath();
 }
 
-int handOver(const QString &app, const QString &copyPath)
+void ensureAppAnswers(const QString &app, const QString &socketPath)
 {
+    if (AppInstance::isRunning(socketPath)) {
+        // Running, perhaps still starting: its first answer comes once it has looked for copies.
+        if (AppInstance::send(socketPath, AppInstance::openRequest(), kStartWindow, kStartWindow))
+            return;
+        throw ShareError(QStringLiteral("The running app (%1) does not answer").arg(app));
+    }
+    // The app outlives this program: its output goes nowhere, so a caller reading this
+    // program's output is not held open by it.
     QProcess process;
-    // The app's answer (the text, or why it refused) is this program's answer.
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(app, {QStringLiteral("--transcribe-file"), copyPath});
-    if (!process.waitForStarted(-1)) {
-        QTextStream(stderr) << "Could not start " << app << ": " << process.errorString() << '\n';
-        return 127;
+    process.setProgram(app);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        throw ShareError(QStringLiteral("Could not start %1: %2").arg(app, process.errorString()));
+    const QDeadlineTimer deadline(kStartWindow);
+    while (!deadline.hasExpired()) {
+        if (AppInstance::send(socketPath, AppInstance::openRequest(), kStartWindow, kProbeWindow))
+            return;
+        // It ended without answering: it could not start, or handed over to another start
+        // that won the race, which then answers.
+        if (!isAlive(pid) && !AppInstance::isRunning(socketPath))
+            throw ShareError(QStringLiteral("%1 ended before it answered").arg(app));
+        QThread::msleep(50);
     }
-    // The app answers once the text is stored, or gives up by itself.
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit) {
-        QTextStream(stderr) << app << " stopped before it answered\n";
-        return 1;
-    }
-    return process.exitCode();
+    throw ShareError(QStringLiteral("%1 did not answer within %2 s").arg(app).arg(kStartWindow / 1000));
+}
+
+std::optional<QJsonObject> handOver(const QString &socketPath, const QString &copyPath)
+{
+    return AppInstance::send(socketPath, AppInstance::transcribeFileRequest(copyPath), kAnswerTimeout, kStartWindow);
 }
 
 } // namespace sonavra::share

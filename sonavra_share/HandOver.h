@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
+
+#include <optional>
 
 namespace sonavra::share {
 
@@ -8,9 +11,15 @@ namespace sonavra::share {
 // there is none.
 QString findApp();
 
-// Hands a copy in the container to the app: runs it with "--transcribe-file COPY" and waits for
-// its answer, which it prints to this program's own output and error. Returns the app's exit
-// code; 127 when the app cannot be started, with the reason on stderr.
-int handOver(const QString &app, const QString &copyPath);
+// Makes sure the app runs and has finished starting, so that a copy made now is this share's
+// alone (a starting app takes the copies it finds for ones an earlier run left behind). When it
+// is not running it is started on its own, with no request and no terminal, and this waits for
+// its first answer, not for the process. Throws ShareError when it cannot be started or never
+// answers.
+void ensureAppAnswers(const QString &app, const QString &socketPath);
+
+// Hands a copy in the container to the running app and waits for its answer: the text, or why
+// it refused the copy. None when the app did not answer.
+std::optional<QJsonObject> handOver(const QString &socketPath, const QString &copyPath);
 
 } // namespace sonavra::share

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,33 +41,87 @@ struct Temporary
     }
 };
 
-void writeAll(int fd, const char *data, qint64 size, const QString &path)
+// A full disk (or quota) is the user's to fix; anything else is ours to report.
+[[noreturn]] void throwWriteError()
+{
+    if (errno == ENOSPC || errno == EDQUOT)
+        throw ShareError(QString::fromLatin1(ShareMessage::outOfSpace));
+    throw ShareError(QString::fromLatin1(ShareMessage::copyFailed));
+}
+
+void writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size_t(size));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw ShareError(QStringLiteral("Could not write %1: %2").arg(path, systemError()));
+            throwWriteError();
         data += written;
         size -= written;
     }
 }
 
+bool isAudio(const QMimeType &type)
+{
+    if (type.name().startsWith(QLatin1String("audio/")))
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.begin(), ancestors.end(),
+                       [](const QString &name) { return name.startsWith(QLatin1String("audio/")); });
+}
+
 } // namespace
 
-QString copyIntoContainer(const QString &originalPath, const QString &containerRoot)
+qint64 maxFileSize()
 {
-    const QFileInfo original(originalPath);
-    if (!original.exists())
-        throw ShareError(QStringLiteral("%1: no such file").arg(originalPath));
-    if (!original.isFile())
-        throw ShareError(QStringLiteral("%1: not a regular file").arg(originalPath));
-    QFile source(originalPath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw ShareError(QStringLiteral("Could not read %1: %2").arg(originalPath, source.errorString()));
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<qint64>::max();
+    return qint64(pages) * qint64(pageSize) / 4;
+}
 
-    const QString name = SharedAudioFile::makeName(shareFileName(originalPath));
+void checkSharedFile(const QByteArray &path, qint64 maxSize)
+{
+    struct stat attributes {};
+    if (::stat(path.constData(), &attributes) != 0)
+        throw ShareError(systemError());
+    if (!S_ISREG(attributes.st_mode))
+        throw ShareError(QString::fromLatin1(ShareMessage::invalidFormat));
+    // By content first, then by name: a recording named .bin is still audio, a text named .wav
+    // is not.
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw ShareError(systemError());
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw ShareError(QString::fromLatin1(ShareMessage::copyFailed));
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(QFile::decodeName(path), &file);
+    if (!isAudio(type))
+        throw ShareError(QString::fromLatin1(ShareMessage::noAudioFile));
+    if (qint64(attributes.st_size) > maxSize)
+        throw ShareError(QString::fromLatin1(ShareMessage::fileTooLarge));
+}
+
+QString copyIntoContainer(const QByteArray &originalPath, const QString &containerRoot)
+{
+    QFile source;
+    const int sourceFd = ::open(originalPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (sourceFd < 0)
+        throw ShareError(systemError());
+    if (!source.open(sourceFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(sourceFd);
+        throw ShareError(QString::fromLatin1(ShareMessage::copyFailed));
+    }
+    struct stat attributes {};
+    if (::fstat(sourceFd, &attributes) != 0 || !S_ISREG(attributes.st_mode))
+        throw ShareError(QString::fromLatin1(ShareMessage::invalidFormat));
+
+    // A name that is not UTF-8 keeps what can be read of it; the copy's own name always is.
+    const QString name = SharedAudioFile::makeName(shareFileName(QFile::decodeName(originalPath)));
     const QString finalPath = QDir(containerRoot).filePath(name);
     Temporary temporary;
     temporary.path = QDir(containerRoot).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
@@ -72,23 +129,26 @@ QString copyIntoContainer(const QString &originalPath, const QString &containerR
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (temporary.fd < 0) {
         temporary.path.clear(); // not ours to remove
-        throw ShareError(QStringLiteral("Could not write into %1: %2").arg(containerRoot, systemError()));
+        throwWriteError();
     }
     (void)::fchmod(temporary.fd, 0600); // whatever the umask was
     if (::flock(temporary.fd, LOCK_EX) != 0)
-        throw ShareError(QStringLiteral("Could not lock %1: %2").arg(temporary.path, systemError()));
+        throw ShareError(QString::fromLatin1(ShareMessage::copyFailed));
 
     QByteArray buffer;
-    while (!source.atEnd()) {
+    for (;;) {
         buffer = source.read(1 << 20);
-        if (buffer.isEmpty() && source.error() != QFileDevice::NoError)
-            throw ShareError(QStringLiteral("Could not read %1: %2").arg(originalPath, source.errorString()));
-        writeAll(temporary.fd, buffer.constData(), buffer.size(), temporary.path);
+        if (buffer.isEmpty()) {
+            if (source.error() != QFileDevice::NoError)
+                throw ShareError(QString::fromLatin1(ShareMessage::copyFailed));
+            break;
+        }
+        writeAll(temporary.fd, buffer.constData(), buffer.size());
     }
     if (::fsync(temporary.fd) != 0)
-        throw ShareError(QStringLiteral("Could not write %1: %2").arg(temporary.path, systemError()));
+        throwWriteError();
     if (::rename(QFile::encodeName(temporary.path).constData(), QFile::encodeName(finalPath).constData()) != 0)
-        throw ShareError(QStringLiteral("Could not place %1: %2").arg(finalPath, systemError()));
+        throwWriteError();
     temporary.placed = true;
     return finalPath;
 }

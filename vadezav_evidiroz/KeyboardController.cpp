@@ -3,6 +3,7 @@
 #include "KeyboardLayoutSelection.h"
 
 #include "foundation/AppEnvironment.h"
+#include "foundation/async/Detach.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/records/KeyboardLocale.h"
 #include "platform/keyboardkit/ToolkitSettings.h"
@@ -63,7 +64,7 @@ SonaToolbarManager &KeyboardController::toolbarManager()
 void KeyboardController::viewDidLoad()
 {
     startDarwinObserver();
-    toolbarManager().setUpIfNeeded();
+    sonavra::detach(toolbarManager().setUpIfNeeded(), QStringLiteral("keyboard toolbar set-up"));
     if (m_deps.hostDetection) {
         QPointer<KeyboardController> self(this);
         m_deps.hostDetection->install(

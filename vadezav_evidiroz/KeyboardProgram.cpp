@@ -5,6 +5,7 @@
 #include "ModeSwitcherModel.h"
 #include "RecordingWave.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "platform/keyboardkit/IBusInputMethod.h"
@@ -86,15 +87,35 @@ void registerQmlTypes(KeyboardController &controller, QQmlEngine &engine)
     qmlRegisterSingletonInstance("Sonavra.Keyboard", 1, 0, "KeyboardController", &controller);
 }
 
+namespace {
+
+const QCommandLineOption ibus(QStringLiteral("ibus"), QStringLiteral("Started by ibus-daemon from the component file."));
+const QCommandLineOption xml(QStringLiteral("xml"), QStringLiteral("Print the IBus component file and exit."));
+const QCommandLineOption activate(QStringLiteral("activate"), QStringLiteral("Make this the active input method."));
+
+void describeCommandLine(QCommandLineParser &parser)
+{
+    QCoreApplication::setApplicationVersion(sonavra::Bundle::main().appVersion());
+    parser.setApplicationDescription(QStringLiteral("Sonavra's dictation keyboard, an IBus input method"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({ibus, xml, activate});
+}
+
+} // namespace
+
+int answerCommandLine(QCoreApplication &application)
+{
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    parser.process(application); // answers --help and --version, and ends the program
+    return 0;
+}
+
 int runKeyboardProgram(QGuiApplication &application)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sonavra's dictation keyboard, an IBus input method"));
-    parser.addHelpOption();
-    const QCommandLineOption ibus(QStringLiteral("ibus"), QStringLiteral("Started by ibus-daemon from the component file."));
-    const QCommandLineOption xml(QStringLiteral("xml"), QStringLiteral("Print the IBus component file and exit."));
-    const QCommandLineOption activate(QStringLiteral("activate"), QStringLiteral("Make this the active input method."));
-    parser.addOptions({ibus, xml, activate});
+    describeCommandLine(parser);
     parser.process(application);
 
     sonavra::keyboardkit::EngineDescription description;

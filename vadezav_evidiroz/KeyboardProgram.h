@@ -1,5 +1,6 @@
 #pragma once
 
+class QCoreApplication;
 class QGuiApplication;
 class QQmlEngine;
 
@@ -17,5 +18,7 @@ const char *keyboardWindowUrl();
 // goes away. "--ibus": started by the daemon from the component file. "--xml": prints the
 // component file and exits.
 int runKeyboardProgram(QGuiApplication &application);
+// --help and --version, answered before there is a display to connect to.
+int answerCommandLine(QCoreApplication &application);
 
 } // namespace keyboard

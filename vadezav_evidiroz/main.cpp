@@ -6,6 +6,14 @@
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "--version") {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("vadezav-evidiroz"));
+            return keyboard::answerCommandLine(core);
+        }
+    }
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("vadezav-evidiroz"));
     QGuiApplication::setQuitOnLastWindowClosed(false);

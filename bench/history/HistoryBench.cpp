@@ -98,6 +98,38 @@ void BM_PrefixSearch(benchmark::State &state)
 }
 BENCHMARK(BM_PrefixSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
 
+// A pasted text in the search field: 5,000 one-letter words (0), a 100 KB page of generated
+// words (1), 26 different one-letter words (2). The target is 50 ms whatever is pasted.
+QString pastedText(int kind)
+{
+    QString text;
+    if (kind == 0) {
+        for (int i = 0; i < 5000; ++i)
+            text += QChar(u'a' + i % 26) + QStringLiteral(" ");
+    } else if (kind == 1) {
+        QRandomGenerator rng(7);
+        while (text.size() < 100 * 1024)
+            text += generated(rng, 0).result + QLatin1Char(' ');
+    } else {
+        for (int i = 0; i < 26; ++i)
+            text += QChar(u'a' + i) + QStringLiteral(" ");
+    }
+    return text;
+}
+
+void BM_PastedSearch(benchmark::State &state)
+{
+    RecordingRepository &repository = *store().repository;
+    const QString query = pastedText(int(state.range(0)));
+    QList<RecordingMetadata> results;
+    for (auto _ : state) {
+        results = repository.search(query, 100, 0);
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["hits"] = double(results.size());
+}
+BENCHMARK(BM_PastedSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+
 void BM_HistoryPage(benchmark::State &state)
 {
     RecordingRepository &repository = *store().repository;

@@ -16,6 +16,9 @@ namespace sonavra::speechsdk {
 namespace {
 
 constexpr uint32_t kGgmlMagic = 0x67676d6c;
+constexpr int32_t kWhisperSmallestVocabulary = 51864;
+constexpr int32_t kWhisperSmallestTextContext = 16;
+constexpr int32_t kWhisperFftBins = 1 + 400 / 2;
 
 struct Reader
 {
@@ -111,14 +114,20 @@ bool readTensorHeader(Reader &r, TensorHeader &t, std::string &problem)
     return true;
 }
 
-// Returns the number of tensors, or -1 with a reason.
-int64_t checkTensors(Reader &r, std::string &problem)
+// Returns the number of tensors, or -1 with a reason. A tensor named in `shapes` must have
+// those extents.
+int64_t checkTensors(Reader &r, std::string &problem,
+                     const std::map<std::string, std::array<int64_t, 4>> &shapes = {})
 {
     int64_t count = 0;
     while (r.position() < r.size) {
         TensorHeader t;
         if (!readTensorHeader(r, t, problem))
             return -1;
+        if (const auto it = shapes.find(t.name); it != shapes.end() && it->second != t.extents) {
+            problem = "tensor shape does not match the hyper-parameters";
+            return -1;
+        }
         const int64_t block = ggml_blck_size(ggml_type(t.type));
         if (t.elements % block != 0) {
             problem = "bad tensor shape";
@@ -236,6 +245,14 @@ std::string checkWhisper(Reader &r)
     // aborts on either when the model is loaded or first run.
     if (audioState % ggml_blck_size(*wtype) != 0 || audioState % audioHead != 0 || textState % textHead != 0)
         return "bad hyper-parameters";
+    // The loader places the special tokens and the timestamps after the text tokens (the last
+    // timestamp is the 51,864th token); a smaller vocabulary has the decoder read past its rows.
+    if (nVocab < kWhisperSmallestVocabulary)
+        return "vocabulary too small for the special tokens";
+    // The decoder's batch holds half the context of past text plus the start sequence, and
+    // decodes for half the context less four tokens.
+    if (textCtx < kWhisperSmallestTextContext)
+        return "text context too small for the prompt";
     // Every tensor's element count must fit the loader's 32-bit count.
     constexpr int64_t maxElements = std::numeric_limits<int32_t>::max();
     const int64_t state = audioState;
@@ -246,6 +263,10 @@ std::string checkWhisper(Reader &r)
     if (!r.i32(filterMels) || !r.i32(filterFft) || filterMels <= 0 || filterFft <= 0
         || !skipFloats(r, int64_t(filterMels) * filterFft))
         return "mel filters cut short";
+    // The spectrogram is made with the file's filters and fed to a convolution shaped by n_mels,
+    // over the bins of a 400-point transform.
+    if (filterMels != mels || filterFft != kWhisperFftBins)
+        return "mel filters do not match the hyper-parameters";
     if (std::string problem = checkVocabulary(r); !problem.empty())
         return problem;
     return checkWhisperTensors(r, whisperTensors(nVocab, audioCtx, state, mels, textCtx, audioLayers, textLayers, *wtype));
@@ -257,14 +278,22 @@ std::string checkParakeet(Reader &r)
     for (int32_t &value : h)
         if (!r.i32(value))
             return "header cut short";
-    const int32_t nVocab = h[0], state = h[2], layers = h[4], mels = h[5], tdtDurations = h[13];
-    if (nVocab <= 0 || state <= 0 || layers <= 0 || mels <= 0 || tdtDurations < 0 || tdtDurations > 1024
+    const int32_t nVocab = h[0], state = h[2], heads = h[3], layers = h[4], mels = h[5], fft = h[7],
+                  subsampling = h[8], channels = h[9], tdtDurations = h[13];
+    if (nVocab <= 0 || state <= 0 || heads <= 0 || layers <= 0 || mels <= 0 || tdtDurations < 0 || tdtDurations > 1024
         || !weightType(h[6]))
+        return "bad hyper-parameters";
+    // The pre-encoder's stride-2 convolutions shrink the mel axis by the subsampling factor:
+    // anything but a whole number of steps gives the loader's projection a transposed shape.
+    if (fft <= 0 || fft > 1 << 16 || subsampling < 2 || (subsampling & (subsampling - 1)) != 0 || channels <= 0
+        || channels > 1 << 16 || mels % subsampling != 0 || state % heads != 0)
         return "bad hyper-parameters";
     int32_t filterMels = 0, filterBins = 0, window = 0;
     if (!r.i32(filterMels) || !r.i32(filterBins) || filterMels <= 0 || filterBins <= 0
         || !skipFloats(r, int64_t(filterMels) * filterBins))
         return "mel filters cut short";
+    if (filterMels != mels || filterBins != 1 + fft / 2)
+        return "mel filters do not match the hyper-parameters";
     if (!r.i32(window) || !skipFloats(r, window))
         return "window cut short";
     if (!r.skip(uint64_t(tdtDurations) * 4))
@@ -272,7 +301,10 @@ std::string checkParakeet(Reader &r)
     if (std::string problem = checkVocabulary(r); !problem.empty())
         return problem;
     std::string problem;
-    const int64_t tensors = checkTensors(r, problem);
+    const std::map<std::string, std::array<int64_t, 4>> shapes{
+        {"encoder.pre_encode.out.weight", {int64_t(mels / subsampling) * channels, state, 1, 1}},
+    };
+    const int64_t tensors = checkTensors(r, problem, shapes);
     if (tensors < 0)
         return problem;
     if (tensors == 0)

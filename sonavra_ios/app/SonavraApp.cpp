@@ -17,10 +17,10 @@
 #include "shell/app/LaunchRequest.h"
 #include "models/ModelManager.h"
 #include "recording/recorder/Recorder.h"
-#include "shell/app/RecorderController.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecordingSpotlightService.h"
 #include "shell/app/ToggleRecordingIntent.h"
+#include "shell/app/WindowFit.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
@@ -91,8 +92,7 @@ StateObjects SonavraApp::stateObjects()
 {
     StateObjects objects;
     objects.appController = m_appController;
-    if (auto *control = dynamic_cast<RecorderController *>(m_appController->recorder()))
-        objects.recorder = &control->recorder();
+    objects.recorder = m_appController->observedRecorder();
     objects.modeManager = &m_appController->modeManager();
     objects.settingsManager = &m_appController->settingsManager();
     objects.modelManager = &m_appController->modelManager();
@@ -160,8 +160,12 @@ bool SonavraApp::show()
         disconnect(watch);
         if (failed || m_engine->rootObjects().isEmpty())
             return false;
-        if (m_options.showWithoutActivating) {
-            if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+        if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first())) {
+            // The phone's size where the screen holds it; a smaller screen gets the window scaled
+            // to fit, so nothing the first start shows lies below its edge.
+            if (const QScreen *screen = window->screen())
+                window->resize(fittedWindowSize(screen->availableGeometry().size()));
+            if (m_options.showWithoutActivating) {
                 // Read by the X11 platform when the window is mapped: the window manager then
                 // leaves the focus where it is.
                 window->setProperty("_q_showWithoutActivating", true);
@@ -231,7 +235,7 @@ void SonavraApp::bringToFront()
 
 void SonavraApp::openURL(const QUrl &url)
 {
-    m_appController->handleDeepLink(url);
+    detach(m_appController->handleDeepLink(url), QStringLiteral("link"));
 }
 
 QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
@@ -247,15 +251,18 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
             const AppController::LinkOutcome outcome = co_await m_appController->openLink(request.url);
             if (!outcome.ok)
                 co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), outcome.message}};
-            if (!outcome.message.isEmpty())
-                co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), outcome.message}};
-            break;
+            QJsonObject answer{{QStringLiteral("ok"), true}};
+            // A stored share answers with its text even when that is empty.
+            if (!outcome.message.isEmpty() || request.url.host() == QStringLiteral("transcribe-file"))
+                answer.insert(QStringLiteral("text"), outcome.message);
+            if (!outcome.warning.isEmpty())
+                answer.insert(QStringLiteral("warning"), outcome.warning);
+            co_return answer;
         }
         case LaunchRequest::Kind::toggleRecording: {
             LiveActivityManager *activities = m_appController->liveActivityManager();
             if (!activities)
                 throw IntentError();
-            // A named intent (rule 1 of foundation/async/CoAwait.h).
             const ToggleRecordingIntent intent{request.modeName, request.releaseMic};
             const QString text = co_await intent.perform(*m_appController, *activities);
             co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), text}};

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,6 +45,9 @@ int printAnswer(const std::optional<QJsonObject> &answer)
     }
     if (answer->contains(QStringLiteral("text")))
         out << answer->value(QStringLiteral("text")).toString() << '\n';
+    // Done, but not all of it: a stored share whose rewrite failed says why.
+    if (answer->contains(QStringLiteral("warning")))
+        err << answer->value(QStringLiteral("warning")).toString() << '\n';
     return 0;
 }
 
@@ -54,8 +58,7 @@ QCoro::Task<void> handleOwnRequest(QPointer<sonavra::SonavraApp> app, sonavra::L
     const QJsonObject json = request.toJson();
     QCoro::Task<QJsonObject> handling = app->handleRequest(json);
     const QJsonObject answer = co_await handling;
-    if (request.kind == sonavra::LaunchRequest::Kind::toggleRecording || !answer.value(QStringLiteral("ok")).toBool())
-        printAnswer(answer);
+    printAnswer(answer);
 }
 
 int answerTimeout(const sonavra::LaunchRequest &request)
@@ -67,9 +70,10 @@ int answerTimeout(const sonavra::LaunchRequest &request)
     return waitsForText ? kIntentAnswerTimeout : kUrlAnswerTimeout;
 }
 
-// SIGINT, SIGTERM and SIGHUP quit through the event loop, so a take's audio file is closed
-// (and kept for the next start), and the instance socket and lock are released as on a
-// normal quit. The handler only writes a byte; the loop does the rest.
+// SIGINT, SIGTERM and SIGHUP quit as closing the window does: the take in progress ends as a
+// stop would and the program quits once it is stored (see quitWhenStored), and the instance
+// socket and lock are released as on a normal quit. A second signal quits at once. The handler
+// only writes a byte; the loop does the rest.
 int signalPipe[2] = {-1, -1};
 
 void onQuitSignal(int)
@@ -78,15 +82,36 @@ void onQuitSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-void quitOnSignals(QCoreApplication &application)
+// Every quit of the running program: what is under way is ended and stored first.
+QCoro::Task<void> quitWhenStored(QPointer<sonavra::SonavraApp> app)
+{
+    static bool quitting = false;
+    if (std::exchange(quitting, true)) {
+        QCoreApplication::quit();
+        co_return;
+    }
+    if (app) {
+        QCoro::Task<void> ending = app->appController().prepareToQuit();
+        co_await ending;
+    }
+    QCoreApplication::quit();
+}
+
+void quitOnSignals(QCoreApplication &application, sonavra::SonavraApp &app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+    QPointer<sonavra::SonavraApp> target(&app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [target] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
-        application.quit();
+        sonavra::detach(quitWhenStored(target), QStringLiteral("quitting on a signal"));
+    });
+    // Closing the window quits the same way.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &application, [target] {
+        sonavra::detach(quitWhenStored(target), QStringLiteral("quitting"));
     });
     struct sigaction action = {};
     action.sa_handler = onQuitSignal;
@@ -161,17 +186,18 @@ int main(int argc, char *argv[])
         keptCopies.removeAll(QUrlQuery(request.url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded));
 
     sonavra::SonavraApp app(sonavra::SonavraApp::optionsFor(request));
-    quitOnSignals(application);
+    quitOnSignals(application, app);
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())
         return 1;
-    if (!keptCopies.isEmpty())
-        sonavra::detach(app.appController().retryKeptShares(keptCopies), QStringLiteral("shared files kept by the last run"));
+    sonavra::detach(app.appController().retryKeptShares(keptCopies), QStringLiteral("takes and shared files kept by the last run"));
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
         QPointer<sonavra::SonavraApp> target(&app);
         QTimer::singleShot(0, &app, [target, request] {
             sonavra::detach(handleOwnRequest(target, request), QStringLiteral("the start's own request"));
         });
     }
-    return application.exec();
+    const int code = application.exec();
+    app.appController().clearSharedStateForExit();
+    return code;
 }

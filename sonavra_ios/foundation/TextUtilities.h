@@ -8,6 +8,10 @@ namespace sonavra {
 // dictionary-based for Chinese, Japanese and Thai). Spaces and punctuation are no words.
 int wordCount(const QString &text);
 
+// The characters a reader sees (extended grapheme clusters): "é" written as e and its accent,
+// or a flag of two code points, is one.
+qsizetype perceivedLength(const QString &text);
+
 // Whether the first alphabetic character is from a right-to-left script block; digits, spaces
 // and punctuation are skipped. False when there is no alphabetic character.
 bool startsRightToLeft(const QString &text);

@@ -1,8 +1,11 @@
 #include "foundation/UserDefaults.h"
 
 #include "foundation/Disk.h"
+#include "foundation/Log.h"
+#include "foundation/records/DamagedJson.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -20,9 +23,28 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
         return true;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    const QJsonObject object = doc.object();
+    QJsonObject object;
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        object = doc.object();
+    } else {
+        // A store that does not read whole keeps what still reads, and its bytes are copied
+        // aside before the next write puts the entries back in one piece.
+        const auto *file = qobject_cast<QFile *>(&device);
+        const QString path = file ? file->fileName() : QString();
+        bool madeNow = false;
+        const QString aside = path.isEmpty() ? QString() : json::keepAside(path, &madeNow);
+        if (aside.isEmpty() && !path.isEmpty())
+            return false; // no copy: the store stays unwritable rather than lose the file
+        const std::optional<QJsonObject> readable = json::salvageObject(data);
+        if (readable)
+            object = *readable;
+        if (madeNow)
+            Log::error(QStringLiteral("The preferences file %1 could not be read whole: %2 of its entries still read, "
+                                      "and the file as it was is kept as %3")
+                           .arg(path)
+                           .arg(object.size())
+                           .arg(aside));
+    }
     for (auto it = object.begin(); it != object.end(); ++it)
         map.insert(it.key(), it.value().toVariant());
     return true;

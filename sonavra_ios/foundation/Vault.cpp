@@ -155,7 +155,9 @@ void Vault::remove(const QString &account)
 {
     forget(account);
     const keychain::Outcome outcome = store().remove(account);
-    if (!outcome.ok() && outcome.status != keychain::status::itemNotFound)
+    // A keyring without a default collection holds nothing to remove either.
+    if (!outcome.ok() && outcome.status != keychain::status::itemNotFound
+        && outcome.status != keychain::status::noSuchKeychain)
         throw VaultError::osstatus(outcome.status, outcome.message);
 }
 

@@ -47,10 +47,29 @@ void DatabaseManager::open(const QString &path, const WordCounter &wordCounter)
     auto db = std::make_unique<Database>(path);
     db->createIntegerFunction(wordCountFunctionName, wordCounter);
     m_queue = std::make_unique<DatabaseQueue>(std::move(db));
+    m_appliedAtOpen = migrate(*m_queue);
+}
+
+QStringList DatabaseManager::migrate(DatabaseQueue &queue)
+{
     Migrator migrator;
     for (const DatabaseMigration &migration : databaseMigrations())
         migrator.registerMigration(migration.id, migration.migrate);
-    m_appliedAtOpen = migrator.migrate(*m_queue);
+    return migrator.migrate(queue);
+}
+
+void DatabaseManager::becomeUnavailable(const QString &path, const QString &reason)
+{
+    m_queue = DatabaseQueue::unavailable(reason);
+    // A full or read-only folder may be mended while the program runs: a later access opens
+    // the file again.
+    m_queue->setRecovery([path](DatabaseQueue &queue) {
+        auto db = std::make_unique<Database>(path);
+        db->createIntegerFunction(wordCountFunctionName, appWordCount);
+        queue.install(std::move(db));
+        migrate(queue);
+        Log::info(QStringLiteral("The recording database is available again"));
+    });
 }
 
 std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &path)
@@ -63,7 +82,7 @@ std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &p
         const bool damaged = error.resultCode() == SQLITE_CORRUPT || error.resultCode() == SQLITE_NOTADB;
         if (!damaged) {
             Log::write(QStringLiteral("Failed to open the recording database"), error);
-            manager->m_queue = DatabaseQueue::unavailable(error.message());
+            manager->becomeUnavailable(path, error.message());
             return manager;
         }
         Log::write(QStringLiteral("The recording database is damaged; starting a new one"), error);
@@ -79,7 +98,7 @@ std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &p
         manager->open(path, appWordCount);
     } catch (const DatabaseError &error) {
         Log::write(QStringLiteral("Failed to open the recording database"), error);
-        manager->m_queue = DatabaseQueue::unavailable(error.message());
+        manager->becomeUnavailable(path, error.message());
     }
     return manager;
 }

@@ -27,7 +27,8 @@ public:
     // Opens the file at path, never throwing: a damaged file (not a database, or corrupt) is
     // moved aside under a "damaged" name and a fresh database takes its place; any other
     // failure (a full disk, no permission, a failing migration) leaves a manager whose every
-    // access fails with that error, so the file stays as it was for a later start.
+    // access fails with that error, so the file stays as it was; an access a little later
+    // tries the file again.
     static std::unique_ptr<DatabaseManager> openOrRecover(const QString &path);
 
     DatabaseQueue &dbQueue() { return *m_queue; }
@@ -37,6 +38,8 @@ public:
 private:
     DatabaseManager() = default;
     void open(const QString &path, const WordCounter &wordCounter);
+    void becomeUnavailable(const QString &path, const QString &reason);
+    static QStringList migrate(DatabaseQueue &queue);
 
     std::unique_ptr<DatabaseQueue> m_queue;
     QStringList m_appliedAtOpen;

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace sonavra {
 
 QStringList asciiQueryTokens(const QString &text)
@@ -49,9 +51,21 @@ QStringList asciiQueryTokens(const QString &text)
 
 QString prefixMatchPattern(const QString &text)
 {
+    qsizetype length = std::min(text.size(), kMaxSearchTextLength);
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate())
+        --length; // never half a character
+    const QStringList tokens = asciiQueryTokens(text.left(length));
     QStringList terms;
-    for (const QString &token : asciiQueryTokens(text))
-        terms << token + QLatin1Char('*');
+    for (qsizetype i = 0; i < tokens.size() && terms.size() < kMaxSearchTerms; ++i) {
+        const QString &token = tokens.at(i);
+        bool implied = false;
+        for (qsizetype j = 0; j < tokens.size() && !implied; ++j) {
+            // Equal tokens: only the first counts.
+            implied = j != i && tokens.at(j).startsWith(token) && (tokens.at(j).size() > token.size() || j < i);
+        }
+        if (!implied)
+            terms << token + QLatin1Char('*');
+    }
     return terms.join(QLatin1Char(' '));
 }
 

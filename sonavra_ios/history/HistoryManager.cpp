@@ -6,6 +6,7 @@
 #include "history/OrganizationAccount.h"
 
 #include <QSettings>
+#include <QTimer>
 
 namespace sonavra {
 
@@ -88,13 +89,29 @@ void HistoryManager::startObservation()
 {
     m_observation = m_repository.observeRecordings(pageSize);
     connect(m_observation.get(), &RecordingsObservation::recordingsChanged, this, &HistoryManager::observed);
-    connect(m_observation.get(), &RecordingsObservation::failed, this, [](const QString &message) {
-        Log::write(QStringLiteral("Observation failed"), LogError::fromText(message, QStringLiteral("DatabaseError")));
+    connect(m_observation.get(), &RecordingsObservation::failed, this, [this](const QString &message) {
+        if (m_unavailableReason.isEmpty())
+            Log::write(QStringLiteral("Observation failed"), LogError::fromText(message, QStringLiteral("DatabaseError")));
+        setUnavailableReason(message);
+        // A failure ends the observation: it starts again once the folder may be usable.
+        QTimer::singleShot(observationRetryInterval, this, [this] {
+            if (!m_unavailableReason.isEmpty())
+                startObservation();
+        });
     });
+}
+
+void HistoryManager::setUnavailableReason(const QString &reason)
+{
+    if (reason == m_unavailableReason)
+        return;
+    m_unavailableReason = reason;
+    emit unavailableReasonChanged();
 }
 
 void HistoryManager::observed(const QList<RecordingMetadata> &recordings)
 {
+    setUnavailableReason({});
     // A change of the table resets paging to the newest page.
     setPaginatedResults(recordings);
     m_hasMoreToLoad = recordings.size() >= pageSize;

@@ -30,6 +30,8 @@ class HistoryManager : public QObject
     Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY isSelectingChanged)
     Q_PROPERTY(QSet<QUuid> selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // Why the history cannot be read now (a full or read-only data folder); empty when it can.
+    Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY unavailableReasonChanged)
 
 public:
     static constexpr int pageSize = 100;
@@ -64,7 +66,11 @@ public:
     QList<RecordingMetadata> displayedResults() const;
     const RecordingRepository &repository() const { return m_repository; }
 
+    // Observes the newest page; when the database cannot be read it says why and tries again
+    // every observationRetryInterval until it can.
     void startObservation();
+    QString unavailableReason() const { return m_unavailableReason; }
+    static constexpr int observationRetryInterval = 5000; // ms
     void loadMore();
     void refreshSearchResults();
     void selectAll();
@@ -82,8 +88,10 @@ signals:
     void isSelectingChanged();
     void selectionChanged();
     void searchTextChanged();
+    void unavailableReasonChanged();
 
 private:
+    void setUnavailableReason(const QString &reason);
     void observed(const QList<RecordingMetadata> &recordings);
     void setPaginatedResults(const QList<RecordingMetadata> &value);
     void setSearchResults(const QList<RecordingMetadata> &value);
@@ -101,6 +109,7 @@ private:
     QSet<QUuid> m_selection;
     QString m_searchText;
     bool m_hasMoreToLoad = true;
+    QString m_unavailableReason;
 };
 
 } // namespace sonavra

@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSet>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace sonavra {
 
@@ -122,6 +125,18 @@ QList<RecordingMetadata> RecordingRepository::fetchRecent(int limit) const
     return fetchPage(limit, 0);
 }
 
+std::optional<QString> RecordingRepository::unavailableReason() const
+{
+    try {
+        dbQueue().read([](Database &) {}); // an unavailable queue tries its file again here
+        return std::nullopt;
+    } catch (const DatabaseError &error) {
+        if (error.kind() != DatabaseErrorKind::unavailable)
+            return std::nullopt; // a passing failure: the take's own save says what it is
+        return dbQueue().unavailableReason();
+    }
+}
+
 QList<RecordingMetadata> RecordingRepository::fetchPage(int limit, int offset) const
 {
     return dbQueue().read([&](Database &db) { return newest(db, limit, offset); });
@@ -173,14 +188,44 @@ void RecordingRepository::deleteRecording(const RecordingMetadata &metadata) con
     deleteRecordings({metadata});
 }
 
+bool RecordingRepository::holdsFolderName(const QString &folderName) const
+{
+    return dbQueue().read([&](Database &db) {
+        Statement &s = db.cached("SELECT 1 FROM recording WHERE folderName = ? LIMIT 1");
+        s.bind(1, folderName);
+        const bool found = s.step();
+        s.reset();
+        return found;
+    });
+}
+
 void RecordingRepository::deleteRecordings(const QList<RecordingMetadata> &recordings) const
 {
     if (recordings.isEmpty())
         return;
+    // A folder that a row outside this deletion also names stays: it holds that recording's
+    // audio (earlier versions could give two takes of one second the same folder).
+    QSet<QString> spared;
+    dbQueue().read([&](Database &db) {
+        Statement &s = db.cached("SELECT * FROM recording WHERE folderName = ?");
+        for (const RecordingMetadata &metadata : recordings) {
+            s.bind(1, metadata.folderName);
+            while (s.step()) {
+                const QUuid other = recordingRow::read(s).id;
+                const bool deleted = std::any_of(recordings.begin(), recordings.end(),
+                                                 [&other](const RecordingMetadata &m) { return m.id == other; });
+                if (!deleted)
+                    spared.insert(metadata.folderName);
+            }
+            s.reset();
+        }
+    });
     // Move each folder aside first: a crash before the rows are gone leaves rows whose folder
     // sits under a marker name, which recovery finishes deleting.
     QList<QPair<QString, QString>> moved; // (folder, aside)
     for (const RecordingMetadata &metadata : recordings) {
+        if (spared.contains(metadata.folderName))
+            continue;
         if (!isSafeFolderName(metadata.folderName)) {
             Log::write(QStringLiteral("Refusing to remove a recording folder outside the recordings folder: ")
                        + metadata.folderName);

@@ -58,6 +58,9 @@ public:
     DatabaseManager &manager() const { return *m_manager; }
     DatabaseQueue &dbQueue() const { return m_manager->dbQueue(); }
     QString recordingsPath() const { return m_recordingsPath; }
+    // Why the history cannot be stored to now (a full or read-only data folder), after trying
+    // the file again; none when it can.
+    std::optional<QString> unavailableReason() const;
 
     // Update the row with the record's id, else insert it.
     void save(const RecordingMetadata &metadata) const;
@@ -71,8 +74,11 @@ public:
     QList<RecordingMetadata> search(const QString &text, int limit, int offset) const;
     std::unique_ptr<RecordingsObservation> observeRecordings(int limit, QObject *parent = nullptr) const;
 
+    // Whether a row names this folder (its folder may be missing).
+    bool holdsFolderName(const QString &folderName) const;
     // Row, then folder. A folder already gone is fine; a folder name that is not one plain
-    // path component inside the recordings folder is never touched.
+    // path component inside the recordings folder is never touched, nor a folder that another
+    // row names.
     void deleteRecording(const RecordingMetadata &metadata) const;
     // One write for all rows (nothing at all for an empty list), then each folder.
     void deleteRecordings(const QList<RecordingMetadata> &recordings) const;

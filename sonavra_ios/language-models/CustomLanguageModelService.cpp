@@ -177,15 +177,17 @@ QCoro::Task<QList<Model>> CustomLanguageModelService::organizationModels() const
     return runOn(QThreadPool::globalInstance(), [service = *this] { return service.organizationModelsNow(); });
 }
 
-void CustomLanguageModelService::save(const ModelConfiguration &configuration) const
+bool CustomLanguageModelService::save(const ModelConfiguration &configuration) const
 {
     try {
         if (!m_options.secrets)
             throw std::runtime_error("No keychain is available.");
         m_options.secrets->store(keyItemName(configuration.id), configuration.APIKey);
         writeFile(configuration);
+        return true;
     } catch (const std::exception &error) {
         Log::write("Failed to save model config: " + configuration.name, error);
+        return false;
     }
 }
 

@@ -53,7 +53,7 @@ public:
     QCoro::Task<QList<Model>> organizationModels() const;
     QList<Model> organizationModelsNow() const;
     // Stores the key first, then the file with an empty key, atomically. Failures are logged.
-    void save(const ModelConfiguration &configuration) const;
+    bool save(const ModelConfiguration &configuration) const; // false when nothing was kept
     // Removes the file and the key; failures are ignored.
     void deleteModelConfiguration(const QString &id) const;
 

@@ -44,7 +44,6 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
         const QNetworkRequest request = LLMStreamer::makeRequest(endpoint, job, options.timeout);
         if (channel->isCancelled())
             throw CancelledError();
-        // Named, not a temporary (rule 1 of foundation/async/CoAwait.h).
         const std::function<void(std::function<void()>)> setAbort = [channel](std::function<void()> abort) {
             channel->setAbort(std::move(abort));
         };

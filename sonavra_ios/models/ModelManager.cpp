@@ -245,17 +245,18 @@ QCoro::Task<void> ModelManager::loadRemoteModels()
 
 // --- custom models -----------------------------------------------------------------------
 
-void ModelManager::addCustomModel(const ModelConfiguration &configuration)
+bool ModelManager::addCustomModel(const ModelConfiguration &configuration)
 {
-    if (m_deps.sources)
-        m_deps.sources->saveModelConfiguration(configuration);
+    if (m_deps.sources && !m_deps.sources->saveModelConfiguration(configuration))
+        return false;
     const auto model = configuration.makeModel(false);
     if (!model)
-        return;
+        return true;
     m_customModels.removeIf([&](const Model &m) { return m.id == model->id; });
     emit customModelsChanged();
     m_customModels.append(*model);
     emit customModelsChanged();
+    return true;
 }
 
 void ModelManager::removeCustomModel(const QString &id)

@@ -110,7 +110,9 @@ public:
     QCoro::Task<void> loadCustomModels();
     QCoro::Task<void> loadRemoteModels();
 
-    void addCustomModel(const ModelConfiguration &configuration);
+    // False when the configuration could not be saved; the model is not listed then, since it
+    // would be gone at the next start.
+    bool addCustomModel(const ModelConfiguration &configuration);
     void removeCustomModel(const QString &id);
 
     // Downloads (one task per model id), cancellation and deletion of on-device voice models.

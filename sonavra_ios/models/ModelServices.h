@@ -25,8 +25,9 @@ public:
     virtual QCoro::Task<QList<Model>> organizationModels() = 0;
     // The maker's cloud language models, or the last stored list; never fails.
     virtual QCoro::Task<QList<Model>> fetchCloudLanguageModels() = 0;
-    // Saves the configuration (its key in the Vault); failures are logged, not reported.
-    virtual void saveModelConfiguration(const ModelConfiguration &configuration) = 0;
+    // Saves the configuration (its key in the Vault); false, with the failure logged, when it
+    // could not be kept (no keyring to hold the key).
+    virtual bool saveModelConfiguration(const ModelConfiguration &configuration) = 0;
     // Removes the saved configuration; throws what the removal throws.
     virtual void deleteModelConfiguration(const QString &id) = 0;
 };

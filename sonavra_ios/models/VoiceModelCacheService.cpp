@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Cancellation.h"
+#include "foundation/async/Detach.h"
 #include "models/VoiceModelStorageService.h"
 
 #include <QPointer>
@@ -71,7 +72,7 @@ void VoiceModelCacheService::scheduleCachePreparation()
                 if (!self)
                     return;
                 self->m_timer.reset();
-                self->run();
+                detach(self->run(), QStringLiteral("voice model cache preparation"));
             },
             Qt::QueuedConnection);
     });

@@ -82,7 +82,6 @@ QCoro::Task<Transcript> BatchTranscriber::transcribe(const Model &model, Samples
         combined.append(co_await whole);
         co_return combined;
     }
-    // Named, not temporaries (rule 1 of foundation/async/CoAwait.h).
     const std::span<const float> all(samples);
     const auto transcribeOne = [&](std::span<const float> chunk) {
         return transcribeChunk(model, Samples(chunk.begin(), chunk.end()), config, cancel);

@@ -75,7 +75,6 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
     throwIfCancelled(cancel);
 
     // Without a formatter (the vocabulary engine provides it) the text only loses its outer blanks.
-    // Named arguments throughout (rule 1 of foundation/async/CoAwait.h).
     QString formatted = voice.transcript.text.trimmed();
     if (m_components.formatter) {
         QString raw = voice.transcript.text;
@@ -154,7 +153,8 @@ QCoro::Task<Transcript> TranscriptionPipeline::batchTranscript(const Transcripti
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Failed to read audio for transcription: ") + QFileInfo(request.audioURL).fileName(),
                    error);
-        co_return Transcript::empty(RecordingError::transcriptionFailed);
+        // Not a recording without audio: the caller keeps what the take was made from.
+        throw;
     }
     if (samples.empty())
         throw RecordingError(RecordingError::noVoiceDetected);
@@ -226,9 +226,11 @@ QCoro::Task<TranscriptionPipeline::LLMOutcome> TranscriptionPipeline::streamLLM(
         Log::info(QStringLiteral("LLM streaming cancelled"));
         throw CancelledError();
     }
+    // The server's reason goes with the error: the command line says it after the case.
+    const QString reason = describeError(failure);
     if (isNetworkFailure(failure)) {
-        Log::error(QStringLiteral("LLM streaming network error: ") + describeError(failure));
-        co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::networkUnavailable)};
+        Log::error(QStringLiteral("LLM streaming network error: ") + reason);
+        co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::networkUnavailable, reason)};
     }
     try {
         std::rethrow_exception(failure);
@@ -237,7 +239,7 @@ QCoro::Task<TranscriptionPipeline::LLMOutcome> TranscriptionPipeline::streamLLM(
     } catch (...) {
         Log::write(QStringLiteral("LLM streaming error"));
     }
-    co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::llmProcessingFailed)};
+    co_return LLMOutcome{std::nullopt, RecordingError(RecordingError::llmProcessingFailed, reason)};
 }
 
 TranscriptionConfig TranscriptionPipeline::makeConfig(const TranscriptionRequest &request)

@@ -52,6 +52,12 @@ TEST_F(AudioEngineTest, SpotsAMisspeltTermAndFusesIt)
     ASSERT_EQ(prepared.status.kind, Kind::ready);
     EXPECT_TRUE(prepared.hasNeedles());
     EXPECT_EQ(prepared.languageKey, "en");
+    // A take in automatic language is prepared as English, the language the engine says it
+    // supports for it.
+    ASSERT_TRUE(SonavocabAudioEngine::supportsLanguage("auto"));
+    const PreparedVocabulary automatic = audio->prepare({"Kubernetes", "Grafana"}, "auto", {});
+    EXPECT_EQ(automatic.status.kind, Kind::ready);
+    EXPECT_EQ(automatic.languageKey, "en");
 
     const DecodedAudio decoded = audio->decode(speech({"we", "run", "kubernetes", "daily"}));
     ASSERT_FALSE(decoded.isEmpty());

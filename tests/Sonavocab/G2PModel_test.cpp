@@ -34,7 +34,7 @@ TEST(G2PLanguages, Keys)
 {
     const QList<std::pair<QString, QString>> cases{
         {"en-AU", "en"}, {"EN_gb", "en"}, {"english", "en"}, {"pt-BR", "pt"}, {"zh_hant_tw", "zh"}, {"yue", "yue"},
-        {"nb-NO", "no"}, {"-", "-"}, {"xx", "xx"},
+        {"nb-NO", "no"}, {"-", "-"}, {"xx", "xx"}, {"auto", "en"}, {"AUTO", "en"}, {"nn", "no"},
     };
     for (const auto& [tag, key] : cases)
         EXPECT_EQ(G2PModel::normalizeLanguage(tag), key) << tag.toStdString();

@@ -17,6 +17,7 @@
 #include "shell/bridge/Portal.h"
 #include "support/OtherProgramPlayback.h"
 #include "support/PulseInput.h"
+#include "support/SmallFileSystem.h"
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
@@ -265,38 +266,6 @@ TEST_F(MainRoad, SharedPhoneMemoInM4aBecomesAStoredRecording)
     const Samples take = AudioFileReader::readNow(recordings + "/" + folders.first() + "/output.wav");
     EXPECT_NEAR(double(take.size()), 176000.0, 1.0);
 }
-
-namespace {
-
-// A small file system of its own over a folder (root only): full, or read-only.
-struct Mount
-{
-    QString at;
-    bool ok = false;
-    Mount(const QString &folder, const QString &options) : at(folder)
-    {
-        QDir().mkpath(folder);
-        ok = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
-    }
-    ~Mount()
-    {
-        if (ok)
-            QProcess::execute("umount", {at});
-    }
-};
-
-// Fills a folder's file system to the last byte.
-void fill(const QString &folder)
-{
-    QFile filler(folder + "/filler");
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
-    const QByteArray block(4096, '\0');
-    while (filler.write(block) == block.size()) {
-    }
-}
-
-} // namespace
 
 TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNextStart)
 {

@@ -53,6 +53,17 @@ TEST_F(ProgramFixture, IntentAnswersWithTheRefusalWhenLiveActivitiesAreOff)
         << intent.err.toStdString();
 }
 
+TEST_F(ProgramFixture, AnUnknownModeIsRefusedByItsNameAndStartsNoTake)
+{
+    startPrimary();
+    const Run intent = run({"--intent", "toggle-recording", "--mode", "Nope"});
+    EXPECT_EQ(intent.code, 1);
+    EXPECT_TRUE(intent.err.contains("There is no mode named \"Nope\"")) << intent.err.toStdString();
+    const sonavra::PortalState state = sharedState();
+    EXPECT_EQ(state.recordingState, sonavra::RecordingState::ready);
+    EXPECT_FALSE(state.hasCaptureSession);
+}
+
 TEST_F(ProgramFixture, TranscribeLinkLeavesFilesOutsideTheSharedCopiesAlone)
 {
     startPrimary();

@@ -18,6 +18,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -393,41 +396,137 @@ TEST(RootScreenTest, TabWalksTheHomeScreenInReadingOrder)
     saveBoth(ui, "root-home-focusRing");
 }
 
-TEST(RootScreenTest, EditingAModeFromTheMenuOpensTheEditorAsASheetOverHome)
+// The home screen's mode menu with Voice and Custom stored and Custom active; a long press on a
+// row opens that mode's editor in the sheet.
+struct HomeMenu
 {
     StateFixture fixture;
-    QQuickItem *stack = homeStack(fixture);
-    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
-    auto *home = stack->findChild<QQuickItem *>(QStringLiteral("homeView"));
-    ASSERT_TRUE(home);
-    QQuickItem *header = nullptr;
-    for (QQuickItem *item : home->findChildren<QQuickItem *>())
-        if (QString::fromLatin1(item->metaObject()->className()).startsWith("HomeHeader"))
-            header = item;
-    ASSERT_TRUE(header);
-    auto *popup = home->findChild<QObject *>(QStringLiteral("modeEditPopup"));
-    ASSERT_TRUE(popup);
+    Mode voice = fixture.modeManager().makeMode(ModeType::voice, QStringLiteral("Voice"));
+    Mode custom = fixture.modeManager().makeMode(ModeType::custom, QStringLiteral("Pirate"));
+    QQuickItem *stack = nullptr;
+    std::unique_ptr<WindowDriver> ui;
 
-    const QString key = fixture.modeManager().activeMode().key;
-    QMetaObject::invokeMethod(header, "editMode", Q_ARG(QString, key));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
-    QQuickItem *sheet = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        sheet = stack->window()->findChild<QQuickItem *>(QStringLiteral("modeSheet"));
-        return sheet != nullptr;
-    }, 3000));
-    EXPECT_EQ(sheet->property("mode").value<ModeValue>().key(), key);
-    EXPECT_EQ(fixture.routeManager().depth(), 0) << "the sheet is not pushed on the route stack";
+    HomeMenu()
+    {
+        custom.prompt = QStringLiteral("Talk like a pirate.");
+        fixture.modeManager().setModes({voice, custom});
+        fixture.modeManager().setActiveMode(custom);
+        stack = homeStack(fixture);
+        if (stack)
+            ui = std::make_unique<WindowDriver>(stack->window());
+    }
+    QString activeName() const { return text(stack, "modeSelectorName"); }
+    // Opens the menu with a tap on the selector and holds a finger on the row of that mode.
+    QQuickItem *editFromMenu(const QString &name)
+    {
+        QQuickItem *selector = ui->awaitShown(QStringLiteral("modeSelector"));
+        if (!selector)
+            return nullptr;
+        ui->click(selector);
+        QQuickItem *row = ui->awaitShown(QStringLiteral("modeMenuRow"),
+                                         [&](QQuickItem *r) { return r->property("name").toString() == name; });
+        if (!row)
+            return nullptr;
+        ui->longPress(row);
+        return ui->awaitShown(QStringLiteral("modeView"));
+    }
+    // The home stack once no page is moving in or out.
+    bool stackSettled() const
+    {
+        return WindowDriver::waitFor([&] { return !stack->property("busy").toBool(); }, 15000);
+    }
+    bool sheetOpen() const
+    {
+        QObject *popup = stack->findChild<QObject *>(QStringLiteral("modeEditPopup"));
+        return popup && popup->property("visible").toBool();
+    }
+    std::optional<Mode> stored(const QString &key)
+    {
+        for (const Mode &mode : fixture.modeManager().modes())
+            if (mode.key == key)
+                return mode;
+        return std::nullopt;
+    }
+};
+
+TEST(RootScreenTest, AStoredModeEditedFromTheHomeMenuOpensAsStoredAndDoneLeavesTheActiveMode)
+{
+    HomeMenu h;
+    ASSERT_TRUE(h.stack) << h.fixture.lastErrors().toStdString();
+    EXPECT_EQ(h.activeName(), "Pirate");
+
+    QQuickItem *editor = h.editFromMenu(QStringLiteral("Voice"));
+    ASSERT_TRUE(editor) << "a long press on a menu row opens the editor";
+    EXPECT_EQ(editor->property("mode").value<ModeValue>().key(), h.voice.key);
+    EXPECT_TRUE(editor->property("hasBeenModified").toBool());
+    EXPECT_TRUE(h.ui->shown(QStringLiteral("deleteButton"))) << "a stored mode offers Delete";
+    EXPECT_FALSE(h.ui->shown(QStringLiteral("cancelButton")));
+    QQuickItem *more = h.ui->shown(QStringLiteral("moreButton"));
+    ASSERT_TRUE(more) << "a stored mode shows the Duplicate menu";
+    EXPECT_TRUE(more->isEnabled());
+    EXPECT_EQ(h.fixture.routeManager().depth(), 0) << "the sheet is not pushed on the route stack";
     const bool wasDark = Theme::instance()->dark();
     for (const bool dark : {false, true}) {
         Theme::instance()->setDark(dark);
-        QTest::qWait(400); // the sheet's opening and colour changes run their course
-        StateFixture::saveScreen(stack->window(), "app",
-                                 dark ? "root-modeSheet-dark" : "root-modeSheet-light");
+        h.ui->settle();
+        StateFixture::saveScreen(h.stack->window(), "app", dark ? "root-modeSheet-dark" : "root-modeSheet-light");
     }
     Theme::instance()->setDark(wasDark);
 
-    QMetaObject::invokeMethod(sheet, "closed");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000));
-    EXPECT_EQ(home->property("editModeKey").toString(), QString());
+    h.ui->click(h.ui->shown(QStringLiteral("leaveButton")));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 3000)) << "Done closes the sheet";
+    EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key) << "Done with no change keeps the active mode";
+    EXPECT_EQ(h.activeName(), "Pirate");
+    EXPECT_EQ(h.stack->findChild<QQuickItem *>(QStringLiteral("homeView"))->property("editModeKey").toString(), QString());
+}
+
+TEST(RootScreenTest, TheHomeMenusEditorDuplicatesAndDeletesTheStoredMode)
+{
+    HomeMenu h;
+    ASSERT_TRUE(h.stack) << h.fixture.lastErrors().toStdString();
+
+    ASSERT_TRUE(h.editFromMenu(QStringLiteral("Voice")));
+    h.ui->click(h.ui->shown(QStringLiteral("moreButton")));
+    QQuickItem *duplicate = h.ui->awaitShown(QStringLiteral("duplicateItem"));
+    ASSERT_TRUE(duplicate) << "the menu holds Duplicate";
+    h.ui->click(duplicate);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return h.fixture.modeManager().modes().size() == 3; }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 3000)) << "Duplicate closes the sheet";
+    EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key);
+
+    ASSERT_TRUE(h.editFromMenu(QStringLiteral("Voice")));
+    h.ui->click(h.ui->shown(QStringLiteral("deleteButton")));
+    QQuickItem *confirm = h.ui->awaitShown(QStringLiteral("confirmDeleteButton"));
+    ASSERT_TRUE(confirm);
+    h.ui->click(confirm);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.stored(h.voice.key); }, 3000)) << "Delete removes the mode";
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 3000));
+    EXPECT_TRUE(h.stored(h.custom.key));
+}
+
+TEST(RootScreenTest, AStoredModeOpenedFromTheModeListIsEditedAsStored)
+{
+    HomeMenu h;
+    ASSERT_TRUE(h.stack) << h.fixture.lastErrors().toStdString();
+    QQuickItem *selector = h.ui->awaitShown(QStringLiteral("modeSelector"));
+    ASSERT_TRUE(selector);
+    h.ui->click(selector);
+    QQuickItem *manage = h.ui->awaitShown(QStringLiteral("manageModes"));
+    ASSERT_TRUE(manage);
+    h.ui->click(manage);
+    QQuickItem *row = h.ui->awaitShown(QStringLiteral("modeRow"),
+                                       [&](QQuickItem *r) { return text(r, "modeName") == "Voice"; });
+    ASSERT_TRUE(row) << "Manage modes opens the list";
+    // The stack takes no touches while a page is still moving in, as on a phone.
+    ASSERT_TRUE(h.stackSettled());
+    h.ui->click(row);
+    QQuickItem *editor = h.ui->awaitShown(QStringLiteral("modeView"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->property("mode").value<ModeValue>().key(), h.voice.key);
+    EXPECT_TRUE(h.ui->shown(QStringLiteral("deleteButton")));
+    EXPECT_FALSE(h.ui->shown(QStringLiteral("cancelButton")));
+    ASSERT_TRUE(h.stackSettled());
+    h.ui->click(h.ui->shown(QStringLiteral("leaveButton")));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.ui->shown(QStringLiteral("modeView")); }, 3000));
+    EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key);
 }

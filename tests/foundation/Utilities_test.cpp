@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -71,6 +72,20 @@ TEST(WordCount, UnicodeWordBoundaries)
     EXPECT_GE(wordCount("東京に行きました"), 3);
 }
 
+TEST(PerceivedLength, CountsWhatAReaderSeesNotCodeUnits)
+{
+    const QList<QPair<QString, qsizetype>> cases{
+        {"", 0},
+        {"Sonavra", 7},
+        {QString::fromUtf8("e\u0301t\u00e9"), 3},            // "été" with the first accent combined
+        {QString::fromUtf8("\U0001F1E9\U0001F1EA"), 1},      // a flag: two code points, four code units
+        {QString::fromUtf8("\U0001F44B\U0001F3FD hi"), 4},   // a waving hand with its skin tone
+        {QString::fromUtf8("\u6771\u4eac"), 2},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(perceivedLength(text), expected) << text.toStdString();
+}
+
 TEST(StartsRightToLeft, FirstAlphabeticCharacterDecides)
 {
     const QList<QPair<QString, bool>> cases{
@@ -120,6 +135,51 @@ TEST(UserDefaults, AppGroupLivesInTheContainerAndKeepsTypes)
     EXPECT_FALSE(UserDefaults::boolValue(reader, "preferBuiltInMicrophone", false));
     EXPECT_TRUE(UserDefaults::boolValue(reader, "missing", true));
     EXPECT_EQ(UserDefaults::standardPath(), dirs.path() + "/config/sonavra/defaults.json");
+}
+
+TEST(UserDefaults, AStoreThatDoesNotReadWholeKeepsWhatReadsAndItsBytesAside)
+{
+    test::IsolatedDirs dirs;
+    const QByteArray whole = R"({
+    "keyboardLayout": "azerty",
+    "keyboardLanguage": "fr",
+    "keySoundsEnabled": false,
+    "recordingTimeoutInterval": 300
+}
+)";
+    struct Case { const char *name; QByteArray bytes; QStringList kept; };
+    const Case cases[] = {
+        {"cut short", whole.left(whole.indexOf("\"keySounds") + 12), {"keyboardLanguage", "keyboardLayout"}},
+        {"cut inside a value", whole.left(whole.indexOf("azerty") + 3), {}},
+        {"of the wrong type", R"(["keyboardLayout", "azerty"])", {}},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString path = dirs.path() + QStringLiteral("/suite-%1.json").arg(i);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+
+        QSettings suite(path, UserDefaults::jsonFormat());
+        EXPECT_EQ(suite.allKeys(), c.kept);
+        if (c.kept.contains("keyboardLayout")) {
+            EXPECT_EQ(suite.value("keyboardLayout").toString(), "azerty");
+        }
+        QFile aside(path + ".unreadable");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.bytes);
+
+        // The next write puts what read back in one piece; the bytes as they were stay aside.
+        suite.setValue("recordingSoundEffectsEnabled", true);
+        suite.sync();
+        QSettings reader(path, UserDefaults::jsonFormat());
+        EXPECT_EQ(reader.allKeys().size(), c.kept.size() + 1);
+        EXPECT_TRUE(UserDefaults::boolValue(reader, "recordingSoundEffectsEnabled", false));
+        EXPECT_TRUE(QFile::exists(path + ".unreadable"));
+        EXPECT_FALSE(QFile::exists(path + ".unreadable-2"));
+    }
 }
 
 TEST(HostApps, TableAndLookup)

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    sonavra::AudioFileLimits limits;
-    limits.maxDuration = std::chrono::minutes(2);
-    limits.maxDecodeTime = std::chrono::seconds(10);
+    // The app's own limits: a few bytes that claim hours must be refused by the size bound,
+    // not by a cap lower than what users get.
+    const sonavra::AudioFileLimits limits;
     try {
         (void)sonavra::AudioFileReader::readNow(path, limits);
     } catch (const sonavra::AudioError&) {

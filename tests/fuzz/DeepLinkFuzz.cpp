@@ -1,7 +1,7 @@
 // A start of the program with outside arguments (links of the app's scheme from the desktop,
 // intents from shortcuts): any arguments either give a request or are refused with
 // LaunchRequestError, and a request reaches the running instance as itself (its sent form reads
-// back equal). The sent form itself arrives over a local socket and is read strictly too.
+// back as the same sent form: QUrl's == tells apart links whose every form is the same). The sent form itself arrives over a local socket and is read strictly too.
 #include "shell/app/LaunchRequest.h"
 
 #include <QByteArray>
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         arguments.clear();
     try {
         const sonavra::LaunchRequest request = sonavra::LaunchRequest::parse(arguments);
-        if (sonavra::LaunchRequest::fromJson(request.toJson()) != request)
+        const QJsonObject sent = request.toJson();
+        if (sonavra::LaunchRequest::fromJson(sent).toJson() != sent)
             std::abort();
         if (request.kind == sonavra::LaunchRequest::Kind::url)
             (void)QUrlQuery(request.url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     marker.close();
     const QStringList before = everything(root);
 
-    sonavra::UnzipService::Options options;
-    options.maxTotalBytes = 4 * 1024 * 1024;
+    // The app's own limit: an archive must be refused for what it is, not for a lower cap.
+    const sonavra::UnzipService::Options options;
     bool unpacked = false;
     try {
         sonavra::UnzipService(options).unzipItem(archive, destination);

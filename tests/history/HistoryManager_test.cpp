@@ -296,3 +296,29 @@ TEST_F(HistoryManagerTest, FailedObservationKeepsTheLastListAndStops)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HistoryManagerUnavailable, SaysWhyAndRecoversOnceTheFolderIsUsable)
+{
+    // The database's folder is missing at start (as a read-only or full data folder leaves it
+    // unopenable); once it is there, the same manager shows the history without a restart.
+    test::IsolatedDirs dirs;
+    const QString folder = dirs.path() + "/later";
+    std::unique_ptr<DatabaseManager> database = DatabaseManager::openOrRecover(folder + "/sonavra.sqlite");
+    RecordingRepository repository(*database, dirs.path() + "/recordings");
+    EXPECT_TRUE(repository.unavailableReason().has_value());
+    HistoryManager history(repository);
+    history.startObservation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.unavailableReason().isEmpty(); }, 10000));
+    EXPECT_TRUE(history.unavailableReason().contains("unable to open")) << history.unavailableReason().toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int wait = HistoryManager::observationRetryInterval + DatabaseQueue::retryInterval + 20000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repository.unavailableReason(); }, wait));
+    repository.save(makeRecording(1, utc(2026, 3, 1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return history.unavailableReason().isEmpty() && history.paginatedResults().size() == 1; },
+                                wait));
+}
+
+} // namespace

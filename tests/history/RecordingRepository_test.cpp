@@ -172,6 +172,25 @@ TEST(FullTextQuery, TokensComeFromTheAsciiTokenizerAndBecomePrefixes)
         EXPECT_EQ(prefixMatchPattern(text), pattern) << text.toStdString();
 }
 
+TEST(FullTextQuery, APastedTextIsBoundedWithoutChangingWhatAShortSearchFinds)
+{
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QString(QChar(u'a' + i % 26)) + QString::number(i).rightJustified(4, u'0');
+    const QString longWord(3000, u'x');
+    const QString beforeTheCut = QString(kMaxSearchTextLength - 1, u' ') + QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QList<QPair<QString, QString>> cases = {
+        {"hello hello", "hello*"},        // a repeated word asks nothing new
+        {"hel hello", "hello*"},          // nor does a word another one begins with
+        {"hello hel wor", "hello* wor*"},
+        {many.join(' '), "a0000* b0001* c0002* d0003* e0004* f0005* g0006* h0007* i0008* j0009*"},
+        {"one " + longWord + " two", "one* " + QString(kMaxSearchTextLength - 4, u'x') + "*"},
+        {beforeTheCut, ""},                // the character that crosses the cut is left out whole
+    };
+    for (const auto &[text, pattern] : cases)
+        EXPECT_EQ(prefixMatchPattern(text), pattern) << text.left(40).toStdString();
+}
+
 TEST_F(RepositoryTest, SearchTreatsEveryCharacterOfTheQueryAsText)
 {
     stored(1, utc(2026, 3, 1), "hello world from android");
@@ -193,6 +212,11 @@ TEST_F(RepositoryTest, SearchTreatsEveryCharacterOfTheQueryAsText)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(folders(repository->search(text, 10, 0)), expected) << text.toStdString();
     EXPECT_EQ(folders(repository->search("hello", 1, 1)), QStringList({"take-1"}));
+    // A paste of a whole page searches by its first words.
+    QStringList pasted{"hello", "wor"};
+    for (int i = 0; i < 20000; ++i)
+        pasted << "h";
+    EXPECT_EQ(folders(repository->search(pasted.join(' '), 10, 0)), QStringList({"take-1"}));
 }
 
 // Searches, common and rare, answer what the sqlite3 program gives for the text index joined
@@ -275,6 +299,34 @@ TEST_F(RepositoryTest, DeletingRemovesRowAndFolderButKeepsStatistics)
     EXPECT_EQ(cli("SELECT count(*) FROM recording;"), "0\n");
     EXPECT_EQ(cli("SELECT count(*) FROM recording_stats;"), "3\n");
     EXPECT_EQ(QDir(recordingsPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(RepositoryTest, DeletingOneOfTwoRowsThatNameOneFolderKeepsTheOthersAudio)
+{
+    // Two rows an earlier version stored in the same folder: the audio goes with the last of them.
+    const RecordingMetadata a = stored(1, utc(2026, 3, 1));
+    RecordingMetadata b = makeRecording(2, utc(2026, 3, 2));
+    b.folderName = a.folderName;
+    repository->save(b);
+    const RecordingMetadata c = stored(3, utc(2026, 3, 3));
+    EXPECT_TRUE(repository->holdsFolderName(a.folderName));
+    EXPECT_FALSE(repository->holdsFolderName("take-9"));
+
+    repository->deleteRecording(a);
+    EXPECT_TRUE(QFileInfo::exists(recordingsPath() + "/" + a.folderName + "/output.wav"));
+    EXPECT_TRUE(repository->holdsFolderName(a.folderName));
+    repository->deleteRecordings({b, c});
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/" + a.folderName));
+    EXPECT_FALSE(repository->holdsFolderName(a.folderName));
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/" + c.folderName));
+
+    // Both rows of one folder deleted together: the folder goes too.
+    const RecordingMetadata d = stored(4, utc(2026, 3, 4));
+    RecordingMetadata e = makeRecording(5, utc(2026, 3, 5));
+    e.folderName = d.folderName;
+    repository->save(e);
+    repository->deleteRecordings({d, e});
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/" + d.folderName));
 }
 
 TEST_F(RepositoryTest, FolderRemovalStaysInsideTheRecordingsFolder)

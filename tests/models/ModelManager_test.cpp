@@ -210,6 +210,17 @@ TEST_F(ModelManagerTest, CustomModelEdits)
     EXPECT_EQ(sources.deleted, QStringList{"a"});
 }
 
+TEST_F(ModelManagerTest, AModelThatCouldNotBeSavedIsNotListedAsIfItWere)
+{
+    ModelManager manager(deps());
+    sources.savesSucceed = false; // no keyring to keep its key
+    EXPECT_FALSE(manager.addCustomModel(configuration("a")));
+    EXPECT_TRUE(manager.customModels().isEmpty());
+    sources.savesSucceed = true;
+    EXPECT_TRUE(manager.addCustomModel(configuration("a")));
+    EXPECT_EQ(manager.customModels().size(), 1);
+}
+
 TEST_F(ModelManagerTest, DownloadLifecycle)
 {
     ModelManager manager(deps());

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace sonavra;
 using namespace sonavra::share;
 using namespace sonavra::test;
@@ -47,7 +50,7 @@ TEST_F(ShareCopy, PlacesAPrivateCompleteCopyTheAppAccepts)
         bytes[i] = char(i * 7);
     const QString original = writeOriginal("memo one.wav", bytes);
 
-    const QString copy = copyIntoContainer(original, dirs.container());
+    const QString copy = copyIntoContainer(QFile::encodeName(original), dirs.container());
 
     EXPECT_TRUE(copy.startsWith(dirs.container() + "/shared_audio_"));
     EXPECT_TRUE(copy.endsWith("_memo one.wav"));
@@ -64,7 +67,7 @@ TEST_F(ShareCopy, PlacesAPrivateCompleteCopyTheAppAccepts)
 TEST_F(ShareCopy, AnUnsafeNameStaysInTheContainerRoot)
 {
     const QString original = writeOriginal(QString("evil\n\x1b.wav"), "RIFF");
-    const QString copy = copyIntoContainer(original, dirs.container());
+    const QString copy = copyIntoContainer(QFile::encodeName(original), dirs.container());
     EXPECT_EQ(QFileInfo(copy).absolutePath(), dirs.container());
     EXPECT_TRUE(copy.endsWith("_evil.wav"));
     EXPECT_TRUE(SharedAudioFile::isAcceptedCopy(copy, dirs.container()));
@@ -76,15 +79,15 @@ TEST_F(ShareCopy, RefusesWhatIsNotAReadableFileAndLeavesNothing)
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
     struct Case { const char *label; QString path; QString reason; };
     const Case cases[] = {
-        {"missing", dirs.path() + "/music/none.wav", "no such file"},
-        {"folder", dirs.path() + "/music", "not a regular file"},
-        {"unreadable", unreadable, "Could not read"},
+        {"missing", dirs.path() + "/music/none.wav", "No such file or directory"},
+        {"folder", dirs.path() + "/music", "Invalid audio file format"},
+        {"unreadable", unreadable, "Permission denied"},
     };
     for (const Case &c : cases) {
         if (c.label == std::string("unreadable") && QFile(unreadable).open(QIODevice::ReadOnly))
             continue; // root reads it anyway
         try {
-            copyIntoContainer(c.path, dirs.container());
+            copyIntoContainer(QFile::encodeName(c.path), dirs.container());
             ADD_FAILURE() << c.label << ": copied";
         } catch (const ShareError &error) {
             EXPECT_TRUE(error.message().contains(c.reason)) << c.label << ": " << error.what();
@@ -96,8 +99,56 @@ TEST_F(ShareCopy, RefusesWhatIsNotAReadableFileAndLeavesNothing)
 TEST_F(ShareCopy, AMissingContainerIsAnErrorNotACopyElsewhere)
 {
     const QString original = writeOriginal("memo.wav", "RIFF");
-    EXPECT_THROW(copyIntoContainer(original, dirs.path() + "/no-container"), ShareError);
+    EXPECT_THROW(copyIntoContainer(QFile::encodeName(original), dirs.path() + "/no-container"), ShareError);
     EXPECT_FALSE(QFileInfo::exists(dirs.path() + "/no-container"));
+}
+
+TEST_F(ShareCopy, ANameThatIsNotUtf8IsCopiedByItsBytes)
+{
+    // "café memo.wav" written in Latin-1: é is the single byte 0xE9.
+    const QByteArray original = QFile::encodeName(dirs.path() + "/music/caf") + "\xe9 memo.wav";
+    QFile file;
+    const int fd = ::open(original.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write("RIFF....WAVE");
+    file.close();
+
+    checkSharedFile(original);
+    const QString copy = copyIntoContainer(original, dirs.container());
+    EXPECT_TRUE(copy.endsWith("_caf memo.wav")) << copy.toStdString();
+    EXPECT_TRUE(SharedAudioFile::isAcceptedCopy(copy, dirs.container()));
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "RIFF....WAVE");
+}
+
+// What is checked before a byte is copied: the kind of file and its size.
+TEST_F(ShareCopy, ChecksTheFileIsAudioWithinTheBoundBeforeCopying)
+{
+    const QByteArray wav = QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, '\0');
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(28, '\0');
+    constexpr qint64 bound = 44;
+    struct Case { const char *label; QString name; QByteArray bytes; const char *refusal; };
+    const Case cases[] = {
+        {"a WAV file", "memo.wav", wav, nullptr},
+        {"a WAV file of exactly the bound", "exact.wav", wav.left(bound), nullptr},
+        {"a WAV one byte over the bound", "over.wav", wav + "x", ShareMessage::fileTooLarge},
+        {"audio under another name", "memo.bin", wav, nullptr},
+        {"a picture", "photo.png", png, ShareMessage::noAudioFile},
+        {"a text", "notes.txt", "just some words\n", ShareMessage::noAudioFile},
+    };
+    for (const Case &c : cases) {
+        const QByteArray path = QFile::encodeName(writeOriginal(c.name, c.bytes));
+        try {
+            checkSharedFile(path, bound);
+            EXPECT_EQ(c.refusal, nullptr) << c.label << ": taken";
+        } catch (const ShareError &error) {
+            ASSERT_NE(c.refusal, nullptr) << c.label << ": " << error.what();
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.refusal)) << c.label;
+        }
+    }
+    EXPECT_TRUE(containerEntries().isEmpty());
 }
 
 } // namespace

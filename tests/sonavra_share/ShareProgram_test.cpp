@@ -5,15 +5,21 @@
 #include "foundation/records/Mode.h"
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
+#include "shell/app/SingleInstance.h"
+#include "support/LlmPeer.h"
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace sonavra;
 using namespace sonavra::test;
@@ -25,6 +31,8 @@ const QString jfk = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-
 class ShareProgram : public ProgramRig
 {
 protected:
+    static QString shareProgram() { return installedOr("sonavra-share", QStringLiteral(SONAVRA_SHARE)); }
+
     void SetUp() override
     {
         ProgramRig::SetUp();
@@ -40,13 +48,46 @@ protected:
     {
         QProcessEnvironment env = environment();
         if (appOnPath)
-            env.insert("PATH", QFileInfo(SONAVRA_APP).absolutePath() + ":" + env.value("PATH"));
+            env.insert("PATH", QFileInfo(appProgram()).absolutePath() + ":" + env.value("PATH"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start(SONAVRA_SHARE, files);
+        process.start(shareProgram(), files);
         EXPECT_TRUE(process.waitForFinished(120000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // sonavra-share run through a shell, for arguments that are not text (a Latin-1 name).
+    Run shareByShell(const QString &script, const QStringList &arguments)
+    {
+        QProcessEnvironment env = environment();
+        env.insert("PATH", QFileInfo(appProgram()).absolutePath() + ":" + env.value("PATH"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start("/bin/sh", QStringList{"-c", script, shareProgram()} + arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // The app that a share started on its own: the process holding the instance lock.
+    qint64 runningAppPid() const
+    {
+        const QString lock = QFileInfo(SingleInstance::socketPathFor(dirs.container(), runtime()) + ".lock")
+                                 .canonicalFilePath();
+        if (lock.isEmpty())
+            return 0; // never started
+        for (const QString &pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 id = pid.toLongLong(&number);
+            if (!number)
+                continue;
+            const QDir fds("/proc/" + pid + "/fd");
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (fd.symLinkTarget() == lock)
+                    return id;
+        }
+        return 0;
     }
 
     QList<RecordingMetadata> recordings()
@@ -92,8 +133,9 @@ TEST_P(ShareFormats, SharedFileBecomesAStoredRecording)
 
     const QList<RecordingMetadata> rows = recordings();
     ASSERT_EQ(rows.size(), 1);
-    // The app answers once the take is stored.
+    // The app answers once the take is stored, with its text.
     EXPECT_FALSE(rows.first().finalText().isEmpty());
+    EXPECT_EQ(shared.out, rows.first().finalText() + "\n");
     const QString folder = dataRoot() + "/documents/recordings/" + rows.first().folderName;
     EXPECT_GT(QFileInfo(folder + "/output.wav").size(), 44);
     // The app took the copy; the user's own file stays where it was.
@@ -122,11 +164,122 @@ TEST_F(ShareProgram, WhatTheAppCannotTranscribeIsRefusedWithItsReason)
     EXPECT_TRUE(QFile::exists(notes));
 }
 
+TEST_F(ShareProgram, WithTheAppNotRunningItStartsItAndReturnsWithTheText)
+{
+    const QString memo = convert("memo.wav");
+    ASSERT_EQ(runningAppPid(), 0);
+
+    const Run shared = share({memo});
+    ASSERT_EQ(shared.code, 0) << shared.err.toStdString();
+    const QList<RecordingMetadata> rows = recordings();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(shared.out, rows.first().finalText() + "\n");
+    EXPECT_FALSE(rows.first().finalText().isEmpty());
+    EXPECT_TRUE(shareCopies().isEmpty());
+
+    // The share answered; the app it started goes on running, as the app the user opened.
+    const qint64 app = runningAppPid();
+    ASSERT_GT(app, 0);
+    // A second share goes to that app: one more recording, none taken twice.
+    const Run again = share({memo});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(recordings().size(), 2);
+    ::kill(pid_t(app), SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runningAppPid() == 0; }, 20000));
+}
+
+TEST_F(ShareProgram, ANameThatIsNotUtf8IsShared)
+{
+    const QString memo = convert("memo.wav");
+    startPrimary();
+    // "café memo.wav" with é as the Latin-1 byte 0xE9.
+    const Run shared = shareByShell(R"sh(f="$(printf '%s/caf\351 memo.wav' "$1")"; cp "$2" "$f" && exec "$0" "$f")sh",
+                                    {dirs.path() + "/music", memo});
+    ASSERT_EQ(shared.code, 0) << shared.err.toStdString();
+    const QList<RecordingMetadata> rows = recordings();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(shared.out, rows.first().finalText() + "\n");
+    EXPECT_TRUE(shareCopies().isEmpty());
+}
+
+TEST_F(ShareProgram, WhatIsNotAudioOrTooLargeIsRefusedBeforeAnythingIsCopied)
+{
+    // A file as large as the machine's memory (sparse: it takes no disk), and a picture.
+    QFile meminfo("/proc/meminfo");
+    ASSERT_TRUE(meminfo.open(QIODevice::ReadOnly));
+    const qint64 memory = QString::fromLatin1(meminfo.readLine()).section(' ', -2, -2).toLongLong() * 1024;
+    ASSERT_GT(memory, 0);
+    const QString huge = dirs.path() + "/music/film.wav";
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
+    ASSERT_TRUE(file.resize(memory));
+    file.close();
+    const QString picture = dirs.path() + "/music/photo.png";
+    QFile png(picture);
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(64, '\0'));
+    png.close();
+
+    struct Case { QString path; QString says; };
+    const Case cases[] = {
+        {huge, "film.wav: File too large for this device"},
+        {picture, "photo.png: No audio file found"},
+    };
+    for (const Case &c : cases) {
+        const Run shared = share({c.path});
+        EXPECT_EQ(shared.code, 1);
+        EXPECT_TRUE(shared.err.contains(c.says)) << shared.err.toStdString();
+        EXPECT_TRUE(shareCopies().isEmpty());
+    }
+    // Nothing was handed over, so nothing was started either.
+    EXPECT_EQ(runningAppPid(), 0);
+}
+
+// The mode's language model fails after the take is stored: the share is not refused (a script
+// that retries refusals would store it twice); it prints the stored text and says why on stderr.
+TEST_F(ShareProgram, ARewriteThatFailsStillAnswersWithTheStoredText)
+{
+    LlmPeer peer({route(QJsonObject{{"path", "/v1/chat/completions"}},
+                        QJsonObject{{"status", 500},
+                                    {"text", R"({"error":{"message":"the model is overloaded"}})"},
+                                    {"headers", QJsonObject{{"Content-Type", "application/json"}}},
+                                    {"chunked", false}})});
+    ASSERT_TRUE(peer.started());
+    // A custom model at the peer, as the model editor saves one (its key moves to the keyring).
+    const QJsonObject model{{"id", "peer-llm"}, {"name", "Peer"}, {"providerID", "custom"}, {"modelID", "m"},
+                            {"APIKey", "k"}, {"APIKeyEncrypted", false}, {"type", "language"},
+                            {"providerName", "Peer"}, {"hostScheme", "http"}, {"hostURL", "127.0.0.1"},
+                            {"hostPort", peer.port()}, {"completionPath", "/v1/chat/completions"}};
+    QDir().mkpath(dataRoot() + "/support/models");
+    QFile file(dataRoot() + "/support/models/peer-llm.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(model).toJson());
+    file.close();
+    Mode mode = Mode::defaultVoiceMode();
+    mode.voiceModelID = QStringLiteral("tiny");
+    mode.languageModelEnabled = true;
+    mode.languageModelProviderID = QStringLiteral("custom");
+    mode.languageModelID = QStringLiteral("peer-llm");
+    writeMode(mode);
+    const QString memo = convert("memo.wav");
+    startPrimary();
+
+    const Run shared = share({memo});
+    EXPECT_EQ(shared.code, 0) << shared.err.toStdString();
+    const QList<RecordingMetadata> rows = recordings();
+    ASSERT_EQ(rows.size(), 1) << primaryLog().toStdString();
+    EXPECT_FALSE(rows.first().rawResult.isEmpty());
+    EXPECT_EQ(shared.out, rows.first().finalText() + "\n");
+    EXPECT_TRUE(shared.err.contains("memo.wav: AI processing error")) << shared.err.toStdString();
+    EXPECT_FALSE(peer.requests().isEmpty()) << "the rewrite was never asked for";
+}
+
 TEST_F(ShareProgram, AMissingFileIsRefusedBeforeTheApp)
 {
     const Run shared = share({dirs.path() + "/music/none.wav"});
     EXPECT_EQ(shared.code, 1);
-    EXPECT_TRUE(shared.err.contains("no such file")) << shared.err.toStdString();
+    EXPECT_TRUE(shared.err.contains("none.wav: No such file or directory")) << shared.err.toStdString();
     EXPECT_TRUE(shareCopies().isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "support/transcription/Fakes.h"
+#include "foundation/async/Detach.h"
 
 #include "transcription/RealtimeTranscriptionSession.h"
 #include "transcription/TranscriptionError.h"
@@ -22,7 +23,7 @@ public:
     {
         configs.append(config);
         Channel<RealtimeSegment> out;
-        drive(samples, out);
+        detach(drive(samples, out), QStringLiteral("scripted live session"));
         return out;
     }
 

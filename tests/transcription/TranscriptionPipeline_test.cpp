@@ -169,13 +169,14 @@ TEST(TranscriptionPipeline, TranscriberFailuresBecomeSoftErrors)
     }
 }
 
-TEST(TranscriptionPipeline, AnUnreadableFileIsASoftFailure)
+TEST(TranscriptionPipeline, AnUnreadableFileMakesNoRecording)
 {
+    // A result would become a row of no length and no text while the audio it stands for is
+    // gone: the read's error reaches the caller instead, which keeps the take's source.
     PipelineRig rig;
     rig.reader->failure = std::make_exception_ptr(std::runtime_error("truncated"));
     LogCapture log;
-    const TranscriptionResult result = await(rig.pipeline().run(request(), std::nullopt));
-    EXPECT_EQ(result.error, RecordingError::transcriptionFailed);
+    EXPECT_THROW(await(rig.pipeline().run(request(), std::nullopt)), std::runtime_error);
     EXPECT_EQ(log.count(QStringLiteral("Failed to read audio for transcription: output.wav")), 1);
 }
 

@@ -73,7 +73,7 @@ QCoro::Task<void> sleepOnTimer(std::chrono::milliseconds duration, CancelToken c
     if (cancel.isCancelled())
         throw CancelledError();
     detail::EventContext context = detail::makeEventContext();
-    SleepWake wake{context.get(), duration, cancel}; // named (rule 1 of CoAwait.h)
+    SleepWake wake{context.get(), duration, cancel};
     co_await wake;
     if (cancel.isCancelled())
         throw CancelledError();

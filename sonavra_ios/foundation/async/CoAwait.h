@@ -2,11 +2,18 @@
 
 // The rules for coroutines in this code, written once; the compiler is g++ 12.
 //
-// 1. No temporary with a destructor inside a co_await expression: g++ 12 can destroy such a
-//    temporary (a task returned by a call, an awaiter, an argument) twice. Make the task or
-//    awaiter a named local first, then co_await the name:
-//        QCoro::Task<void> step = engine->start();
-//        co_await step;
+// 1. No co_await inside the braces that initialise an aggregate with a member that has a
+//    destructor: g++ 12 destroys that member twice (AddressSanitizer reports a double free),
+//    whether the awaited value is the member itself or another one beside it:
+//        Outcome outcome{QStringLiteral("done"), co_await step};        // destroyed twice
+//        Outcome outcome{co_await step, QString()};                      // destroyed twice
+//    Await into a named local first, then build the aggregate:
+//        const int count = co_await step;
+//        Outcome outcome{QStringLiteral("done"), count};
+//    (A co_await inside a std::initializer_list does not compile on g++ 12 at all.) Awaiting a
+//    task straight from the call that returns it, `co_await engine->start()`, is sound, as
+//    are temporaries beside a co_await in a call's arguments, in a constructor call with
+//    parentheses or braces, and in a conditional.
 // 2. No co_await inside a try block whose locals have destructors: g++ 12 destroys them twice
 //    when an exception leaves the co_await. Await through attempt()/attemptValue() below, which
 //    hand the failure back as a value, and decide outside any try block.
@@ -14,7 +21,8 @@
 //    may be gone (Qt destroys a slot's closure once it has been called). Write a named
 //    coroutine (a function or static member) that takes its arguments by value.
 // 4. A started task is either awaited or handed to detach() (async/Detach.h), which logs what
-//    escapes it; a task kept in a field is a Job (async/Job.h).
+//    escapes it; a task kept in a field is a Job (async/Job.h). The build refuses a task that
+//    is dropped (cmake/TasksAreUsed.h).
 
 #include <QMetaObject>
 #include <QObject>

@@ -15,7 +15,7 @@ namespace sonavra {
 // Runs `work` on a thread of `pool` and resumes the caller with its result, or rethrows its
 // exception unchanged (a QFuture would wrap it into QUnhandledException). A pool of one
 // thread is a serial executor: its jobs run one at a time in submission order.
-// Every worker thread of ours goes through here (rule 1 of CoAwait.h: pass a named lambda).
+// Every worker thread of ours goes through here.
 template<typename Work>
 auto runOn(QThreadPool *pool, Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {

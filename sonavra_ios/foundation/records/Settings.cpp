@@ -92,6 +92,50 @@ Settings Settings::fromJson(const QJsonValue &value)
     return s;
 }
 
+Settings Settings::fromReadableParts(const QJsonValue &value, int *dropped)
+{
+    int lost = 0;
+    const QJsonObject object = value.toObject();
+    if (!value.isObject())
+        ++lost;
+    const auto strings = [&](const QString &key) {
+        QStringList out;
+        const QJsonValue list = object.value(key);
+        if (list.isUndefined() || list.isNull())
+            return out;
+        if (!list.isArray()) {
+            ++lost;
+            return out;
+        }
+        for (const QJsonValue &item : list.toArray()) {
+            if (item.isString())
+                out.append(item.toString());
+            else
+                ++lost;
+        }
+        return out;
+    };
+    Settings s;
+    s.vocabulary = strings(QStringLiteral("vocabulary"));
+    s.modeKeys = strings(QStringLiteral("modeKeys"));
+    s.favoriteModelIDs = strings(QStringLiteral("favoriteModelIDs"));
+    const QJsonValue replacements = object.value(QStringLiteral("replacements"));
+    if (replacements.isArray()) {
+        for (const QJsonValue &item : replacements.toArray()) {
+            try {
+                s.replacements.append(Replacement::fromJson(item));
+            } catch (const DecodingError &) {
+                ++lost;
+            }
+        }
+    } else if (!replacements.isUndefined() && !replacements.isNull()) {
+        ++lost;
+    }
+    if (dropped)
+        *dropped = lost;
+    return s;
+}
+
 size_t qHash(const Replacement &r, size_t seed) noexcept { return qHashMulti(seed, r.id, r.original, r.with); }
 
 size_t qHash(const SettingsTextItem &item, size_t seed) noexcept

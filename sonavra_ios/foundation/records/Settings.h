@@ -62,6 +62,10 @@ struct Settings
     QJsonObject toJson() const; // all four keys, always arrays
     // A missing or null key is an empty list; any other type fails the decode.
     static Settings fromJson(const QJsonValue &json);
+    // For a file that does not decode whole: every word, replacement, mode key and favourite
+    // that still reads, each list on its own; `dropped` counts what did not. Not an object:
+    // nothing reads.
+    static Settings fromReadableParts(const QJsonValue &json, int *dropped = nullptr);
 };
 
 size_t qHash(const Replacement &replacement, size_t seed = 0) noexcept;

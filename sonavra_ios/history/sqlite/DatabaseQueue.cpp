@@ -1,5 +1,7 @@
 #include "history/sqlite/DatabaseQueue.h"
 
+#include <QDeadlineTimer>
+
 #include <exception>
 
 namespace sonavra {
@@ -42,7 +44,48 @@ void DatabaseQueue::close(const QString &reason)
     m_pool.waitForDone();
     std::lock_guard lock(m_mutex);
     m_db.reset();
+    m_recover = nullptr;
     m_unavailableReason = reason;
+}
+
+void DatabaseQueue::setRecovery(std::function<void(DatabaseQueue &)> recover)
+{
+    std::lock_guard lock(m_mutex);
+    m_recover = std::move(recover);
+}
+
+void DatabaseQueue::install(std::unique_ptr<Database> db)
+{
+    std::lock_guard lock(m_mutex);
+    m_db = std::move(db);
+    if (m_db)
+        m_db->cached("PRAGMA query_only = 1").execute();
+}
+
+QString DatabaseQueue::unavailableReason() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_db ? QString() : m_unavailableReason;
+}
+
+void DatabaseQueue::tryRecovery()
+{
+    // Called with the lock held and no scope open.
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (!m_recover || m_recovering || now < m_nextRecovery)
+        return;
+    m_recovering = true;
+    m_nextRecovery = now + retryInterval;
+    try {
+        m_recover(*this);
+    } catch (const DatabaseError &error) {
+        m_db.reset();
+        m_unavailableReason = error.message();
+    } catch (const std::exception &error) {
+        m_db.reset();
+        m_unavailableReason = QString::fromUtf8(error.what());
+    }
+    m_recovering = false;
 }
 
 DatabaseQueue::Scope::Scope(DatabaseQueue &queue, Mode mode)
@@ -50,6 +93,8 @@ DatabaseQueue::Scope::Scope(DatabaseQueue &queue, Mode mode)
     , m_mode(mode)
     , m_lock(queue.m_mutex)
 {
+    if (!queue.m_db && queue.m_stack.empty())
+        queue.tryRecovery();
     if (!queue.m_db)
         throw DatabaseError(DatabaseErrorKind::unavailable,
                             QStringLiteral("The recording database is unavailable: %1").arg(queue.m_unavailableReason));

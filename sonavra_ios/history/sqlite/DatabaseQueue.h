@@ -68,6 +68,13 @@ public:
     DatabaseQueue &operator=(const DatabaseQueue &) = delete;
 
     bool isAvailable() const { return bool(m_db); }
+    // How an unavailable queue tries again: `recover` installs a connection (install()) and
+    // prepares it, or throws. It runs at an access, at most once every `retryInterval`, so a
+    // folder that becomes writable again serves the next take without a restart.
+    void setRecovery(std::function<void(DatabaseQueue &)> recover);
+    void install(std::unique_ptr<Database> db);
+    QString unavailableReason() const;
+    static constexpr int retryInterval = 2000; // ms
     // Lets the queued work finish, then closes the connection (SQLite folds its journal back
     // into the file); every later access fails as unavailable with `reason`.
     void close(const QString &reason);
@@ -204,8 +211,13 @@ private:
     void notifyObservers();
 
     std::unique_ptr<Database> m_db;
+    void tryRecovery();
+
     QString m_unavailableReason;
-    std::recursive_mutex m_mutex;
+    std::function<void(DatabaseQueue &)> m_recover;
+    bool m_recovering = false;
+    qint64 m_nextRecovery = 0; // ms of the monotonic clock
+    mutable std::recursive_mutex m_mutex;
     std::vector<Mode> m_stack; // modes of the scopes open on the holding thread
     int m_savepoints = 0;
     std::mutex m_observersMutex;

@@ -133,15 +133,29 @@ void AudioFileReader::readBlocksNow(const QString &path, const std::function<voi
 {
     const DecodeDeadline deadline(limits);
     auto file = openFile(path, limits, deadline);
-    const qint64 maxFrames = qint64(limits.maxDuration.count()) * file->sampleRate();
+    const qint64 rate = std::max(file->sampleRate(), 1);
+    const qint64 maxFrames = qint64(limits.maxDuration.count()) * rate;
     if (file->frames() > maxFrames)
         throw AudioFileException(AudioFileError::tooLong,
                                  QStringLiteral("Audio file %1 declares %2 of audio, more than the %3 this reader takes")
                                      .arg(path, minutesAndSeconds(file->frames(), file->sampleRate()),
                                           minutesAndSeconds(maxFrames, file->sampleRate())));
+    // A header that claims a rate of a few hertz, or a length far beyond its bytes, would have a
+    // few kilobytes become hours in the working format: the audio is held to what its size can
+    // carry at the leanest rate any speech codec uses.
+    const qint64 bytes = QFileInfo(path).size();
+    const qint64 carried = std::max<qint64>(minimumCarriedSeconds, bytes / minimumBytesPerSecond);
+    const qint64 maxFramesForSize = std::min(maxFrames, carried > maxFrames / rate ? maxFrames : carried * rate);
+    if (file->frames() > maxFramesForSize)
+        throw AudioFileException(file->strictLength() ? AudioFileError::damaged : AudioFileError::tooLong,
+                                 QStringLiteral("Audio file %1 declares %2 of audio in %3 bytes, more than a file of "
+                                                "that size holds (%4 at most)")
+                                     .arg(path, minutesAndSeconds(file->frames(), file->sampleRate()))
+                                     .arg(bytes)
+                                     .arg(minutesAndSeconds(maxFramesForSize, file->sampleRate())));
     if (opened && file->frames() > 0)
         opened(qint64(double(AudioProcessor::targetSampleRate) / double(file->sampleRate()) * double(file->frames())));
-    LimitedAudioFile limited(*file, path, maxFrames, deadline);
+    LimitedAudioFile limited(*file, path, maxFramesForSize, deadline);
     AudioProcessor::convertSamples(limited, sink);
     if (file->strictLength() && file->frames() > 0) {
         // Encoders pad and trim a little; a second or a twentieth short is still whole.

@@ -40,9 +40,15 @@ struct AudioFileLimits
     qint64 maxFileBytes = qint64(4) << 30;                // bytes on disk
     std::chrono::seconds maxDuration = std::chrono::hours(3); // of audio
     std::chrono::milliseconds maxDecodeTime = std::chrono::minutes(10); // wall clock for one file
+    // Besides maxDuration, a file holds at most its size at minimumBytesPerSecond, and never
+    // less than minimumCarriedSeconds.
     // The clock the decode time is measured on; the steady clock when empty.
     std::function<std::chrono::steady_clock::time_point()> clock;
 };
+
+// The leanest speech codecs carry about 100 bytes a second; half that still bounds the work.
+inline constexpr qint64 minimumBytesPerSecond = 50;
+inline constexpr qint64 minimumCarriedSeconds = 60;
 
 // The moment a file's decoding must have ended.
 class DecodeDeadline

@@ -1,5 +1,6 @@
 #include "recording/audio/AudioRecordingWriter.h"
 
+#include "foundation/Cancellation.h"
 #include "foundation/Log.h"
 #include "foundation/records/RecordingState.h"
 #include "recording/audio/AudioFileReader.h"
@@ -65,14 +66,15 @@ QString AudioRecordingWriter::prepareTakeFolder()
     if (!QDir().mkpath(m_recordingsURL))
         throw AudioFileWriteError(
             QStringLiteral("Cannot create the recordings folder %1: %2").arg(m_recordingsURL, systemReason()));
-    // Folder names have a resolution of one second. A name that is taken (a saved take of the
-    // same second) gets a suffix, so no saved recording is ever overwritten.
-    const QString base = QString::number(m_clock->wallTime().toSecsSinceEpoch());
+    // Folder names are whole seconds. A second that is taken (a saved take, or another take of
+    // the same second) gives way to the next free one, so no two takes ever share a folder and
+    // every name stays a plain number of seconds.
+    const qint64 base = m_clock->wallTime().toSecsSinceEpoch();
     QDir parent(m_recordingsURL);
     QString reason;
-    for (int attempt = 1; attempt <= maxFolderAttempts; ++attempt) {
-        const QString name = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
-        if (parent.exists(name))
+    for (int attempt = 0; attempt < maxFolderAttempts; ++attempt) {
+        const QString name = QString::number(base + attempt);
+        if (parent.exists(name) || (m_nameTaken && m_nameTaken(name)))
             continue;
         if (::mkdir(QFile::encodeName(parent.filePath(name)).constData(), 0700) == 0) {
             m_folderURL = parent.filePath(name);
@@ -169,7 +171,10 @@ QString AudioRecordingWriter::importAudioNow(const QString &sourcePath)
     WavFileWriter wav(AudioProcessor::targetSampleRate, AudioProcessor::targetChannels);
     if (!wav.open(path))
         throw AudioFileWriteError(QStringLiteral("Cannot open %1 for writing: %2").arg(path, wav.errorString()));
-    AudioFileReader::readBlocksNow(sourcePath, [&wav, &path](std::span<const float> block) {
+    AudioFileReader::readBlocksNow(sourcePath, [this, &wav, &path](std::span<const float> block) {
+        // A quit does not wait for a long file to be read to its end.
+        if (m_importsCancelled.load())
+            throw CancelledError();
         if (wav.append(block) != qint64(block.size()))
             throw AudioFileWriteError(QStringLiteral("Cannot write %1: %2").arg(path, wav.errorString()));
     });

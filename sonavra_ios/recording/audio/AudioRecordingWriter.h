@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -78,6 +79,13 @@ public:
     std::optional<QString> folderURLNow() const { return m_folderURL; }
     QString importAudioNow(const QString &sourcePath);
 
+    // The program is quitting: an import under way ends at its next block and any later one at
+    // its first (they throw CancelledError). Any thread.
+    void cancelImports() { m_importsCancelled.store(true); }
+    // Names that stored recordings hold even where their folder is missing; a new take never
+    // takes one. Set before the first take.
+    void setNameTaken(std::function<bool(const QString &name)> taken) { m_nameTaken = std::move(taken); }
+
     static constexpr const char *audioFileName = "output.wav";
     // In an imported take's folder until the recording is stored: the shared copy's file name.
     static constexpr const char *sourceMarkerName = ".shared_copy";
@@ -92,6 +100,8 @@ private:
     std::unique_ptr<File> m_file;
     std::optional<QString> m_folderURL;
     bool m_didFailWrite = false;
+    std::function<bool(const QString &)> m_nameTaken;
+    std::atomic<bool> m_importsCancelled{false};
     QThreadPool m_executor;
 };
 

@@ -18,6 +18,9 @@
 #include <QMediaDevices>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace sonavra {
 
 namespace {
@@ -234,10 +237,12 @@ void Recorder::scheduleInactivityTimeout()
     if (!m_hasCaptureSession)
         return;
     double seconds = m_env.recordingTimeoutInterval();
-    if (seconds == 0)
+    if (seconds == 0 || std::isnan(seconds))
         seconds = 60;
     if (seconds < 0)
         return;
+    // A stored value far beyond any choice (hand-edited, 1e308) still makes a timer.
+    seconds = std::min(seconds, longestInactivityTimeout);
     if (!isIdle(m_recordingState))
         return;
     const auto duration = std::chrono::milliseconds(qint64(seconds * 1000));

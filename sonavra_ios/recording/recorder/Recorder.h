@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,8 +52,9 @@ struct RecorderEnvironment
     std::function<bool()> isLowPowerMode;
     // Plays a cue at the given volume; the shared sound service by default.
     std::function<void(RecorderCue, float volume)> playCue;
-    // The inactivity timeout in seconds as stored ("recordingTimeoutInterval"); 0 means 60 s,
-    // -1 never. The default reads the app-group suite.
+    // The inactivity timeout in seconds as stored ("recordingTimeoutInterval"); 0 or not a
+    // number means 60 s, -1 never, and anything longer than Recorder::longestInactivityTimeout
+    // counts as that. The default reads the app-group suite.
     std::function<double()> recordingTimeoutInterval;
     // The stored default playback behaviour, used when the mode says `auto`.
     std::function<MediaPlaybackBehavior()> storedPlaybackBehavior;
@@ -84,6 +86,7 @@ class Recorder : public QObject
     Q_PROPERTY(bool hasActiveTake READ hasActiveTake NOTIFY activeTakeChanged)
 
 public:
+    static constexpr double longestInactivityTimeout = 24 * 3600; // s
     struct Collaborators
     {
         Portal *portal = nullptr;
@@ -153,6 +156,21 @@ public:
     // the last run left behind. Returns how many folders were removed.
     int recoverInterruptedTakes();
 
+    // The program quits: a take being recorded is stopped and stored as a stop would, its
+    // transcription given `bound`; past it the take is left whole on disk for the next start to
+    // store and transcribe. A shared file under way is cancelled at once and its copy kept.
+    // Then the microphone is released and the shared state and activity say nothing runs.
+    // Nothing starts afterwards.
+    QCoro::Task<void> endForQuit(std::chrono::milliseconds bound);
+    // At exit, whatever way it came: the shared state claims no capture session and no take.
+    void clearSharedStateForExit();
+
+    // Transcribes, with the active mode, the takes this start's recovery stored without text
+    // (a quit or a crash came before their transcription).
+    QCoro::Task<void> transcribeKeptTakes();
+    // In a take folder whose recording was stored before it was transcribed.
+    static constexpr const char *untranscribedMarkerName = ".untranscribed";
+
     static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);
     // The level the keyboard draws for one waveform buffer: its largest value within 0...1.
     static float level(const std::vector<float> &buffer);
@@ -194,6 +212,7 @@ private:
     bool preflightStart();
     QCoro::Task<void> runStart(InvocationSource source, CancelToken cancel);
     QCoro::Task<void> resetForNewTake();
+    QCoro::Task<void> awaitFirstCapture(CancelToken cancel);
     QCoro::Task<void> showShortcutLiveActivity();
     QCoro::Task<std::optional<QString>> openRecordingSession(const InvocationSource &source);
     QCoro::Task<bool> beginTake(QString audioURL, InvocationSource source);
@@ -211,6 +230,7 @@ private:
 
     // Processing and delivery.
     QCoro::Task<void> processActiveTake(CancelToken cancel);
+    QCoro::Task<void> awaitTakeTail();
     QCoro::Task<bool> closeAudioFile(CancelToken cancel);
     QCoro::Task<std::optional<Transcript>> finishRealtimeSession(ActiveTake &take);
     QCoro::Task<void> transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
@@ -271,6 +291,15 @@ private:
     // The last shared copy may go without a recording: the user cancelled it, or it holds no
     // audio that can be read.
     bool m_sharedFileDropped = false;
+    // When the take was stopped, until the first buffer after it has given the take its end.
+    std::optional<std::chrono::nanoseconds> m_tailStop;
+    bool m_tailWritten = true;
+    // The open capture has delivered a buffer.
+    bool m_captureDelivered = false;
+    // A shared file is being transcribed, from its first check until its copy is dealt with.
+    bool m_shareUnderWay = false;
+    // The program quits: nothing new starts, and what is cancelled keeps its audio.
+    bool m_quitting = false;
     // Replaced takes whose update loop has not yet seen its cancellation.
     std::vector<std::unique_ptr<ActiveTake>> m_retiredTakes;
 };

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace sonavra {
 
@@ -38,7 +39,6 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
     MediaPlaybackBehavior behaviour = m_c.modeManager->activeMode().mediaPlaybackBehavior;
     if (behaviour == MediaPlaybackBehavior::auto_)
         behaviour = m_env.storedPlaybackBehavior();
-    // Every task is made before the co_await that awaits it (rule 1 of foundation/async/CoAwait.h).
     QCoro::Task<void> step = engine->setAudioContinuation(audioContinuation);
     Failure failure = co_await attempt(std::move(step));
     if (!failure) {
@@ -60,6 +60,8 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
     if (!self)
         co_return false;
     if (started) {
+        if (!m_audioStreamTask.isSet())
+            m_captureDelivered = false; // a new capture: nothing heard from it yet
         setHasCaptureSession(true);
         updatePortal(true, [](PortalState &s) { s.hasCaptureSession = true; });
         scheduleInactivityTimeout();
@@ -122,6 +124,27 @@ QCoro::Task<void> Recorder::pumpAudio(AsyncStream<Samples> stream, CancelToken c
         std::optional<Samples> buffer = co_await stream.next();
         if (!buffer || !self || cancel.isCancelled())
             co_return;
+        m_captureDelivered = true;
+        if (m_tailStop && isProcessing(m_recordingState)) {
+            // The first buffer after the stop still holds what was said before it: the part
+            // captured before the stop ends the take.
+            const std::chrono::nanoseconds stop = *std::exchange(m_tailStop, std::nullopt);
+            const double late = std::chrono::duration<double>(m_timing->now() - stop).count();
+            const std::size_t after = std::size_t(std::clamp(late, 0.0, 1.0) * 16000.0);
+            if (buffer->size() > after) {
+                buffer->resize(buffer->size() - after);
+                std::shared_ptr<RealtimeTranscriptionSession> session =
+                    m_activeTake ? m_activeTake->realtimeSession : nullptr;
+                QCoro::Task<void> write = m_c.audioWriter->write(*buffer);
+                co_await write;
+                if (!self)
+                    co_return;
+                if (session)
+                    session->feed(std::move(*buffer));
+            }
+            m_tailWritten = true;
+            continue;
+        }
         if (m_recordingState != RecordingState::recording)
             continue; // paused, starting, idle or processing: neither written nor transcribed
         std::shared_ptr<RealtimeTranscriptionSession> session =

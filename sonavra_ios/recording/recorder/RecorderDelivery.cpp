@@ -10,6 +10,7 @@
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionPipeline.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QUuid>
 
@@ -25,6 +26,13 @@ QCoro::Task<std::optional<QString>> Recorder::stopRecording(bool waitForResult)
             co_return std::nullopt;
         }
         playCue(RecorderCue::stop);
+        if (m_recordingState == RecordingState::recording && m_hasCaptureSession) {
+            m_tailStop = m_timing->now();
+            m_tailWritten = false;
+        } else {
+            m_tailStop.reset();
+            m_tailWritten = true;
+        }
         setRecordingState(RecordingState::processing, true);
         m_transcriptionTask.start([this](CancelToken cancel) { return processActiveTake(cancel); });
         if (!waitForResult)
@@ -51,6 +59,10 @@ QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
         endProcessing();
         co_return;
     }
+    QCoro::Task<void> tail = awaitTakeTail();
+    co_await tail;
+    if (!self)
+        co_return;
     QCoro::Task<bool> closing = closeAudioFile(cancel);
     const bool hasAudio = co_await closing;
     if (!self)
@@ -69,6 +81,23 @@ QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
     if (!self)
         co_return;
     endProcessing();
+}
+
+QCoro::Task<void> Recorder::awaitTakeTail()
+{
+    QPointer<Recorder> self(this);
+    // The input delivers a block about every 85 ms; one that does not come in time is lost.
+    constexpr qint64 boundMs = 300;
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_tailWritten && m_hasCaptureSession && waited.elapsed() < boundMs) {
+        QCoro::Task<void> pause = sleepOnTimer(std::chrono::milliseconds(5), CancelToken());
+        co_await attempt(std::move(pause));
+        if (!self)
+            co_return;
+    }
+    m_tailStop.reset();
+    m_tailWritten = true;
 }
 
 QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
@@ -93,7 +122,10 @@ QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
         co_return false;
     }
     if (cancel.isCancelled()) {
-        co_await m_c.audioWriter->discard();
+        if (m_quitting)
+            co_await m_c.audioWriter->releaseFolder();
+        else
+            co_await m_c.audioWriter->discard();
         co_return false;
     }
     if (!finished) {
@@ -149,11 +181,23 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
         co_return;
     if (failure) {
         if (isCancellation(failure) || cancel.isCancelled()) {
-            co_await m_c.audioWriter->discard();
+            // Cancelled by a quit, the take is the next start's to store and transcribe.
+            if (m_quitting)
+                co_await m_c.audioWriter->releaseFolder();
+            else
+                co_await m_c.audioWriter->discard();
             co_return;
         }
-        // A take that could not be stored keeps its audio: the next start makes it a recording.
-        QCoro::Task<void> failing = failDelivery(failure, storeFailed);
+        // A take that could not be stored, or whose audio could not be read, keeps its audio:
+        // the next start makes it a recording. Only a take found to hold no voice goes.
+        bool keepAudio = storeFailed;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RecordingError &) {
+        } catch (...) {
+            keepAudio = true;
+        }
+        QCoro::Task<void> failing = failDelivery(failure, keepAudio);
         co_await failing;
         co_return;
     }

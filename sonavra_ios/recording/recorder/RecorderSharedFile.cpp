@@ -33,12 +33,16 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         Log::error(QStringLiteral("Shared audio refused: not a shared copy in the container"));
         co_return;
     }
-    if (!isIdle(m_recordingState) || m_transcriptionTask.isSet() || m_recordingStartTask.isSet()) {
+    // Claimed before the first suspension: a second share that arrives while this one is still
+    // being set up waits its turn instead of taking over the writer's take folder.
+    if (!isIdle(m_recordingState) || m_transcriptionTask.isSet() || m_recordingStartTask.isSet() || m_shareUnderWay
+        || m_quitting) {
         // A take is busy: the copy stays where it is so the share can be tried again.
         Log::info(QStringLiteral("Shared audio deferred: a take is in progress"));
         emit sharedFileDeferred(path);
         co_return;
     }
+    m_shareUnderWay = true;
     updatePortal(false, [](PortalState &s) { s.source = InvocationSource::app(); });
     m_storedFolder.reset();
     m_sharedFileDropped = false;
@@ -46,6 +50,10 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         co_await resetForNewTake();
         if (!self)
             co_return;
+        if (m_quitting) {
+            m_shareUnderWay = false;
+            co_return; // the copy stays for the next start
+        }
         setRecordingState(RecordingState::processing, true);
         const bool allowance = applicationActive();
         m_transcriptionTask.start(
@@ -54,6 +62,7 @@ QCoro::Task<void> Recorder::transcribeSharedFile(QString path)
         if (!self)
             co_return;
     }
+    m_shareUnderWay = false;
     // The copy is the user's only audio until its recording is stored; one that holds no
     // readable audio would only fail again, and a cancelled one is the user's choice.
     if (m_storedFolder) {
@@ -94,7 +103,8 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
     }
     if (!self)
         co_return;
-    if (cancel.isCancelled() || (failure && isCancellation(failure)))
+    // Cancelled by the user the copy goes; cancelled by a quit it is the next start's to transcribe.
+    if ((cancel.isCancelled() || (failure && isCancellation(failure))) && !m_quitting)
         m_sharedFileDropped = true;
     m_endingProcessing = true;
     activeModeDidChange(std::nullopt);
@@ -245,6 +255,9 @@ int Recorder::recoverInterruptedTakes()
                                          : QFileInfo(audio).lastModified().toUTC();
             metadata.duration = *duration;
             try {
+                // Marked first: the row is transcribed once this start is ready for it.
+                QFile(entry.filePath() + QLatin1Char('/') + QLatin1String(untranscribedMarkerName))
+                    .open(QIODevice::WriteOnly);
                 m_c.recordingRepository->storeTake(metadata);
                 if (copy)
                     QFile::remove(entry.filePath() + QLatin1Char('/')
@@ -267,6 +280,49 @@ int Recorder::recoverInterruptedTakes()
         Log::info(QStringLiteral("Recorder: brought back %1 recordings from their meta.json").arg(restored));
     resetStateLeftByLastRun();
     return removed;
+}
+
+QCoro::Task<void> Recorder::transcribeKeptTakes()
+{
+    QPointer<Recorder> self(this);
+    const QString root = m_c.recordingRepository->recordingsPath();
+    QList<RecordingMetadata> kept;
+    for (const RecordingMetadata &m : m_c.recordingRepository->fetchRecent(std::numeric_limits<int>::max())) {
+        if (QFileInfo::exists(root + QLatin1Char('/') + m.folderName + QLatin1Char('/')
+                              + QLatin1String(untranscribedMarkerName)))
+            kept.append(m);
+    }
+    for (const RecordingMetadata &metadata : kept) {
+        if (m_quitting || !isIdle(m_recordingState) || m_shareUnderWay || m_transcriptionTask.isSet())
+            co_return; // the marker stays: the next start tries again
+        const Mode mode = m_c.modeManager->activeMode();
+        const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
+        if (!voice || (voice->engine != EngineType::cloud && !m_c.models->isVoiceModelInstalled(voice->id))) {
+            Log::error(QStringLiteral("Recorder: kept takes wait for the active mode's voice model"));
+            co_return;
+        }
+        Recording recording;
+        recording.metadata = metadata;
+        recording.folderURL = QUrl::fromLocalFile(root + QLatin1Char('/') + metadata.folderName);
+        m_shareUnderWay = true; // shares wait their turn meanwhile
+        QCoro::Task<Recording> transcribing = reprocess(recording, mode);
+        Attempted<Recording> done = co_await attemptValue(std::move(transcribing));
+        if (!self)
+            co_return;
+        m_shareUnderWay = false;
+        if (done.failure) {
+            rethrowInto(done.failure, [&metadata](const std::exception &e) {
+                Log::write(QStringLiteral("Recorder: the kept take %1 could not be transcribed").arg(metadata.folderName), e);
+            });
+            if (isCancellation(done.failure))
+                co_return;
+        } else {
+            Log::info(QStringLiteral("Recorder: transcribed the kept take %1").arg(metadata.folderName));
+        }
+        // Tried once: a take without words is not tried at every start.
+        QFile::remove(root + QLatin1Char('/') + metadata.folderName + QLatin1Char('/')
+                      + QLatin1String(untranscribedMarkerName));
+    }
 }
 
 std::optional<QString> Recorder::sharedCopyOf(const QString &takeFolder) const

@@ -4,11 +4,13 @@
 #include "foundation/async/CoAwait.h"
 
 #include "foundation/Log.h"
+#include "history/RecordingRepository.h"
 #include "recording/audio/AudioRecordingWriter.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace sonavra {
@@ -16,7 +18,7 @@ namespace sonavra {
 QCoro::Task<void> Recorder::startRecording(InvocationSource source)
 {
     QPointer<Recorder> self(this);
-    if (!isIdle(m_recordingState) || m_recordingStartTask.isSet())
+    if (!isIdle(m_recordingState) || m_recordingStartTask.isSet() || m_quitting)
         co_return;
     if (!requestMicrophoneAccess(source))
         co_return;
@@ -48,6 +50,12 @@ bool Recorder::preflightStart()
         refusal = RecordingError(RecordingError::recordingFailed,
                                  QStringLiteral("the active mode's file cannot be read (%1); mend or remove it")
                                      .arg(*unreadable));
+    if (!refusal && m_c.recordingRepository) {
+        // The copies and the audio would have nowhere to be recorded: said before the take.
+        if (const std::optional<QString> reason = m_c.recordingRepository->unavailableReason())
+            refusal = RecordingError(RecordingError::recordingFailed,
+                                     QStringLiteral("the history is unavailable (%1)").arg(*reason));
+    }
     const Mode mode = m_c.modeManager->activeMode();
     const std::optional<Model> voice = m_c.models->voiceModel(mode.voiceModelID);
     if (refusal) {
@@ -93,6 +101,12 @@ QCoro::Task<void> Recorder::runStart(InvocationSource source, CancelToken cancel
     if (!self)
         co_return;
     if (begun) {
+        // `recording` is shown once the input delivers: a capture that had to be opened first
+        // would otherwise lose the first half second the user speaks.
+        QCoro::Task<void> hearing = awaitFirstCapture(cancel);
+        co_await hearing;
+        if (!self || cancel.isCancelled())
+            co_return;
         playCue(RecorderCue::start);
         setRecordingState(RecordingState::recording, true);
         co_return;
@@ -117,6 +131,22 @@ QCoro::Task<void> Recorder::showShortcutLiveActivity()
         co_return;
     QCoro::Task<bool> active = manager->waitUntilActive(activity->id, std::chrono::seconds(1));
     co_await active;
+}
+
+QCoro::Task<void> Recorder::awaitFirstCapture(CancelToken cancel)
+{
+    QPointer<Recorder> self(this);
+    // A new capture on PulseAudio delivers its first block a good half second after it was
+    // opened; one that never delivers still makes a take (of silence), as before.
+    constexpr qint64 boundMs = 3000;
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_captureDelivered && m_hasCaptureSession && waited.elapsed() < boundMs && !cancel.isCancelled()) {
+        QCoro::Task<void> pause = sleepOnTimer(std::chrono::milliseconds(5), CancelToken());
+        co_await attempt(std::move(pause));
+        if (!self)
+            co_return;
+    }
 }
 
 QCoro::Task<void> Recorder::resetForNewTake()

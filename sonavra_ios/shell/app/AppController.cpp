@@ -12,12 +12,44 @@
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "shell/app/ToggleRecordingIntent.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrlQuery>
 
 namespace sonavra {
+
+namespace {
+
+// How many transcriptions of a shared copy began in a process that never saw them end: a
+// hidden file next to the copy, written before and removed after each one.
+QString attemptsFile(const QString &copy)
+{
+    const QFileInfo info(copy);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".attempts"));
+}
+
+int unfinishedAttempts(const QString &copy)
+{
+    QFile file(attemptsFile(copy));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return qBound(0, file.readAll().trimmed().toInt(), 1000);
+}
+
+void noteAttempt(const QString &copy)
+{
+    QFile file(attemptsFile(copy));
+    const int count = unfinishedAttempts(copy) + 1;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QByteArray::number(count));
+}
+
+} // namespace
+
 
 AppController *&sharedAppControllerSlot()
 {
@@ -91,7 +123,7 @@ QCoro::Task<void> AppController::runStartup()
     for (const Mode &mode : m_deps.modeManager->modes())
         keys << mode.key;
     if (keys != m_deps.settingsManager->settings().modeKeys)
-        m_deps.settingsManager->setModeKeys(keys);
+        m_deps.settingsManager->adoptModeKeys(keys);
     co_await std::move(endActivities);
     if (!self)
         co_return;
@@ -125,7 +157,6 @@ QCoro::Task<void> AppController::handle(DarwinNotification notification)
         m_deps.modeManager->syncActiveModeFromPortal();
         break;
     case DarwinNotification::toggleRecording: {
-        // Named values only inside co_await (rule 1 of foundation/async/CoAwait.h).
         const InvocationSource source = m_deps.portal->read().source;
         co_await toggleRecording(source, false);
         break;
@@ -182,7 +213,13 @@ QCoro::Task<QString> AppController::toggleRecording(std::optional<QString> modeN
     if (!self)
         co_return QString();
     if (modeName) {
-        if (const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName)) {
+        const std::optional<Mode> mode = m_deps.modeManager->mode(*modeName);
+        // A mistyped name must not start a take in whatever mode happens to be active; a take
+        // under way is still stopped.
+        const bool starts = !(m_deps.recorder && isCapturing(m_deps.recorder->recordingState()));
+        if (!mode && starts)
+            throw IntentError(IntentError::Kind::unknownMode, *modeName);
+        if (mode) {
             m_deps.modeManager->setActiveMode(*mode);
             m_deps.modeManager->publishModesToPortal();
         }
@@ -312,14 +349,25 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         co_return LinkOutcome{true, QStringLiteral("A take is under way; the shared file is transcribed after it")};
     }
     m_deferredShares.removeAll(path); // this link takes it over
-    co_await transcribeShare(path);
+    const std::optional<QString> stored = co_await transcribeShare(path);
     if (!self)
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
+    // Another share was still being set up: this one waits its turn with its copy kept.
+    if (m_deferredShares.contains(path))
+        co_return LinkOutcome{true, QStringLiteral("Another share is under way; the shared file is transcribed after it")};
     emit recordingStateChanged();
-    if (m_deps.recorder) {
-        if (const std::optional<RecordingError> error = m_deps.recorder->error())
-            co_return LinkOutcome{false, error->localizedDescription()};
-    }
+    const std::optional<RecordingError> error = m_deps.recorder ? m_deps.recorder->error() : std::nullopt;
+    // A take stored with its text is never a refusal: a sender that tried again would store it
+    // twice. What failed on the way (the language model's rewrite) goes with the text. One
+    // stored without any text (the transcription failed, no voice) is no success to print.
+    if (stored && !stored->isEmpty())
+        co_return LinkOutcome{true, *stored, error ? error->localizedDescription() : QString()};
+    if (error)
+        co_return LinkOutcome{false, error->localizedDescription()};
+    // Ended before its recording was stored (the app is quitting): not a success.
+    if (QFileInfo::exists(path) && !m_deferredShares.contains(path))
+        co_return LinkOutcome{false, QStringLiteral("The app quit before the shared file was transcribed; "
+                                                    "it is kept and transcribed at the next start")};
     co_return LinkOutcome{};
 }
 
@@ -335,6 +383,11 @@ void AppController::recorderStateChanged()
         if (!m_deps.raiseHostWindow || !m_deps.raiseHostWindow(program))
             setReturnState(ReturnState::manual);
     }
+    scheduleDeferredShares();
+}
+
+void AppController::scheduleDeferredShares()
+{
     if (m_deferredShares.isEmpty() || m_transcribingDeferredShares)
         return;
     // Not from inside the recorder's own state change: the next share starts from the loop.
@@ -345,40 +398,81 @@ void AppController::recorderStateChanged()
     });
 }
 
-QCoro::Task<void> AppController::transcribeShare(QString path)
+QCoro::Task<std::optional<QString>> AppController::transcribeShare(QString path)
 {
     QPointer<AppController> self(this);
     m_sharesUnderWay.insert(path);
+    noteAttempt(path);
     std::exception_ptr failure;
+    std::optional<QString> stored;
     try {
-        co_await m_deps.recorder->transcribeFile(path);
+        stored = co_await m_deps.recorder->transcribeFile(path);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
+    QFile::remove(attemptsFile(path)); // it ended, one way or another, with the process alive
+    if (self) {
         m_sharesUnderWay.remove(path);
+        // Shares turned away while this one held the recorder go next.
+        scheduleDeferredShares();
+    }
     if (failure)
         std::rethrow_exception(failure);
+    co_return stored;
 }
 
 void AppController::deferShare(const QString &path)
 {
-    if (m_deferredShares.contains(path) || m_sharesUnderWay.contains(path))
+    // Also a share the recorder turned away while it was handed over (it is under way here).
+    if (m_deferredShares.contains(path))
         return;
     Log::info(QStringLiteral("A take is under way; the shared file is kept and transcribed after it"));
     m_deferredShares.append(path);
 }
 
+QCoro::Task<void> AppController::prepareToQuit()
+{
+    // Enough for a take of a few minutes on the machine's own engine; a longer one keeps its
+    // audio and is transcribed at the next start.
+    constexpr std::chrono::seconds transcriptionBound{10};
+    if (m_deps.recorder)
+        co_await m_deps.recorder->endForQuit(transcriptionBound);
+}
+
+void AppController::clearSharedStateForExit()
+{
+    if (m_deps.recorder)
+        m_deps.recorder->clearSharedStateForExit();
+}
+
 QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
 {
     QPointer<AppController> self(this);
-    if (paths.isEmpty() || !m_deps.recorder)
+    if (!m_deps.recorder)
         co_return;
     co_await initialize();
-    if (!self)
+    if (!self || !m_deps.recorder)
         co_return;
-    Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(paths.size()));
+    co_await m_deps.recorder->transcribeKeptTakes();
+    if (!self || paths.isEmpty())
+        co_return;
+    QStringList retried;
     for (const QString &path : paths) {
+        // A copy whose transcription ended the process (a model that aborts, a crash) is tried
+        // once more; the second time, it is left for the user instead of ending every start.
+        if (unfinishedAttempts(path) >= kMaxUnfinishedShareAttempts) {
+            Log::error(QStringLiteral("The shared file %1 ended the program each time it was transcribed; it is "
+                                      "kept as it is and not tried again at start. Share it again once its "
+                                      "mode's model is mended, or remove it.")
+                           .arg(path));
+            continue;
+        }
+        retried << path;
+    }
+    if (retried.isEmpty())
+        co_return;
+    Log::info(QStringLiteral("Transcribing %1 shared file(s) kept by the last run").arg(retried.size()));
+    for (const QString &path : retried) {
         if (!m_deferredShares.contains(path) && !m_sharesUnderWay.contains(path))
             m_deferredShares.append(path);
     }
@@ -395,6 +489,9 @@ QCoro::Task<void> AppController::transcribeDeferredShares()
         if (!QFileInfo::exists(path) || m_sharesUnderWay.contains(path))
             continue;
         co_await transcribeShare(path);
+        // Turned away again (another share holds the recorder): its end schedules the rest.
+        if (self && m_deferredShares.contains(path))
+            break;
     }
     if (self)
         m_transcribingDeferredShares = false;

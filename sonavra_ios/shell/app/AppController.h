@@ -25,6 +25,7 @@ class LiveActivityManager;
 class ModeManager;
 class ModelManager;
 class Portal;
+class Recorder;
 class RecordingRepository;
 class SettingsManager;
 class AppController;
@@ -53,6 +54,8 @@ public:
         ModelManager *modelManager = nullptr;
         ModeManager *modeManager = nullptr;
         RecorderControl *recorder = nullptr; // none until a recorder is built into the program
+        // The recorder behind `recorder` as the screens observe it: its take, level and text.
+        Recorder *observedRecorder = nullptr;
         LiveActivityManager *liveActivityManager = nullptr;
         // Opens another program's link; answers whether it could.
         std::function<QCoro::Task<bool>(QUrl)> openURL;
@@ -74,6 +77,7 @@ public:
 
     Portal &portal() const { return *m_deps.portal; }
     RecorderControl *recorder() const { return m_deps.recorder; }
+    Recorder *observedRecorder() const { return m_deps.observedRecorder; }
     ModeManager &modeManager() const { return *m_deps.modeManager; }
     ModelManager &modelManager() const { return *m_deps.modelManager; }
     SettingsManager &settingsManager() const { return *m_deps.settingsManager; }
@@ -102,8 +106,15 @@ public:
     // failure, or a note such as a share kept for after the take.
     struct LinkOutcome
     {
+        LinkOutcome() = default;
+        LinkOutcome(bool ok, QString message, QString warning = {})
+            : ok(ok), message(std::move(message)), warning(std::move(warning))
+        {}
         bool ok = true;
         QString message; // empty when there is nothing to say
+        // What went wrong although the request was carried out (a stored share whose
+        // language-model rewrite failed); empty when nothing did.
+        QString warning;
     };
     QCoro::Task<LinkOutcome> openLink(QUrl url);
     QCoro::Task<void> handle(DarwinNotification notification);
@@ -116,8 +127,16 @@ public:
     void deferShare(const QString &path);
     QStringList deferredShares() const { return m_deferredShares; }
     // Shared copies an earlier run kept because their recording was never stored (a full
-    // disk, a missing model, a crash): transcribed one after another once the app is ready.
+    // disk, a missing model, a crash): transcribed one after another once the app is ready,
+    // after the takes an earlier run stored before their text. A copy whose transcription
+    // ended the process twice is left with a message instead.
     QCoro::Task<void> retryKeptShares(QStringList paths);
+    static constexpr int kMaxUnfinishedShareAttempts = 2;
+    // The program quits: the take in progress is stopped and stored (its transcription given
+    // a bound), a share under way is cancelled with its copy kept, the microphone released.
+    QCoro::Task<void> prepareToQuit();
+    // After the event loop has ended: nothing is left claiming a capture session.
+    void clearSharedStateForExit();
 
 signals:
     void returnStateChanged();
@@ -134,6 +153,8 @@ private:
     QCoro::Task<void> transcribeDeferredShares();
     // The keyboard's host named as a desktop program this desktop can raise; none otherwise.
     std::optional<QString> hostWindow() const;
+    // Runs the kept shares from the event loop once the recorder is idle.
+    void scheduleDeferredShares();
 
     Dependencies m_deps;
     std::optional<ReturnState> m_returnState;
@@ -146,7 +167,7 @@ private:
     // Copies whose transcription has begun. The recorder turns busy only after its first
     // suspension, so a link and the start's retry of kept copies could both begin on one copy.
     QSet<QString> m_sharesUnderWay;
-    QCoro::Task<void> transcribeShare(QString path);
+    QCoro::Task<std::optional<QString>> transcribeShare(QString path);
 };
 
 } // namespace sonavra

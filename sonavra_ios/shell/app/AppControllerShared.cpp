@@ -19,6 +19,7 @@
 #include "recording/audio/AudioRecordingWriter.h"
 #include "recording/recorder/Recorder.h"
 #include "recording/recorder/RecorderModels.h"
+#include "shell/app/ActiveModeRelay.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/ProgramVoiceEngines.h"
 #include "shell/app/RecorderController.h"
@@ -89,6 +90,9 @@ struct Parts
         std::make_shared<LLMStreamer>()}};
     Recorder recorder{recorderCollaborators(), recorderEnvironment()};
     RecorderController recorderController{recorder};
+    // The recorder follows the active mode wherever it is changed: a screen, the keyboard, a
+    // shortcut or a link.
+    ActiveModeRelay activeModeRelay{modeManager, recorder};
 
     // A model prewarms once installed while the program is in front; otherwise the idle-time
     // cache job prepares it later.
@@ -173,8 +177,23 @@ AppController &AppController::shared()
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();
         installVocabularyBundleOnDemand();
-        // Takes a crash interrupted are finished or removed before the first new one.
-        created->recorder.recoverInterruptedTakes();
+        // A new take never takes the folder name of a stored recording, even one whose folder is gone.
+        RecordingRepository *repository = &created->recordingRepository;
+        created->audioWriter.setNameTaken([repository](const QString &name) {
+            try {
+                return repository->holdsFolderName(name);
+            } catch (const std::exception &) {
+                return false; // an unreadable database must not cost the take: the folder check stands
+            }
+        });
+        // Takes a crash interrupted are finished or removed before the first new one. Without a
+        // usable history (a full or read-only data folder) they stay as they are for a later
+        // start, and the program still starts to say why.
+        try {
+            created->recorder.recoverInterruptedTakes();
+        } catch (const std::exception &error) {
+            Log::write(QStringLiteral("The history is unavailable; interrupted takes wait for a later start"), error);
+        }
         return created;
     }();
     static AppController *controller = [] {
@@ -186,6 +205,7 @@ AppController &AppController::shared()
         deps.modeManager = &parts->modeManager;
         deps.liveActivityManager = &parts->liveActivityManager;
         deps.recorder = &parts->recorderController;
+        deps.observedRecorder = &parts->recorder;
         deps.reportEvent = [](QString event, QVariantMap attributes) {
             crash::CrashReporter::shared().captureMessage(event, [attributes](crash::Scope &scope) {
                 QMap<QString, QString> values;
@@ -211,6 +231,11 @@ AppController &AppController::shared()
         QObject::connect(&parts->recorder, &Recorder::recordingStateChanged, created,
                          &AppController::recorderStateChanged);
         QObject::connect(&parts->recorder, &Recorder::sharedFileDeferred, created, &AppController::deferShare);
+        // Once the modes and models are loaded, the active mode's voice model warms up.
+        QObject::connect(created, &AppController::didInitializeChanged, &parts->activeModeRelay, [created] {
+            if (created->didInitialize())
+                parts->activeModeRelay.tell();
+        });
         return created;
     }();
     sharedAppControllerSlot() = controller;

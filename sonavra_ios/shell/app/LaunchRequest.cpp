@@ -1,6 +1,7 @@
 #include "shell/app/LaunchRequest.h"
 
 #include "foundation/AppEnvironment.h"
+#include "shell/bridge/AppInstance.h"
 
 #include <QFileInfo>
 
@@ -38,12 +39,7 @@ QString LaunchRequest::usage()
 
 QUrl LaunchRequest::transcribeFileLink(const QString &path)
 {
-    QUrl url;
-    url.setScheme(AppEnvironment::urlScheme());
-    url.setHost(QStringLiteral("transcribe-file"));
-    // Every reserved character of the path is encoded, so spaces, "&", "+" and "%" survive.
-    url.setQuery(QStringLiteral("path=") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), QUrl::StrictMode);
-    return url;
+    return AppInstance::transcribeFileLink(path);
 }
 
 LaunchRequest LaunchRequest::parse(const QStringList &arguments)

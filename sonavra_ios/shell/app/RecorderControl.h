@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 namespace sonavra {
@@ -30,8 +31,20 @@ public:
     // The keyboard's cancel: also tears the take down and leaves the state ready.
     virtual QCoro::Task<void> cancelFromKeyboard() = 0;
     virtual QCoro::Task<void> releaseMic() = 0;
-    // Transcribes the shared copy as a new recording, then deletes it.
-    virtual QCoro::Task<void> transcribeFile(QString path) = 0;
+    // Transcribes the shared copy as a new recording, then deletes it. The stored recording's
+    // text (empty when it holds none); none when no recording was stored.
+    virtual QCoro::Task<std::optional<QString>> transcribeFile(QString path) = 0;
+    // Transcribes the takes an earlier run stored before their text.
+    virtual QCoro::Task<void> transcribeKeptTakes() { co_return; }
+    // The program quits: the take is stopped and stored within `bound` (past it, left for the
+    // next start), a share is cancelled with its copy kept, and nothing is left claiming to run.
+    virtual QCoro::Task<void> endForQuit(std::chrono::milliseconds bound)
+    {
+        (void)bound;
+        co_return;
+    }
+    // The last step of any exit: the shared state claims no capture session.
+    virtual void clearSharedStateForExit() {}
 };
 
 } // namespace sonavra

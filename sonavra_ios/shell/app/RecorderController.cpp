@@ -22,9 +22,25 @@ QCoro::Task<void> RecorderController::cancelFromKeyboard() { return m_recorder.c
 
 QCoro::Task<void> RecorderController::releaseMic() { return m_recorder.endCaptureSession(); }
 
-QCoro::Task<void> RecorderController::transcribeFile(QString path)
+QCoro::Task<std::optional<QString>> RecorderController::transcribeFile(QString path)
 {
-    return m_recorder.transcribeSharedFile(std::move(path));
+    // A take that was stored is the completed recording; one left from an earlier take is not.
+    const std::optional<QUuid> before =
+        m_recorder.completedRecording() ? std::optional(m_recorder.completedRecording()->metadata.id) : std::nullopt;
+    co_await m_recorder.transcribeSharedFile(std::move(path));
+    const std::optional<Recording> &after = m_recorder.completedRecording();
+    if (!after || (before && after->metadata.id == *before))
+        co_return std::nullopt;
+    co_return after->metadata.finalText();
 }
+
+QCoro::Task<void> RecorderController::transcribeKeptTakes() { return m_recorder.transcribeKeptTakes(); }
+
+QCoro::Task<void> RecorderController::endForQuit(std::chrono::milliseconds bound)
+{
+    return m_recorder.endForQuit(bound);
+}
+
+void RecorderController::clearSharedStateForExit() { m_recorder.clearSharedStateForExit(); }
 
 } // namespace sonavra

@@ -12,9 +12,6 @@ class RecorderController : public RecorderControl
 public:
     explicit RecorderController(Recorder &recorder) : m_recorder(recorder) {}
 
-    // The recorder itself, for the screens' state layer.
-    Recorder &recorder() const { return m_recorder; }
-
     RecordingState recordingState() const override;
     bool hasCaptureSession() const override;
     std::optional<RecordingError> error() const override;
@@ -24,7 +21,10 @@ public:
     QCoro::Task<void> cancel() override;
     QCoro::Task<void> cancelFromKeyboard() override;
     QCoro::Task<void> releaseMic() override;
-    QCoro::Task<void> transcribeFile(QString path) override;
+    QCoro::Task<std::optional<QString>> transcribeFile(QString path) override;
+    QCoro::Task<void> transcribeKeptTakes() override;
+    QCoro::Task<void> endForQuit(std::chrono::milliseconds bound) override;
+    void clearSharedStateForExit() override;
 
 private:
     Recorder &m_recorder;

@@ -38,12 +38,7 @@ QByteArray encodeLine(const QJsonObject &object)
 
 std::optional<unsigned> peerUid(qintptr socketDescriptor)
 {
-    struct ucred credentials {};
-    socklen_t length = sizeof credentials;
-    if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
-        || length != sizeof credentials)
-        return std::nullopt;
-    return unsigned(credentials.uid);
+    return AppInstance::peerUid(socketDescriptor);
 }
 
 QString SingleInstance::runtimeFolderFor(const QString &runtimeFolder)
@@ -158,40 +153,7 @@ QCoro::Task<void> SingleInstance::serve(QLocalSocket *socket)
 std::optional<QJsonObject> SingleInstance::send(const QString &socketPath, const QJsonObject &request, int timeout,
                                                 int connectWindow)
 {
-    QLocalSocket socket;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(std::min(500, std::max(connectWindow, 1))))
-            break;
-        if (clock.elapsed() > connectWindow)
-            return std::nullopt;
-        QThread::msleep(50);
-    }
-    // The folder is private, but a socket can still be moved into it: answer only to our own user.
-    const std::optional<unsigned> uid = peerUid(socket.socketDescriptor());
-    if (!uid || *uid != unsigned(::getuid()))
-        return QJsonObject{{QStringLiteral("ok"), false},
-                           {QStringLiteral("error"),
-                            QStringLiteral("Refused the instance socket %1: it belongs to another user").arg(socketPath)}};
-    socket.write(encodeLine(request));
-    if (!socket.waitForBytesWritten(kReadTimeout))
-        return std::nullopt;
-    QByteArray line;
-    while (!line.contains('\n')) {
-        if (!socket.waitForReadyRead(timeout)) {
-            if (socket.bytesAvailable() == 0)
-                break;
-        }
-        line += socket.readAll();
-        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0 && !line.contains('\n'))
-            break;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(line.trimmed());
-    if (!document.isObject())
-        return std::nullopt;
-    return document.object();
+    return AppInstance::send(socketPath, request, timeout, connectWindow);
 }
 
 } // namespace sonavra

@@ -17,20 +17,25 @@ class LiveActivityManager;
 class IntentError : public Error
 {
 public:
-    enum class Kind { liveActivitiesDisabled };
+    enum class Kind { liveActivitiesDisabled, unknownMode };
 
-    explicit IntentError(Kind kind = Kind::liveActivitiesDisabled) : m_kind(kind) {}
+    explicit IntentError(Kind kind = Kind::liveActivitiesDisabled, QString modeName = {})
+        : m_kind(kind), m_modeName(std::move(modeName))
+    {}
     Kind kind() const { return m_kind; }
     QString domain() const override { return QStringLiteral("IntentError"); }
     qint64 code() const override { return qint64(m_kind); }
     QString localizedDescription() const override
     {
+        if (m_kind == Kind::unknownMode)
+            return QStringLiteral("There is no mode named \"%1\"").arg(m_modeName);
         return QStringLiteral("Enable Live Activities in Settings > Apps > Sonavra > Live Activities");
     }
     bool operator==(const IntentError &other) const { return m_kind == other.m_kind; }
 
 private:
     Kind m_kind;
+    QString m_modeName;
 };
 
 // Starts or stops dictation without the app's screens (the command line's

@@ -1,6 +1,7 @@
 #include "shell/app/VocabularyBundleInstaller.h"
 
 #include "foundation/Log.h"
+#include "foundation/async/Detach.h"
 #include "foundation/Net.h"
 #include "models/Model.h"
 #include "models/UnzipService.h"
@@ -12,6 +13,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
@@ -95,12 +97,15 @@ void VocabularyBundleInstaller::start()
 {
     if (m_running)
         return;
-    QPointer<VocabularyBundleInstaller> self(this);
-    [](QPointer<VocabularyBundleInstaller> installer) -> QCoro::Task<void> {
-        const bool installed = co_await installer->install();
-        if (installer)
-            emit installer->finished(installed);
-    }(self);
+    detach(installInBackground(QPointer<VocabularyBundleInstaller>(this)), QStringLiteral("vocabulary bundle install"));
+}
+
+QCoro::Task<void> VocabularyBundleInstaller::installInBackground(QPointer<VocabularyBundleInstaller> installer)
+{
+    QCoro::Task<bool> installing = installer->install();
+    const bool installed = co_await installing;
+    if (installer)
+        emit installer->finished(installed);
 }
 
 void VocabularyBundleInstaller::startCommonWords(const QString &key, const QString &file)
@@ -108,12 +113,20 @@ void VocabularyBundleInstaller::startCommonWords(const QString &key, const QStri
     if (m_fetching.contains(key))
         return;
     m_fetching.insert(key);
-    QPointer<VocabularyBundleInstaller> self(this);
-    [](QPointer<VocabularyBundleInstaller> installer, QString key, QString file) -> QCoro::Task<void> {
-        co_await installer->fetchCommonWords(key, file);
+    detach(fetchCommonWordsInBackground(QPointer<VocabularyBundleInstaller>(this), key, file),
+           QStringLiteral("common words list download"));
+}
+
+QCoro::Task<void> VocabularyBundleInstaller::fetchCommonWordsInBackground(QPointer<VocabularyBundleInstaller> installer,
+                                                                         QString key, QString file)
+{
+    // However the fetch ends, the key is free again, so a later take can ask for the list anew.
+    const auto release = qScopeGuard([installer, key] {
         if (installer)
             installer->m_fetching.remove(key);
-    }(self, key, file);
+    });
+    QCoro::Task<bool> fetching = installer->fetchCommonWords(key, file);
+    co_await fetching;
 }
 
 QCoro::Task<bool> VocabularyBundleInstaller::fetchCommonWords(QString key, QString file)

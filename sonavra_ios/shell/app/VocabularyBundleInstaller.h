@@ -5,6 +5,7 @@
 // and a rename into place.
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -51,6 +52,10 @@ signals:
     void finished(bool installed);
 
 private:
+    static QCoro::Task<void> installInBackground(QPointer<VocabularyBundleInstaller> installer);
+    static QCoro::Task<void> fetchCommonWordsInBackground(QPointer<VocabularyBundleInstaller> installer, QString key,
+                                                          QString file);
+
     Options m_options;
     bool m_running = false;
     bool m_reportedDigest = false;

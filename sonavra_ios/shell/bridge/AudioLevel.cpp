@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sonavra {
@@ -18,21 +19,34 @@ AudioLevel::AudioLevel(const QString &filePath, Clock uptime)
     if (filePath.isEmpty())
         return;
     // Owner-only like every container file: both sides run as the same user.
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    m_fd = ::open(QFile::encodeName(filePath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
         return;
-    if (::ftruncate(fd, sizeof(Frame)) == 0) {
-        void *mapped = ::mmap(nullptr, sizeof(Frame), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (mapped != MAP_FAILED)
-            m_frame = static_cast<Frame *>(mapped);
-    }
-    ::close(fd);
+    struct stat status {};
+    if (::fstat(m_fd, &status) == 0 && status.st_size > off_t(sizeof(Frame)))
+        (void)::ftruncate(m_fd, sizeof(Frame));
+    // A sparse page faults on its first store when the file system is full; with its blocks
+    // reserved the mapping never does. Without them the frame goes through plain reads and writes.
+    if (::posix_fallocate(m_fd, 0, sizeof(Frame)) != 0)
+        return;
+    void *mapped = ::mmap(nullptr, sizeof(Frame), PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+    if (mapped != MAP_FAILED)
+        m_frame = static_cast<Frame *>(mapped);
 }
 
 AudioLevel::~AudioLevel()
 {
     if (m_frame)
         ::munmap(m_frame, sizeof(Frame));
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool AudioLevel::mappingIsWhole() const
+{
+    // Another process may have cut the file short; a load or store past its end would fault.
+    struct stat status {};
+    return m_frame && ::fstat(m_fd, &status) == 0 && status.st_size >= off_t(sizeof(Frame));
 }
 
 double AudioLevel::systemUptime()
@@ -57,19 +71,34 @@ void AudioLevel::write(std::span<const float> batch)
 
 void AudioLevel::store(float level)
 {
-    if (!m_frame)
+    if (m_fd < 0)
         return;
-    // The mapping is page-aligned, so both fields are naturally aligned for atomic access.
-    std::atomic_ref<float>(m_frame->level).store(level, std::memory_order_relaxed);
-    std::atomic_ref<double>(m_frame->timestamp).store(m_uptime(), std::memory_order_release);
+    if (mappingIsWhole()) {
+        // The mapping is page-aligned, so both fields are naturally aligned for atomic access.
+        std::atomic_ref<float>(m_frame->level).store(level, std::memory_order_relaxed);
+        std::atomic_ref<double>(m_frame->timestamp).store(m_uptime(), std::memory_order_release);
+        return;
+    }
+    const Frame frame{m_uptime(), level, 0};
+    (void)::pwrite(m_fd, &frame, sizeof(Frame), 0); // a full disk: the keyboard shows no level
 }
 
 std::pair<float, bool> AudioLevel::read() const
 {
-    if (!m_frame)
+    if (m_fd < 0)
         return {0.0f, false};
-    const double timestamp = std::atomic_ref<double>(m_frame->timestamp).load(std::memory_order_acquire);
-    const float level = std::atomic_ref<float>(m_frame->level).load(std::memory_order_relaxed);
+    double timestamp = 0;
+    float level = 0;
+    if (mappingIsWhole()) {
+        timestamp = std::atomic_ref<double>(m_frame->timestamp).load(std::memory_order_acquire);
+        level = std::atomic_ref<float>(m_frame->level).load(std::memory_order_relaxed);
+    } else {
+        Frame frame{};
+        if (::pread(m_fd, &frame, sizeof(Frame), 0) != ssize_t(sizeof(Frame)))
+            return {0.0f, false};
+        timestamp = frame.timestamp;
+        level = frame.level;
+    }
     return {level, m_uptime() - timestamp < liveWindow};
 }
 

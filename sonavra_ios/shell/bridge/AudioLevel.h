@@ -24,7 +24,8 @@ public:
 
     using Clock = std::function<double()>; // s of system uptime
 
-    // filePath empty: no container, so no frame.
+    // filePath empty: no container, so no frame. When the file's blocks cannot be reserved
+    // (a full disk) there is no mapping and the frame is read and written through the file.
     explicit AudioLevel(const QString &filePath, Clock uptime = systemUptime);
     ~AudioLevel();
     AudioLevel(const AudioLevel &) = delete;
@@ -34,6 +35,7 @@ public:
     static AudioLevel &shared();
     static QString fileName() { return QStringLiteral("audioLevel.bin"); }
 
+    // The mapping; null without one.
     Frame *frame() const { return m_frame; }
 
     // The writer: the batch's largest value limited to 0...1 (an empty batch counts as 0).
@@ -46,6 +48,9 @@ public:
     static constexpr double liveWindow = 0.2; // s
 
 private:
+    bool mappingIsWhole() const;
+
+    int m_fd = -1;
     Frame *m_frame = nullptr;
     Clock m_uptime;
 };

@@ -108,7 +108,7 @@ QCoro::Task<DarwinNotification> DarwinEventStream::next()
 {
     // The channel is stopped only when the stream goes.
     const Channel<DarwinNotification> events = m_events;
-    QCoro::Task<std::optional<DarwinNotification>> waiting = events.next(); // rule 1 of foundation/async/CoAwait.h
+    QCoro::Task<std::optional<DarwinNotification>> waiting = events.next();
     const std::optional<DarwinNotification> event = co_await waiting;
     if (!event)
         throw CancelledError();

@@ -61,18 +61,39 @@ QList<Mode> readModes(const QString &folder, ModeSecrets *secrets, QMap<QString,
     }
     // Hidden files are skipped; the listing's own order is kept.
     const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList files; // of `modes`, one each
     for (const QString &entry : entries) {
         if (!entry.endsWith(QLatin1String(".json")) || entry == QLatin1String(".json"))
             continue;
         try {
             modes.append(readModeFile(dir.filePath(entry), secrets));
+            files.append(entry);
         } catch (const std::exception &error) {
             Log::write(QStringLiteral("Failed to decode mode at ") + entry, error);
             if (unreadable)
                 unreadable->insert(entry.chopped(int(qstrlen(".json"))), dir.filePath(entry));
         }
     }
-    return modes;
+    // Two files with one key: the file named by the key holds the mode (else the first listed);
+    // the other is left out by name rather than shadowing it unseen.
+    QList<Mode> unique;
+    for (qsizetype i = 0; i < modes.size(); ++i) {
+        const QString key = modes[i].key;
+        qsizetype holder = -1;
+        for (qsizetype j = 0; j < modes.size() && holder < 0; ++j)
+            if (modes[j].key == key && files[j] == key + QStringLiteral(".json"))
+                holder = j;
+        if (holder < 0)
+            for (qsizetype j = 0; j < modes.size() && holder < 0; ++j)
+                if (modes[j].key == key)
+                    holder = j;
+        if (holder == i)
+            unique.append(modes[i]);
+        else
+            Log::error(QStringLiteral("The mode file %1 has the key \"%2\" of the mode file %3; it is left out")
+                           .arg(files[i], key, files[holder]));
+    }
+    return unique;
 }
 
 // Replaces the first mode with the same key, else appends the mode.

@@ -2,6 +2,7 @@
 
 #include "foundation/Disk.h"
 #include "foundation/Log.h"
+#include "foundation/records/DamagedJson.h"
 #include "foundation/records/JsonFile.h"
 
 #include <QCoreApplication>
@@ -68,16 +69,56 @@ void SettingsManager::change(const std::function<void(Settings &)> &edit, bool s
 
 void SettingsManager::loadFromFile()
 {
+    m_unreadableCopy.clear();
+    m_keepFile = false;
     if (!QFile::exists(m_filePath)) {
         setSettings(Settings::defaultSettings());
         return;
     }
     try {
         setSettings(json::decodeFile<Settings>(m_filePath, &Settings::fromJson));
+        return;
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Error loading settings"), error);
-        setSettings(Settings::defaultSettings());
     }
+    // The file stays as it is until the user changes something; a copy is kept aside first, so
+    // the first write loses nothing either.
+    m_keepFile = true;
+    bool madeNow = false;
+    m_unreadableCopy = json::keepAside(m_filePath, &madeNow);
+    QFile file(m_filePath);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::optional<QJsonObject> readable = json::salvageObject(bytes);
+    int dropped = 0;
+    Settings kept = readable ? Settings::fromReadableParts(*readable, &dropped) : Settings();
+    const bool nothingReads = kept == Settings();
+    setSettings(nothingReads ? Settings::defaultSettings() : kept);
+    if (madeNow || m_unreadableCopy.isEmpty()) {
+        // Once per damaged file: a later start finds the same copy and says nothing new.
+        Log::error(QStringLiteral("Your settings file could not be read whole. ") +
+                   (nothingReads ? QStringLiteral("None of it reads; the default settings are in use. ")
+                                 : QStringLiteral("Every entry that still reads is in use (%1 could not be read). ").arg(dropped)) +
+                   (m_unreadableCopy.isEmpty() ? QStringLiteral("It is left as it is until you change a setting.")
+                                               : QStringLiteral("The file as it was is kept as %1.").arg(m_unreadableCopy)));
+    }
+    emit readProblemChanged();
+}
+
+QString SettingsManager::readProblem() const
+{
+    if (!m_keepFile)
+        return {};
+    return m_unreadableCopy.isEmpty()
+               ? QStringLiteral("Your settings file could not be read whole; the entries that still read are in use.")
+               : QStringLiteral("Your settings file could not be read whole; the entries that still read are in use, "
+                                "and the file as it was is kept as %1.").arg(m_unreadableCopy);
+}
+
+void SettingsManager::adoptModeKeys(const QStringList &keys)
+{
+    // The order the mode files give: worth keeping, but not a reason to write over a file
+    // that did not read whole.
+    change([&](Settings &s) { s.modeKeys = keys; }, !m_keepFile);
 }
 
 void SettingsManager::setModeKeys(const QStringList &keys)
@@ -146,6 +187,10 @@ void SettingsManager::scheduleSave()
 {
     if (!m_persisting)
         return;
+    if (m_keepFile) {
+        m_keepFile = false; // the user's change: from now on the file is the record as it is
+        emit readProblemChanged();
+    }
     m_pending = m_settings; // the copy the write will use, as it is after this change
     m_saveTimer.start();
 }

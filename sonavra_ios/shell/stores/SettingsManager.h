@@ -22,6 +22,7 @@ class SettingsManager : public QObject
     Q_PROPERTY(QVariantList replacements READ replacementList NOTIFY replacementsChanged)
     Q_PROPERTY(QStringList modeKeys READ modeKeys NOTIFY modeKeysChanged)
     Q_PROPERTY(QStringList favoriteModelIDs READ favoriteModelIDs NOTIFY favoriteModelIDsChanged)
+    Q_PROPERTY(QString readProblem READ readProblem NOTIFY readProblemChanged)
 
 public:
     static constexpr int defaultDebounce = 500; // ms
@@ -39,9 +40,17 @@ public:
     QStringList favoriteModelIDs() const { return m_settings.favoriteModelIDs; }
     QVariantList replacementList() const; // maps {id, original, with}
 
-    // Replaces `settings` from the file; a missing file gives the defaults silently, a bad one
-    // gives the defaults with a log line and stays on disk until the next save.
+    // Replaces `settings` from the file; a missing file gives the defaults silently. A file that
+    // does not read whole is copied aside (see json::keepAside), every entry that still reads is
+    // kept, the user is told once, and the file is written again only after the user's change.
     void loadFromFile();
+    // Why the file did not read whole, while it is still left as it was; empty otherwise.
+    QString readProblem() const;
+    // The copy of the unreadable file; empty when there is none.
+    const QString &unreadableCopy() const { return m_unreadableCopy; }
+    // The mode order the program found, not the user's change: not saved over a file that did
+    // not read whole.
+    void adoptModeKeys(const QStringList &keys);
 
     Q_INVOKABLE void setModeKeys(const QStringList &keys);
     Q_INVOKABLE void addVocabularyWord(const QString &word);
@@ -67,6 +76,7 @@ signals:
     void favoriteModelIDsChanged();
     // After every write attempt of the file, on the main thread.
     void saved(bool ok);
+    void readProblemChanged();
 
 private:
     void change(const std::function<void(Settings &)> &edit, bool save);
@@ -77,6 +87,8 @@ private:
     QString m_filePath;
     Settings m_pending;
     QTimer m_saveTimer;
+    bool m_keepFile = false; // the file did not read whole and no change was made since
+    QString m_unreadableCopy;
     QThreadPool m_writer; // one thread: writes land in the order they were made
 };
 

@@ -91,6 +91,17 @@ std::optional<float> optionalFloat(const QJsonObject &object, const char *key)
     return finiteFloat(value.toDouble());
 }
 
+std::optional<float> floatIfFinite(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isDouble())
+        fail();
+    const float number = float(value.toDouble());
+    return std::isfinite(number) ? std::optional(number) : std::nullopt;
+}
+
 std::optional<qint64> optionalInteger(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(QLatin1String(key));

@@ -25,6 +25,9 @@ float requiredFloat(const QJsonObject &object, const char *key);
 // Absent or null gives none; present with the wrong type throws.
 std::optional<QString> optionalString(const QJsonObject &object, const char *key);
 std::optional<float> optionalFloat(const QJsonObject &object, const char *key);
+// The same, except that a number no finite float holds (1e39) gives none: a batch answer keeps
+// its text when one time or confidence is out of range, and only that number is dropped.
+std::optional<float> floatIfFinite(const QJsonObject &object, const char *key);
 std::optional<qint64> optionalInteger(const QJsonObject &object, const char *key);
 
 // The query with every reserved character of the values percent-encoded ("+" and "&" included).

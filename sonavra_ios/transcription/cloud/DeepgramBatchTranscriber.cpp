@@ -80,9 +80,15 @@ Transcript DeepgramBatchTranscriber::decode(const QByteArray &body)
         RecordingSegment segment;
         const QString raw = requiredString(word, "word");
         segment.text = optionalString(word, "punctuated_word").value_or(raw);
-        segment.start = requiredFloat(word, "start");
-        segment.end = requiredFloat(word, "end");
-        segment.confidence = optionalFloat(word, "confidence");
+        if (!word.value(QLatin1String("start")).isDouble() || !word.value(QLatin1String("end")).isDouble())
+            throw TranscriptionError(TranscriptionError::invalidData);
+        const std::optional<float> start = floatIfFinite(word, "start");
+        const std::optional<float> end = floatIfFinite(word, "end");
+        segment.confidence = floatIfFinite(word, "confidence");
+        if (!start || !end)
+            continue; // a time out of range: the word stays in the text, without a segment
+        segment.start = *start;
+        segment.end = *end;
         if (const auto speaker = optionalInteger(word, "speaker"); speaker && *speaker < INT64_MAX)
             segment.speaker = *speaker + 1;
         transcript.segments.append(segment);

@@ -2,30 +2,17 @@
 
 #include "foundation/MultipartBody.h"
 #include "foundation/Net.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/records/Language.h"
 #include "transcription/CloudUpload.h"
 #include "transcription/cloud/CloudEndpoints.h"
 #include "transcription/cloud/CloudJson.h"
 #include "transcription/cloud/MakerAPIKeys.h"
 
-#include <QTextBoundaryFinder>
 
 #include <limits>
 
 namespace sonavra {
-
-namespace {
-
-qsizetype perceivedLength(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-} // namespace
 
 QStringList ElevenLabsBatchTranscriber::keyterms(const QStringList &vocabulary)
 {
@@ -89,8 +76,8 @@ Transcript ElevenLabsBatchTranscriber::decode(const QByteArray &body)
         const QJsonObject word = entry.toObject();
         const QString text = requiredString(word, "text");
         const auto type = optionalString(word, "type");
-        const auto start = optionalFloat(word, "start");
-        const auto end = optionalFloat(word, "end");
+        const auto start = floatIfFinite(word, "start");
+        const auto end = floatIfFinite(word, "end");
         const auto speakerId = optionalString(word, "speaker_id");
         if (type != QLatin1String("word") || !start || !end)
             continue;

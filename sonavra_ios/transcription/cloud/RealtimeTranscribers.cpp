@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -31,15 +30,6 @@ QNetworkRequest socketRequest(const QUrl &url)
     QNetworkRequest request(url);
     request.setTransferTimeout(int(kConnectTimeout.count()));
     return request;
-}
-
-qsizetype perceivedLength(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 } // namespace

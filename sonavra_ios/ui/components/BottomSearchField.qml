@@ -38,6 +38,14 @@ Item {
         }
     }
 
+    // The whole pill focuses the field: a tap on its padding must not fall through to the list
+    // beneath it.
+    MouseArea {
+        objectName: "searchTapArea"
+        anchors.fill: parent
+        onClicked: root.focusField()
+    }
+
     SymbolIcon {
         id: glass
         x: 14

@@ -42,7 +42,7 @@ Item {
                 anchors.fill: parent
                 visible: root.image !== ""
                 image: root.image
-                color: Theme.hex(Theme.dark ? "#292A2C" : "#7676801F")
+                color: Theme.emptyStateImage
             }
         }
 

@@ -42,14 +42,25 @@ FocusScope {
         anchors.rightMargin: root.horizontalPadding
         anchors.topMargin: root.verticalPadding
         anchors.bottomMargin: root.verticalPadding
-        contentHeight: editor.implicitHeight
+        contentWidth: width
+        contentHeight: editor.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+
+        // Scrolls just enough to show the caret's line.
+        function ensureVisible(r) {
+            if (contentY > r.y)
+                contentY = r.y
+            else if (contentY + height < r.y + r.height)
+                contentY = r.y + r.height - height
+        }
 
         T.TextArea {
             id: editor
             objectName: "editor"
             width: flick.width
+            // At least the card's height, so a tap below the last line still lands in the text.
+            height: Math.max(contentHeight, flick.height)
             padding: 0
             wrapMode: TextEdit.Wrap
             text: root.text
@@ -58,6 +69,7 @@ FocusScope {
             selectedTextColor: Theme.pureWhite
             font.pixelSize: Theme.body
             onTextChanged: if (text !== root.text) root.textEdited(text)
+            onCursorRectangleChanged: flick.ensureVisible(cursorRectangle)
         }
     }
 

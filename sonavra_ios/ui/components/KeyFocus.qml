@@ -10,6 +10,9 @@ Item {
 
     // The control's own corner radius, for the ring.
     property real controlRadius: 8
+    // How far outside the control the ring is drawn; a control in a clipping list draws it
+    // inside (a negative gap), where the clip leaves it whole.
+    property real ringGap: 3
 
     signal activated()
 
@@ -27,5 +30,6 @@ Item {
     FocusRing {
         shown: root.activeFocus
         controlRadius: root.controlRadius
+        gap: root.ringGap
     }
 }

@@ -40,7 +40,7 @@ FocusScope {
         radius: 34
         blur: 24
         offsetY: 8
-        color: Theme.hex(Theme.dark ? "#00000073" : "#0000001F")
+        color: Theme.modalShadow
     }
 
     Rectangle {
@@ -51,9 +51,9 @@ FocusScope {
         implicitHeight: loader.implicitHeight + 28
         height: implicitHeight
         radius: 34
-        color: Theme.hex(Theme.dark ? "#1A1A1AD9" : "#FFFFFFD9")
+        color: Theme.modalCardFill
         border.width: 1
-        border.color: Theme.hex(Theme.dark ? "#FFFFFF0D" : "#0000000D")
+        border.color: Theme.modalCardBorder
 
         // Taps on the card stay on the card.
         MouseArea {

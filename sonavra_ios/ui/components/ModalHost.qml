@@ -56,7 +56,7 @@ Item {
         id: backdrop
         objectName: "modalBackdrop"
         anchors.fill: parent
-        color: Theme.hex(Theme.dark ? "#00000073" : "#00000026")
+        color: Theme.modalBackdrop
         opacity: root.displayed ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {

@@ -69,7 +69,7 @@ Item {
     }
 
     // Not named `menu`: inside a menu item that name is the item's own (empty) menu property.
-    Basic.Menu {
+    PullDownMenu {
         id: popupMenu
         objectName: "pickerMenuPopup"
 

@@ -1,7 +1,7 @@
 #include "ui/components/ProviderLogoStyle.h"
 
 #include "foundation/records/IntelligenceProvider.h"
-#include "language-models/Color.h"
+#include "foundation/qml/Color.h"
 
 namespace sonavra {
 

@@ -66,7 +66,7 @@ Item {
     }
 
     // Not named `menu`: inside a menu item that name is the item's own menu property.
-    Basic.Menu {
+    PullDownMenu {
         id: popupMenu
         objectName: "pickerMenu"
         Repeater {

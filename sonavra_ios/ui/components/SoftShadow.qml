@@ -6,7 +6,7 @@ import Sonavra.Components
 Item {
     id: root
     property real radius: 0        // the shape's corner radius
-    property color color: "#33000000"
+    property color color: Theme.softShadow
     property real blur: 16         // how far the shadow fades out
     property real offsetX: 0
     property real offsetY: 0

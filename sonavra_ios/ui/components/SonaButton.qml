@@ -33,7 +33,7 @@ T.Button {
             return Qt.alpha(Theme.labelPrimary, 0.05)
         switch (appearance) {
         case SonaButton.Primary: return Theme.accentBlue
-        case SonaButton.Secondary: return Theme.hex(Theme.dark ? "#282828" : "#0000000D")
+        case SonaButton.Secondary: return Theme.buttonSecondaryFill
         case SonaButton.Danger: return Qt.alpha(Theme.accentRed, 0.15)
         default: return "transparent"
         }

@@ -2,7 +2,7 @@
 
 #include "foundation/UserDefaults.h"
 #include "foundation/records/Appearance.h"
-#include "language-models/Color.h"
+#include "foundation/qml/Color.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -133,6 +133,14 @@ QColor Theme::accentRed() const { return Color::accentRed().resolve(appearanceOf
 QColor Theme::accentOrange() const { return Color::accentOrange().resolve(appearanceOf(m_dark)); }
 // The system green of status dots.
 QColor Theme::accentGreen() const { return pick(QStringLiteral("#34C759"), QStringLiteral("#30D158")); }
+QColor Theme::buttonSecondaryFill() const { return pick(QStringLiteral("#0000000D"), QStringLiteral("#282828")); }
+QColor Theme::modalBackdrop() const { return pick(QStringLiteral("#00000026"), QStringLiteral("#00000073")); }
+QColor Theme::modalShadow() const { return pick(QStringLiteral("#0000001F"), QStringLiteral("#00000073")); }
+QColor Theme::modalCardFill() const { return pick(QStringLiteral("#FFFFFFD9"), QStringLiteral("#1A1A1AD9")); }
+QColor Theme::modalCardBorder() const { return pick(QStringLiteral("#0000000D"), QStringLiteral("#FFFFFF0D")); }
+QColor Theme::emptyStateImage() const { return pick(QStringLiteral("#7676801F"), QStringLiteral("#292A2C")); }
+// A fifth of black, in both schemes.
+QColor Theme::softShadow() const { return Color::fromHex(QStringLiteral("#00000033")); }
 QColor Theme::pureWhite() const { return Color::hexWhite(); }
 
 } // namespace sonavra

@@ -45,6 +45,14 @@ class Theme : public QObject
     Q_PROPERTY(QColor accentOrange READ accentOrange NOTIFY darkChanged)
     Q_PROPERTY(QColor accentGreen READ accentGreen NOTIFY darkChanged)
     Q_PROPERTY(QColor pureWhite READ pureWhite CONSTANT)
+    // The roles of the shared components.
+    Q_PROPERTY(QColor buttonSecondaryFill READ buttonSecondaryFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor modalBackdrop READ modalBackdrop NOTIFY darkChanged)
+    Q_PROPERTY(QColor modalShadow READ modalShadow NOTIFY darkChanged)
+    Q_PROPERTY(QColor modalCardFill READ modalCardFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor modalCardBorder READ modalCardBorder NOTIFY darkChanged)
+    Q_PROPERTY(QColor emptyStateImage READ emptyStateImage NOTIFY darkChanged)
+    Q_PROPERTY(QColor softShadow READ softShadow CONSTANT)
 
     // Text styles in pixels (one point is one pixel), scaled by fontScale.
     Q_PROPERTY(double largeTitle READ largeTitle NOTIFY fontScaleChanged)
@@ -117,6 +125,13 @@ public:
     QColor accentOrange() const;
     QColor accentGreen() const;
     QColor pureWhite() const;
+    QColor buttonSecondaryFill() const;
+    QColor modalBackdrop() const;
+    QColor modalShadow() const;
+    QColor modalCardFill() const;
+    QColor modalCardBorder() const;
+    QColor emptyStateImage() const;
+    QColor softShadow() const;
 
     double largeTitle() const { return scaled(34); }
     double title() const { return scaled(28); }

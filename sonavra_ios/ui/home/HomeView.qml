@@ -139,17 +139,12 @@ DropdownRoot {
         }
     }
     Connections {
-        target: ModeManager
-        function onActiveModeChanged() { Recorder.activeModeDidChange() }
-    }
-    Connections {
         target: SceneState
         function onActiveChanged() {
             if (!SceneState.active)
                 overlayManager.resetToCollapsed()
         }
     }
-    Component.onCompleted: Recorder.activeModeDidChange()
 
     HapticFeedback {
         haptic: Haptics.Action

@@ -98,6 +98,7 @@ Rectangle {
                 }
                 KeyFocus {
                     controlRadius: 12
+                    ringGap: -2
                     onActivated: menu.selectMode(row.key)
                 }
             }

@@ -1,5 +1,6 @@
 #include "ui/modelsmodes/CustomModelEditor.h"
 
+#include "foundation/async/Detach.h"
 #include "foundation/Error.h"
 #include "foundation/Net.h"
 #include "models/Model.h"
@@ -34,7 +35,9 @@ QString newID()
 CustomModelEditor::CustomModelEditor(QObject *parent) : QObject(parent)
 {
     m_debounce.setSingleShot(true);
-    connect(&m_debounce, &QTimer::timeout, this, [this] { fetch(m_fetchGeneration); });
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        detach(fetch(m_fetchGeneration), QStringLiteral("custom model list"));
+    });
 }
 
 CustomModelEditor::~CustomModelEditor() = default;
@@ -267,7 +270,7 @@ void CustomModelEditor::save(const ModeValue &mode)
     }
     m_testing = true;
     emit changed();
-    runSave(mode, ++m_saveGeneration);
+    detach(runSave(mode, ++m_saveGeneration), QStringLiteral("custom model save"));
 }
 
 QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 generation)
@@ -297,8 +300,14 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
         co_return;
     }
     const StateObjects &objects = StateRegistry::objects();
-    if (objects.modelManager)
-        objects.modelManager->addCustomModel(configuration);
+    if (objects.modelManager && !objects.modelManager->addCustomModel(configuration)) {
+        // Nothing was kept: the user hears it now, not at the next start.
+        self->m_errorText = QCoreApplication::translate(
+            "ModelCustomConfigurationView",
+            "The model could not be saved: its API key needs the desktop's keyring, and none could keep it.");
+        emit self->changed();
+        co_return;
+    }
     Mode mode = modeValue.value;
     mode.languageModelProviderID = configuration.providerID;
     mode.languageModelID = configuration.id;

@@ -37,6 +37,8 @@ DropdownRoot {
     readonly property var languages: ModelFacts.after(revision, ModelFacts.voiceLanguages(mode.voiceModelID))
     readonly property bool instructionsAreValid: mode.type !== ModeType.Custom || mode.prompt !== ""
     readonly property int modeCount: ModelFacts.after(revision, modesSource.rowCount())
+    // The key the editor last looked up in the manager.
+    property string refreshedKey: ""
 
     signal dismissed()
 
@@ -44,6 +46,7 @@ DropdownRoot {
         Dismiss.dismiss(root)
     }
     function refreshFromManager() {
+        refreshedKey = mode.key
         isEditing = ModeManager.hasMode(mode.key)
         hasBeenModified = isEditing
         // By key only: a name match could be another mode.
@@ -124,6 +127,9 @@ DropdownRoot {
     }
 
     Component.onCompleted: refreshFromManager()
+    // A caller may hand the mode over only after building the editor (a sheet loaded on
+    // demand): a stored mode must still open as stored, never as a new one.
+    onModeChanged: if (mode.key !== refreshedKey) refreshFromManager()
     StackView.onActivating: refreshFromManager()
 
     readonly property var modesSource: ModeManager.modes
@@ -201,7 +207,7 @@ DropdownRoot {
                         }
                     }
                     onClicked: moreMenu.popup(this, 0, height)
-                    Basic.Menu {
+                    PullDownMenu {
                         id: moreMenu
                         Basic.MenuItem {
                             objectName: "duplicateItem"

@@ -55,7 +55,7 @@ HeaderScreen {
                 }
             }
             onClicked: editorMenu.popup(this, 0, height)
-            Basic.Menu {
+            PullDownMenu {
                 id: editorMenu
                 Basic.MenuItem {
                     objectName: "duplicateModelItem"

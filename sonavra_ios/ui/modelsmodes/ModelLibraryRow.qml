@@ -99,6 +99,7 @@ Item {
         }
 
         MouseArea {
+            id: tapArea
             objectName: "rowTapArea"
             Layout.fillWidth: true
             Layout.preferredHeight: 28
@@ -118,6 +119,7 @@ Item {
                     isOrganization: ModelFacts.after(root.revision, ModelManager.isOrganizationModel(root.modelId))
                 }
                 RowLayout {
+                    id: line
                     spacing: 8
                     Layout.fillWidth: true
                     Text {
@@ -127,18 +129,25 @@ Item {
                         elide: Text.ElideRight
                         font.pixelSize: Theme.body
                         color: root.dimmed ? Theme.labelSecondary : Theme.labelPrimary
-                        Layout.preferredWidth: implicitWidth
-                        Layout.minimumWidth: 40
+                        // The name gives way (elided) before the tags, marks and size do.
+                        readonly property real trailing: (tagsText.visible ? tagsText.implicitWidth + 8 : 0)
+                            + (hourglass.visible ? hourglass.width + 8 : 0) + 12 + 8
+                            + (selectedMark.visible ? selectedMark.width + 8 : 0)
+                            + (sizeText.visible ? sizeText.implicitWidth : 0)
+                        Layout.preferredWidth: Math.max(Math.min(implicitWidth, tapArea.width - 28 - 12 - trailing), Math.min(40, implicitWidth))
                         Layout.fillWidth: false
                     }
                     Text {
+                        id: tagsText
                         objectName: "modelTags"
                         visible: root.tags !== ""
                         text: root.tags
                         font.pixelSize: Theme.body
                         color: root.tagColor
+                        Layout.minimumWidth: implicitWidth
                     }
                     SymbolIcon {
+                        id: hourglass
                         visible: root.legacy
                         name: "hourglass"
                         pointSize: Theme.body
@@ -146,16 +155,19 @@ Item {
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
                     Checkmark {
+                        id: selectedMark
                         objectName: "selectedMark"
                         visible: root.isSelected
                     }
                     Text {
+                        id: sizeText
                         objectName: "modelSize"
                         visible: !root.isSelected && root.type === ModelType.Voice && root.engine !== EngineType.Cloud
                         text: root.size
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.body
                         color: root.tagColor
+                        Layout.minimumWidth: implicitWidth
                     }
                 }
             }

@@ -41,7 +41,7 @@ Item {
                 objectName: "keyboardInstruction"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                title: qsTr("Turn on both toggles in Sonavra Keyboard Settings")
+                title: qsTr("Add the Sonavra keyboard to your input sources")
                 topInset: 120
                 clip: true
 

@@ -5,14 +5,17 @@ import Sonavra.Onboarding
 import Sonavra.State
 import Sonavra.Tutorials
 
-// Microphone access: looks for the default input when shown, opens it on "Allow" and moves on
-// once it opened; with no usable input it explains and sends the user to the sound settings,
-// reading again each time the app comes back to the front after that.
+// Microphone access: looks for an input when shown and whenever one comes or goes, opens it
+// on "Allow" and moves on once it opened. Without any input, or with one that refuses to open,
+// it says which and sends the user to the sound settings, reading again each time the app
+// comes back to the front after that.
 Item {
     id: root
 
     readonly property int status: permission.status
     readonly property bool denied: status === MicrophonePermission.Denied
+    readonly property bool noInput: status === MicrophonePermission.NoInput
+    readonly property bool blocked: denied || noInput
 
     MicrophonePermission {
         id: permission
@@ -37,7 +40,7 @@ Item {
         id: background
         objectName: "microphoneWave"
         anchors.fill: parent
-        opacity: root.denied ? 0 : 1
+        opacity: root.blocked ? 0 : 1
         Item { width: 1; height: background.height - wave.height - lower.height }
         MockAudioWave {
             id: wave
@@ -65,8 +68,9 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.rightMargin: 20
-            text: root.denied ? qsTr("Sonavra needs microphone access to work properly")
-                              : qsTr("Allow Sonavra to use your microphone")
+            text: root.noInput ? qsTr("Sonavra needs a microphone to work properly")
+                : root.denied ? qsTr("Sonavra needs microphone access to work properly")
+                : qsTr("Allow Sonavra to use your microphone")
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.labelPrimary
@@ -76,10 +80,11 @@ Item {
         Text {
             objectName: "microphoneSubtitle"
             Layout.fillWidth: true
-            Layout.leftMargin: root.denied ? 20 : 40
-            Layout.rightMargin: root.denied ? 20 : 40
-            text: root.denied ? qsTr("Looks like microphone access was denied. To turn your voice into text, you'll need to enable it in your sound settings")
-                              : qsTr("We need access to your microphone to turn your voice into beautiful text")
+            Layout.leftMargin: root.blocked ? 20 : 40
+            Layout.rightMargin: root.blocked ? 20 : 40
+            text: root.noInput ? qsTr("No microphone was found. To turn your voice into text, connect one or add an input in your sound settings")
+                : root.denied ? qsTr("Looks like microphone access was denied. To turn your voice into text, you'll need to enable it in your sound settings")
+                : qsTr("We need access to your microphone to turn your voice into beautiful text")
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.labelSecondary
@@ -91,10 +96,10 @@ Item {
             Layout.fillWidth: true
             kind: Unibutton.Primary
             label: root.status === MicrophonePermission.Granted ? qsTr("Next")
-                 : root.denied ? qsTr("Open Settings") : qsTr("Allow")
+                 : root.blocked ? qsTr("Open Settings") : qsTr("Allow")
             hasAction: root.status !== MicrophonePermission.Granted
             onTriggered: {
-                if (root.denied) {
+                if (root.blocked) {
                     permission.openSettings()
                 } else if (permission.request()) {
                     OnboardingManager.advancePage()

@@ -16,6 +16,15 @@ MicrophonePermission::MicrophonePermission(QObject *parent) : QObject(parent)
         if (state == Qt::ApplicationActive && m_hasOpenedSettings)
             read();
     });
+    // An input plugged in or taken away while the page is up shows at once.
+    connect(&m_sources, &AudioSources::changed, this, &MicrophonePermission::read);
+    connect(&m_devices, &QMediaDevices::audioInputsChanged, this, &MicrophonePermission::read);
+}
+
+bool MicrophonePermission::hasAnyInput()
+{
+    const AudioSources::Count sources = AudioSources::list();
+    return sources.known ? sources.total() > 0 : hasDefaultInput();
 }
 
 bool MicrophonePermission::hasDefaultInput()
@@ -40,17 +49,27 @@ bool MicrophonePermission::defaultInputOpens()
 
 void MicrophonePermission::read()
 {
-    if (!hasDefaultInput())
-        setStatus(Denied);
+    if (!hasAnyInput())
+        setStatus(NoInput);
     else if (m_status != Granted)
         setStatus(Undetermined);
 }
 
 bool MicrophonePermission::request()
 {
-    const bool granted = defaultInputOpens();
-    setStatus(granted ? Granted : Denied);
-    return granted;
+    if (defaultInputOpens()) {
+        setStatus(Granted);
+        return true;
+    }
+    // Nothing on a desktop asks for access: an input the media layer does not list (a monitor)
+    // is still one the user chose to have.
+    if (!hasDefaultInput()) {
+        const bool any = hasAnyInput();
+        setStatus(any ? Granted : NoInput);
+        return any;
+    }
+    setStatus(Denied);
+    return false;
 }
 
 void MicrophonePermission::openSettings()

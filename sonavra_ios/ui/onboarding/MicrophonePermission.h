@@ -1,15 +1,19 @@
 #pragma once
 
+#include "ui/onboarding/AudioSources.h"
+
+#include <QMediaDevices>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 namespace sonavra {
 
-// Microphone access as the desktop has it: there is no prompt, the default input is either
-// there and opens, or it does not. Reading looks for a default input (what the recorder asks
-// before a take); requesting opens it through the audio layer, so a present but unusable
-// input is refused too. Once the user was sent to the settings, every return of the app to
-// the front reads again.
+// Microphone access as the desktop has it: there is no prompt to answer. Without any input
+// (the sound server's monitors of outputs count as inputs) the page says there is no
+// microphone; an input the media layer lists but cannot open is refused (denied); any other
+// input lets the user go on. Reading happens when the page is shown, whenever the sound
+// server adds or removes an input or changes the default one, and, once the user was sent to
+// the settings, on every return of the app to the front.
 class MicrophonePermission : public QObject
 {
     Q_OBJECT
@@ -18,7 +22,7 @@ class MicrophonePermission : public QObject
     Q_PROPERTY(bool hasOpenedSettings READ hasOpenedSettings NOTIFY hasOpenedSettingsChanged)
 
 public:
-    enum Status { Granted, Denied, Undetermined };
+    enum Status { Granted, Denied, Undetermined, NoInput };
     Q_ENUM(Status)
 
     explicit MicrophonePermission(QObject *parent = nullptr);
@@ -26,10 +30,11 @@ public:
     Status status() const { return m_status; }
     bool hasOpenedSettings() const { return m_hasOpenedSettings; }
 
-    // No default input: denied. One that already opened on this page stays granted;
+    // No input of any kind: no input. One that already opened on this page stays granted;
     // otherwise undetermined, until a request opens it.
     Q_INVOKABLE void read();
-    // Opens and closes the default input; true (granted) when it delivered a started stream.
+    // Opens and closes the default input; true (granted) when it delivered a started stream,
+    // or when the only inputs are ones the media layer does not list (monitors).
     Q_INVOKABLE bool request();
     // The desktop's sound settings; marks that the user was sent there, even when none opens.
     Q_INVOKABLE void openSettings();
@@ -37,6 +42,9 @@ public:
     // The platform's answers, separate so that tests can see what the page is told.
     static bool hasDefaultInput();
     static bool defaultInputOpens();
+    // Any input at all: the sound server's sources, monitors included, or else the media
+    // layer's default input.
+    static bool hasAnyInput();
 
 signals:
     void statusChanged();
@@ -45,6 +53,8 @@ signals:
 private:
     void setStatus(Status status);
 
+    AudioSources m_sources;
+    QMediaDevices m_devices;
     Status m_status = Undetermined;
     bool m_hasOpenedSettings = false;
 };

@@ -137,11 +137,11 @@ Rectangle {
     Component { id: shortcutAdd; ShortcutInstallPage { } }
     Component { id: abSystemSettings; CardPage { card: "ActionButtonSystemSettings"; title: qsTr("Open your desktop's keyboard shortcut settings") } }
     Component { id: abSwipeList; CardPage { card: "ActionButtonSwipeList" } }
-    Component { id: selectToggle; CardPage { card: "ShortcutSelectToggle"; title: qsTr("Select \"Toggle Sonavra\""); opensShortcutSettings: true } }
-    Component { id: ccEdit; CardPage { card: "ControlCenterEdit" } }
-    Component { id: ccAddControl; CardPage { card: "ControlCenterAddControl" } }
-    Component { id: ccPickShortcut; CardPage { card: "ControlCenterPickShortcut" } }
-    Component { id: ccAssignShortcut; CardPage { card: "ControlCenterAssignShortcut" } }
+    Component { id: selectToggle; CardPage { card: "ShortcutSelectToggle"; title: qsTr("Name it \"Toggle Sonavra\" and save it"); opensShortcutSettings: true } }
+    Component { id: ccEdit; CardPage { card: "ControlCenterEdit"; title: qsTr("Open your desktop's keyboard shortcut settings") } }
+    Component { id: ccAddControl; CardPage { card: "ControlCenterAddControl"; title: qsTr("Add a custom shortcut") } }
+    Component { id: ccPickShortcut; CardPage { card: "ControlCenterPickShortcut"; title: qsTr("Paste the Sonavra command as the shortcut's command") } }
+    Component { id: ccAssignShortcut; CardPage { card: "ControlCenterAssignShortcut"; title: qsTr("Press the keys you want for it") } }
     Component { id: introKeyboard; IntroKeyboardPage { } }
     Component { id: enableKeyboard; EnableKeyboardPage { } }
     Component { id: almostThere; AlmostTherePage { } }

@@ -128,12 +128,12 @@ HeaderScreen {
     Component { id: addShortcut; TutorialCardShortcutAdd { title: qsTr("Bind a keyboard shortcut of your desktop to this command") } }
     Component { id: systemSettings; TutorialCardActionButtonSystemSettings { title: qsTr("Open your desktop's keyboard shortcut settings") } }
     Component { id: swipeList; TutorialCardActionButtonSwipeList { } }
-    Component { id: selectToggle; TutorialCardShortcutSelectToggle { title: qsTr("Select \"Toggle Sonavra\"") } }
+    Component { id: selectToggle; TutorialCardShortcutSelectToggle { title: qsTr("Name it \"Toggle Sonavra\" and save it") } }
     Component { id: learnActionButton; TutorialCardActionButtonLearn { sampleText: qsTr("The quick brown fox jumped...") } }
-    Component { id: editControls; TutorialCardControlCenterEdit { title: qsTr("Open Control Center and tap the + in the top left to edit the controls"); showsSonaButton: false } }
-    Component { id: addControl; TutorialCardControlCenterAddControl { title: qsTr("Tap \"\u2295 Add a Control\" at the bottom of the screen") } }
-    Component { id: pickShortcut; TutorialCardControlCenterPickShortcut { title: qsTr("Find the Shortcuts app and tap \"Shortcut\"") } }
-    Component { id: assignShortcut; TutorialCardControlCenterAssignShortcut { title: qsTr("Tap \"Choose\"") } }
+    Component { id: editControls; TutorialCardControlCenterEdit { title: qsTr("Open your desktop's keyboard shortcut settings"); showsSonaButton: false } }
+    Component { id: addControl; TutorialCardControlCenterAddControl { title: qsTr("Add a custom shortcut") } }
+    Component { id: pickShortcut; TutorialCardControlCenterPickShortcut { title: qsTr("Paste the Sonavra command as the shortcut's command") } }
+    Component { id: assignShortcut; TutorialCardControlCenterAssignShortcut { title: qsTr("Press the keys you want for it") } }
     Component { id: learnControlCenter; TutorialCardControlCenterLearn { sampleText: qsTr("The quick brown fox jumped...") } }
     Component {
         id: learnKeyboard

@@ -120,7 +120,9 @@ QString micPermission()
     permission.read();
     switch (permission.status()) {
     case MicrophonePermission::Granted: return diagnostics::tr("Granted");
-    case MicrophonePermission::Denied: return diagnostics::tr("Denied");
+    // Without any input nothing can record either: the same answer as a refused one.
+    case MicrophonePermission::Denied:
+    case MicrophonePermission::NoInput: return diagnostics::tr("Denied");
     case MicrophonePermission::Undetermined: return diagnostics::tr("Not Asked");
     }
     return diagnostics::tr("Unknown");

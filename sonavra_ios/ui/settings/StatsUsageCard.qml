@@ -10,39 +10,23 @@ ColumnLayout {
     id: root
 
     property string title
-    // A StatsUsageModel (roles name, count) or a list of { name, count }.
-    property var rows: []
+    // A StatsUsageModel (roles name, count), read as it is.
+    property var rows: null
     // "voiceModel", "languageModel" or "ranked": how each row's badge is drawn.
     property string style: "ranked"
-    property int rowsRevision: 0
-    readonly property var entries: {
-        rowsRevision
-        const out = []
-        if (rows && rows.rowCount !== undefined) {
-            for (let i = 0; i < rows.rowCount(); ++i) {
-                const at = rows.index(i, 0)
-                out.push({ name: rows.data(at, StatsUsageModel.NameRole), count: rows.data(at, StatsUsageModel.CountRole) })
-            }
-        } else if (rows) {
-            for (const row of rows)
-                out.push(row)
-        }
-        return out
+
+    StatsUsageScale {
+        id: usage
+        rows: root.rows
+        valueRole: "count"
+        labelRole: "name"
+        minimum: 1
     }
-    readonly property real maximumCount: Math.max(1, ...entries.map(row => row.count))
     property int revision: 0
 
     spacing: 8
 
     readonly property var allModels: ModelManager.models
-    Connections {
-        target: root.rows && root.rows.rowCount !== undefined ? root.rows : null
-        ignoreUnknownSignals: true
-        function onModelReset() { ++root.rowsRevision }
-        function onRowsInserted() { ++root.rowsRevision }
-        function onRowsRemoved() { ++root.rowsRevision }
-        function onDataChanged() { ++root.rowsRevision }
-    }
     // The model list of the manager changes the badges on the next redraw.
     Connections {
         target: root.allModels
@@ -63,14 +47,15 @@ ColumnLayout {
             spacing: 0
 
             Repeater {
-                model: root.entries
+                model: root.rows
                 ColumnLayout {
                     id: entry
-                    required property var modelData
+                    required property string name
+                    required property int count
                     required property int index
                     readonly property var badge: root.revision, root.style === "ranked"
                         ? ({ found: false })
-                        : StatsFormat.modelBadge(modelData.name, root.style === "voiceModel")
+                        : StatsFormat.modelBadge(name, root.style === "voiceModel")
                     objectName: "usageRow"
                     spacing: 0
                     width: parent ? parent.width : 0
@@ -124,7 +109,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             Text {
                                 objectName: "usageName"
-                                text: entry.modelData.name
+                                text: entry.name
                                 textFormat: Text.PlainText
                                 font.pixelSize: Theme.body
                                 color: Theme.labelPrimary
@@ -133,15 +118,15 @@ ColumnLayout {
                                 Layout.fillWidth: true
                             }
                             StatsUsageBar {
-                                ratio: entry.modelData.count / root.maximumCount
-                                label: StatsFormat.timesLabel(entry.modelData.count)
+                                ratio: entry.count / usage.largest
+                                label: StatsFormat.timesLabel(entry.count)
                                 labelGutter: 72
                                 Layout.fillWidth: true
                             }
                         }
                     }
                     StatsRowDivider {
-                        visible: entry.index < root.entries.length - 1
+                        visible: entry.index < usage.count - 1
                         Layout.fillWidth: true
                         Layout.topMargin: 12
                         Layout.bottomMargin: 12

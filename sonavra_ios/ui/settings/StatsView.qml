@@ -30,24 +30,20 @@ HeaderScreen {
     readonly property real typingSeconds: StatsFormat.typingSeconds(summary.rawWords)
     readonly property string loadKey: ["week", "month", "allTime"][StatsManager.range] + "-" + statsLoadID
     readonly property bool forOrganization: OrganizationPolicy.inForce && OrganizationPolicy.organizationID !== ""
-    readonly property var modeEntries: {
-        modesRevision
-        const source = root.modeUsage
-        const out = []
-        for (let i = 0; i < source.rowCount(); ++i) {
-            const at = source.index(i, 0)
-            out.push({ mode: source.data(at, StatsModeUsageModel.ModeRole), duration: source.data(at, StatsModeUsageModel.DurationRole) })
-        }
-        return out
+    StatsUsageScale {
+        id: modeScale
+        rows: root.modeUsage
+        valueRole: "duration"
+        labelRole: "mode"
+        minimum: 0.001
     }
-    readonly property real modeScale: Math.max(0.001, ...modeEntries.map(m => m.duration))
 
     title: qsTr("Stats")
     trailing: RoundButton44 {
         objectName: "statsMenuButton"
         symbol: "ellipsis"
         onClicked: optionsMenu.popup(this, 0, height)
-        Basic.Menu {
+        PullDownMenu {
             id: optionsMenu
             objectName: "statsMenu"
             Basic.MenuItem {
@@ -114,11 +110,13 @@ HeaderScreen {
             contentHeight: Math.max(height, content.implicitHeight + 32)
             clip: true
 
+            // A phone's column of cards, centred once the window is wider than that: the hero
+            // card keeps its proportions and would otherwise grow taller than any screen.
             ColumnLayout {
                 id: content
-                x: 16
                 y: 16
-                width: scroller.width - 32
+                width: Math.min(scroller.width - 32, 600)
+                x: (scroller.width - width) / 2
                 spacing: 16
 
                 SegmentedRange {
@@ -156,7 +154,7 @@ HeaderScreen {
 
                     StatsHeroCard {
                         summary: root.summary
-                        mode: root.modeEntries.length > 0 ? root.modeEntries[0].mode : ""
+                        mode: modeScale.count > 0 ? modeScale.firstLabel : ""
                         time: root.time
                         Layout.fillWidth: true
                         Layout.preferredHeight: width * 463 / 370
@@ -259,12 +257,13 @@ HeaderScreen {
                                 width: parent.width
                                 spacing: 0
                                 Repeater {
-                                    model: root.modeEntries
+                                    model: root.modeUsage
                                     ColumnLayout {
                                         id: modeRow
-                                        required property var modelData
+                                        required property string mode
+                                        required property double duration
                                         required property int index
-                                        readonly property string icon: root.modesRevision, StatsFormat.modeIcon(modelData.mode)
+                                        readonly property string icon: root.modesRevision, StatsFormat.modeIcon(mode)
                                         objectName: "modeRow"
                                         spacing: 0
                                         width: parent ? parent.width : 0
@@ -289,7 +288,7 @@ HeaderScreen {
                                                 spacing: 4
                                                 Layout.fillWidth: true
                                                 Text {
-                                                    text: modeRow.modelData.mode
+                                                    text: modeRow.mode
                                                     textFormat: Text.PlainText
                                                     font.pixelSize: Theme.body
                                                     color: Theme.labelPrimary
@@ -298,15 +297,15 @@ HeaderScreen {
                                                     Layout.fillWidth: true
                                                 }
                                                 StatsUsageBar {
-                                                    ratio: modeRow.modelData.duration / root.modeScale
-                                                    label: StatsFormat.rowDuration(modeRow.modelData.duration)
+                                                    ratio: modeRow.duration / modeScale.largest
+                                                    label: StatsFormat.rowDuration(modeRow.duration)
                                                     labelGutter: 72
                                                     Layout.fillWidth: true
                                                 }
                                             }
                                         }
                                         StatsRowDivider {
-                                            visible: modeRow.index < root.modeEntries.length - 1
+                                            visible: modeRow.index < modeScale.count - 1
                                             Layout.fillWidth: true
                                             Layout.topMargin: 12
                                             Layout.bottomMargin: 12

@@ -10,45 +10,15 @@ Item {
     id: root
     objectName: "statsWordsChart"
 
-    // A StatsWordBucketsModel (roles date, words) or a list of { date, words }, oldest first.
-    property var buckets: []
-    property real averageWords: 0
-    property int range: StatsRange.Week
-    property int component: StatsBucketUnit.Day
-    property date domainStart: new Date()
-    property date domainEnd: new Date()
-    property var selectedDate: null
-
-    property int bucketsRevision: 0
-    readonly property var entries: {
-        bucketsRevision
-        const out = []
-        if (buckets && buckets.rowCount !== undefined) {
-            for (let i = 0; i < buckets.rowCount(); ++i) {
-                const at = buckets.index(i, 0)
-                out.push({ date: buckets.data(at, StatsWordBucketsModel.DateRole), words: buckets.data(at, StatsWordBucketsModel.WordsRole) })
-            }
-        } else if (buckets) {
-            for (const b of buckets)
-                out.push(b)
-        }
-        return out
-    }
-    readonly property date scaleStart: domainStart
-    readonly property date scaleEnd: addUnit(domainEnd, 1)
-    readonly property real span: Math.max(1, scaleEnd.getTime() - scaleStart.getTime())
-    readonly property var selectedBucket: {
-        if (selectedDate === null || selectedDate === undefined)
-            return null
-        for (const b of entries) {
-            if (contains(b.date, selectedDate))
-                return b
-        }
-        return null
-    }
-    readonly property real yTop: niceTop(Math.max(averageWords, ...entries.map(b => b.words), 1))
-    readonly property real yStep: yTop / 4
-    readonly property bool showsAverage: averageWords > 0 && entries.length >= 2
+    // The manager's bucket model (roles date, words), oldest first.
+    property var buckets: null
+    property alias averageWords: scale.averageWords
+    property alias range: scale.range
+    property alias component: scale.component
+    property alias domainStart: scale.domainStart
+    property alias domainEnd: scale.domainEnd
+    // The touched date; an invalid date for none. A new period clears it.
+    property alias selectedDate: scale.selectedDate
 
     readonly property color blue: Theme.accentBlue
     readonly property real axisWidth: 36
@@ -56,83 +26,31 @@ Item {
     readonly property real plotWidth: Math.max(0, width - axisWidth)
     readonly property real plotHeight: Math.max(0, height - labelHeight)
 
-    onRangeChanged: selectedDate = null
-
-    Connections {
-        target: root.buckets && root.buckets.rowCount !== undefined ? root.buckets : null
-        ignoreUnknownSignals: true
-        function onModelReset() { ++root.bucketsRevision }
-        function onRowsInserted() { ++root.bucketsRevision }
-        function onRowsRemoved() { ++root.bucketsRevision }
-        function onDataChanged() { ++root.bucketsRevision }
-    }
-
-    function addUnit(date, n) {
-        const d = new Date(date.getTime())
-        if (component === StatsBucketUnit.Month)
-            d.setMonth(d.getMonth() + n)
-        else
-            d.setDate(d.getDate() + (component === StatsBucketUnit.Week ? 7 * n : n))
-        return isNaN(d.getTime()) ? date : d
-    }
-    function contains(bucketDate, date) {
-        return date.getTime() >= bucketDate.getTime() && date.getTime() < addUnit(bucketDate, 1).getTime()
-    }
-    function xOf(date) {
-        return (date.getTime() - scaleStart.getTime()) / span * plotWidth
-    }
-    function yOf(words) {
-        return plotHeight - words / yTop * plotHeight
-    }
-    function dateAt(x) {
-        return new Date(scaleStart.getTime() + Math.max(0, Math.min(plotWidth, x)) / Math.max(1, plotWidth) * span)
-    }
-    function niceTop(value) {
-        const raw = value / 4
-        const magnitude = Math.pow(10, Math.floor(Math.log10(raw)))
-        const step = [1, 2, 2.5, 5, 10].map(m => m * magnitude).find(s => s >= raw)
-        return step * 4
-    }
-    // Where the x axis marks go: every day for a week, every 5 days for a month, about six for all time.
-    readonly property var axisDates: {
-        const out = []
-        const start = new Date(scaleStart.getTime())
-        if (range === StatsRange.Week || range === StatsRange.Month) {
-            const every = range === StatsRange.Week ? 1 : 5
-            for (let d = new Date(start); d.getTime() <= domainEnd.getTime(); d.setDate(d.getDate() + every))
-                out.push(new Date(d))
-            return out
-        }
-        const units = Math.max(1, Math.round(span / (addUnit(start, 1).getTime() - start.getTime())))
-        const every = Math.max(1, Math.ceil(units / 6))
-        for (let i = 0; i < units; i += every)
-            out.push(addUnit(start, i))
-        return out
-    }
-    function axisLabel(date) {
-        switch (range) {
-        case StatsRange.Week: return Qt.locale().dayName(date.getDay(), Locale.NarrowFormat)
-        case StatsRange.Month: return String(date.getDate())
-        default:
-            return component === StatsBucketUnit.Month
-                ? date.toLocaleDateString(Qt.locale(), "MMM yy")
-                : date.toLocaleDateString(Qt.locale(), "MMM d")
-        }
+    StatsChartScale {
+        id: scale
+        objectName: "chartScale"
+        buckets: root.buckets
+        plotWidth: root.plotWidth
+        plotHeight: root.plotHeight
+        labelAreaWidth: root.width
+        labelFont.pixelSize: Theme.caption2
     }
 
     // Y axis: grid lines across the plot, values on the trailing side.
     Repeater {
-        model: 5
+        model: scale.valueMarks
         Item {
-            required property int index
-            readonly property real value: root.yStep * index
-            y: root.yOf(value)
+            required property var modelData
+            y: modelData.y
             width: root.width
             Rectangle { width: root.plotWidth; height: 0.5; color: Theme.labelQuaternary }
             Text {
+                objectName: "valueLabel"
                 x: root.plotWidth + 4
                 y: -height / 2
-                text: StatsFormat.integer(Math.round(parent.value))
+                width: root.axisWidth - 4
+                elide: Text.ElideRight
+                text: parent.modelData.label
                 font.pixelSize: Theme.caption2
                 color: Theme.labelSecondary
             }
@@ -141,10 +59,10 @@ Item {
 
     // X axis: dashed grid lines with their labels below.
     Repeater {
-        model: root.axisDates
+        model: scale.axisMarks
         Item {
             required property var modelData
-            x: root.xOf(modelData)
+            x: modelData.x
             height: root.height
             Shape {
                 ShapePath {
@@ -158,9 +76,9 @@ Item {
             }
             Text {
                 objectName: "axisLabel"
-                x: 2
+                x: 2 // the scale's label inset
                 y: root.plotHeight + 2
-                text: root.axisLabel(parent.modelData)
+                text: parent.modelData.label
                 font.pixelSize: Theme.caption2
                 color: Theme.labelSecondary
             }
@@ -169,25 +87,23 @@ Item {
 
     // Bars: 70 % of each slot, blue for the selected bucket.
     Repeater {
-        model: root.entries
+        model: scale.bars
         Rectangle {
             required property var modelData
-            readonly property real slot: root.xOf(root.addUnit(modelData.date, 1)) - root.xOf(modelData.date)
-            readonly property bool selected: root.selectedBucket !== null && root.selectedBucket.date.getTime() === modelData.date.getTime()
-            objectName: selected ? "selectedBar" : "chartBar"
-            x: root.xOf(modelData.date) + slot * 0.15
-            width: Math.max(1, slot * 0.7)
-            y: root.yOf(modelData.words)
-            height: root.plotHeight - y
+            objectName: modelData.selected ? "selectedBar" : "chartBar"
+            x: modelData.x
+            width: modelData.width
+            y: modelData.y
+            height: modelData.height
             radius: Math.min(4, width / 2)
-            color: selected ? root.blue : Theme.labelTertiary
+            color: modelData.selected ? root.blue : Theme.labelTertiary
         }
     }
 
     Item {
         objectName: "averageLine"
-        visible: root.showsAverage
-        y: root.yOf(root.averageWords)
+        visible: scale.showsAverage
+        y: scale.averageY
         width: root.plotWidth
         Shape {
             ShapePath {
@@ -211,8 +127,8 @@ Item {
 
     Item {
         objectName: "selectionLine"
-        visible: root.selectedBucket !== null
-        x: root.selectedBucket ? root.xOf(root.selectedBucket.date) + (root.xOf(root.addUnit(root.selectedBucket.date, 1)) - root.xOf(root.selectedBucket.date)) / 2 : 0
+        visible: scale.selectedIndex >= 0
+        x: scale.selectionX
         height: root.plotHeight
         Shape {
             ShapePath {
@@ -238,7 +154,7 @@ Item {
                 id: calloutText
                 objectName: "calloutText"
                 anchors.centerIn: parent
-                text: root.selectedBucket ? StatsFormat.wordsLabel(root.selectedBucket.words) : ""
+                text: scale.selectedIndex >= 0 ? StatsFormat.wordsLabel(scale.selectedWords) : ""
                 font.pixelSize: Theme.caption2
                 color: "white"
             }
@@ -250,7 +166,7 @@ Item {
         width: root.plotWidth
         height: root.plotHeight
         preventStealing: true
-        onPressed: mouse => root.selectedDate = root.dateAt(mouse.x)
-        onPositionChanged: mouse => root.selectedDate = root.dateAt(mouse.x)
+        onPressed: mouse => scale.selectedDate = scale.dateAt(mouse.x)
+        onPositionChanged: mouse => scale.selectedDate = scale.dateAt(mouse.x)
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Sonavra.Components
 import Sonavra.State
+import Sonavra.Settings
 
 // The user's vocabulary: words and replacements in one list, a search field that also seeds a
 // new word, the editor card, and a selection mode with bulk delete.
@@ -10,52 +11,27 @@ HeaderScreen {
     objectName: "vocabularyView"
 
     property string userInput: ""
-    property list<string> recentIDs: []
+    property var recentIDs: []
     property bool selectIsPresented: false
     property var selection: ({})
     // "edit" or "bulkDelete"; `editedItem` is the item the editor opened.
     property string modalItem: ""
     property var editedItem: null
     property bool itemToggled: false
-    property int revision: 0
 
-    readonly property var displayedItems: {
-        root.revision
-        const source = SettingsManager.vocabularyItems
-        const query = root.userInput.toLowerCase()
-        const items = []
-        for (let i = 0; i < source.count; ++i) {
-            const at = source.index(i, 0)
-            const item = {
-                itemId: source.data(at, VocabularyModel.IdRole),
-                kind: source.data(at, VocabularyModel.KindRole),
-                word: source.data(at, VocabularyModel.WordRole),
-                original: source.data(at, VocabularyModel.OriginalRole),
-                with: source.data(at, VocabularyModel.WithRole),
-                key: source.data(at, VocabularyModel.TextRole).toLowerCase(),
-                order: i
-            }
-            // The search text as typed, spaces included; a replacement matches by either text.
-            const texts = item.kind === VocabularyItemKind.Replacement ? [item.original, item.with] : [item.word]
-            if (query === "" || texts.some(t => t.toLowerCase().indexOf(query) >= 0))
-                items.push(item)
-        }
-        items.sort((a, b) => a.key < b.key ? -1 : a.key > b.key ? 1 : a.order - b.order)
-        const recent = []
-        for (const id of root.recentIDs) {
-            const hit = items.find(x => x.itemId === id)
-            if (hit)
-                recent.push(hit)
-        }
-        for (const x of items) {
-            if (root.recentIDs.indexOf(x.itemId) < 0)
-                recent.push(x)
-        }
-        return recent
-    }
     readonly property int selectedCount: Object.keys(selection).length
-    readonly property bool allSelected: displayedItems.length > 0 && selectedCount === displayedItems.length
-        && displayedItems.every(x => selection[x.itemId] !== undefined)
+    readonly property bool allSelected: displayed.count > 0 && selectedCount === displayed.count
+        && Array.from(displayed.itemIds).every(id => root.selection[id] !== undefined)
+
+    // The settings' list, read through a plain reference.
+    readonly property var vocabularySource: SettingsManager.vocabularyItems
+    VocabularyList {
+        id: displayed
+        objectName: "displayedItems"
+        source: root.vocabularySource
+        searchText: root.userInput
+        recentIds: root.recentIDs
+    }
 
     function addRecentID(id) {
         const next = [id]
@@ -86,8 +62,10 @@ HeaderScreen {
             return
         }
         const next = {}
-        for (const x of displayedItems)
-            next[x.itemId] = x
+        for (let row = 0; row < displayed.count; ++row) {
+            const item = displayed.itemAt(row)
+            next[item.itemId] = item
+        }
         selection = next
     }
     function deleteSelection() {
@@ -126,17 +104,6 @@ HeaderScreen {
         }
     }
 
-    // The list model's changes, read through a plain reference.
-    readonly property var vocabularySource: SettingsManager.vocabularyItems
-    Connections {
-        target: root.vocabularySource
-        function onRowsInserted() { root.revision++ }
-        function onRowsRemoved() { root.revision++ }
-        function onDataChanged() { root.revision++ }
-        function onModelReset() { root.revision++ }
-        function onLayoutChanged() { root.revision++ }
-    }
-
     ModalHost {
         id: modalHost
         anchors.fill: parent
@@ -155,7 +122,7 @@ HeaderScreen {
             objectName: "vocabularyList"
             anchors.fill: parent
             anchors.bottomMargin: bar.height
-            interactive: root.displayedItems.length > 0
+            interactive: displayed.count > 0
             contentHeight: rows.implicitHeight + 32
             clip: true
 
@@ -166,10 +133,13 @@ HeaderScreen {
                 width: list.width - 48
                 spacing: 20
                 Repeater {
-                    model: root.displayedItems
+                    model: displayed.items
                     delegate: HapticButton {
                         id: row
-                        required property var modelData
+                        // The row's roles ("with" is a word the language keeps for itself).
+                        required property var model
+                        readonly property var modelData: ({ itemId: model.itemId, kind: model.kind, word: model.word,
+                                                            original: model.original, with: model["with"] })
                         objectName: "vocabularyRow"
                         width: rows.width
                         haptic: root.selectIsPresented ? Haptics.Select : Haptics.Tap

@@ -71,18 +71,6 @@ bool RecorderState::hasActiveTake() const
     return m_recorder.hasActiveTake();
 }
 
-QCoro::QmlTask RecorderState::start()
-{
-    return commandResult(m_recorder.startRecording(InvocationSource::app()));
-}
-
-QCoro::QmlTask RecorderState::stop()
-{
-    return commandResult(m_recorder.stopRecording(false), [](const std::optional<QString> &text) {
-        return QVariant(text.value_or(QString()));
-    });
-}
-
 QCoro::QmlTask RecorderState::cancel()
 {
     return commandResult(m_recorder.cancel());
@@ -125,14 +113,6 @@ QCoro::QmlTask RecorderState::reprocess(const RecordingValue &recording, const Q
 void RecorderState::setRecordingState(RecordingStateEnum::Value state, bool publish)
 {
     m_recorder.setRecordingState(RecordingState(int(state)), publish);
-}
-
-void RecorderState::activeModeDidChange()
-{
-    const std::optional<Mode> previous = m_lastActiveMode;
-    if (ModeManager *modes = StateRegistry::objects().modeManager)
-        m_lastActiveMode = modes->activeMode();
-    m_recorder.activeModeDidChange(previous);
 }
 
 void RecorderState::clearError()

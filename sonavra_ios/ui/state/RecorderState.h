@@ -3,8 +3,6 @@
 #include "ui/state/StateEnums.h"
 #include "ui/state/StateValues.h"
 
-#include <optional>
-
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcoroqmltask.h>
@@ -47,10 +45,8 @@ public:
     QString errorMessage() const;
     bool hasActiveTake() const;
 
-    // A take started from the app's own screen.
-    Q_INVOKABLE QCoro::QmlTask start();
-    // Ends the capture and hands the take to transcription; resolves once the take is handed over.
-    Q_INVOKABLE QCoro::QmlTask stop();
+    // Takes start and stop through AppController.toggleRecording(), which also readies the
+    // program and says where the take came from.
     Q_INVOKABLE QCoro::QmlTask cancel();
     // The microphone toggle of the home header: opens or closes the idle capture session.
     Q_INVOKABLE QCoro::QmlTask toggleCaptureSession();
@@ -61,9 +57,6 @@ public:
     // The footer's Pause and Resume: the new state, also written to the keyboard's shared state
     // when `publish` is set.
     Q_INVOKABLE void setRecordingState(sonavra::RecordingStateEnum::Value state, bool publish);
-    // Tells the recorder that the active mode changed (and once when the home screen first
-    // shows): it adapts the take and warms up the new mode's voice model.
-    Q_INVOKABLE void activeModeDidChange();
     // The error has been shown and dealt with (its alert closed); nothing when none is set.
     Q_INVOKABLE void clearError();
 
@@ -78,7 +71,6 @@ signals:
 
 private:
     Recorder &m_recorder;
-    std::optional<Mode> m_lastActiveMode; // what the recorder was last told
 };
 
 } // namespace sonavra

@@ -64,6 +64,7 @@ VocabularyFilterModel::VocabularyFilterModel(QObject *parent) : QSortFilterProxy
     connect(this, &QAbstractItemModel::rowsRemoved, this, &VocabularyFilterModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &VocabularyFilterModel::countChanged);
     connect(this, &QAbstractItemModel::layoutChanged, this, &VocabularyFilterModel::countChanged);
+    connect(this, &QAbstractItemModel::dataChanged, this, &VocabularyFilterModel::countChanged);
 }
 
 void VocabularyFilterModel::setSearchText(const QString &text)
@@ -86,23 +87,63 @@ void VocabularyFilterModel::setKind(int kind)
     emit countChanged();
 }
 
+void VocabularyFilterModel::setRecentIds(const QStringList &ids)
+{
+    if (ids == m_recentIds)
+        return;
+    m_recentIds = ids;
+    invalidate();
+    emit recentIdsChanged();
+    emit countChanged();
+}
+
+QStringList VocabularyFilterModel::itemIds() const
+{
+    QStringList ids;
+    for (int row = 0; row < rowCount(); ++row)
+        ids.append(index(row, 0).data(VocabularyModel::IdRole).toString());
+    return ids;
+}
+
+QVariantMap VocabularyFilterModel::itemAt(int row) const
+{
+    const QModelIndex at = index(row, 0);
+    if (!at.isValid())
+        return {};
+    return {{QStringLiteral("itemId"), at.data(VocabularyModel::IdRole)},
+            {QStringLiteral("kind"), at.data(VocabularyModel::KindRole)},
+            {QStringLiteral("word"), at.data(VocabularyModel::WordRole)},
+            {QStringLiteral("original"), at.data(VocabularyModel::OriginalRole)},
+            {QStringLiteral("with"), at.data(VocabularyModel::WithRole)}};
+}
+
 bool VocabularyFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
     if (m_kind >= 0 && index.data(VocabularyModel::KindRole).toInt() != m_kind)
         return false;
-    const QString query = m_searchText.trimmed();
-    if (query.isEmpty())
+    // As typed: leading and trailing spaces narrow the search too.
+    if (m_searchText.isEmpty())
         return true;
-    return index.data(VocabularyModel::TextRole).toString().contains(query, Qt::CaseInsensitive)
-        || index.data(VocabularyModel::WithRole).toString().contains(query, Qt::CaseInsensitive);
+    return index.data(VocabularyModel::TextRole).toString().contains(m_searchText, Qt::CaseInsensitive)
+        || index.data(VocabularyModel::WithRole).toString().contains(m_searchText, Qt::CaseInsensitive);
 }
 
 bool VocabularyFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    return QString::localeAwareCompare(left.data(VocabularyModel::TextRole).toString(),
-                                       right.data(VocabularyModel::TextRole).toString())
-        < 0;
+    const auto rank = [this](const QModelIndex &at) {
+        const qsizetype i = m_recentIds.indexOf(at.data(VocabularyModel::IdRole).toString());
+        return i < 0 ? m_recentIds.size() : i;
+    };
+    const qsizetype leftRank = rank(left);
+    const qsizetype rightRank = rank(right);
+    if (leftRank != rightRank)
+        return leftRank < rightRank;
+    const QString leftText = left.data(VocabularyModel::TextRole).toString().toLower();
+    const QString rightText = right.data(VocabularyModel::TextRole).toString().toLower();
+    if (leftText != rightText)
+        return leftText < rightText;
+    return left.row() < right.row();
 }
 
 } // namespace sonavra

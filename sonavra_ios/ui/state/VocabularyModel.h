@@ -49,7 +49,9 @@ private:
 };
 
 // The vocabulary list as a screen shows it: one kind or both, the rows whose text contains the
-// search text (case-insensitive), sorted by text.
+// search text as typed (case-insensitive; a replacement by either of its texts), the items
+// created on this visit first (most recent on top), then the rest by lower-cased text in
+// code-point order, ties in stored order.
 class VocabularyFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -57,7 +59,11 @@ class VocabularyFilterModel : public QSortFilterProxyModel
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // -1 for both kinds, else a VocabularyItemKind.
     Q_PROPERTY(int kind READ kind WRITE setKind NOTIFY kindChanged)
+    // Identities shown before every other row, in this order.
+    Q_PROPERTY(QStringList recentIds READ recentIds WRITE setRecentIds NOTIFY recentIdsChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The identities of the rows shown, in their order.
+    Q_PROPERTY(QStringList itemIds READ itemIds NOTIFY countChanged)
 public:
     explicit VocabularyFilterModel(QObject *parent = nullptr);
 
@@ -65,11 +71,17 @@ public:
     void setSearchText(const QString &text);
     int kind() const { return m_kind; }
     void setKind(int kind);
+    QStringList recentIds() const { return m_recentIds; }
+    void setRecentIds(const QStringList &ids);
     int count() const { return rowCount(); }
+    QStringList itemIds() const;
+    // One row as a value: itemId, kind, word, original, with.
+    Q_INVOKABLE QVariantMap itemAt(int row) const;
 
 signals:
     void searchTextChanged();
     void kindChanged();
+    void recentIdsChanged();
     void countChanged();
 
 protected:
@@ -79,6 +91,7 @@ protected:
 private:
     QString m_searchText;
     int m_kind = -1;
+    QStringList m_recentIds;
 };
 
 } // namespace sonavra

@@ -7,8 +7,8 @@ import Sonavra.Tutorials
 LearnCardLayout {
     id: root
 
-    firstCaption: qsTr("Tap Sonavra in Control Center to start a recording")
-    secondCaption: qsTr("Tap it again to stop. Your text is copied to the clipboard")
+    firstCaption: qsTr("Press your Sonavra shortcut to start a recording")
+    secondCaption: qsTr("Press it again to stop. Your text is copied to the clipboard")
 
     Item {
         objectName: "controlCenterArea"

@@ -38,6 +38,7 @@ CardFrame {
         }
 
         Column {
+            id: shortcut
             objectName: "shortcut"
             y: 56
             width: parent.width
@@ -45,6 +46,7 @@ CardFrame {
             spacing: 0
             topPadding: Math.max(0, (height - implicitHeight) / 2)
             Text {
+                id: shortcutName
                 objectName: "shortcutName"
                 x: 24
                 width: parent.width - 48
@@ -55,12 +57,21 @@ CardFrame {
                 font.weight: Font.DemiBold
                 color: TutorialColors.tertiaryLabel(root.dark)
             }
-            MockShortcutTile {
-                objectName: "shortcutTile"
-                x: 24 + 48
-                width: parent.width - 2 * (24 + 48)
-                rotation: -2
-                Component.onCompleted: y += 24
+            // The tile with 24 points around it (and 48 more at the sides), narrowed when the
+            // card is too short for it, so it never reaches the name above or the button below.
+            Item {
+                objectName: "shortcutTileFrame"
+                width: parent.width
+                height: tile.height + 48
+                MockShortcutTile {
+                    id: tile
+                    objectName: "shortcutTile"
+                    readonly property real room: shortcut.height - shortcutName.height - 48
+                    width: Math.max(0, Math.min(parent.width - 2 * (24 + 48), room * 180 / 110))
+                    x: (parent.width - width) / 2
+                    y: 24
+                    rotation: -2
+                }
             }
         }
 

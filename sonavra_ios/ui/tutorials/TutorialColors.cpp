@@ -1,6 +1,6 @@
 #include "ui/tutorials/TutorialColors.h"
 
-#include "language-models/Color.h"
+#include "foundation/qml/Color.h"
 
 namespace sonavra {
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,46 @@ TEST(RecordingSegment, MinimalFormAndNonFiniteNumbers)
     const QString path = dirs.path() + "/meta.json";
     EXPECT_THROW(m.writeMetaJson(path), RecordFileError);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(RecordingSegment, ANumberBeyondAFloatIsRefusedAndTheLargestFloatKept)
+{
+    struct Case {
+        const char *what;
+        const char *key;
+        double value;
+        bool fits;
+    };
+    const double beyond = std::nextafter(double(FLT_MAX), HUGE_VAL) * 1.0001;
+    const Case cases[] = {
+        {"the largest float", "start", double(FLT_MAX), true},
+        {"the most negative float", "end", -double(FLT_MAX), true},
+        {"a tiny number that rounds to zero", "confidence", 1e-60, true},
+        {"just beyond the largest float", "start", beyond, false},
+        {"just below the most negative float", "end", -beyond, false},
+        {"far beyond a float", "confidence", 1e300, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject o{{"text", "hi"}, {"start", 0.5}, {"end", 1.5}};
+        o.insert(QString::fromLatin1(c.key), c.value);
+        if (c.fits) {
+            const RecordingSegment s = RecordingSegment::fromJson(o);
+            const float read = QString::fromLatin1(c.key) == "start" ? s.start
+                               : QString::fromLatin1(c.key) == "end"  ? s.end
+                                                                       : s.confidence.value_or(-1);
+            EXPECT_EQ(read, float(c.value));
+            continue;
+        }
+        try {
+            RecordingSegment::fromJson(o);
+            ADD_FAILURE() << "read as a float";
+        } catch (const DecodingError &error) {
+            EXPECT_EQ(error.kind(), DecodingErrorKind::wrongType);
+            EXPECT_EQ(error.path(), QString::fromLatin1(c.key));
+            EXPECT_TRUE(error.detail().contains("32-bit float")) << error.detail().toStdString();
+        }
+    }
 }
 
 TEST(RecordingSegment, BothZerosHashAlike)

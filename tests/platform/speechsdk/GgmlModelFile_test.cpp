@@ -72,10 +72,12 @@ QString written(const test::IsolatedDirs &dirs, const QByteArray &bytes)
 
 constexpr int32_t kMagic = 0x67676d6c;
 
-// Magic, hyper-parameters, a 1x1 mel filter and a one-word vocabulary of a whisper file.
+// Magic, hyper-parameters (the smallest vocabulary and text context the decoder works with, one
+// mel band), its mel filter and a one-word vocabulary of a whisper file.
 QByteArray whisperHead(int32_t state, int32_t ftype)
 {
-    return int32s({kMagic, 1, 1, state, 1, 1, 1, state, 1, 1, 1, ftype}) + int32s({1, 1, 0}) + int32s({1, 1}) + "a";
+    return int32s({kMagic, 51864, 1, state, 1, 1, 16, state, 1, 1, 1, ftype}) + int32s({1, 201})
+        + QByteArray(201 * 4, '\0') + int32s({1, 1}) + "a";
 }
 
 TEST(GgmlModelFile, UnknownWeightTypesAreRefusedNotAborted)
@@ -131,6 +133,50 @@ TEST(GgmlModelFile, TheTensorTableMustBeTheOneTheHyperParametersDescribe)
             bytes.replace(offset, 4, int32s({value}));
         EXPECT_EQ(ggmlStructureProblem(written(dirs, bytes).toStdString(), GgmlFamily::whisper), c.problem) << c.what;
     }
+}
+
+// Files whose tensor table agrees with their header, but whose header whisper.cpp cannot work
+// with: each aborted or overwrote memory at load or at the first decode.
+TEST(GgmlModelFile, HyperParametersTheDecoderCannotWorkWithAreRefused)
+{
+    test::IsolatedDirs dirs;
+    struct Case { const char *what; test::WhisperShape shape; const char *problem; };
+    const auto shape = [](int vocabulary, int textContext, bool multilingual = true) {
+        test::WhisperShape s{64, 2, 1, multilingual, 5};
+        s.vocabulary = vocabulary;
+        s.textContext = textContext;
+        return s;
+    };
+    const Case cases[] = {
+        {"the smallest English vocabulary", shape(51864, 0, false), ""},
+        {"the smallest text context", shape(0, 16), ""},
+        {"16 tokens", shape(16, 0), "vocabulary too small for the special tokens"},
+        {"1 token", shape(1, 0), "vocabulary too small for the special tokens"},
+        {"1000 tokens", shape(1000, 0), "vocabulary too small for the special tokens"},
+        {"the text tokens only", shape(50257, 0), "vocabulary too small for the special tokens"},
+        {"a text context of 1", shape(0, 1), "text context too small for the prompt"},
+        {"a text context of 2", shape(0, 2), "text context too small for the prompt"},
+    };
+    for (const Case &c : cases) {
+        const QString path = dirs.path() + "/shaped.bin";
+        test::writeWhisperModel(path, c.shape);
+        EXPECT_EQ(ggmlStructureProblem(path.toStdString(), GgmlFamily::whisper), c.problem) << c.what;
+    }
+
+    // One header field of whisper.cpp's own Parakeet test model: its mel bands.
+    QFile source(test::parakeetTestModelPath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    for (const int32_t mels : {1, 2, 4, 5, 17, 24}) {
+        QByteArray bytes = whole;
+        bytes.replace(24, 4, int32s({mels}));
+        EXPECT_NE(ggmlStructureProblem(written(dirs, bytes).toStdString(), GgmlFamily::parakeet), "") << mels;
+    }
+    // Its mel filters and the pre-encoder agree with a header of 24 bands no more than with 16.
+    QByteArray filtersToo = whole;
+    filtersToo.replace(24, 4, int32s({24}));
+    filtersToo.replace(64, 4, int32s({24}));
+    EXPECT_NE(ggmlStructureProblem(written(dirs, filtersToo).toStdString(), GgmlFamily::parakeet), "");
 }
 
 } // namespace

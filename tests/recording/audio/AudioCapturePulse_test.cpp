@@ -120,6 +120,11 @@ protected:
         return std::make_unique<AudioCaptureEngine>(makeQtAudioInputBackend, AudioCaptureEngine::PreferenceReader{}, timing);
     }
 
+    static bool sameActiveLength(const Match &m)
+    {
+        return std::abs(double(m.activeCaptured) - double(m.activeReference)) <= double(m.activeReference) * 0.1 + 3;
+    }
+
     void expectSpeech(const QString &file, const Samples &captured)
     {
         const Samples reference = soxDecode16k(file);
@@ -127,6 +132,21 @@ protected:
         EXPECT_GT(m.correlation, 0.9);
         EXPECT_NEAR(double(m.activeCaptured), double(m.activeReference), double(m.activeReference) * 0.1 + 3);
         EXPECT_GE(captured.size(), reference.size() * 3 / 4);
+    }
+
+    // Waits until what the collector captured after `from` holds the whole of the file's speech
+    // (paplay returns once the sink has taken the audio, before the capture has delivered it).
+    // False when it never does within the bound.
+    static bool awaitSpeech(CaptureCollector &collector, const QString &file, std::size_t from = 0)
+    {
+        const Samples reference = soxDecode16k(file);
+        return collector.spinUntil(
+            [&] {
+                const Samples heard(collector.captured.begin() + std::ptrdiff_t(from), collector.captured.end());
+                const Match m = matchSpeech(reference, heard);
+                return m.correlation > 0.9 && sameActiveLength(m) && heard.size() >= reference.size() * 3 / 4;
+            },
+            20000);
     }
 
     void addSecondInput()
@@ -161,7 +181,7 @@ TEST_F(PulseCapture, CapturesSpeechPlayedIntoTheSink)
     EXPECT_NE(awaitTask(engine->currentInputDeviceName()), "Unknown");
 
     play(sink, speech);
-    collector.spinFor(400);
+    EXPECT_TRUE(awaitSpeech(collector, speech));
     awaitTask(engine->stop());
     collector.spinUntil([&] { return collector.audio.isFinished() && collector.waveform.isFinished(); }, 2000);
     EXPECT_TRUE(collector.audio.isFinished());
@@ -187,9 +207,8 @@ TEST_F(PulseCapture, CapturesTheJfkSample)
     awaitTask(engine->start(MediaPlaybackBehavior::mix, false));
     const QString jfk = padded(dirs.path() + "/jfk.wav", [](const QString &path) { QFile::copy(jfkWav(), path); });
     play(sink, jfk);
-    collector.spinFor(300);
+    EXPECT_TRUE(awaitSpeech(collector, jfk));
     awaitTask(engine->stop());
-    collector.spinFor(100);
     expectSpeech(jfk, collector.captured);
 }
 
@@ -208,7 +227,7 @@ TEST_F(PulseCapture, AnInputAppearingLeavesCaptureAlone)
               AudioCaptureEngine::HardwareChange::unchanged);
     EXPECT_EQ(awaitTask(engine->currentInputDeviceName()), name);
     play(sink, speech);
-    collector.spinFor(300);
+    EXPECT_TRUE(awaitSpeech(collector, speech));
     expectSpeech(speech, collector.captured);
     EXPECT_TRUE(collector.events.empty());
     awaitTask(engine->stop());
@@ -228,7 +247,7 @@ TEST_F(PulseCapture, MovesToAnotherInputWhenTheCurrentOneDisappears)
     awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
     ASSERT_EQ(awaitTask(engine->currentInputDeviceName()), "Second");
     play(secondSink, speech);
-    collector.spinFor(300);
+    EXPECT_TRUE(awaitSpeech(collector, speech));
     expectSpeech(speech, collector.captured);
     pactl({"load-module", "module-remap-source", "master=" + sink + ".monitor", "source_name=" + mic});
     ASSERT_TRUE(collector.spinUntil([&] { return handled.count() > 0; }, 5000));
@@ -241,7 +260,7 @@ TEST_F(PulseCapture, MovesToAnotherInputWhenTheCurrentOneDisappears)
     EXPECT_NE(awaitTask(engine->currentInputDeviceName()), "Second");
     const std::size_t moved = collector.captured.size();
     play(sink, speech);
-    collector.spinFor(300);
+    EXPECT_TRUE(awaitSpeech(collector, speech, moved));
     expectSpeech(speech, Samples(collector.captured.begin() + std::ptrdiff_t(moved), collector.captured.end()));
     EXPECT_TRUE(collector.events.empty());
     awaitTask(engine->stop());

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace sonavra;
 using namespace sonavra::test;
 
@@ -210,6 +212,35 @@ TEST(AudioFileReaderLimits, AFewBytesAtOneHertzAreTooLongNotAMemoryExhaustion)
         const QString path = dirs.path() + "/slow.wav";
         writeAll(path, wav);
         EXPECT_EQ(readError(path), AudioFileError::tooLong);
+    }
+}
+
+TEST(AudioFileReaderLimits, AFileHoldsNoMoreAudioThanItsSizeCarries)
+{
+    // Under the three-hour cap, but hours from a few kilobytes: refused before any decoding,
+    // where reading would have made hundreds of megabytes of samples.
+    IsolatedDirs dirs;
+    auto le = [](quint32 v, int n) { return QByteArray(reinterpret_cast<const char *>(&v), n); };
+    auto pcm8 = [&](quint32 rate, int bytes) {
+        return "RIFF" + le(36 + bytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate, 4)
+            + le(1, 2) + le(8, 2) + "data" + le(bytes, 4) + QByteArray(bytes, char(0x80));
+    };
+    struct Case { const char *name; QByteArray wav; std::optional<AudioFileError> expected; double samples; };
+    const Case cases[] = {
+        {"8 KB at 1 Hz: 2.2 hours", pcm8(1, 8000), AudioFileError::tooLong, 0},
+        {"21.6 KB at 3 Hz: 2 hours", pcm8(3, 21600), AudioFileError::tooLong, 0},
+        {"a minute at 2 Hz", pcm8(2, 120), std::nullopt, 60 * 16000.0},
+        {"two seconds at 8 kHz", pcm8(8000, 16000), std::nullopt, 2 * 16000.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dirs.path() + "/lean.wav";
+        writeAll(path, c.wav);
+        if (c.expected) {
+            EXPECT_EQ(readError(path), *c.expected);
+        } else {
+            EXPECT_NEAR(double(AudioFileReader::readNow(path).size()), c.samples, 16000.0 * 0.01);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "recording/audio/AudioRecordingWriter.h"
 
+#include "foundation/Cancellation.h"
 #include "foundation/records/RecordingState.h"
 #include "recording/audio/AudioFileReader.h"
 
@@ -94,17 +95,36 @@ TEST_F(AudioRecordingWriterTest, TakesOfTheSameSecondNeverOverwriteASavedOne)
     meta.close();
     awaitTask(writer.releaseFolder());
 
-    // Same second: a folder of its own.
-    EXPECT_EQ(awaitTask(writer.open()), recordings() + "/1767225600-2/output.wav");
+    // Same second: the next free second, a folder of its own that reads as a second too.
+    EXPECT_EQ(awaitTask(writer.open()), recordings() + "/1767225601/output.wav");
     awaitTask(writer.write(ramp(800)));
     ASSERT_TRUE(awaitTask(writer.finish()));
     // Not released: the next take of that second replaces it, and never the saved one.
-    EXPECT_EQ(awaitTask(writer.open()), recordings() + "/1767225600-2/output.wav");
+    EXPECT_EQ(awaitTask(writer.open()), recordings() + "/1767225601/output.wav");
     awaitTask(writer.discard());
 
     EXPECT_EQ(folders(), QStringList{"1767225600"});
     EXPECT_EQ(AudioFileReader::readNow(saved->url).size(), 1600u);
     EXPECT_TRUE(QFileInfo::exists(meta.fileName()));
+}
+
+TEST_F(AudioRecordingWriterTest, ANameThatAStoredRecordingHoldsIsNeverTaken)
+{
+    // A row names 1767225600 and 1767225601 though their folders are gone: a new take of that
+    // second must not take either name, or deleting one recording would remove the other's audio.
+    writer.setNameTaken([](const QString &name) { return name == "1767225600" || name == "1767225601"; });
+    EXPECT_EQ(awaitTask(writer.open()), recordings() + "/1767225602/output.wav");
+    awaitTask(writer.discard());
+}
+
+TEST_F(AudioRecordingWriterTest, AnImportEndsAtOnceWhenTheProgramQuits)
+{
+    const QString source = dirs.path() + "/long.wav";
+    const auto r = runTool("sox", {"-n", "-r", "16000", "-c", "1", source, "synth", "30", "sine", "300"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    writer.cancelImports();
+    EXPECT_THROW(awaitTask(writer.importAudio(source)), CancelledError);
+    EXPECT_TRUE(QFileInfo::exists(source));
 }
 
 TEST_F(AudioRecordingWriterTest, AFailedWriteKeepsWhatWasWrittenAndReportsIt)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace sonavra;
 using namespace sonavra::test;
 
@@ -138,6 +140,24 @@ TEST_F(RecorderTake, TheIdleSessionIsReleasedAfterTheTimeout)
     EXPECT_EQ(rig.models.releases, 1);
 }
 
+TEST_F(RecorderTake, AStoredTimeoutBeyondAnyChoiceStillMakesATimer)
+{
+    using std::chrono::milliseconds;
+    const milliseconds longest(qint64(Recorder::longestInactivityTimeout * 1000));
+    struct Case { double stored; milliseconds slept; };
+    for (const Case &c : {Case{1e308, longest}, Case{std::numeric_limits<double>::infinity(), longest},
+                          Case{std::numeric_limits<double>::quiet_NaN(), milliseconds(60000)}}) {
+        SCOPED_TRACE(c.stored);
+        rig.timeout = c.stored;
+        startTake();
+        const qsizetype before = rig.timing.slept.size();
+        await(rig.recorder->stopRecording(true));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.slept.size() > before; }, 2000));
+        EXPECT_EQ(rig.timing.slept.last(), c.slept);
+        EXPECT_TRUE(rig.recorder->hasCaptureSession());
+    }
+}
+
 TEST_F(RecorderTake, NeverMeansTheSessionStaysOpen)
 {
     rig.timeout = -1;
@@ -253,6 +273,11 @@ TEST_F(RecorderTake, AShortcutTakeBeginsAlsoWhenItsActivityIsNeverShown)
 
 TEST_F(RecorderTake, AShortcutTakeWaitsNoLongerThanItsActivityTakesToShow)
 {
+    // The microphone is open and heard already: a start that must open it also waits until it
+    // hears, which is not the activity's wait.
+    await(rig.recorder->toggleCaptureSession());
+    ASSERT_TRUE(rig.recorder->hasCaptureSession());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.recorder->waveformSamples().empty(); }, 20000));
     QElapsedTimer clock;
     clock.start();
     startTake(InvocationSource::shortcut());

@@ -71,7 +71,7 @@ public:
         state = RecordingState::ready;
         co_return;
     }
-    QCoro::Task<void> transcribeFile(QString path) override
+    QCoro::Task<std::optional<QString>> transcribeFile(QString path) override
     {
         calls << QStringLiteral("transcribeFile");
         // The real recorder hops to its own executor before it turns busy.
@@ -82,6 +82,7 @@ public:
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
         QFile::remove(path);
         state = RecordingState::ready;
+        co_return storedText;
     }
 
     RecordingState state = RecordingState::ready;
@@ -89,6 +90,7 @@ public:
     std::optional<RecordingError> failure;
     QString text = QStringLiteral("dictated text");
     bool suspendsBeforeBusy = false;
+    std::optional<QString> storedText; // what transcribeFile stored
     QStringList calls;
     QList<InvocationSource> sources;
 };
@@ -363,6 +365,43 @@ TEST_F(AppControllerFixture, TranscribeFileTakesOnlySharedCopiesAndKeepsThemWhil
     EXPECT_FALSE(QFile::exists(copy));
 }
 
+// Whoever handed the copy over learns what became of it: a stored take is never a refusal, so a
+// sender that retries refusals stores nothing twice; what failed on the way goes with the text.
+TEST_F(AppControllerFixture, AStoredShareAnswersWithItsTextAndWhatFailedOnTheWay)
+{
+    auto controller = make();
+    const RecordingError rewrite(RecordingError::llmProcessingFailed, QStringLiteral("HTTP 500 Internal Server Error"));
+    const RecordingError decoding(RecordingError::transcriptionFailed, QStringLiteral("no audio stream"));
+    struct Case
+    {
+        const char *label;
+        std::optional<QString> stored;
+        std::optional<RecordingError> failure;
+        bool ok;
+        QString message;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"stored", QStringLiteral("hello there"), std::nullopt, true, "hello there", ""},
+        {"stored, the rewrite failed", QStringLiteral("raw words"), rewrite, true, "raw words",
+         "AI processing error: HTTP 500 Internal Server Error"},
+        {"stored without words", QString(), RecordingError(RecordingError::noVoiceDetected), false,
+         RecordingError(RecordingError::noVoiceDetected).localizedDescription(), ""},
+        {"not stored", std::nullopt, decoding, false, decoding.localizedDescription(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        recorder.storedText = c.stored;
+        recorder.failure = c.failure;
+        const QString copy = sharedCopy();
+        const AppController::LinkOutcome outcome = sonavra::test::await(
+            controller->openLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.warning, c.warning);
+    }
+}
+
 // A share program may reach the socket while the start is still retrying the copies an
 // earlier run kept, and find its own copy among them: each copy is transcribed once.
 TEST_F(AppControllerFixture, ACopyAskedForByALinkWhileKeptCopiesAreRetriedIsTranscribedOnce)
@@ -406,6 +445,22 @@ TEST_F(AppControllerFixture, IntentStartsEmptyStopsWithTextAndSelectsTheMode)
     EXPECT_EQ(sonavra::test::await(stop.perform(*controller, activities)), "dictated text");
     EXPECT_EQ(modes.activeModeKey(), target.key);
     EXPECT_EQ(recorder.calls, (QStringList{"start", "stop(wait)", "releaseMic"}));
+}
+
+TEST_F(AppControllerFixture, IntentRefusesToStartATakeInAModeThatIsNotThere)
+{
+    auto controller = make();
+    sonavra::test::await(controller->initialize());
+    const QString before = modes.activeModeKey();
+    try {
+        sonavra::test::await(ToggleRecordingIntent{QStringLiteral("Nope"), false}.perform(*controller, activities));
+        ADD_FAILURE() << "a take was started";
+    } catch (const IntentError &error) {
+        EXPECT_EQ(error.kind(), IntentError::Kind::unknownMode);
+        EXPECT_EQ(error.localizedDescription(), "There is no mode named \"Nope\"");
+    }
+    EXPECT_TRUE(recorder.calls.isEmpty());
+    EXPECT_EQ(modes.activeModeKey(), before);
 }
 
 TEST_F(AppControllerFixture, IntentRefusesWithoutLiveActivitiesAndPassesTakeErrors)

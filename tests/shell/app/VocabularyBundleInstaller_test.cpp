@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace sonavra;
 using namespace sonavra::test;
 
@@ -181,4 +183,47 @@ TEST_F(BundleInstall, StoresOnlyWhatReadsAsAWordList)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), "the\r\nand\r\nof\n");
     EXPECT_EQ(peer.requests().last().path, "/sonavocab/common-words/en.txt");
+}
+
+TEST_F(BundleInstall, ABackgroundListFetchIsAskedForOnceAtATimeAndAgainAfterItFailed)
+{
+    VocabularyBundleInstaller::Options o = options(digest());
+    o.commonWordsBase = peer.url("/sonavocab/common-words/");
+    VocabularyBundleInstaller installer(o);
+    struct Case {
+        const char *what;
+        QString key;
+        HttpPeer::Response failure;
+    };
+    const QList<Case> cases{
+        {"an error status", "en", HttpPeer::Response::text(500, "busy")},
+        {"the connection lost mid-body", "de", HttpPeer::Response::dropMidBody("der\ndie\n")},
+        {"not a word list", "fr", HttpPeer::Response::text(200, "<html>sign in</html>", "text/html")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray path = "/sonavocab/common-words/" + c.key.toUtf8() + ".txt";
+        const QString file = root + "/common-" + c.key + ".txt";
+        const auto requests = [&] {
+            const QList<HttpPeer::Request> all = peer.requests();
+            return std::count_if(all.begin(), all.end(), [&](const HttpPeer::Request &r) { return r.path == path; });
+        };
+        peer.enqueue(path, c.failure);
+        peer.enqueue(path, HttpPeer::Response::text(200, "one\ntwo\n"));
+        // A second ask while the first is under way adds no request.
+        installer.startCommonWords(c.key, file);
+        installer.startCommonWords(c.key, file);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requests() == 1; }, 20000));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        // Once the failed fetch is over, a later ask fetches the list again.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (QFileInfo::exists(file))
+                    return true;
+                installer.startCommonWords(c.key, file);
+                return false;
+            },
+            20000));
+        EXPECT_EQ(requests(), 2);
+    }
 }

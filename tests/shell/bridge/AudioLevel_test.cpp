@@ -1,6 +1,7 @@
 #include "shell/bridge/AudioLevel.h"
 
 #include "support/bridge/Peer.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -82,6 +83,38 @@ TEST_F(AudioLevelFrame, AnExistingFileBecomesExactlyOneFrame)
         AudioLevel again(file(), clock());
         EXPECT_FLOAT_EQ(again.frame()->level, 0.5f); // the mapping keeps what was written
     }
+}
+
+TEST_F(AudioLevelFrame, AFileCutShortByAnotherProcessFaultsNeitherSide)
+{
+    AudioLevel writer(file(), clock());
+    AudioLevel reader(file(), clock());
+    ASSERT_NE(writer.frame(), nullptr);
+    writer.store(0.3f);
+    ASSERT_TRUE(QFile::resize(file(), 0));
+    EXPECT_EQ(reader.read(), std::make_pair(0.0f, false));
+    writer.store(0.7f); // written through the file, which is whole again
+    EXPECT_EQ(QFile(file()).size(), 16);
+    EXPECT_EQ(reader.read(), std::make_pair(0.7f, true));
+    ASSERT_TRUE(QFile::resize(file(), 5));
+    EXPECT_EQ(reader.read(), std::make_pair(0.0f, false));
+}
+
+TEST_F(AudioLevelFrame, OnAFullFileSystemTheFrameGoesThroughTheFile)
+{
+    const QString folder = dirs.path() + "/full";
+    test::Mount mount(folder, "size=4k,mode=0700");
+    if (!mount.ok)
+        GTEST_SKIP() << "needs root to mount a full folder";
+    test::fill(folder);
+    AudioLevel level(folder + "/audioLevel.bin", clock());
+    EXPECT_EQ(level.frame(), nullptr); // no blocks to map
+    level.store(0.5f);                 // a sparse mapping would fault here
+    EXPECT_EQ(level.read(), std::make_pair(0.0f, false));
+
+    ASSERT_TRUE(QFile::remove(folder + "/filler"));
+    level.store(0.5f); // room again: the frame is written
+    EXPECT_EQ(level.read(), std::make_pair(0.5f, true));
 }
 
 TEST(AudioLevelClock, UptimeAdvances)

@@ -194,6 +194,21 @@ TEST_F(ModeStore, DuplicateKeysAcrossFiles)
     EXPECT_EQ(unlisted[1].name, "1"); // stable
 }
 
+TEST_F(ModeStore, ASecondFileWithAModesKeyIsLeftOutAndTheFileNamedByTheKeyKept)
+{
+    // Whatever order the folder lists them in, the file named by the key holds the mode.
+    writeMode("a-copy.json", modeNamed("voice", "Copy"));
+    writeMode("voice.json", modeNamed("voice", "Mine"));
+    writeMode("z-copy.json", modeNamed("voice", "Another copy"));
+    writeMode("other.json", modeNamed("email", "Email"));
+    writeMode("b-copy.json", modeNamed("email", "Email copy"));
+    auto m = make();
+    load(*m, {"voice", "email"});
+    EXPECT_EQ(keys(m->modes()), QStringList({"voice", "email"})) << describe(m->modes());
+    EXPECT_EQ(m->modes().value(0).name, "Mine");
+    EXPECT_EQ(files(), QStringList({"a-copy.json", "b-copy.json", "other.json", "voice.json", "z-copy.json"}));
+}
+
 TEST_F(ModeStore, EditsOfTwoModesWithinTheDelayBothReachTheirFiles)
 {
     auto m = make(30);

@@ -153,4 +153,71 @@ TEST_F(SettingsStore, ABrokenFileGivesDefaultsAndStaysUntilTheNextSave)
     }
 }
 
+// The user's file as the program writes it (keys sorted), and damaged forms of it.
+const QByteArray kUsersFile = R"({
+    "favoriteModelIDs": ["tiny", "parakeet"],
+    "modeKeys": ["voice", "email"],
+    "replacements": [
+        {"id": "R1", "original": "sona vra", "with": "Sonavra"},
+        {"id": "R2", "original": "gonna", "with": "going to"}
+    ],
+    "vocabulary": ["Kubernetes", "Grafana", "Quokka", "Zanzibar"]
+}
+)";
+
+TEST_F(SettingsStore, AFileThatDoesNotReadWholeKeepsWhatReadsAndIsNotWrittenOver)
+{
+    QByteArray oneBadEntry = kUsersFile;
+    oneBadEntry.replace(R"(, "with": "going to")", "");
+    const QByteArray truncated = kUsersFile.left(kUsersFile.indexOf("\"gonna\""));
+    const Replacement r1{"R1", "sona vra", "Sonavra"};
+    const QStringList words{"Kubernetes", "Grafana", "Quokka", "Zanzibar"};
+    struct Case { const char *name; QByteArray bytes; Settings kept; };
+    const Case cases[] = {
+        {"a replacement without its \"with\"", oneBadEntry, {words, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
+        {"a file cut short", truncated, {{}, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
+        {"a file of the wrong type", "[\"Kubernetes\"]", Settings::defaultSettings()},
+        {"a word of the wrong type", R"({"vocabulary": ["Grafana", 7], "modeKeys": "voice"})", {{"Grafana"}, {}, {}, {}}},
+    };
+    QDir().mkpath(dirs.path() + "/settings");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file() + ".unreadable");
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+
+        auto m = make();
+        m->loadFromFile();
+        EXPECT_EQ(m->settings(), c.kept);
+        EXPECT_FALSE(m->readProblem().isEmpty());
+        // The file as it was, aside, before anything could write.
+        ASSERT_EQ(m->unreadableCopy(), file() + ".unreadable");
+        QFile aside(m->unreadableCopy());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.bytes);
+        // The program's own adjustments at start write nothing over it.
+        m->adoptModeKeys({"voice"});
+        EXPECT_FALSE(m->hasPendingSave());
+        m.reset();
+        EXPECT_EQ(raw(), c.bytes);
+
+        // A later start finds the same copy and makes no second one.
+        m = make();
+        m->loadFromFile();
+        EXPECT_EQ(m->unreadableCopy(), file() + ".unreadable");
+        EXPECT_FALSE(QFile::exists(file() + ".unreadable-2"));
+
+        // The user's change: the record as it is now, kept entries and all.
+        m->addVocabularyWord("after");
+        waitForSave(*m);
+        Settings expected = m->settings();
+        EXPECT_TRUE(expected.vocabulary.contains("after"));
+        EXPECT_EQ(Settings::fromJson(json::parse(raw())), expected);
+        EXPECT_TRUE(m->readProblem().isEmpty());
+        EXPECT_TRUE(QFile::exists(file() + ".unreadable"));
+    }
+}
+
 } // namespace

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/SonavraApp.h"
+#include "shell/app/WindowFit.h"
 #include "support/screens/WindowDriver.h"
+
+#include <QQuickWindow>
+#include <QScreen>
 
 #include <QString>
 #include <QTextStream>
@@ -39,6 +43,14 @@ public:
         const WindowDriver ui(WindowDriver::windowOf(app.engine()));
         if (!ui.window())
             return fail(QStringLiteral("no window"));
+        // The program opens at the size the screen has room for...
+        const QSize opened = ui.window()->size();
+        const QSize fitted = fittedWindowSize(ui.window()->screen()->availableGeometry().size());
+        if (opened != fitted)
+            return fail(QStringLiteral("the window opened at %1 x %2, not %3 x %4 for its screen")
+                            .arg(opened.width()).arg(opened.height()).arg(fitted.width()).arg(fitted.height()));
+        // ...and the drivers' steps go as on the phone the screens are drawn for.
+        ui.window()->resize(kPhoneWindowSize);
         ui.settle();
         return steps(app, ui);
     }

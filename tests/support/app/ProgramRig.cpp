@@ -29,6 +29,12 @@ void writeJson(const QString &folder, const QString &name, const QJsonObject &js
 
 } // namespace
 
+QString ProgramRig::installedOr(const char *name, const QString &built)
+{
+    const QString installed = qEnvironmentVariable("SONAVRA_PROGRAM_DIR");
+    return installed.isEmpty() ? built : installed + QLatin1Char('/') + QLatin1String(name);
+}
+
 void ProgramRig::SetUp()
 {
     QDir().mkpath(dirs.container());
@@ -91,7 +97,7 @@ void ProgramRig::startPrimary()
     primary.setProcessChannelMode(QProcess::SeparateChannels);
     primary.setStandardOutputFile(QProcess::nullDevice());
     primary.setStandardErrorFile(dirs.path() + "/primary.log", QIODevice::Append);
-    primary.start(SONAVRA_APP, {});
+    primary.start(appProgram(), {});
     ASSERT_TRUE(primary.waitForStarted(5000));
     const QString socket = SingleInstance::socketPathFor(dirs.container(), runtime());
     QElapsedTimer clock;
@@ -121,7 +127,7 @@ ProgramRig::Run ProgramRig::run(const QStringList &arguments, int timeoutMs)
 {
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start(SONAVRA_APP, arguments);
+    process.start(appProgram(), arguments);
     process.waitForFinished(timeoutMs);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};

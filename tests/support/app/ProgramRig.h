@@ -25,6 +25,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The program under test: the build's, or the one in SONAVRA_PROGRAM_DIR (an installed bin
+    // folder) when that is set.
+    static QString installedOr(const char *name, const QString &built);
+    static QString appProgram() { return installedOr("sonavra-ios", QStringLiteral(SONAVRA_APP)); }
+
     QString runtime() const { return dirs.path() + "/run"; }
     QString dataRoot() const { return dirs.path() + "/data/sonavra"; } // the program's own data folder
     QProcessEnvironment environment() const;

@@ -119,7 +119,7 @@ std::exception_ptr runToEnd(QCoro::Task<void> task, int timeoutMs)
         std::exception_ptr error;
     };
     auto outcome = std::make_shared<Outcome>();
-    [](QCoro::Task<void> inner, std::shared_ptr<Outcome> out) -> QCoro::Task<void> {
+    QCoro::Task<void> running = [](QCoro::Task<void> inner, std::shared_ptr<Outcome> out) -> QCoro::Task<void> {
         try {
             co_await std::move(inner);
         } catch (...) {

@@ -25,7 +25,12 @@ public:
     QCoro::Task<QList<Model>> loadCustomModels() override { co_return QList<Model>(custom); }
     QCoro::Task<QList<Model>> organizationModels() override { co_return QList<Model>(organization); }
     QCoro::Task<QList<Model>> fetchCloudLanguageModels() override { co_return QList<Model>(remote); }
-    void saveModelConfiguration(const ModelConfiguration &configuration) override { saved.append(configuration); }
+    bool saveModelConfiguration(const ModelConfiguration &configuration) override
+    {
+        saved.append(configuration);
+        return savesSucceed;
+    }
+    bool savesSucceed = true;
     void deleteModelConfiguration(const QString &id) override { deleted.append(id); }
 
     QList<Model> custom, organization, remote;

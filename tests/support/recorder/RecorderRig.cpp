@@ -1,5 +1,7 @@
 #include "support/recorder/RecorderRig.h"
 
+#include "foundation/async/Detach.h"
+
 #include "recording/audio/AudioProcessor.h"
 #include "shell/bridge/SharedAudioFile.h"
 #include "foundation/async/CoAwait.h"
@@ -51,7 +53,8 @@ Channel<RealtimeSegment> CountingRealtimeTranscriber::transcribe(const Model &, 
 {
     ++sessions;
     Channel<RealtimeSegment> out;
-    [](Channel<Samples> in, Channel<RealtimeSegment> out) -> QCoro::Task<void> {
+    // The session answers for as long as its samples come, whoever holds its channel.
+    detach([](Channel<Samples> in, Channel<RealtimeSegment> out) -> QCoro::Task<void> {
         int buffers = 0;
         for (;;) {
             std::optional<Samples> buffer = co_await in.next();
@@ -67,7 +70,7 @@ Channel<RealtimeSegment> CountingRealtimeTranscriber::transcribe(const Model &, 
         final.isFinal = true;
         out.yield(final);
         out.finish();
-    }(samples, out);
+    }(samples, out), QStringLiteral("counting realtime session"));
     return out;
 }
 

@@ -88,6 +88,15 @@ void WindowDriver::click(QQuickItem *item) const
     settle();
 }
 
+void WindowDriver::longPress(QQuickItem *item, int ms) const
+{
+    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(ms);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
 void WindowDriver::drag(QPointF from, QPointF to, int steps) const
 {
     const QPoint start = from.toPoint();

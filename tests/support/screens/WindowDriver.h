@@ -49,6 +49,8 @@ public:
 
     // A mouse click at the item's centre.
     void click(QQuickItem *item) const;
+    // A press at the item's centre held for `ms` before it is let go.
+    void longPress(QQuickItem *item, int ms = 800) const;
     // A press at `from`, a move to `to` in small steps and a release there, with a short stop
     // before the release so the move ends as a drag, not as a flick.
     void drag(QPointF from, QPointF to, int steps = 16) const;

@@ -17,6 +17,7 @@
 #include "recording/audio/AudioRecordingWriter.h"
 #include "recording/recorder/Recorder.h"
 #include "recording/recorder/RecorderModels.h"
+#include "shell/app/ActiveModeRelay.h"
 #include "shell/app/AppController.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/RecorderController.h"
@@ -72,6 +73,7 @@ struct StateFixture::Parts
         std::make_shared<LLMStreamer>()}};
     Recorder recorder{recorderCollaborators(), recorderEnvironment()};
     RecorderController recorderController{recorder};
+    ActiveModeRelay activeModeRelay{modeManager, recorder};
     AppController appController{appDependencies()};
     std::unique_ptr<QQmlApplicationEngine> engine;
     QString lastErrors;
@@ -122,6 +124,7 @@ struct StateFixture::Parts
         deps.modelManager = &modelManager;
         deps.modeManager = &modeManager;
         deps.recorder = &recorderController;
+        deps.observedRecorder = &recorder;
         deps.liveActivityManager = &liveActivityManager;
         deps.containerRoot = dirs.container();
         deps.skipInitialization = true;
@@ -133,7 +136,7 @@ StateFixture::StateFixture() : m(std::make_unique<Parts>())
 {
     StateObjects objects;
     objects.appController = &m->appController;
-    objects.recorder = &m->recorder;
+    objects.recorder = m->appController.observedRecorder();
     objects.modeManager = &m->modeManager;
     objects.settingsManager = &m->settingsManager;
     objects.routeManager = &m->routeManager;

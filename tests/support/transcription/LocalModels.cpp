@@ -27,8 +27,12 @@ void run(const QString &program, const QStringList &arguments)
 
 namespace {
 
-void generateWhisperModel(const QString &path, const WhisperShape &shape, const QStringList &extra)
+void generateWhisperModel(const QString &path, const WhisperShape &shape, QStringList extra)
 {
+    if (shape.vocabulary > 0)
+        extra << "--n-vocab" << QString::number(shape.vocabulary);
+    if (shape.textContext > 0)
+        extra << "--text-ctx" << QString::number(shape.textContext);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString tool = QString::fromLocal8Bit(qgetenv("SONAVRA_SOURCE_DIR"))
         + "/tests/support/transcription/make_ggml_model.py";

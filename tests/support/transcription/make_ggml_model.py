@@ -85,6 +85,15 @@ def block(prefix, attn, n_state, with_mlp):
     yield prefix + attn + ".out.bias", (n_state,), False
 
 
+def shrunk_vocab(vocab, count):
+    n, = struct.unpack_from("<i", vocab, 0)
+    offset = 4
+    for _ in range(min(n, count)):
+        length, = struct.unpack_from("<I", vocab, offset)
+        offset += 4 + length
+    return struct.pack("<i", min(n, count)) + vocab[4:offset]
+
+
 def token_ids(vocab):
     n, = struct.unpack_from("<i", vocab, 0)
     offset, ids = 4, {}
@@ -178,6 +187,8 @@ def main():
     ap.add_argument("--f32", action="store_true", help="store big weights as f32 instead of f16")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--sentence", help="what the decoder says in any audio (see above)")
+    ap.add_argument("--n-vocab", type=int, help="a vocabulary of this many tokens (the first ones kept)")
+    ap.add_argument("--text-ctx", type=int, help="a text context of this many tokens")
     args = ap.parse_args()
 
     hp, filters, vocab = read_header(args.tokenizer)
@@ -185,6 +196,11 @@ def main():
     hp[3] = hp[7] = args.heads
     hp[4] = hp[8] = args.layers
     hp[10] = 0 if args.f32 else 1
+    if args.n_vocab is not None:
+        hp[0] = args.n_vocab
+        vocab = shrunk_vocab(vocab, args.n_vocab)
+    if args.text_ctx is not None:
+        hp[5] = args.text_ctx
     big_type = np.float32 if args.f32 else np.float16
 
     rng = np.random.default_rng(args.seed)

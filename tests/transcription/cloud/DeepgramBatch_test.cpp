@@ -116,17 +116,38 @@ TEST_F(DeepgramBatchTest, DecodesEdgeShapes)
               "hi");
     for (const QByteArray &bad : {QByteArray("<html>busy</html>"), QByteArray(R"({"results":{}})"),
                                  QByteArray(R"({"results":{"channels":[{"alternatives":[{"words":[]}]}]}})"),
-                                 // Beyond a float: it would become infinity, which no record can hold.
                                  QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
-                                            R"([{"word":"hi","start":1e39,"end":1}]}]}]}})"),
+                                            R"([{"word":"hi","start":"0","end":1}]}]}]}})"),
                                  QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
-                                            R"([{"word":"hi","start":0,"end":1,"confidence":-1e39}]}]}]}})")}) {
+                                            R"([{"word":"hi","end":1}]}]}]}})")}) {
         try {
             DeepgramBatchTranscriber::decode(bad);
             ADD_FAILURE() << bad.toStdString();
         } catch (const TranscriptionError &error) {
             EXPECT_EQ(error, TranscriptionError::invalidData);
         }
+    }
+}
+
+TEST_F(DeepgramBatchTest, ANumberBeyondAFloatDropsOnlyThatNumber)
+{
+    // Beyond a float it would become infinity, which no record can hold: the text stays, and
+    // so does every word whose numbers are sound.
+    const QByteArray head = R"({"results":{"channels":[{"alternatives":[{"transcript":"hi there","words":[)";
+    const QByteArray tail = R"(,{"word":"there","start":1,"end":2}]}]}]}})";
+    struct Case { const char *name; QByteArray word; QList<RecordingSegment> segments; };
+    const RecordingSegment there{"there", 1, 2, std::nullopt, std::nullopt};
+    const Case cases[] = {
+        {"a start", R"({"word":"hi","start":1e39,"end":1})", {there}},
+        {"an end", R"({"word":"hi","start":0,"end":-1e39})", {there}},
+        {"a confidence", R"({"word":"hi","start":0,"end":1,"confidence":-1e39})",
+         {RecordingSegment{"hi", 0, 1, std::nullopt, std::nullopt}, there}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Transcript transcript = DeepgramBatchTranscriber::decode(head + c.word + tail);
+        EXPECT_EQ(transcript.text, "hi there");
+        EXPECT_EQ(transcript.segments, c.segments);
     }
 }
 

@@ -125,6 +125,15 @@ TEST_F(ElevenLabsBatchTest, ReadsWordsAndSpeakers)
     EXPECT_EQ(transcript.segments, expected);
 }
 
+TEST_F(ElevenLabsBatchTest, ATimeBeyondAFloatDropsOnlyItsWord)
+{
+    const Transcript transcript = ElevenLabsBatchTranscriber::decode(
+        R"({"text":"hi there","words":[{"text":"hi","type":"word","start":0,"end":1e39},)"
+        R"({"text":"there","type":"word","start":1,"end":2}]})");
+    EXPECT_EQ(transcript.text, "hi there");
+    EXPECT_EQ(transcript.segments, (QList<RecordingSegment>{{"there", 1, 2, std::nullopt, std::nullopt}}));
+}
+
 TEST_F(ElevenLabsBatchTest, SpeakerNumbers)
 {
     const QList<QPair<QString, std::optional<qint64>>> cases{

@@ -73,7 +73,9 @@ struct Outcome {
     bool otherError = false;
 };
 
-QCoro::Task<Outcome> collect(Channel<RealtimeSegment> output, int stopAfter = -1)
+// Gathers the segments until the stream ends (or `stopAfter` of them); `afterFirst` runs once the
+// first one has arrived.
+QCoro::Task<Outcome> collect(Channel<RealtimeSegment> output, int stopAfter = -1, std::function<void()> afterFirst = {})
 {
     Outcome outcome;
     try {
@@ -87,6 +89,8 @@ QCoro::Task<Outcome> collect(Channel<RealtimeSegment> output, int stopAfter = -1
             if (!segment)
                 break;
             outcome.segments.append(*segment);
+            if (outcome.segments.size() == 1 && afterFirst)
+                afterFirst();
         }
     } catch (const TranscriptionError &error) {
         outcome.error = error;
@@ -247,10 +251,10 @@ protected:
         config.vocabulary = {"Sonavra", QString(21, u'x'), "C++ Qt"};
         Channel<Samples> samples;
         samples.yield({0.5f, -0.5f});
-        // The take ends once the peer has answered the audio.
-        QTimer::singleShot(200, [samples] { samples.finish(); });
+        // The take ends once the peer's answer to the audio has come through.
         ElevenLabsRealtimeTranscriber transcriber(timing);
-        return await(collect(transcriber.transcribe(Model::elevenLabsScribe(), samples, config)));
+        return await(collect(transcriber.transcribe(Model::elevenLabsScribe(), samples, config), -1,
+                             [samples] { samples.finish(); }));
     }
 };
 

@@ -56,7 +56,8 @@ Rectangle {
 }
 
 // A choice made with the pointer closes its menu, so the menu never covers the row the choice
-// brings up below it; the owner may rebuild the menu's entries as it takes the choice.
+// brings up below it; the owner may rebuild the menu's entries as it takes the choice. The keys
+// then reach the screen again, so Esc still goes back from it.
 TEST(PickerMenu, AChoiceClosesItsMenu)
 {
     struct Case
@@ -80,6 +81,9 @@ Rectangle {
     color: Theme.surfaceBase
     property string quality: "balanced"
     property string language: "de"
+    property int escapes: 0
+    focus: true
+    Keys.onEscapePressed: page.escapes++
     Column {
         x: 16; y: 24
         width: parent.width - 32
@@ -107,6 +111,7 @@ Rectangle {
 )");
         ASSERT_TRUE(root);
         sonavra::test::WindowDriver ui(&rig.window());
+        root->forceActiveFocus();
         rig.click(QString::fromLatin1(c.button));
         QQuickItem *entry = ui.awaitShown(QString::fromLatin1(c.entry));
         ASSERT_TRUE(entry);
@@ -116,5 +121,7 @@ Rectangle {
         EXPECT_EQ(chosen, QString::fromLatin1(c.expected));
         EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return !ui.shown(QString::fromLatin1(c.entry)); }, 3000))
             << "the menu closed";
+        ui.key(Qt::Key_Escape);
+        EXPECT_EQ(root->property("escapes").toInt(), 1) << "the keys reach the screen again";
     }
 }

@@ -1,4 +1,5 @@
 #include "support/screens/ScreenRig.h"
+#include "support/screens/WindowDriver.h"
 
 #include "ui/components/Haptics.h"
 
@@ -83,6 +84,35 @@ Item {
     EXPECT_EQ(Haptics::instance()->played(), QStringList{"impact.light"});
     EXPECT_FALSE(rig.find("searchClear")->isVisible());
     Haptics::instance()->setPreferenceSource({});
+}
+
+// The whole pill is the field's target: a tap on its padding, above or below the line of text or
+// at its ends, focuses the field and never reaches what lies beneath it (a history card).
+TEST(Pickers, ATapAnywhereOnTheSearchPillFocusesItsField)
+{
+    const struct { const char *name; double dx; double dy; } spots[] = {
+        {"below the text", 0, 20},
+        {"above the text", 0, -20},
+        {"before the glass", -170, 0},
+    };
+    for (const auto &spot : spots) {
+        SCOPED_TRACE(spot.name);
+        ScreenRig rig;
+        QQuickItem *root = rig.load(R"(
+Item {
+    property int tapsBeneath: 0
+    MouseArea { anchors.fill: parent; onClicked: parent.tapsBeneath++ }
+    BottomSearchField { objectName: "search"; x: 16; y: 100; width: 358 }
+}
+)");
+        ASSERT_TRUE(root);
+        QQuickItem *pill = rig.find("search");
+        ASSERT_TRUE(pill);
+        const QPointF centre = pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2));
+        QTest::mouseClick(&rig.window(), Qt::LeftButton, Qt::NoModifier, (centre + QPointF(spot.dx, spot.dy)).toPoint());
+        EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return pill->property("isFocused").toBool(); }, 3000));
+        EXPECT_EQ(root->property("tapsBeneath").toInt(), 0);
+    }
 }
 
 TEST(Pickers, TheIconPickerOpensItsGridChoosesAndClosesWithOneHapticPerTap)

@@ -320,10 +320,20 @@ TEST(HomeView, TheModeMenuOpensBelowTheSelectorAndWorksFromTheKeyboard)
         return static_cast<QQuickItem *>(nullptr);
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return focusedRow() && focusedRow()->objectName() == "modeMenuRow"; }, 2000));
+    // The list clips its rows, so a row's ring is drawn inside the row or it loses its sides.
+    QQuickItem *list = home.rig.find("modeMenuList");
+    ASSERT_TRUE(list);
+    const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     QSet<QQuickItem *> visited;
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(focusedRow()) << "Tab stays in the menu";
         visited << focusedRow();
+        if (focusedRow()->objectName() == "modeMenuRow") {
+            auto *ring = qobject_cast<QQuickItem *>(ui.focused()->findChild<QObject *>(QStringLiteral("focusRing")));
+            ASSERT_TRUE(ring && ring->isVisible());
+            const QRectF ringArea = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+            EXPECT_TRUE(listArea.contains(ringArea)) << "the ring of a mode row is whole";
+        }
         ui.key(Qt::Key_Tab);
     }
     EXPECT_EQ(visited.size(), 3) << "two modes and Manage modes";

@@ -5,6 +5,7 @@
 #include "shell/bridge/Portal.h"
 
 #include <QFile>
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,45 @@ TEST(ModePromptView, EveryChangeIsStoredAtOnceAndWrittenSoonAfter)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) && f.readAll().contains("Talk like a pirate.");
     }, 3000));
+}
+
+TEST(ModePromptView, TheEditorFillsItsCardWrapsAndKeepsTheCaretInView)
+{
+    PromptScreen p;
+    p.custom.prompt.clear();
+    p.modes().updateMode(p.custom, 0);
+    p.open(p.custom);
+    QQuickItem *card = p.item("promptEditor");
+    QQuickItem *body = p.item("screenBody");
+    ASSERT_TRUE(card && body);
+    EXPECT_NEAR(card->height(), body->height() - 32, 1) << "the editor takes the height below the header";
+    EXPECT_NEAR(card->width(), body->width() - 32, 1);
+    p.rig.saveBoth("modelsmodes", "modePromptView", "placeholder");
+
+    // A tap on the card, then typing as a user types: a long paragraph and many short lines.
+    p.rig.click(card);
+    QQuickItem *editor = p.item("editor");
+    ASSERT_TRUE(editor->hasActiveFocus()) << "a tap on the card focuses the editor";
+    const QString paragraph = QStringLiteral("Rewrite the message as a pirate would say it, with plenty of nautical words and a cheerful tone. ");
+    p.rig.type(paragraph);
+    EXPECT_GT(editor->property("lineCount").toInt(), 1) << "a long line wraps inside the card";
+    EXPECT_LE(editor->property("contentWidth").toReal(), editor->width() + 1);
+    p.rig.saveBoth("modelsmodes", "modePromptView", "wrapped");
+    for (int i = 0; i < 40; ++i) {
+        p.rig.type(QStringLiteral("Line %1").arg(i));
+        QTest::keyClick(&p.rig.window(), Qt::Key_Return);
+    }
+    p.rig.type(QStringLiteral("The end."));
+    p.rig.settle();
+    EXPECT_TRUE(p.stored(p.custom.key)->prompt.endsWith("Line 39\nThe end.")) << "every key reached the mode";
+    QQuickItem *flick = editor->parentItem() ? editor->parentItem()->parentItem() : nullptr;
+    ASSERT_TRUE(flick);
+    const double contentY = flick->property("contentY").toReal();
+    EXPECT_GT(contentY, 0) << "the editor scrolled with the text";
+    const QRectF caret = editor->property("cursorRectangle").toRectF();
+    EXPECT_GE(caret.top(), contentY - 1) << "the caret stays in view";
+    EXPECT_LE(caret.bottom(), contentY + flick->height() + 1) << "the caret stays in view";
+    p.rig.saveBoth("modelsmodes", "modePromptView", "scrolled");
 }
 
 TEST(ModePromptView, ANewModeIsAddedAndPublishedByItsFirstChange)

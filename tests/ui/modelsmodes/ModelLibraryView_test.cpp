@@ -116,6 +116,14 @@ TEST(ModelLibraryView, TheLibraryOffersItsChipsAndListsEveryShownModel)
     EXPECT_TRUE(l.row(Model::n3Language().id));
     EXPECT_FALSE(l.row(Model::vantorCloudLegacy().id)); // legacy: only under its chip
     l.rig.saveBoth("modelsmodes", "modelLibraryView", "library");
+    // Every size shown ends inside its row, however long the name beside it.
+    const QList<QQuickItem *> sizes = l.rig.findVisible("modelSize");
+    ASSERT_FALSE(sizes.isEmpty());
+    for (QQuickItem *size : sizes) {
+        const QRectF box = size->mapRectToScene(QRectF(0, 0, size->width(), size->height()));
+        EXPECT_LE(box.right(), l.rig.window().width() + 0.5) << size->property("text").toString().toStdString();
+        EXPECT_GE(size->width() + 0.5, size->property("implicitWidth").toReal()) << size->property("text").toString().toStdString();
+    }
 
     using F = ModelLibraryFilterEnum::Value;
     l.tapChip(F::Voice);

@@ -225,6 +225,44 @@ TEST(StatsView, EachPeriodShowsItsFiguresCardsAndBars)
     EXPECT_EQ(ranks, QStringList({"1", "2"}));
 }
 
+TEST(StatsView, TheCardsAndTheChartHoldFromANarrowToAWideWindow)
+{
+    Stats s;
+    s.seedYear();
+    ASSERT_TRUE(s.open());
+    s.pick("allTimeSegment"); // the longest axis labels
+    const struct
+    {
+        QSize size;
+        const char *state;
+    } windows[] = {{{330, 520}, "narrow"}, {{1000, 800}, "wide"}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.state);
+        s.rig.resize(w.size);
+        s.rig.settle();
+        QQuickItem *sections = s.rig.find("statsSections");
+        ASSERT_TRUE(sections);
+        const QRectF frame = sections->mapRectToScene(QRectF(0, 0, sections->width(), sections->height()));
+        EXPECT_LE(frame.right(), w.size.width() + 0.5);
+        // Every card lies inside the column of cards, and every text inside its card.
+        for (QQuickItem *card : sections->childItems()) {
+            if (!card->isVisible())
+                continue;
+            const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            EXPECT_LE(box.right(), frame.right() + 0.5) << card->objectName().toStdString();
+            EXPECT_GE(box.left(), frame.left() - 0.5) << card->objectName().toStdString();
+        }
+        QQuickItem *chart = s.rig.find("statsWordsChart");
+        ASSERT_TRUE(chart);
+        const QRectF plot = chart->mapRectToScene(QRectF(0, 0, chart->width(), chart->height()));
+        for (QQuickItem *label : s.rig.findVisible("axisLabel")) {
+            const QRectF box = label->mapRectToScene(QRectF(0, 0, label->implicitWidth(), label->height()));
+            EXPECT_LE(box.right(), plot.right() + 0.5) << label->property("text").toString().toStdString();
+        }
+        s.rig.saveBoth("settings", "statsView", QString::fromLatin1(w.state));
+    }
+}
+
 TEST(StatsView, TouchingABarShowsItsCountAndAnotherPeriodClearsIt)
 {
     Stats s;

@@ -89,6 +89,41 @@ TEST(VocabularyModelTest, WordsAndReplacementsFilteredAndSortedForTheScreen)
     EXPECT_EQ(column(filter, VocabularyModel::TextRole), (QStringList{"Apple", "btw", "zebra"}));
 }
 
+TEST(VocabularyModelTest, TheItemsMadeOnThisVisitComeFirstAndTheSearchKeepsItsSpaces)
+{
+    StateFixture fixture;
+    SettingsManager &settings = fixture.settingsManager();
+    for (const QString &word : {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("apple pie"), QStringLiteral("mango")})
+        settings.addVocabularyWord(word);
+    const Replacement btw = Replacement::make(QStringLiteral("btw"), QStringLiteral("by the way"));
+    settings.saveReplacement(btw);
+    VocabularyModel source(settings);
+    VocabularyFilterModel filter;
+    filter.setSourceModel(&source);
+
+    struct Case { QString search; QStringList recent; QStringList texts; };
+    const QList<Case> cases = {
+        {{}, {"vocab-mango", btw.id}, {"mango", "btw", "Apple", "apple pie", "zebra"}},
+        {{}, {btw.id, "vocab-mango"}, {"btw", "mango", "Apple", "apple pie", "zebra"}}, // the latest on top
+        {{}, {"vocab-gone"}, {"Apple", "apple pie", "btw", "mango", "zebra"}},           // an identity no row has
+        {"e ", {}, {"apple pie", "btw"}},                                                // the space counts
+        {" the ", {}, {"btw"}},
+        {"a", {"vocab-zebra"}, {"zebra", "Apple", "apple pie", "btw", "mango"}},         // recent rows still filtered
+    };
+    for (const Case &c : cases) {
+        filter.setSearchText(c.search);
+        filter.setRecentIds(c.recent);
+        EXPECT_EQ(column(filter, VocabularyModel::TextRole), c.texts) << "'" << c.search.toStdString() << "'";
+        EXPECT_EQ(filter.itemIds().size(), c.texts.size());
+    }
+    filter.setSearchText({});
+    filter.setRecentIds({});
+    const QVariantMap first = filter.itemAt(0);
+    EXPECT_EQ(first.value("itemId").toString(), "vocab-Apple");
+    EXPECT_EQ(first.value("word").toString(), "Apple");
+    EXPECT_TRUE(filter.itemAt(99).isEmpty());
+}
+
 TEST(ModelsModelTest, LibraryFiltersPickTheirModels)
 {
     StateFixture fixture;

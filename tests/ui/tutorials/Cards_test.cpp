@@ -84,8 +84,8 @@ TEST(ControlCenterLearnCard, TapsTheAppsControlOnTheTwoPresses)
                    [](TutorialScene &scene, const char *) {
                        const int s = step(scene);
                        EXPECT_EQ(pressed(scene, "sonaPillTap"), s == 1 || s == 3);
-                       EXPECT_EQ(caption(scene), s >= 3 ? "Tap it again to stop. Your text is copied to the clipboard"
-                                                        : "Tap Sonavra in Control Center to start a recording");
+                       EXPECT_EQ(caption(scene), s >= 3 ? "Press it again to stop. Your text is copied to the clipboard"
+                                                        : "Press your Sonavra shortcut to start a recording");
                        // The picture keeps the height the instruction part has once the paste card opens.
                        EXPECT_NEAR(scene.find("controlCenterArea")->height(), 544 * 0.6, 1e-6);
                        EXPECT_FALSE(scene.findObject("pressLoop")->property("playing").toBool());

@@ -1,4 +1,4 @@
-#include "language-models/Color.h"
+#include "foundation/qml/Color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/components/LanguageChoices.h"
+#include "ui/modelsmodes/LanguageChoices.h"
 
 #include "foundation/records/Mode.h"
 #include "models/ModelManager.h"
@@ -106,6 +106,7 @@ TEST(LanguageChoices, TheScreenShowsTwoCardsFiltersThemAndHidesAnEmptySuggestedC
     StateFixture fixture;
     fixture.modeManager().updateMode(modeWith(QStringLiteral("no-such-model"), QStringLiteral("de")), 0);
     ScreenRig rig;
+    rig.addImport(QStringLiteral("Sonavra.ModelsModes"));
     QQuickItem *root = rig.load(R"(
 ModeLanguageView { modeKey: "notes"; preferredLanguages: ["de", "fr-CA"] }
 )");
@@ -113,13 +114,13 @@ ModeLanguageView { modeKey: "notes"; preferredLanguages: ["de", "fr-CA"] }
     EXPECT_TRUE(rig.find("suggestedLanguages")->isVisible());
     QObject *choices = root->property("choices").value<QObject *>();
     EXPECT_EQ(names(choices->property("suggested").toList()), (QStringList{"French", "German"}));
-    rig.saveBoth("components", "modeLanguageView", "suggestedAndOthers");
+    rig.saveBoth("modelsmodes", "modeLanguageView", "suggestedAndOthers");
 
     choices->setProperty("searchText", "eng");
     rig.settle();
     EXPECT_FALSE(rig.find("suggestedLanguages")->isVisible());
     EXPECT_EQ(names(choices->property("others").toList()), (QStringList{"Bengali", "English", "English (UK)"}));
-    rig.saveBoth("components", "modeLanguageView", "searching");
+    rig.saveBoth("modelsmodes", "modeLanguageView", "searching");
 
     choices->setProperty("searchText", "zzz");
     rig.settle();

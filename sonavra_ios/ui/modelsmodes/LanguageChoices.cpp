@@ -1,4 +1,4 @@
-#include "ui/components/LanguageChoices.h"
+#include "ui/modelsmodes/LanguageChoices.h"
 
 #include "models/ModelManager.h"
 #include "shell/stores/ModeManager.h"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Sonavra.Components
+import Sonavra.ModelsModes
 
 // The spoken language of one mode: the languages its voice model speaks, those the user's
 // preferred languages suggest in the first card and all others in the second, filtered by the

@@ -1,0 +1,313 @@
+// Every take keeps every second of its audio, through the real program: shares that arrive
+// together, the first take after a start, and quits by signal during a take or a share. A
+// fresh container, a generated whisper.cpp model, the private PulseAudio server for the
+// microphone.
+#include "support/app/ProgramRig.h"
+
+#include "foundation/records/Mode.h"
+#include "history/DatabaseManager.h"
+#include "history/RecordingRepository.h"
+#include "recording/audio/AudioFileReader.h"
+#include "shell/app/SingleInstance.h"
+#include "shell/bridge/ActivityCenter.h"
+#include "support/PulseInput.h"
+#include "support/transcription/LocalModels.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+using namespace sonavra;
+using namespace sonavra::test;
+
+namespace {
+
+const QString jfk = qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav";
+
+class TakeAudioRoad : public ProgramRig
+{
+protected:
+    void SetUp() override
+    {
+        restorePulseMicrophone();
+        ProgramRig::SetUp();
+        // A decoder that says its sentence with confidence: quick, and never empty.
+        writeSpeakingWhisperModel(dataRoot() + "/support/ggml-tiny.bin", WhisperShape{}, "and so my fellow");
+        Mode mode = Mode::defaultVoiceMode();
+        mode.voiceModelID = QStringLiteral("tiny");
+        // The tones and speech played into the sink go on while the program records.
+        mode.mediaPlaybackBehavior = MediaPlaybackBehavior::mix;
+        writeMode(mode);
+    }
+
+    QString recordings() const { return dataRoot() + "/documents/recordings"; }
+
+    QList<RecordingMetadata> rows() const
+    {
+        const QString file = dataRoot() + "/support/database/sonavra.sqlite";
+        if (!QFile::exists(file))
+            return {}; // the program has not made it yet
+        DatabaseManager database(file);
+        RecordingRepository repository(database, recordings());
+        return repository.fetchRecent(1000);
+    }
+
+    QStringList takeFolders() const { return QDir(recordings()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    // Frames of the take's audio (16 kHz).
+    qint64 framesOf(const RecordingMetadata &row) const
+    {
+        try {
+            return qint64(AudioFileReader::readNow(recordings() + "/" + row.folderName + "/output.wav").size());
+        } catch (const std::exception &) {
+            return 0;
+        }
+    }
+
+    // A copy in the container as the share program leaves one: `seconds` of jfk.wav.
+    QString makeCopy(const QString &name, double seconds) const
+    {
+        const QString copy = sharedCopyName(name);
+        EXPECT_EQ(QProcess::execute("sox", {jfk, copy, "trim", "0", QString::number(seconds)}), 0);
+        return copy;
+    }
+
+    bool signalPrimary(int signalNumber) { return ::kill(pid_t(primary.processId()), signalNumber) == 0; }
+
+    // After a quit: the socket may stay when the program died; the next start must not see it.
+    void forgetPrimary()
+    {
+        if (primary.state() != QProcess::NotRunning) {
+            primary.kill();
+            primary.waitForFinished(5000);
+        }
+        QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+    }
+
+    void expectNothingClaimsToRun()
+    {
+        const PortalState state = sharedState();
+        EXPECT_FALSE(state.hasCaptureSession);
+        EXPECT_TRUE(isIdle(state.recordingState)) << rawValue(state.recordingState).toStdString();
+        const QList<LiveActivity> all = ActivityCenter(dirs.container()).activities();
+        EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const LiveActivity &a) { return a.isShown(); }));
+    }
+
+    // Every row has a folder of its own whose audio is as long as the row says, with text.
+    void expectEveryRowHasItsOwnAudio(const QList<RecordingMetadata> &stored, qint64 expectedFrames)
+    {
+        QSet<QString> seen;
+        for (const RecordingMetadata &row : stored) {
+            SCOPED_TRACE(row.folderName.toStdString());
+            EXPECT_FALSE(seen.contains(row.folderName)) << "two rows name one folder";
+            seen.insert(row.folderName);
+            EXPECT_FALSE(row.finalText().isEmpty());
+            const qint64 frames = framesOf(row);
+            EXPECT_NEAR(double(frames), double(expectedFrames), 1600.0);
+            EXPECT_NEAR(double(row.duration), double(expectedFrames) / 16.0, 100.0);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(TakeAudioRoad, AKeptCopyAndANewShareEachBecomeARecordingWithItsOwnAudio)
+{
+    // A copy an earlier run kept (it could not store its recording), then the share program
+    // starts the app with a new copy: both are transcribed at once at the start.
+    const QString kept = makeCopy("kept.wav", 3);
+    const QString fresh = makeCopy("fresh.wav", 3);
+    primary.setProcessEnvironment(environment());
+    primary.setStandardErrorFile(dirs.path() + "/primary.log", QIODevice::Append);
+    primary.start(SONAVRA_APP, {"--transcribe-file", fresh});
+    ASSERT_TRUE(primary.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 2 && !QFile::exists(kept) && !QFile::exists(fresh); },
+                                120000))
+        << rows().size() << " rows";
+    expectEveryRowHasItsOwnAudio(rows(), 3 * 16000);
+    EXPECT_EQ(takeFolders().size(), 2);
+}
+
+TEST_F(TakeAudioRoad, TwoStartsEachSharingAFileGiveEveryFileItsOwnRecording)
+{
+    // Twenty rounds of two share starts racing while the app is not running: one becomes the
+    // app, the other hands its share over. Every file ends up in its own folder with one row.
+    constexpr int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString a = makeCopy("a.wav", 1.5);
+        const QString b = makeCopy("b.wav", 1.5);
+        QProcess first;
+        QProcess second;
+        for (QProcess *p : {&first, &second}) {
+            p->setProcessEnvironment(environment());
+            p->setStandardErrorFile(dirs.path() + "/primary.log", QIODevice::Append);
+        }
+        first.start(SONAVRA_APP, {"--transcribe-file", a});
+        second.start(SONAVRA_APP, {"--transcribe-file", b});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return rows().size() == 2 * (round + 1) && !QFile::exists(a) && !QFile::exists(b); }, 120000))
+            << rows().size() << " rows";
+        // The one of the two that still runs is the app; it quits on SIGTERM.
+        for (QProcess *p : {&first, &second}) {
+            if (p->state() == QProcess::Running && !p->waitForFinished(2000)) {
+                ::kill(pid_t(p->processId()), SIGTERM);
+                EXPECT_TRUE(p->waitForFinished(15000));
+            }
+        }
+        QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
+    }
+    const QList<RecordingMetadata> stored = rows();
+    ASSERT_EQ(stored.size(), 2 * rounds);
+    expectEveryRowHasItsOwnAudio(stored, 24000);
+    EXPECT_EQ(takeFolders().size(), 2 * rounds);
+    EXPECT_TRUE(QDir(dirs.container()).entryList({"shared_audio_*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(TakeAudioRoad, ASignalEndsATakeAsAStopDoesAndTheProgramQuitsOnceItIsStored)
+{
+    // Each signal during a take, and one while idle with the microphone still open after a
+    // take: the take is stored with its text before the program quits, and nothing in the
+    // shared state or the activity claims to run afterwards.
+    struct Case { const char *name; int signal; bool duringTake; };
+    const Case cases[] = {
+        {"SIGINT during a take", SIGINT, true},
+        {"SIGTERM during a take", SIGTERM, true},
+        {"SIGHUP during a take", SIGHUP, true},
+        {"SIGTERM with the microphone open after a take", SIGTERM, false},
+    };
+    int expectedRows = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startPrimary();
+        ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+        ASSERT_TRUE(playIntoSink(jfk));
+        if (!c.duringTake) {
+            ASSERT_EQ(run({"--intent", "toggle-recording"}, 90000).code, 0);
+            ASSERT_TRUE(sharedState().hasCaptureSession);
+        }
+        ++expectedRows;
+        ASSERT_TRUE(signalPrimary(c.signal));
+        ASSERT_TRUE(primary.waitForFinished(20000));
+        EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);
+        EXPECT_FALSE(QFile::exists(SingleInstance::socketPathFor(dirs.container(), runtime())));
+        // Stored before the quit, not made good by the next start.
+        const QList<RecordingMetadata> stored = rows();
+        ASSERT_EQ(stored.size(), expectedRows);
+        EXPECT_FALSE(stored.first().finalText().isEmpty());
+        EXPECT_GT(stored.first().duration, 9000);
+        EXPECT_GT(stored.first().processingTimeVoiceModel, 0);
+        expectNothingClaimsToRun();
+        forgetPrimary();
+    }
+}
+
+TEST_F(TakeAudioRoad, SigtermDuringALongShareQuitsAtOnceAndTheNextStartTranscribesTheCopy)
+{
+    startPrimary();
+    // Made after the start, so that only the share below hands it over.
+    const QString copy = sharedCopyName("long.wav");
+    ASSERT_EQ(QProcess::execute("sox", {jfk, copy, "repeat", "9"}), 0); // 110 s
+    QProcess share;
+    share.setProcessEnvironment(environment());
+    share.start(SONAVRA_APP, {"--transcribe-file", copy});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::processing; }, 30000));
+    QElapsedTimer quitting;
+    quitting.start();
+    ASSERT_TRUE(signalPrimary(SIGTERM));
+    ASSERT_TRUE(primary.waitForFinished(10000));
+    EXPECT_LT(quitting.elapsed(), 2000);
+    EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);
+    // The share is told nothing was stored (it would otherwise start the app again itself).
+    ASSERT_TRUE(share.waitForFinished(10000));
+    EXPECT_NE(share.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(rows().isEmpty());
+    expectNothingClaimsToRun();
+    forgetPrimary();
+
+    startPrimary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1 && !QFile::exists(copy); }, 240000));
+    expectEveryRowHasItsOwnAudio(rows(), 110 * 16000);
+    EXPECT_EQ(takeFolders().size(), 1);
+}
+
+TEST_F(TakeAudioRoad, ATakeTheNextStartKeptIsTranscribedThere)
+{
+    // A take whose transcription a crash cut short: the next start stores it and transcribes it.
+    startPrimary();
+    ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+    ASSERT_TRUE(playIntoSink(jfk));
+    primary.kill();
+    ASSERT_TRUE(primary.waitForFinished(5000));
+    forgetPrimary();
+
+    startPrimary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1 && !rows().first().finalText().isEmpty(); }, 120000));
+    const RecordingMetadata row = rows().first();
+    EXPECT_GT(row.duration, 9000);
+    EXPECT_GT(row.processingTimeVoiceModel, 0);
+    EXPECT_FALSE(QFile::exists(recordings() + "/" + row.folderName + "/.untranscribed"));
+    expectEveryRowHasItsOwnAudio({row}, framesOf(row));
+}
+
+TEST_F(TakeAudioRoad, AToneFromRightAfterAColdStartIsInTheTakeFromItsBeginning)
+{
+    // The program has no capture open: the take opens it. A tone plays from the moment the
+    // take is asked for; the take holds it from its first 100 ms, and for as long as the
+    // program said it recorded (before, the first 0.6 s of that were missing).
+    const QString tone = dirs.path() + "/tone.wav";
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "1", tone, "synth", "8", "sine", "440", "gain", "-6"}), 0);
+    startPrimary();
+    std::unique_ptr<QProcess> player = startPlayingIntoSink(tone);
+    ASSERT_TRUE(player);
+    ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+    QElapsedTimer shown;
+    shown.start();
+    QTest::qWait(2000);
+    QProcess stop;
+    stop.setProcessEnvironment(environment());
+    stop.start(SONAVRA_APP, {"--intent", "toggle-recording"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState != RecordingState::recording; }, 20000));
+    const qint64 shownMs = shown.elapsed();
+    ASSERT_TRUE(stop.waitForFinished(90000));
+    ASSERT_EQ(rows().size(), 1);
+    const Samples audio = AudioFileReader::readNow(recordings() + "/" + rows().first().folderName + "/output.wav");
+    // 10 ms windows whose level is well above the sink's silence.
+    const std::size_t window = 160;
+    const auto loud = [&audio](std::size_t at) {
+        double energy = 0;
+        for (std::size_t i = at; i < at + window; ++i)
+            energy += double(audio[i]) * audio[i];
+        return std::sqrt(energy / window) > 0.05;
+    };
+    std::optional<std::size_t> first;
+    std::size_t loudWindows = 0;
+    for (std::size_t at = 0; at + window <= audio.size(); at += window) {
+        if (loud(at)) {
+            first = first.value_or(at);
+            ++loudWindows;
+        }
+    }
+    ASSERT_TRUE(first.has_value()) << "no tone in the take";
+    EXPECT_LT(*first, 1600u) << "the tone begins " << *first / 16 << " ms into the take";
+    EXPECT_GE(qint64(loudWindows * 10), shownMs - 100)
+        << "the take holds " << loudWindows * 10 << " ms of tone; it was shown recording for " << shownMs << " ms";
+}
