@@ -244,7 +244,10 @@ void SonaToolbarManager::insertNow(const sonavra::PendingResult &result)
         const std::optional<QString> text = insertionText(result, before, autocapitalizeInsertEnabled());
         if (text) {
             setStates(std::nullopt, AuxiliaryState::modeSwitcher);
-            proxy.insertText(*text);
+            // No field took it (the focus went elsewhere on the way): the result stays for the
+            // next field the keyboard appears in.
+            if (!proxy.insertText(*text))
+                return;
             const std::optional<QString> after = proxy.documentContextBeforeInput();
             if (before == after)
                 m_notifier.post(DarwinNotification::pasteInsertFailed);

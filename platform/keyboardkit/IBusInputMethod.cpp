@@ -273,15 +273,18 @@ std::optional<QString> IBusInputMethod::documentContextBeforeInput() const
     return m_before;
 }
 
-void IBusInputMethod::insertText(const QString &text)
+bool IBusInputMethod::insertText(const QString &text)
 {
-    if (!m_focused || text.isEmpty())
-        return;
+    if (!m_focused || !m_enabled || !isConnected())
+        return false;
+    if (text.isEmpty())
+        return true;
     const QByteArray utf8 = text.toUtf8();
     ibus_engine_commit_text(engineOf(m_focused), ibus_text_new_from_string(utf8.constData()));
     // The client reports its new text later; until then the field holds what we sent.
     m_before = m_before.value_or(QString()) + text;
     emit textCommitted(text);
+    return true;
 }
 
 void IBusInputMethod::deleteBackward(int count)
@@ -303,7 +306,7 @@ void IBusInputMethod::deleteBackward(int count)
 void IBusInputMethod::refreshContext(std::function<void()> done)
 {
     // What the field last told is current unless a key went to it since, or it has told nothing.
-    const bool current = m_before && !m_keySinceReport;
+    const bool current = m_before && !m_keySinceReport && !m_beforeRemembered;
     if (!m_focused || (m_capabilitiesKnown && !m_surroundingSupported) || current) {
         done();
         return;
@@ -353,6 +356,8 @@ void IBusInputMethod::engineCreated(void *)
 void IBusInputMethod::engineDestroyed(void *engine)
 {
     --m_engineCount;
+    if (engine == m_toldEngine)
+        m_toldEngine = nullptr;
     if (engine == m_focused) {
         m_focused = nullptr;
         m_before.reset();
@@ -376,8 +381,25 @@ void IBusInputMethod::focusIn(void *engine, const QString &client, bool hasId)
     m_capabilitiesKnown = engineOf(engine)->client_capabilities != 0;
     m_surroundingSupported = engineOf(engine)->client_capabilities & IBUS_CAP_SURROUNDING_TEXT;
     m_before.reset();
+    m_beforeRemembered = false;
     if (hasId)
         m_clientName = client;
+    // The daemon passes a field's text on only when it differs from what it passed last, so a
+    // field that gets the focus back unchanged (its window raised again, say) tells nothing: its
+    // text is the one this engine was told last. It is used as it is and checked once more when
+    // the keyboard needs it.
+    if (engine == m_toldEngine && hasId && client == m_toldClient && !m_keySinceReport
+        && (!m_capabilitiesKnown || m_surroundingSupported)) {
+        IBusText *text = nullptr;
+        guint cursor = 0;
+        guint anchor = 0;
+        ibus_engine_get_surrounding_text(engineOf(engine), &text, &cursor, &anchor);
+        if (text) {
+            m_before = textBeforeCursor(QByteArray(ibus_text_get_text(text)), cursor, cursorUnitForClient(m_clientName));
+            m_beforeRemembered = true;
+            g_object_unref(text);
+        }
+    }
     requestSurroundingText();
     // A request made while the daemon is still attaching a newly started engine to the field is
     // lost; asking again shortly after costs one round trip.
@@ -418,6 +440,9 @@ void IBusInputMethod::setSurrounding(void *engine, const QByteArray &utf8, quint
         return;
     m_before = textBeforeCursor(utf8, cursor, cursorUnitForClient(m_clientName));
     m_keySinceReport = false;
+    m_beforeRemembered = false;
+    m_toldEngine = engine;
+    m_toldClient = m_clientName;
     // This report answers those who asked before it; whoever asks while it is handed round
     // waits for the next one.
     std::vector<std::function<void()>> answered;

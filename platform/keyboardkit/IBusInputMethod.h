@@ -66,7 +66,7 @@ public:
     const EngineDescription &description() const { return m_description; }
 
     std::optional<QString> documentContextBeforeInput() const override;
-    void insertText(const QString &text) override;
+    bool insertText(const QString &text) override;
     void deleteBackward(int count = 1) override;
     // GTK tells its text before it handles a key, not after: after a key, what it last told can
     // be one key behind. The field is then asked again and its answer awaited, at most
@@ -119,6 +119,11 @@ private:
     bool m_keySinceReport = false;
     QString m_clientName;
     std::optional<QString> m_before;
+    // The engine and client whose text the engine was told last, and whether m_before is that
+    // text taken up again on a new focus rather than a fresh report.
+    void *m_toldEngine = nullptr;
+    QString m_toldClient;
+    bool m_beforeRemembered = false;
     std::vector<std::function<void()>> m_refreshes;
     int m_refreshBound = 250;
     QTimer *m_refreshTimer = nullptr;

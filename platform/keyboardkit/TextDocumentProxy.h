@@ -15,7 +15,9 @@ public:
 
     // The field's text before the cursor; none when no field is focused or it tells nothing.
     virtual std::optional<QString> documentContextBeforeInput() const = 0;
-    virtual void insertText(const QString &text) = 0;
+    // Sends `text` to the focused field; false when no field took it (none is focused, say), so
+    // that whoever holds the text keeps it for the next field.
+    virtual bool insertText(const QString &text) = 0;
     // Deletes `count` characters before the cursor.
     virtual void deleteBackward(int count = 1) = 0;
     // Asks the field for its text as it is now and calls `done` once it answered, or gave up

@@ -169,7 +169,10 @@ bool SonavraApp::show()
                 // Read by the X11 platform when the window is mapped: the window manager then
                 // leaves the focus where it is.
                 window->setProperty("_q_showWithoutActivating", true);
-                window->show();
+                // Nor does it cover the field the keyboard types into: it waits minimised, and
+                // beneath the other windows where nothing minimises it.
+                window->showMinimized();
+                window->lower();
             }
         }
     }

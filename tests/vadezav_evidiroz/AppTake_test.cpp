@@ -128,6 +128,36 @@ protected:
         return found;
     }
 
+    // Whether the app's mapped window is stacked above the program's (the root's children go
+    // from the bottom up).
+    bool appWindowCovers(const QByteArray &program) const
+    {
+        const QProcessEnvironment environment = desktop.clientEnvironment();
+        xcb_connection_t *c = xcb_connect(environment.value("DISPLAY").toUtf8().constData(), nullptr);
+        int app = -1, host = -1;
+        if (!xcb_connection_has_error(c)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+            for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+                const xcb_window_t window = xcb_query_tree_children(tree)[i];
+                auto attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+                const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(attributes);
+                auto cls = xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+                const QByteArray name = cls ? QByteArray(static_cast<const char *>(xcb_get_property_value(cls)),
+                                                         xcb_get_property_value_length(cls)) : QByteArray();
+                std::free(cls);
+                if (viewable && name.startsWith("sonavra-ios"))
+                    app = i;
+                else if (viewable && name.startsWith(program))
+                    host = i;
+            }
+            std::free(tree);
+        }
+        xcb_disconnect(c);
+        return app >= 0 && host >= 0 && app > host;
+    }
+
     bool waitForTake(int timeoutMs)
     {
         return QTest::qWaitFor(
@@ -209,6 +239,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     ASSERT_TRUE(waitForTake(90000)) << "the app the keyboard started did not record: " << stateText().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return appWindowPid().has_value(); }, 10000));
     EXPECT_EQ(windowManager.focusedCount(), 1) << "the app's window took the focus from the field";
+    EXPECT_FALSE(appWindowCovers("gtk-field")) << "the app's window lies over the field";
     EXPECT_TRUE(QTest::qWaitFor(fieldIsActive, 10000))
         << "active: " << sonavra::keyboardkit::activeWindowProgram().value_or("none").toStdString();
     ASSERT_TRUE((window = pointer.waitForKeyboardWindow()).has_value()) << "the keyboard is gone from the field";

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,56 @@ INSTANTIATE_TEST_SUITE_P(Toolkits, EditedFieldsTest, ::testing::Values(false, tr
 
 // The daemon restarted under a take: the result the app finished meanwhile waits in the shared
 // state and lands once the keyboard serves the field again.
+// The field's window loses the input focus and gets it back with its text unchanged (another
+// program's window came up and the field's was raised again): the field tells nothing new, and
+// the text typed next still follows the text before the cursor.
+TEST_F(TextFieldsTest, AFieldThatGetsTheFocusBackUnchangedIsTypedIntoByItsText)
+{
+    const QProcessEnvironment environment = desktop.clientEnvironment();
+    qputenv("DISPLAY", environment.value("DISPLAY").toUtf8());
+    qputenv("XAUTHORITY", environment.value("XAUTHORITY").toUtf8());
+    DesktopPointer pointer(environment);
+    const QList<Case> cases{
+        {"a sentence end gets a space and a capital", "Notes.", "world", "Notes. World"},
+        {"mid-sentence text is lower-cased after a space", "hello", "The cat", "hello the cat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldClient field;
+        ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, c.before}, environment))
+            << field.errors().toStdString();
+        ASSERT_TRUE(field.waitForText(c.before));
+        ASSERT_TRUE(QTest::qWaitFor([] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); }, 10000));
+        ASSERT_TRUE(pointer.waitForKeyboardWindow().has_value());
+        settle(300); // the field's text travels through the daemon
+
+        // No window has the input focus, and the pointer is away from the field's window, which
+        // would otherwise be focused by it.
+        const auto unfocus = [] {
+            xcb_connection_t *x = xcb_connect(nullptr, nullptr);
+            const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+            xcb_warp_pointer(x, XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(screen->width_in_pixels - 1),
+                             int16_t(screen->height_in_pixels / 3));
+            xcb_set_input_focus(x, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+            xcb_flush(x);
+            xcb_disconnect(x);
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            unfocus();
+            return QTest::qWaitFor([&] { return !pointer.keyboardWindow().has_value(); }, 2000);
+        }, 20000)) << "the keyboard stayed up with no field focused";
+        // The field's window is given the focus back, as the app does at the end of a take.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return sonavra::keyboardkit::raiseWindowOf(QStringLiteral("gtk-field"))
+                   && pointer.waitForKeyboardWindow(2000).has_value();
+        }, 20000)) << "the keyboard did not come back to the field";
+
+        desktop.deliver(c.dictated);
+        EXPECT_TRUE(field.waitForText(c.after)) << "field holds: " << field.text().toStdString();
+        EXPECT_TRUE(resultCleared());
+    }
+}
+
 TEST_F(TextFieldsTest, AResultFinishedWhileTheDaemonRestartedLandsOnceTheKeyboardIsBack)
 {
     FieldClient field;

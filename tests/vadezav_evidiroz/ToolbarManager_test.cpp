@@ -277,6 +277,28 @@ TEST_F(InsertionTest, AFieldThatDoesNotChangeIsReportedOnceAndTheResultStillClea
     EXPECT_FALSE(appPortal->read().pendingResult.has_value());
 }
 
+// The focus left the field while the keyboard was showing: the text went nowhere, so the result
+// stays in the shared state and the next field the keyboard appears in gets it, once.
+TEST_F(InsertionTest, AResultNoFieldTookStaysUntilAFieldTakesIt)
+{
+    field.focused = false;
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    const QUuid id = deliver("kept");
+    toolbar.handle(N::portalUpdateFromApp);
+    ASSERT_TRUE(appPortal->read().pendingResult.has_value());
+    EXPECT_EQ(appPortal->read().pendingResult->id, id);
+    EXPECT_TRUE(posted().isEmpty()) << "a field that was not there did not refuse the text";
+
+    toolbar.keyboardDidDisappear();
+    field.focused = true;
+    field.text = QString();
+    toolbar.setViewVisible(true);
+    toolbar.insertPendingResult(appPortal->read());
+    EXPECT_EQ(field.text, QStringLiteral("Kept"));
+    EXPECT_FALSE(appPortal->read().pendingResult.has_value());
+}
+
 TEST_F(InsertionTest, AnEmptyTextTypesNothingPostsNothingAndIsCleared)
 {
     SonaToolbarManager &toolbar = makeManager();

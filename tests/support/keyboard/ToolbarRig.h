@@ -22,15 +22,17 @@ class FieldProxy : public sonavra::keyboardkit::TextDocumentProxy
 {
 public:
     std::optional<QString> text = QString();
-    bool refuses = false;
+    bool refuses = false;  // takes the text and keeps it unchanged
+    bool focused = true;   // false: no field takes the text at all
     int inserts = 0;
 
     std::optional<QString> documentContextBeforeInput() const override { return text; }
-    void insertText(const QString &value) override
+    bool insertText(const QString &value) override
     {
         ++inserts;
         if (!refuses && text)
             *text += value;
+        return focused;
     }
     void deleteBackward(int count) override
     {
