@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -301,10 +302,15 @@ namespace {
 
 TEST(HistoryManagerUnavailable, SaysWhyAndRecoversOnceTheFolderIsUsable)
 {
-    // The database's folder is missing at start (as a read-only or full data folder leaves it
-    // unopenable); once it is there, the same manager shows the history without a restart.
+    // The database's folder cannot be made at start (a plain file holds its parent's name, as a
+    // read-only or full data folder leaves it unopenable); once it can, the same manager shows
+    // the history without a restart.
     test::IsolatedDirs dirs;
-    const QString folder = dirs.path() + "/later";
+    const QString blocker = dirs.path() + "/later";
+    QFile plain(blocker);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString folder = blocker + "/database";
     std::unique_ptr<DatabaseManager> database = DatabaseManager::openOrRecover(folder + "/sonavra.sqlite");
     RecordingRepository repository(*database, dirs.path() + "/recordings");
     EXPECT_TRUE(repository.unavailableReason().has_value());
@@ -313,7 +319,7 @@ TEST(HistoryManagerUnavailable, SaysWhyAndRecoversOnceTheFolderIsUsable)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !history.unavailableReason().isEmpty(); }, 10000));
     EXPECT_TRUE(history.unavailableReason().contains("unable to open")) << history.unavailableReason().toStdString();
 
-    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::remove(blocker)); // the retry makes the folder itself
     const int wait = HistoryManager::observationRetryInterval + DatabaseQueue::retryInterval + 20000;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !repository.unavailableReason(); }, wait));
     repository.save(makeRecording(1, utc(2026, 3, 1)));

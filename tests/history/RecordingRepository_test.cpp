@@ -261,7 +261,11 @@ TEST_F(RepositoryTest, SearchPagesAreTheJoinedSortedMatches)
 TEST_F(RepositoryTest, QueryWithoutTokensNeverTouchesTheDatabase)
 {
     RecordingRepository offline(*manager, recordingsPath());
-    auto broken = DatabaseManager::openOrRecover(dirs.path() + "/no/such/dir/x.sqlite");
+    // Its folder cannot exist: a plain file holds its parent's name.
+    QFile plain(dirs.path() + "/plain-file");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    auto broken = DatabaseManager::openOrRecover(dirs.path() + "/plain-file/dir/x.sqlite");
     RecordingRepository unavailable(*broken, recordingsPath());
     EXPECT_TRUE(unavailable.search(" ,.;", 10, 0).isEmpty());
     EXPECT_NO_THROW(unavailable.deleteRecordings({})); // an empty list performs no write
