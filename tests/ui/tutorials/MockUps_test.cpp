@@ -1,5 +1,7 @@
 #include "support/tutorials/Gallery.h"
 
+#include <QLineF>
+
 #include <gtest/gtest.h>
 
 using namespace sonavra::test;
@@ -225,4 +227,34 @@ TEST(MockAudioWave, BarsStandOnTheBottomAndSwayOnTheClock)
     const QList<QQuickItem *> bars = short_.findAll("waveBar");
     ASSERT_EQ(bars.size(), 5);
     EXPECT_NEAR(bars[4]->height(), 90, 1e-6);
+}
+
+TEST(SymbolGlyph, EverySystemSymbolOfTheIllustrationsDrawsAShapeNotADisc)
+{
+    // Full-colour theme badges tint to a solid disc; a symbol's drawing leaves the background
+    // showing somewhere inside its middle.
+    const char *const names[] = {"moon.fill", "accessibility", "dot.radiowaves.left.and.right", "waveform.mid",
+                                 "arrow.right", "ellipsis.circle.fill", "camera.fill", "wifi", "airplane",
+                                 "gearshape.fill", "battery.100percent"};
+    for (const char *name : names) {
+        TutorialScene scene(QByteArray("SymbolGlyph { width: 44; height: 44; color: \"black\"; name: \"") + name + "\" }",
+                            {44, 44});
+        ASSERT_TRUE(scene.root()) << name;
+        EXPECT_TRUE(scene.root()->property("found").toBool()) << name;
+        const QImage picture = scene.rig().grab().convertToFormat(QImage::Format_ARGB32);
+        const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+        const qreal radius = picture.width() * 0.3;
+        bool ink = false;
+        bool clear = false;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > radius)
+                    continue;
+                const int grey = qGray(picture.pixel(x, y));
+                ink = ink || grey < 64;
+                clear = clear || grey > 200;
+            }
+        }
+        EXPECT_TRUE(ink && clear) << name << " draws " << (ink ? "a solid disc" : "nothing") << " in its middle";
+    }
 }
