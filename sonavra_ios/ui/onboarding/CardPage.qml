@@ -5,7 +5,7 @@ import Sonavra.Onboarding
 import Sonavra.State
 import Sonavra.Tutorials
 
-// A page of one tutorial card above its button. A learn page gates its button by one pass of
+// A page of one tutorial card, captioned with the page's title, above its button. A learn page gates its button by one pass of
 // its card; the last page completes onboarding instead of advancing.
 Item {
     id: root
@@ -28,23 +28,14 @@ Item {
         anchors.margins: 16
         spacing: 16
 
-        Text {
-            objectName: "pageTitle"
-            visible: root.title.length > 0
-            Layout.fillWidth: true
-            text: root.title
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.labelPrimary
-            font.pixelSize: Theme.title2
-            font.weight: Font.DemiBold
-        }
-
         Loader {
             id: cardLoader
             objectName: "card"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The page's text is the card's own caption, at its top-leading corner; learn
+            // cards that carry their caption keep it.
+            onLoaded: if (root.title.length > 0) item.title = root.title
             sourceComponent: {
                 switch (root.card) {
                 case "ActionButtonSystemSettings": return systemSettings

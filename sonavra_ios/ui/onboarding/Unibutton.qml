@@ -26,6 +26,13 @@ Item {
 
     implicitHeight: Theme.controlHeight
     implicitWidth: 200
+    // While locked the button itself is the one focus stop (its looks are drawn, not focusable);
+    // when the gate opens the focus passes to the enabled button, so Space and Enter work at once.
+    activeFocusOnTab: gated && !unlocked
+    onUnlockedChanged: {
+        if (unlocked && activeFocus)
+            active.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     function press() {
         if (!acceptsTaps)
@@ -71,6 +78,11 @@ Item {
         onClicked: root.press()
     }
 
+    FocusRing {
+        shown: root.activeFocus
+        controlRadius: root.height / 2
+    }
+
     // The gate's sweep: the enabled look grows over the locked one for the gate's duration.
     Item {
         visible: locked.visible
@@ -83,6 +95,7 @@ Item {
             width: root.width
             height: root.height
             enabled: true
+            focusPolicy: Qt.NoFocus
             text: root.label
             appearance: root.kind === Unibutton.Primary ? SonaButton.Primary : SonaButton.Secondary
         }

@@ -29,9 +29,7 @@ CardFrame {
     readonly property color accent: TutorialColors.blue(dark)
 
     topInset: 120
-    // Each start tells its own way in: the hardware button, or the keyboard's dictation button.
-    title: hardware ? qsTr("In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal")
-                    : qsTr("In the keyboard, tap the dictation button to start a new session. Tap it again to stop and your text is typed")
+    title: qsTr("In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal")
 
     StepPlayer {
         id: player
