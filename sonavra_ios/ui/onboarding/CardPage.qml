@@ -28,29 +28,35 @@ Item {
         anchors.margins: 16
         spacing: 16
 
-        Loader {
-            id: cardLoader
-            objectName: "card"
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // The page's text is the card's own caption, at its top-leading corner; learn
-            // cards that carry their caption keep it.
-            onLoaded: if (root.title.length > 0) item.title = root.title
-            sourceComponent: {
-                switch (root.card) {
-                case "ActionButtonSystemSettings": return systemSettings
-                case "ActionButtonSwipeList": return swipeList
-                case "ShortcutSelectToggle": return selectToggle
-                case "ControlCenterEdit": return ccEdit
-                case "ControlCenterAddControl": return ccAddControl
-                case "ControlCenterPickShortcut": return ccPick
-                case "ControlCenterAssignShortcut": return ccAssign
-                case "ActionButtonLearn": return abLearn
-                case "ControlCenterLearn": return ccLearn
-                case "KeyboardLearn": return keyboardLearn
-                case "LiveActivityLearn": return liveActivityLearn
+
+            CardFit {
+                Loader {
+                    id: cardLoader
+                    objectName: "card"
+                    anchors.fill: parent
+                    // The page's text is the card's own caption, at its top-leading corner; learn
+                    // cards that carry their caption keep it.
+                    onLoaded: if (root.title.length > 0) item.title = root.title
+                    sourceComponent: {
+                        switch (root.card) {
+                        case "ActionButtonSystemSettings": return systemSettings
+                        case "ActionButtonSwipeList": return swipeList
+                        case "ShortcutSelectToggle": return selectToggle
+                        case "ControlCenterEdit": return ccEdit
+                        case "ControlCenterAddControl": return ccAddControl
+                        case "ControlCenterPickShortcut": return ccPick
+                        case "ControlCenterAssignShortcut": return ccAssign
+                        case "ActionButtonLearn": return abLearn
+                        case "ControlCenterLearn": return ccLearn
+                        case "KeyboardLearn": return keyboardLearn
+                        case "LiveActivityLearn": return liveActivityLearn
+                        }
+                        return null
+                    }
                 }
-                return null
             }
         }
 
