@@ -119,7 +119,8 @@ TEST(MockDynamicIsland, EachLookHasItsSizeAndParts)
     };
     QList<Still> stills;
     for (const Look &l : looks)
-        stills.append({l.state, QByteArray("Item { MockDynamicIsland { objectName: \"island\"; anchors.centerIn: parent; ") + l.qml + " } }"});
+        // On the phone screen it is drawn over, so the black capsule shows in the dark scheme too.
+        stills.append({l.state, QByteArray("MockPhoneScreen { MockDynamicIsland { objectName: \"island\"; anchors.centerIn: parent; ") + l.qml + " } }"});
     renderStills("dynamic-island", {420, 100}, stills, [&](TutorialScene &scene, const char *state) {
         for (const Look &l : looks) {
             if (QByteArray(l.state) != state)
@@ -138,20 +139,23 @@ TEST(MockDynamicIsland, EachLookHasItsSizeAndParts)
 
 TEST(MockPhoneDiagram, FlagsSwitchOnTheirParts)
 {
-    const QByteArray base = "MockPhoneDiagram { text: \"The quick brown fox jumped...\"; ";
-    renderStills("phone-diagram", {300, 420},
-                 {{"rest", base + "}"},
-                  {"pressed", base + "buttonIsPressed: true }"},
-                  {"recording", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true }"},
-                  {"dot-only", base + "recordingIndicatorIsDisplayed: true }"},
-                  {"copied", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true; copyIsDisplayed: true }"}},
+    // The arrow and the button stand outside the screen's left edge: the picture leaves room there.
+    const QByteArray base = "Item { MockPhoneDiagram { x: 60; width: 300; height: 420; text: \"The quick brown fox jumped...\"; ";
+    renderStills("phone-diagram", {360, 420},
+                 {{"rest", base + "} }"},
+                  {"pressed", base + "buttonIsPressed: true } }"},
+                  {"recording", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true } }"},
+                  {"dot-only", base + "recordingIndicatorIsDisplayed: true } }"},
+                  {"copied", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true; copyIsDisplayed: true } }"}},
                  [](TutorialScene &scene, const char *state) {
                      const QByteArray s(state);
                      QQuickItem *island = scene.find("diagramIsland");
                      EXPECT_EQ(island->property("state").toInt(), s == "rest" || s == "pressed" ? 2 /* Blank */ : 0 /* Compact */);
                      EXPECT_EQ(shown(scene, "copyNotice"), s == "copied");
                      EXPECT_EQ(shown(scene, "islandTriangle"), s == "recording" || s == "copied");
-                     EXPECT_DOUBLE_EQ(scene.find("sideButton")->width(), s == "pressed" ? 3 : 4);
+                     QQuickItem *button = scene.find("sideButton");
+                     EXPECT_DOUBLE_EQ(button->width(), s == "pressed" ? 3 : 4);
+                     EXPECT_GE(button->mapToScene({0, 0}).x(), 0) << "the button lies in the picture";
                  });
 }
 
