@@ -12,6 +12,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_KeyboardPlugin)
 
 namespace keyboard::test {
 namespace {
