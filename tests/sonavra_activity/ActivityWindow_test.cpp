@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ActivityPlugin)
 
 using namespace sonavra;
 using namespace sonavra::activity;
