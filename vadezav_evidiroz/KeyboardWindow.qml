@@ -15,6 +15,7 @@ Window {
 
     KeyboardTheme {
         id: theme
+        objectName: "keyboardTheme"
         dark: window.dark
     }
 

@@ -24,6 +24,7 @@ Item {
     readonly property color pressedHalf: theme.pressedHighlight
 
     Rectangle {
+        objectName: "modePill"
         anchors.fill: parent
         radius: height / 2
         color: switcher.theme.controlFill
@@ -53,6 +54,7 @@ Item {
         spacing: parent.width * 0.0449438202247191
         readonly property real symbol: switcher.height * 0.5143721633888049
         Text {
+            objectName: "previousChevron"
             text: "‹"
             font.pixelSize: parent.symbol
             color: model.pressedSide === ModeSwitcherModel.Left ? switcher.pressedChevron : switcher.plainChevron
@@ -70,6 +72,7 @@ Item {
             }
         }
         Text {
+            objectName: "nextChevron"
             text: "›"
             font.pixelSize: parent.symbol
             color: model.pressedSide === ModeSwitcherModel.Right ? switcher.pressedChevron : switcher.plainChevron
