@@ -215,8 +215,8 @@ TEST_F(KeyboardWindowTest, TheWindowFollowsTheDesktopsScheme)
         {"dark", QColor("#202020"), true},
     };
     writeState([](sonavra::PortalState &s) {
-        s.modes = {{"voice", "Voice", "person.wave.2.fill"}};
-        s.activeModeKey = "voice";
+        s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"email", "Email", "envelope"}};
+        s.activeModeKey = "email";
     });
     for (const auto &row : table) {
         SCOPED_TRACE(row.scheme);
@@ -242,10 +242,13 @@ TEST_F(KeyboardWindowTest, TheWindowFollowsTheDesktopsScheme)
         QQuickItem *pill = item(window, "modePill");
         ASSERT_TRUE(pill);
         EXPECT_NE(pill->property("color").value<QColor>(), window->color());
-        const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + "/screens/keyboard";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->opacity() == 1.0; }, 2000));
-        EXPECT_TRUE(window->grabWindow().save(folder + "/keyboard-ready-" + row.scheme + ".png"));
+        // The light picture of this state is the first test's.
+        if (row.dark) {
+            const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + "/screens/keyboard";
+            QDir().mkpath(folder);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->opacity() == 1.0; }, 2000));
+            EXPECT_TRUE(window->grabWindow().save(folder + "/keyboard-ready-dark.png"));
+        }
     }
     QGuiApplication::setPalette(QPalette());
 }
