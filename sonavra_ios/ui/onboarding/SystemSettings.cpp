@@ -1,8 +1,10 @@
 #include "ui/onboarding/SystemSettings.h"
 
 #include "foundation/Log.h"
+#include "platform/keyboardkit/X11Windows.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -27,13 +29,31 @@ QList<Program> programsFor(Page page)
             {"ibus-setup", {}}};
 }
 
+// Started on the user's request, the program is to come up in front of this window: it gets a
+// startup id of this moment (and no id or token this program was itself started with).
+bool startInFront(const QString &path, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+    environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    if (const std::optional<QByteArray> id = keyboardkit::newStartupId(path)) {
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(*id));
+        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString::fromLatin1(*id));
+    }
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
 bool openInstalled(Page page)
 {
     for (const Program &program : programsFor(page)) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program.name));
         if (path.isEmpty())
             continue;
-        if (QProcess::startDetached(path, program.arguments))
+        if (startInFront(path, program.arguments))
             return true;
         Log::error(QStringLiteral("Could not start %1").arg(path));
     }
