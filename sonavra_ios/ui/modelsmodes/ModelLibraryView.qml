@@ -72,9 +72,16 @@ HeaderScreen {
         modalTimer.restart()
     }
 
+    // The models of the active chip; the lists below hide, split and sort them.
+    ModelFilterModel {
+        id: chipModels
+        sourceModel: root.modelsSource
+        filter: root.filter
+    }
     ModelLibraryLists {
         id: lists
-        sourceModel: root.modelsSource
+        sourceModel: chipModels
+        // The legacy models show under their own chip: the lists read it too.
         filter: root.filter
         selectionFilter: root.selectionFilter
         selecting: root.hasSelectionMode
