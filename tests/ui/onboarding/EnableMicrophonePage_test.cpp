@@ -256,3 +256,72 @@ TEST(EnableMicrophonePage, OpenSettingsWithoutAProgramForThemSaysWhatToDoInstead
         EXPECT_FALSE(ScreenRig::isShown(note));
     }
 }
+
+namespace {
+
+// A second sound server of this test's own, in a folder of its own, which this process is
+// pointed at (PULSE_SERVER) while this lives; it starts and stops on request.
+class LateServer
+{
+public:
+    LateServer() : m_server(qgetenv("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", ("unix:" + runtime() + "/pulse/native").toLocal8Bit());
+    }
+    ~LateServer()
+    {
+        stop();
+        qputenv("PULSE_SERVER", m_server);
+    }
+    bool start() { return script("start"); }
+    bool stop() { return script("stop"); }
+
+private:
+    QString runtime() const { return dir.path(); }
+    bool script(const char *action)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime());
+        environment.insert("PULSE_RUNTIME_PATH", runtime() + "/pulse");
+        environment.insert("PULSE_SERVER", "unix:" + runtime() + "/pulse/native");
+        environment.insert("PULSE_COOKIE", runtime() + "/cookie");
+        environment.insert("SONAVRA_PULSE_SINK", "late_sink");
+        environment.insert("SONAVRA_PULSE_SOURCE", "late_mic");
+        // The fixture's server holds the session bus's sound server name; a second one would fail.
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/services/pulse/pulse-server",
+                      {QString::fromLatin1(action)});
+        const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+        if (!ok)
+            ADD_FAILURE() << action << ": " << process.readAllStandardError().toStdString();
+        return ok;
+    }
+
+    QTemporaryDir dir;
+    QByteArray m_server;
+};
+
+} // namespace
+
+// A sound server that comes up after the page (started late, or started again after it went
+// away) is found by the page without a restart of the program.
+TEST(EnableMicrophonePage, ASoundServerThatComesUpLaterIsSeenByThePage)
+{
+    LateServer server;
+    MicrophoneScreen screen;
+    ASSERT_EQ(screen.status(), MicrophonePermission::NoInput) << "no server, no input";
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+        << "the page sees the server that came up";
+    EXPECT_EQ(screen.buttonText(), "Allow");
+
+    ASSERT_TRUE(server.stop());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 20000))
+        << "the server going away takes its inputs with it";
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+        << "and the page finds it when it is back";
+}
