@@ -1,7 +1,8 @@
 // A program the app opens comes up in front of the app's window: run on a private desktop with a
 // window manager (tests/services/desktop/with-window-manager), the app's window takes a real
-// click on the shortcut page's "Open Settings", and the keyboard settings program it starts
-// (a stand-in named ibus-setup, first on the PATH) gets the focus and the top of the stack.
+// click on the shortcut page's "Open Settings", and the keyboard shortcut settings it starts
+// (a stand-in named gnome-control-center, first on the PATH) get the focus and the top of the
+// stack.
 #include "support/screens/WindowDriver.h"
 #include "support/state/StateFixture.h"
 
@@ -79,9 +80,9 @@ struct SettingsProgram
 {
     SettingsProgram() : path(qgetenv("PATH"))
     {
-        QFile script(dir.filePath(QStringLiteral("ibus-setup")));
+        QFile script(dir.filePath(QStringLiteral("gnome-control-center")));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nexec /usr/bin/python3 '%1' ibus-setup '%2'\n")
+        script.write(QStringLiteral("#!/bin/sh\nexec /usr/bin/python3 '%1' gnome-control-center '%2' \"$@\"\n")
                          .arg(QStringLiteral(SETTINGS_WINDOW), record())
                          .toUtf8());
         script.close();
@@ -91,7 +92,7 @@ struct SettingsProgram
     ~SettingsProgram()
     {
         qputenv("PATH", path);
-        if (const quint32 window = clientOf(QStringLiteral("ibus-setup")))
+        if (const quint32 window = clientOf(QStringLiteral("gnome-control-center")))
             run(QStringLiteral("xdotool"), {QStringLiteral("windowkill"), QString::number(window)});
     }
     QString record() const { return dir.filePath(QStringLiteral("started")); }
@@ -107,7 +108,7 @@ struct SettingsProgram
 
 } // namespace
 
-TEST(ProgramInFront, TheKeyboardSettingsOpenedFromTheShortcutPageComeUpInFrontOfTheApp)
+TEST(ProgramInFront, TheShortcutSettingsOpenedFromTheShortcutPageComeUpInFrontOfTheApp)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on the desktop with a window manager";
     SettingsProgram settings;
@@ -169,7 +170,7 @@ TEST(ProgramInFront, TheKeyboardSettingsOpenedFromTheShortcutPageComeUpInFrontOf
                                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 
     quint32 child = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (child = clientOf(QStringLiteral("ibus-setup"))) != 0; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (child = clientOf(QStringLiteral("gnome-control-center"))) != 0; }, 20000))
         << "the settings program shows its window";
     EXPECT_TRUE(QTest::qWaitFor([&] { return rootWindows("_NET_ACTIVE_WINDOW").value(0) == child; }, 10000))
         << "the settings program has the focus";
@@ -179,8 +180,9 @@ TEST(ProgramInFront, TheKeyboardSettingsOpenedFromTheShortcutPageComeUpInFrontOf
     // It was started with a startup id of the moment of the click, which its toolkit put on its
     // window: the desktop's way to let it take the focus from the window the user just used.
     const QStringList given = settings.given();
-    ASSERT_EQ(given.size(), 3);
-    static const QRegularExpression shape(QStringLiteral("^sonavra-\\d+-\\d+-ibus-setup_TIME(\\d+)$"));
+    ASSERT_EQ(given.size(), 4);
+    EXPECT_EQ(given[2], "keyboard") << "the panel with the keyboard shortcuts";
+    static const QRegularExpression shape(QStringLiteral("^sonavra-\\d+-\\d+-gnome-control-center_TIME(\\d+)$"));
     const QRegularExpressionMatch id = shape.match(given[0]);
     ASSERT_TRUE(id.hasMatch()) << given[0].toStdString();
     EXPECT_EQ(given[1], given[0]) << "the activation token is the same id";

@@ -73,7 +73,7 @@ Item {
             hasAction: root.finishes || opensSettings
             onTriggered: {
                 if (opensSettings) {
-                    DesktopSettings.open(DesktopSettings.Keyboard)
+                    DesktopSettings.open(DesktopSettings.Shortcuts)
                     root.hasOpenedSettings = true
                 } else {
                     OnboardingManager.completeOnboarding()

@@ -24,6 +24,10 @@ QList<Program> programsFor(Page page)
         return {{"gnome-control-center", {QStringLiteral("sound")}},
                 {"systemsettings", {QStringLiteral("kcm_pulseaudio")}},
                 {"pavucontrol", {QStringLiteral("--tab=4")}}};
+    if (page == Page::shortcuts)
+        return {{"gnome-control-center", {QStringLiteral("keyboard")}},
+                {"systemsettings", {QStringLiteral("kcm_keys")}},
+                {"xfce4-keyboard-settings", {}}};
     return {{"gnome-control-center", {QStringLiteral("keyboard")}},
             {"systemsettings", {QStringLiteral("kcm_kimpanel")}},
             {"ibus-setup", {}}};
@@ -84,7 +88,12 @@ namespace sonavra {
 
 bool DesktopSettings::open(Page page)
 {
-    return SystemSettings::open(page == Sound ? SystemSettings::Page::sound : SystemSettings::Page::keyboard);
+    switch (page) {
+    case Sound: return SystemSettings::open(SystemSettings::Page::sound);
+    case Keyboard: return SystemSettings::open(SystemSettings::Page::keyboard);
+    case Shortcuts: break;
+    }
+    return SystemSettings::open(SystemSettings::Page::shortcuts);
 }
 
 } // namespace sonavra

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # A desktop settings program for the tests: a GTK 3 window named after the program it stands for
-# (argv[1]), which first writes the startup id and activation token it was given, one a line, to
-# the file argv[2]. GTK puts the startup id on the window as a real settings program's would.
+# (argv[1]), which first writes the startup id and activation token it was given and the arguments
+# after argv[2], one a line, to the file argv[2]. GTK puts the startup id on the window as a real
+# settings program's would.
 import os
 import sys
 
@@ -16,6 +17,7 @@ def main():
     with open(record + ".part", "w") as f:
         f.write(os.environ.get("DESKTOP_STARTUP_ID", "") + "\n")
         f.write(os.environ.get("XDG_ACTIVATION_TOKEN", "") + "\n")
+        f.write(" ".join(sys.argv[3:]) + "\n")
     os.rename(record + ".part", record)
     GLib.set_prgname(name)
     window = Gtk.Window(title=name)

@@ -204,7 +204,7 @@ TEST(OnboardingView, SelectingTheShortcutOpensTheDesktopsKeyboardSettingsThenMov
     screen.rig.settle();
     EXPECT_EQ(screen.buttonText(), "Open Settings");
     screen.next();
-    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::shortcuts});
     EXPECT_EQ(screen.buttonText(), "Next") << "also when no settings program could be started";
     screen.next();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::introKeyboard));
