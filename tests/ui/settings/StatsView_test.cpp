@@ -320,7 +320,8 @@ TEST(StatsView, NothingSavedReadsZeroMinutesAndTheCardsStayAway)
     s.rig.saveBoth("settings", "statsView", "nothingSaved");
 }
 
-TEST(StatsView, AFailedFirstLoadShowsItsError)
+// The user is told the stats could not be read, never the database's own message.
+TEST(StatsView, AFailedFirstLoadSaysSoWithoutTheDatabasesMessage)
 {
     Stats s;
     s.fixture.database().dbQueue().write(
@@ -329,7 +330,9 @@ TEST(StatsView, AFailedFirstLoadShowsItsError)
     ASSERT_TRUE(s.root);
     ASSERT_TRUE(waitFor([&] { return s.shown("statsLoadError"); }, s.rig));
     EXPECT_FALSE(s.fixture.statsManager().hasLoaded());
-    EXPECT_FALSE(s.rig.find("statsLoadError")->property("subtitle").toString().isEmpty());
+    EXPECT_EQ(s.rig.find("statsLoadError")->property("title").toString(), "Couldn't load your stats");
+    for (QQuickItem *text : s.rig.find("statsLoadError")->findChildren<QQuickItem *>())
+        EXPECT_FALSE(text->property("text").toString().contains("languageModelName")) << "no SQL on screen";
     EXPECT_FALSE(s.shown("statsEmpty"));
     s.rig.saveBoth("settings", "statsView", "loadFailed");
 }
