@@ -149,5 +149,5 @@ Rectangle {
     Component { id: ccLearn; CardPage { card: "ControlCenterLearn"; gatedByCard: true } }
     Component { id: learnKeyboardHardware; CardPage { card: "KeyboardLearn"; keyboardStartsOnHardware: true; gatedByCard: true } }
     Component { id: learnKeyboardKeyboard; CardPage { card: "KeyboardLearn"; gatedByCard: true } }
-    Component { id: learnLiveActivity; CardPage { card: "LiveActivityLearn"; gatedByCard: true; finishes: true; label: qsTr("Done") } }
+    Component { id: learnLiveActivity; CardPage { card: "LiveActivityLearn"; gatedByCard: true; finishes: true; label: qsTr("Awesome!") } }
 }

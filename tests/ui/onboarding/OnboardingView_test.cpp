@@ -170,6 +170,32 @@ TEST(OnboardingView, TheChosenUseCasesBecomeStarterModesOnceEvenAfterGoingBack)
     }
 }
 
+// The last page of either flow: the Live Activity card with its caption, and "Awesome!", the
+// page's primary action, which ends onboarding once the card has played one pass.
+TEST(OnboardingView, TheLastPageCaptionsItsCardAndAwesomeEndsOnboarding)
+{
+    for (const FlowKind kind : {FlowKind::controlCenter, FlowKind::actionButton}) {
+        Screen screen(kind);
+        screen.fixture.onboardingManager().setFlow(kind == FlowKind::controlCenter
+                                                       ? OnboardingFlow::controlCenter(ControlCenterPage::learnLiveActivity)
+                                                       : OnboardingFlow::actionButton(ActionButtonPage::learnLiveActivity));
+        screen.rig.settle();
+        QQuickItem *caption = nullptr;
+        for (QQuickItem *title : screen.rig.findVisible("instructionTitle"))
+            caption = title;
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->property("text").toString(),
+                  "When you're done, you can tap the power button to tear down the audio session");
+        EXPECT_EQ(screen.rig.find("pageButton")->property("label").toString(), "Awesome!");
+        EXPECT_EQ(screen.rig.find("pageButton")->property("kind").toInt(), 0) << "kind primary";
+        EXPECT_FALSE(ScreenRig::isShown(screen.button())) << "locked while the card plays its first pass";
+        if (kind == FlowKind::controlCenter)
+            screen.rig.saveBoth("onboarding", "learnLiveActivity", "last");
+        screen.next();
+        EXPECT_TRUE(screen.fixture.onboardingManager().hasCompletedOnboarding());
+    }
+}
+
 TEST(OnboardingView, AGatedButtonUnlocksOnlyAfterItsFullWait)
 {
     Screen screen;
