@@ -196,6 +196,32 @@ TEST(OnboardingView, TheLastPageCaptionsItsCardAndAwesomeEndsOnboarding)
     }
 }
 
+// From the keyboard: Tab reaches a gated button while it is locked, Space does nothing until
+// the gate has run, and the focus stays on the button when it unlocks, so Space then goes on.
+TEST(OnboardingView, TheKeyboardFocusStaysOnAGatedButtonAcrossItsUnlock)
+{
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::learnKeyboard));
+    screen.rig.settle();
+    QQuickItem *focus = screen.rig.find("unibuttonFocus");
+    ASSERT_TRUE(focus);
+    for (int i = 0; i < 8 && !focus->hasActiveFocus(); ++i) {
+        QTest::keyClick(&screen.rig.window(), Qt::Key_Tab);
+        screen.rig.settle();
+    }
+    ASSERT_TRUE(focus->hasActiveFocus()) << "Tab reaches the locked button";
+    QTest::keyClick(&screen.rig.window(), Qt::Key_Space);
+    screen.rig.settle();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnKeyboard)) << "locked: Space does nothing";
+
+    screen.advance(5000);
+    ASSERT_TRUE(ScreenRig::isShown(screen.button())) << "unlocked";
+    EXPECT_TRUE(focus->hasActiveFocus()) << "the focus stayed through the unlock";
+    QTest::keyClick(&screen.rig.window(), Qt::Key_Space);
+    screen.rig.settle();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnLiveActivity));
+}
+
 TEST(OnboardingView, AGatedButtonUnlocksOnlyAfterItsFullWait)
 {
     Screen screen;
