@@ -237,12 +237,12 @@ HeaderScreen {
                             bottomPadding: 10
                             background: Rectangle {
                                 radius: height / 2
-                                color: chip.active ? Theme.accentBlue : (Theme.dark ? Theme.hex("#7474801F") : "#FFFFFF")
+                                color: chip.active ? Theme.accentBlue : Theme.surfaceCard
                             }
                             contentItem: Text {
                                 text: root.chipTitle(chip.modelData)
                                 font.pixelSize: Theme.subheadline
-                                color: chip.active ? "#FFFFFF" : Theme.labelPrimary
+                                color: chip.active ? Theme.pureWhite : Theme.labelPrimary
                             }
                             onClicked: root.tapChip(chip.modelData)
                         }

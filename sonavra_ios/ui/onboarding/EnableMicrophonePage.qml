@@ -48,7 +48,7 @@ Item {
             height: 0.3 * background.height
             barCount: 40
             barWidth: 4.5
-            barColor: "#FFFFFF"
+            barColor: Theme.pureWhite
             barOpacity: 0.25
             wobbleAmplitude: 0.022
             wobbleSpeed: 0.605

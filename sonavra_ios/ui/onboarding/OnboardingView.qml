@@ -20,7 +20,7 @@ Rectangle {
     // section after it.
     readonly property bool skipShown: !onWelcome && !onUsecase && !onMicrophone && OnboardingManager.hasNextSection
 
-    color: Theme.dark ? "#000000" : "#F7F7F7"
+    color: Theme.surfaceBase
 
     Component.onCompleted: {
         OnboardingManager.restoreSavedPage()

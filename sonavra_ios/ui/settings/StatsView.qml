@@ -281,7 +281,7 @@ HeaderScreen {
                                                     anchors.centerIn: parent
                                                     name: modeRow.icon === "" ? "square.dashed" : modeRow.icon
                                                     pointSize: 18
-                                                    color: Theme.hex(Theme.dark ? "#FFFFFF" : "#3C3C4399")
+                                                    color: Theme.labelSecondaryVivid
                                                 }
                                             }
                                             ColumnLayout {
