@@ -454,7 +454,12 @@ QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
     co_await initialize();
     if (!self || !m_deps.recorder)
         co_return;
-    co_await m_deps.recorder->transcribeKeptTakes();
+    try {
+        co_await m_deps.recorder->transcribeKeptTakes();
+    } catch (const std::exception &error) {
+        // An unavailable history: the shared copies below still get their turn or their notice.
+        Log::write(QStringLiteral("The takes kept by the last run could not be transcribed"), error);
+    }
     if (!self || paths.isEmpty())
         co_return;
     QStringList retried;
