@@ -68,6 +68,16 @@ void AppControllerState::dismissStartupNotice()
         notices->dismissCurrent();
 }
 
+void AppControllerState::pauseRecording()
+{
+    m_controller.pauseRecording();
+}
+
+void AppControllerState::resumeRecording()
+{
+    m_controller.resumeRecording();
+}
+
 void AppControllerState::dismissReturnState()
 {
     m_controller.setReturnState(std::nullopt);
