@@ -5,6 +5,7 @@
 #include "foundation/Vault.h"
 #include "foundation/Cancellation.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/speechsdk/DecodeThreads.h"
 #include "foundation/async/RunOn.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionThreads.h"
@@ -38,12 +39,15 @@ SdkEngine::SdkEngine(std::optional<int> threads) : m_threads(threads)
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(-1);
+    m_closingWorker.setMaxThreadCount(1);
+    m_closingWorker.setExpiryTimeout(-1);
 }
 
 SdkEngine::~SdkEngine()
 {
     if (m_loadTask)
         m_loadTask->cancel.cancel();
+    m_closingWorker.waitForDone();
     m_worker.waitForDone();
 }
 
@@ -185,7 +189,11 @@ QCoro::Task<void> SdkEngine::unload()
 {
     co_await cancelLoad();
     if (std::shared_ptr<speechsdk::SpeechPipeline> pipeline = std::exchange(m_speechPipeline, nullptr)) {
-        auto job = [pipeline] { pipeline->unloadModels(); };
+        // The end of a live take may still decode on the model's aside lane.
+        auto job = [pipeline, closing = &m_closingWorker] {
+            closing->waitForDone();
+            pipeline->unloadModels();
+        };
         co_await runOn(&m_worker, std::move(job));
     }
     m_currentModel.reset();
@@ -271,11 +279,19 @@ speechsdk::DecodingOptions SdkEngine::partialDecodingOptions(const QString &lang
     return o;
 }
 
+speechsdk::DecodingOptions SdkEngine::closingDecodingOptions(const QString &language)
+{
+    speechsdk::DecodingOptions o = confirmingDecodingOptions(language);
+    o.minThreads = kClosingDecodeMinThreads;
+    return o;
+}
+
 speechsdk::StreamingOptions SdkEngine::streamingOptions(const QString &language)
 {
     speechsdk::StreamingOptions o;
     o.decoding = confirmingDecodingOptions(language);
     o.partialDecoding = partialDecodingOptions(language);
+    o.closingDecoding = closingDecodingOptions(language);
     o.transcribeInterval = 0.3f;
     o.compressionCheckWindow = 20;
     o.silenceThreshold = speechsdk::kDefaultSilenceThreshold;
@@ -295,6 +311,7 @@ QCoro::Task<SdkEngine::Result> SdkEngine::transcribe(Model model, Samples sample
     std::shared_ptr<speechsdk::SpeechPipeline> pipeline = m_speechPipeline;
     const speechsdk::DecodingOptions options = decodingOptions(qsizetype(samples.size()), wordTimestamps);
     auto job = [pipeline, samples = std::move(samples), options, cancel] {
+        speechsdk::decodeThreads::nameCallingThread(kWorkerThreadName);
         const speechsdk::AbortCheck abort = [cancel] { return cancel.isCancelled(); };
         return speechsdk::mergeTranscriptionResults(pipeline->transcribe(samples, options, abort));
     };
@@ -322,8 +339,15 @@ QCoro::Task<SdkEngine::StreamSession> SdkEngine::makeStreamSession(Model model, 
         throw TranscriptionError(TranscriptionError::modelUnavailable);
     StreamSession stream;
     stream.pipeline = m_speechPipeline;
+    // The aside lane's buffers are made before the take's end needs them.
+    try {
+        co_await runOn(&m_worker, [pipeline = stream.pipeline] { pipeline->prepareAsideLane(); });
+    } catch (...) {
+        rethrowMapped(std::current_exception());
+    }
     stream.session = stream.pipeline->makeStreamingSession(streamingOptions(language));
     stream.worker = &m_worker;
+    stream.closingWorker = &m_closingWorker;
     co_return stream;
 }
 

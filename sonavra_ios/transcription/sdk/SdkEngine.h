@@ -28,18 +28,27 @@ public:
         QString text;
         QList<RecordingSegment> segments;
     };
-    // A streaming session with the worker it must be driven on.
+    // A streaming session with the workers it must be driven on: its append() calls on
+    // `worker`, its finish() on `closingWorker`, so the end never waits behind a passing decode.
     struct StreamSession
     {
         std::shared_ptr<speechsdk::StreamingSession> session;
         std::shared_ptr<speechsdk::SpeechPipeline> pipeline; // kept alive while the session runs
         QThreadPool *worker = nullptr;
+        QThreadPool *closingWorker = nullptr;
     };
+    // The decoding threads' names: each names its team of workers, whose processor time is the
+    // decodes' cost.
+    static constexpr const char *kWorkerThreadName = "sonavra-decode";
+    static constexpr const char *kClosingThreadName = "sonavra-closing";
 
     static constexpr qsizetype kChunkingThreshold = 720000; // samples (45 s)
     // While the user speaks, live text takes about one processor: a laptop stays cool and quiet.
     static constexpr float kLiveDecodeShare = 1.0f;
     static constexpr int kPassingDecodeThreads = 2;
+    // The decode at the end of a live take, which the user waits for, keeps at least
+    // whisper.cpp's own default team when the machine is busy.
+    static constexpr int kClosingDecodeMinThreads = 4;
 
     explicit SdkEngine(std::optional<int> threads = std::nullopt);
     ~SdkEngine();
@@ -60,6 +69,7 @@ public:
     // The decodes of a live window: those that settle its words and the passing ones between.
     static speechsdk::DecodingOptions confirmingDecodingOptions(const QString &language);
     static speechsdk::DecodingOptions partialDecodingOptions(const QString &language);
+    static speechsdk::DecodingOptions closingDecodingOptions(const QString &language);
     static speechsdk::StreamingOptions streamingOptions(const QString &language = {});
     // The access key: a setting, never part of the program.
     static QString accessKey();
@@ -82,6 +92,7 @@ private:
 
     std::optional<int> m_threads;
     QThreadPool m_worker;
+    QThreadPool m_closingWorker; // the end of live takes, on the model's aside lane
     std::shared_ptr<speechsdk::SpeechPipeline> m_speechPipeline;
     std::optional<Model> m_currentModel;
     std::optional<QString> m_loadingModelID;
