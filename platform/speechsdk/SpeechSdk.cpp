@@ -196,17 +196,11 @@ struct ThreadChoice
 
     int operator()(const DecodingOptions &options) const
     {
-        int threads = 0;
-        if (const std::optional<int> count = pinned ? pinned() : std::nullopt) {
-            threads = std::max(1, *count);
-        } else {
-            threads = threadCount(compute);
-            if (options.minThreads)
-                threads = std::max(threads, std::min(*options.minThreads, ProcessorBudget::usableProcessors()));
-        }
-        if (options.maxThreads)
-            threads = std::clamp(threads, 1, std::max(1, *options.maxThreads));
-        return threads;
+        const std::optional<int> count = pinned ? pinned() : std::nullopt;
+        if (!count)
+            return threadCount(compute, options);
+        const int threads = std::max(1, *count);
+        return options.maxThreads ? std::clamp(threads, 1, std::max(1, *options.maxThreads)) : threads;
     }
 };
 
@@ -324,6 +318,16 @@ int threadCount(const ComputeOptions &options)
     return std::clamp(accelerated ? free : free / 2, 1, ProcessorBudget::kCeiling);
 }
 
+int threadCount(const ComputeOptions &compute, const DecodingOptions &options)
+{
+    int threads = threadCount(compute);
+    if (options.minThreads)
+        threads = std::max(threads, std::min(*options.minThreads, ProcessorBudget::usableProcessors()));
+    if (options.maxThreads)
+        threads = std::clamp(threads, 1, std::max(1, *options.maxThreads));
+    return threads;
+}
+
 TranscriptionResult mergeTranscriptionResults(const std::vector<TranscriptionResult> &results)
 {
     TranscriptionResult merged;
@@ -362,10 +366,7 @@ std::unique_ptr<StreamingSession> SpeechPipeline::makeStreamingSession(const Str
         const DecodingOptions &decoding = pass == DecodePass::partial ? partial
             : pass == DecodePass::closing                            ? closing
                                                                      : confirming;
-        // The end's decodes have a state of their own: they start at once, even while a passing
-        // decode still finishes its encode on the main one.
-        const DecodeLane lane = pass == DecodePass::closing ? DecodeLane::aside : DecodeLane::main;
-        return mergeTranscriptionResults(transcribe(window, decoding, abort, lane)).text;
+        return mergeTranscriptionResults(transcribe(window, decoding, abort)).text;
     };
     return std::make_unique<StreamingSession>(decoder, options);
 }

@@ -50,6 +50,10 @@ struct ComputeOptions
 // process's affinity mask less the other tasks ready to run (ProcessorBudget).
 int threadCount(const ComputeOptions &options);
 
+struct DecodingOptions;
+// threadCount(compute) within a decode's own bounds (its minThreads and maxThreads).
+int threadCount(const ComputeOptions &compute, const DecodingOptions &options);
+
 struct PipelineConfig
 {
     std::string modelName;

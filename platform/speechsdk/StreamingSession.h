@@ -51,8 +51,7 @@ struct StreamResult
 };
 
 // Whether a decode only refreshes the hypothesis or settles the window's words for good; the
-// closing decodes are finish()'s, which the user waits for and which may run while a decode of
-// append() still does: they belong on a decode lane of their own.
+// closing decodes are finish()'s, which the user waits for.
 enum class DecodePass { partial, confirming, closing };
 
 // Streaming by re-decoding: the growing window is decoded again every transcribeInterval of new

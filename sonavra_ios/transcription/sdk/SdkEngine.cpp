@@ -39,15 +39,12 @@ SdkEngine::SdkEngine(std::optional<int> threads) : m_threads(threads)
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(-1);
-    m_closingWorker.setMaxThreadCount(1);
-    m_closingWorker.setExpiryTimeout(-1);
 }
 
 SdkEngine::~SdkEngine()
 {
     if (m_loadTask)
         m_loadTask->cancel.cancel();
-    m_closingWorker.waitForDone();
     m_worker.waitForDone();
 }
 
@@ -189,11 +186,7 @@ QCoro::Task<void> SdkEngine::unload()
 {
     co_await cancelLoad();
     if (std::shared_ptr<speechsdk::SpeechPipeline> pipeline = std::exchange(m_speechPipeline, nullptr)) {
-        // The end of a live take may still decode on the model's aside lane.
-        auto job = [pipeline, closing = &m_closingWorker] {
-            closing->waitForDone();
-            pipeline->unloadModels();
-        };
+        auto job = [pipeline] { pipeline->unloadModels(); };
         co_await runOn(&m_worker, std::move(job));
     }
     m_currentModel.reset();
@@ -339,15 +332,8 @@ QCoro::Task<SdkEngine::StreamSession> SdkEngine::makeStreamSession(Model model, 
         throw TranscriptionError(TranscriptionError::modelUnavailable);
     StreamSession stream;
     stream.pipeline = m_speechPipeline;
-    // The aside lane's buffers are made before the take's end needs them.
-    try {
-        co_await runOn(&m_worker, [pipeline = stream.pipeline] { pipeline->prepareAsideLane(); });
-    } catch (...) {
-        rethrowMapped(std::current_exception());
-    }
     stream.session = stream.pipeline->makeStreamingSession(streamingOptions(language));
     stream.worker = &m_worker;
-    stream.closingWorker = &m_closingWorker;
     co_return stream;
 }
 

@@ -115,13 +115,13 @@ QCoro::Task<void> runRealtime(SdkEngine *engine, Model model, Channel<Samples> i
         live->ended = true;
         live->wake.finish();
         if (closing) {
-            // On the closing worker and the model's aside lane: a passing decode still encoding
-            // on the worker is left to finish (its result dropped) instead of waited for.
+            // Behind a passing decode still under way, which the end makes moot: whisper.cpp
+            // abandons it once its encode is over.
             auto job = [session] {
-                speechsdk::decodeThreads::nameCallingThread(SdkEngine::kClosingThreadName);
+                speechsdk::decodeThreads::nameCallingThread(SdkEngine::kWorkerThreadName);
                 return session->finish();
             };
-            const speechsdk::StreamResult last = co_await runOn(live->stream.closingWorker, std::move(job));
+            const speechsdk::StreamResult last = co_await runOn(live->stream.worker, std::move(job));
             live->outcomes.yield(Outcome{last, true});
         }
         live->outcomes.finish();
