@@ -5,8 +5,9 @@ import Sonavra.Onboarding
 import Sonavra.State
 import Sonavra.Tutorials
 
-// A page of one tutorial card, captioned with the page's title, above its button. A learn page gates its button by one pass of
-// its card; the last page completes onboarding instead of advancing.
+// A page of one tutorial card, captioned with the page's title, above its button. A learn page
+// gates its button by one pass of its card; the last page completes onboarding instead of
+// advancing.
 Item {
     id: root
 
@@ -65,12 +66,13 @@ Item {
             Layout.fillWidth: true
             readonly property bool opensSettings: root.opensShortcutSettings && !root.hasOpenedSettings
             label: opensSettings ? qsTr("Open Settings") : root.label
-            kind: opensSettings ? Unibutton.Primary : Unibutton.Secondary
+            // The last page's button ends onboarding: the one primary action of the page.
+            kind: opensSettings || root.finishes ? Unibutton.Primary : Unibutton.Secondary
             gate: root.gatedByCard && root.cardDuration > 0 ? root.cardDuration : -1
             hasAction: root.finishes || opensSettings
             onTriggered: {
                 if (opensSettings) {
-                    DesktopSettings.open(DesktopSettings.Keyboard)
+                    DesktopSettings.open(DesktopSettings.Shortcuts)
                     root.hasOpenedSettings = true
                 } else {
                     OnboardingManager.completeOnboarding()
@@ -96,5 +98,12 @@ Item {
             start: root.keyboardStartsOnHardware ? TutorialCardKeyboardLearn.Hardware : TutorialCardKeyboardLearn.Keyboard
         }
     }
-    Component { id: liveActivityLearn; TutorialCardLiveActivityLearn { isAnimating: true; Component.onCompleted: root.cardDuration = totalDuration } }
+    Component {
+        id: liveActivityLearn
+        TutorialCardLiveActivityLearn {
+            title: "When you're done, you can tap the power button to tear down the audio session"
+            isAnimating: true
+            Component.onCompleted: root.cardDuration = totalDuration
+        }
+    }
 }

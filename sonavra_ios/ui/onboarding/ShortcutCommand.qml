@@ -7,7 +7,7 @@ import Sonavra.Onboarding
 Rectangle {
     id: root
 
-    readonly property string command: ToggleCommand.text
+    readonly property string command: IntentCommand.toggleRecording
     property int fontSize: Theme.callout
 
     function copy() {
