@@ -50,7 +50,7 @@ CardFrame {
             id: surface
             anchors.fill: parent
             radius: 38
-            readonly property color surfaceTop: root.dark ? Qt.rgba(1, 1, 1, 0.1) : "#F2F2F7"
+            readonly property color surfaceTop: TutorialColors.screenSurface(root.dark, 0.1)
             gradient: Gradient {
                 GradientStop { position: 0; color: surface.surfaceTop }
                 GradientStop { position: 1; color: Qt.rgba(surface.surfaceTop.r, surface.surfaceTop.g, surface.surfaceTop.b, 0) }
