@@ -1,13 +1,11 @@
 #include "ui/components/SymbolIcon.h"
 
+#include "foundation/qml/TintedSymbol.h"
 #include "foundation/qml/SymbolIcons.h"
 
-#include <QFile>
 #include <QHash>
-#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QSvgRenderer>
 
 namespace sonavra {
 
@@ -186,23 +184,8 @@ void SymbolIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 
 QImage SymbolIcon::render(QSize pixels) const
 {
-    QFile file(m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile());
-    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    // Theme icons paint with the CSS "currentColor", which the renderer leaves unset; only the
-    // shape matters here, the colour is applied below.
-    svg.replace("currentColor", "#000000");
-    QSvgRenderer renderer(svg);
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QSizeF icon = renderer.defaultSize();
-    icon.scale(QSizeF(pixels), Qt::KeepAspectRatio);
-    renderer.render(&p, QRectF(QPointF((pixels.width() - icon.width()) / 2, (pixels.height() - icon.height()) / 2), icon));
-    // One colour: the icon's shape, filled with `color`.
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), m_color);
-    return image;
+    const QString file = m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile();
+    return TintedSymbol::renderTinted(file, pixels, m_color);
 }
 
 QSGNode *SymbolIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
