@@ -260,7 +260,7 @@ TEST(ShortcutInstall, TheCardButtonsCopyTheCommandAndOpenTheKeyboardSettingsWith
         ASSERT_TRUE(settings);
         EXPECT_EQ(settings->property("text").toString(), "Open Settings");
         program.click(settings);
-        EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+        EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::shortcuts});
         EXPECT_EQ(program.step(), selectToggle) << "also when no settings program could be started";
         EXPECT_EQ(program.progress()->property("current").toInt(), selectToggle);
         SystemSettings::setOpener({});

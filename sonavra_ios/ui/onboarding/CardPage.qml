@@ -68,12 +68,13 @@ Item {
             Layout.fillWidth: true
             readonly property bool opensSettings: root.opensShortcutSettings && !root.hasOpenedSettings
             label: opensSettings ? qsTr("Open Settings") : root.label
-            kind: opensSettings ? Unibutton.Primary : Unibutton.Secondary
+            // The last page's button ends onboarding: the one primary action of the page.
+            kind: opensSettings || root.finishes ? Unibutton.Primary : Unibutton.Secondary
             gate: root.gatedByCard && root.cardDuration > 0 ? root.cardDuration : -1
             hasAction: root.finishes || opensSettings
             onTriggered: {
                 if (opensSettings) {
-                    DesktopSettings.open(DesktopSettings.Keyboard)
+                    DesktopSettings.open(DesktopSettings.Shortcuts)
                     root.hasOpenedSettings = true
                 } else {
                     OnboardingManager.completeOnboarding()
@@ -99,5 +100,12 @@ Item {
             start: root.keyboardStartsOnHardware ? TutorialCardKeyboardLearn.Hardware : TutorialCardKeyboardLearn.Keyboard
         }
     }
-    Component { id: liveActivityLearn; TutorialCardLiveActivityLearn { isAnimating: true; Component.onCompleted: root.cardDuration = totalDuration } }
+    Component {
+        id: liveActivityLearn
+        TutorialCardLiveActivityLearn {
+            title: "When you're done, you can tap the power button to tear down the audio session"
+            isAnimating: true
+            Component.onCompleted: root.cardDuration = totalDuration
+        }
+    }
 }

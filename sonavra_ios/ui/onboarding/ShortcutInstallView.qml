@@ -109,7 +109,7 @@ HeaderScreen {
                                 if (page.modelData === "addShortcut")
                                     command.copy()
                                 else
-                                    DesktopSettings.open(DesktopSettings.Keyboard)
+                                    DesktopSettings.open(DesktopSettings.Shortcuts)
                             }
                         }
                     }

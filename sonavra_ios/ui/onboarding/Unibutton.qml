@@ -5,7 +5,9 @@ import Sonavra.Tutorials
 
 // The one full-width button every page goes on with. With a gate it stays locked for that long
 // after it comes on screen, its enabled look sweeping in from the leading edge; only a gate that
-// ran its full time unlocks it (leaving the screen before that keeps it locked).
+// ran its full time unlocks it (leaving the screen before that keeps it locked). The button
+// takes the keyboard focus as one control, locked or not: Tab reaches it during the gate, the
+// ring stays around it when it unlocks, and Space or Enter press it once it has.
 Item {
     id: root
 
@@ -57,6 +59,7 @@ Item {
         anchors.fill: parent
         visible: root.gated && !root.unlocked
         enabled: false
+        focusPolicy: Qt.NoFocus
         text: root.label
     }
 
@@ -66,6 +69,7 @@ Item {
         anchors.fill: parent
         visible: !locked.visible
         enabled: root.enabled
+        focusPolicy: Qt.NoFocus
         text: root.label
         appearance: root.kind === Unibutton.Primary ? SonaButton.Primary : SonaButton.Secondary
         onClicked: root.press()
@@ -83,6 +87,7 @@ Item {
             width: root.width
             height: root.height
             enabled: true
+            focusPolicy: Qt.NoFocus
             text: root.label
             appearance: root.kind === Unibutton.Primary ? SonaButton.Primary : SonaButton.Secondary
         }
@@ -98,5 +103,12 @@ Item {
             duration: Math.max(root.gate, 0) * Theme.motion
             running: player.running
         }
+    }
+
+    KeyFocus {
+        objectName: "unibuttonFocus"
+        enabled: root.enabled
+        controlRadius: root.height / 2
+        onActivated: root.press()
     }
 }

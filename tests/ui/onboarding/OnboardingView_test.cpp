@@ -170,6 +170,58 @@ TEST(OnboardingView, TheChosenUseCasesBecomeStarterModesOnceEvenAfterGoingBack)
     }
 }
 
+// The last page of either flow: the Live Activity card with its caption, and "Awesome!", the
+// page's primary action, which ends onboarding once the card has played one pass.
+TEST(OnboardingView, TheLastPageCaptionsItsCardAndAwesomeEndsOnboarding)
+{
+    for (const FlowKind kind : {FlowKind::controlCenter, FlowKind::actionButton}) {
+        Screen screen(kind);
+        screen.fixture.onboardingManager().setFlow(kind == FlowKind::controlCenter
+                                                       ? OnboardingFlow::controlCenter(ControlCenterPage::learnLiveActivity)
+                                                       : OnboardingFlow::actionButton(ActionButtonPage::learnLiveActivity));
+        screen.rig.settle();
+        QQuickItem *caption = nullptr;
+        for (QQuickItem *title : screen.rig.findVisible("instructionTitle"))
+            caption = title;
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->property("text").toString(),
+                  "When you're done, you can tap the power button to tear down the audio session");
+        EXPECT_EQ(screen.rig.find("pageButton")->property("label").toString(), "Awesome!");
+        EXPECT_EQ(screen.rig.find("pageButton")->property("kind").toInt(), 0) << "kind primary";
+        EXPECT_FALSE(ScreenRig::isShown(screen.button())) << "locked while the card plays its first pass";
+        if (kind == FlowKind::controlCenter)
+            screen.rig.saveBoth("onboarding", "learnLiveActivity", "last");
+        screen.next();
+        EXPECT_TRUE(screen.fixture.onboardingManager().hasCompletedOnboarding());
+    }
+}
+
+// From the keyboard: Tab reaches a gated button while it is locked, Space does nothing until
+// the gate has run, and the focus stays on the button when it unlocks, so Space then goes on.
+TEST(OnboardingView, TheKeyboardFocusStaysOnAGatedButtonAcrossItsUnlock)
+{
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::learnKeyboard));
+    screen.rig.settle();
+    QQuickItem *focus = screen.rig.find("unibuttonFocus");
+    ASSERT_TRUE(focus);
+    for (int i = 0; i < 8 && !focus->hasActiveFocus(); ++i) {
+        QTest::keyClick(&screen.rig.window(), Qt::Key_Tab);
+        screen.rig.settle();
+    }
+    ASSERT_TRUE(focus->hasActiveFocus()) << "Tab reaches the locked button";
+    QTest::keyClick(&screen.rig.window(), Qt::Key_Space);
+    screen.rig.settle();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnKeyboard)) << "locked: Space does nothing";
+
+    screen.advance(5000);
+    ASSERT_TRUE(ScreenRig::isShown(screen.button())) << "unlocked";
+    EXPECT_TRUE(focus->hasActiveFocus()) << "the focus stayed through the unlock";
+    QTest::keyClick(&screen.rig.window(), Qt::Key_Space);
+    screen.rig.settle();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnLiveActivity));
+}
+
 TEST(OnboardingView, AGatedButtonUnlocksOnlyAfterItsFullWait)
 {
     Screen screen;
@@ -204,7 +256,7 @@ TEST(OnboardingView, SelectingTheShortcutOpensTheDesktopsKeyboardSettingsThenMov
     screen.rig.settle();
     EXPECT_EQ(screen.buttonText(), "Open Settings");
     screen.next();
-    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::shortcuts});
     EXPECT_EQ(screen.buttonText(), "Next") << "also when no settings program could be started";
     screen.next();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::introKeyboard));
