@@ -42,6 +42,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     EllipsisText {
+                        objectName: "noticeText"
                         text: toolbar.manager.noticeText
                         color: toolbar.theme.labelSecondary
                         anchors.verticalCenter: parent.verticalCenter

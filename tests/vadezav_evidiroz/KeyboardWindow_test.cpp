@@ -346,5 +346,76 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
     QGuiApplication::setPalette(QPalette());
 }
 
+TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
+{
+    // The default mode's symbol and those of the notices a failed take leaves come from the same
+    // table as the app's.
+    const struct { sonavra::DarwinNotification notice; const char *text; } notices[] = {
+        {sonavra::DarwinNotification::noVoiceDetected, "No words detected"},
+        {sonavra::DarwinNotification::networkUnavailable, "No internet connection"},
+    };
+    writeState([](sonavra::PortalState &s) {
+        s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"film", "Film", "film"}};
+        s.activeModeKey = "film";
+    });
+    KeyboardController::Dependencies deps;
+    deps.proxy = &field;
+    deps.portal = keyboardPortal.get();
+    deps.notifier = keyboardNotifier.get();
+    deps.defaults = defaults.get();
+    deps.timing = timing;
+    deps.timing.noticeVisible = std::chrono::milliseconds(60000);
+    OpenKeyboard keyboard(deps);
+    QQuickWindow *window = keyboard.window;
+    ASSERT_TRUE(window);
+    QObject *theme = window->findChild<QObject *>(QStringLiteral("keyboardTheme"));
+    ASSERT_TRUE(theme);
+    QQuickItem *pill = item(window, "modePill");
+    QQuickItem *symbol = item(window, "modeSymbol");
+    ASSERT_TRUE(pill && symbol);
+    const QColor fill = pill->property("color").value<QColor>();
+    const QColor glyph = theme->property("controlGlyph").value<QColor>();
+
+    // A picker's symbol first, then the Voice mode's after a press on the pill's left side.
+    for (const char *mode : {"film", "voice"}) {
+        SCOPED_TRACE(mode);
+        if (QLatin1String(mode) == QLatin1String("voice")) {
+            const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.2, pill->height() / 2)).toPoint();
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 5000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 5000))
+            << "no symbol for " << symbol->property("name").toString().toStdString();
+        double reach = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
+            return reach > 0.6;
+        }, 5000)) << "the mode's symbol barely shows on its pill: " << reach;
+    }
+
+    const QColor secondary = theme->property("labelSecondary").value<QColor>();
+    const QColor background = theme->property("windowBackground").value<QColor>();
+    for (const auto &row : notices) {
+        SCOPED_TRACE(row.text);
+        appNotifier->post(row.notice);
+        QQuickItem *notice = item(window, "notice");
+        QQuickItem *noticeSymbol = item(window, "noticeSymbol");
+        ASSERT_TRUE(notice && noticeSymbol);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return notice->isVisible() && item(window, "noticeText")->property("text").toString() == QLatin1String(row.text);
+        }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 5000))
+            << "no symbol for " << noticeSymbol->property("name").toString().toStdString();
+        double reach = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
+            return reach > 0.6;
+        }, 5000)) << "the notice's symbol barely shows: " << reach;
+        QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+    }
+}
+
 } // namespace
 } // namespace keyboard::test

@@ -3,69 +3,12 @@
 #include "foundation/qml/TintedSymbol.h"
 #include "foundation/qml/SymbolIcons.h"
 
-#include <QHash>
 #include <QQuickWindow>
 #include <QSGImageNode>
 
 namespace sonavra {
 
 namespace {
-
-struct Row
-{
-    const char *symbol;
-    const char *icon;
-};
-
-// Symbols the shared table does not hold, mostly the icon picker's set, with the theme icon
-// that comes closest.
-const Row extra[] = {
-    {"questionmark.square.dashed", "select-rectangular"},
-    {"text.book.closed.fill", "accessories-dictionary-symbolic"},
-    {"apple.terminal.fill", "akonadiconsole"},
-    {"graduationcap.fill", "view-institution"},
-    {"theatermasks.fill", "smiley-shape"},
-    {"film", "kdenlive-show-video"},
-    {"stethoscope", "cross-shape"},
-    {"scroll.fill", "x-shape-text"},
-    {"music.note.list", "music-note-16th"},
-    {"face.smiling", "smiley"},
-    {"text.bubble.fill", "dialog-messages"},
-    {"heart.rectangle.fill", "love"},
-    {"frying.pan.fill", "food"},
-    {"pencil.and.outline", "show-path-outline"},
-    {"translate", "languages"},
-    {"sailboat.fill", "anchor"},
-    {"eyeglasses", "view-visible"},
-    {"megaphone.fill", "speaker"},
-    {"briefcase.fill", "wallet-closed"},
-    {"triangle.fill", "draw-triangle"},
-    {"diamond.fill", "choice-rhomb"},
-    {"hexagon.fill", "hexagon-shape"},
-    {"bolt.fill", "battery-100-charging"},
-    {"chevron.down", "go-down"},
-    {"arrow.down", "arrow-down"},
-    {"arrow.up.right.square", "link"},
-    {"arrow.up.right", "link"},
-    // The use-case cards of onboarding.
-    {"person.wave.2.fill", "im-user-online"},
-    {"message.fill", "dialog-messages"},
-    {"envelope.fill", "mail-message"},
-    {"text.document.fill", "view-pim-notes"},
-    {"person.2.fill", "system-users"},
-};
-
-// Theme icon name -> best file, for the extra names, indexed once.
-const QHash<QString, QString> &extraFiles()
-{
-    static const QHash<QString, QString> files = [] {
-        QSet<QString> wanted;
-        for (const Row &row : extra)
-            wanted.insert(QString::fromLatin1(row.icon));
-        return SymbolIcons::themeFiles(wanted);
-    }();
-    return files;
-}
 
 const SymbolIcons &sharedTable()
 {
@@ -90,24 +33,7 @@ QUrl SymbolIcon::sourceFor(const QString &symbolName)
     // turns, where an eight-toothed gear looks whole again.
     if (symbolName == QLatin1String("gear"))
         return QUrl(QStringLiteral("qrc:/Sonavra/Components/images/gear.svg"));
-    const QUrl shared = sharedTable().source(symbolName);
-    if (!shared.isEmpty())
-        return shared;
-    for (const Row &row : extra) {
-        if (symbolName == QLatin1String(row.symbol)) {
-            const QString file = extraFiles().value(QString::fromLatin1(row.icon));
-            return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
-        }
-    }
-    return {};
-}
-
-QStringList SymbolIcon::extraSymbols()
-{
-    QStringList out;
-    for (const Row &row : extra)
-        out.append(QString::fromLatin1(row.symbol));
-    return out;
+    return sharedTable().source(symbolName);
 }
 
 void SymbolIcon::setName(const QString &name)

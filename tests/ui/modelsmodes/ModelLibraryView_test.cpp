@@ -4,6 +4,7 @@
 #include "ModesScreen.h"
 
 #include "models/Model.h"
+#include "models/ModelConfiguration.h"
 #include "models/ModelManager.h"
 #include "support/HttpPeer.h"
 #include "ui/modelsmodes/ModelFacts.h"
@@ -339,4 +340,31 @@ TEST(ModelLibraryView, TheSheetShowsWhatTheDeviceAndTheCatalogueAllow)
     EXPECT_TRUE(l.shown("speedRow"));
     EXPECT_EQ(l.text("detailName"), Model::n3Language().name);
     EXPECT_EQ(l.item("typeRow")->findChild<QQuickItem *>("rowValue")->property("text").toString(), "Language Model, Cloud");
+}
+
+TEST(ModelLibraryView, EditOnACustomModelsSheetOpensTheEditorOnThatModel)
+{
+    Library l;
+    ModelConfiguration configuration;
+    configuration.id = QStringLiteral("HOUSE-1");
+    configuration.name = QStringLiteral("House model");
+    configuration.providerID = QStringLiteral("custom");
+    configuration.providerName = QStringLiteral("House");
+    configuration.modelID = QStringLiteral("house-1");
+    configuration.hostScheme = QStringLiteral("http");
+    configuration.hostURL = QStringLiteral("127.0.0.1");
+    configuration.hostPort = 9;
+    configuration.completionPath = QStringLiteral("/v1/chat/completions");
+    ASSERT_TRUE(l.fixture.modelManager().addCustomModel(configuration));
+    l.open();
+    ASSERT_TRUE(l.row(configuration.id));
+    l.rig.click(l.row(configuration.id));
+    ASSERT_EQ(l.root->property("detailModelId").toString(), configuration.id);
+    ASSERT_EQ(l.mainAction(), "Edit");
+    l.rig.click("mainAction");
+    ASSERT_FALSE(l.routes().path().isEmpty());
+    const Route &top = l.routes().path().last();
+    EXPECT_EQ(top.kind, Route::Case::modeLanguageModelCustom);
+    ASSERT_TRUE(top.modelPayload.has_value());
+    EXPECT_EQ(top.modelPayload->id, configuration.id);
 }
