@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kBusyTimeout = 5000; // ms
 
+// The layout of the file, kept in user_version. The index is derived from the history, so a file
+// in any other layout is dropped and built again by the next sync.
+constexpr int kLayout = 1;
+
 QString dateText(const QDateTime &date)
 {
     return date.isValid() ? date.toUTC().toString(Qt::ISODateWithMs) : QString();
@@ -69,6 +73,7 @@ struct SearchableIndex::Db
             sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         }
         void bind(int index, int value) { sqlite3_bind_int(stmt, index, value); }
+        void bind(int index, sqlite3_int64 value) { sqlite3_bind_int64(stmt, index, value); }
         bool step()
         {
             const int rc = sqlite3_step(stmt);
@@ -116,14 +121,39 @@ SearchableIndex::SearchableIndex(const QString &name, const QString &folder)
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     sqlite3_busy_timeout(m_db->handle, kBusyTimeout);
     try {
-        m_db->exec("PRAGMA journal_mode=WAL;"
-                   "CREATE VIRTUAL TABLE IF NOT EXISTS item USING fts5("
-                   "identifier UNINDEXED, type UNINDEXED, content, created UNINDEXED, priority UNINDEXED,"
-                   "tokenize='unicode61 remove_diacritics 2');");
+        m_db->exec("PRAGMA journal_mode=WAL");
+        prepareLayout();
     } catch (...) {
         sqlite3_close(m_db->handle);
         delete m_db;
         m_db = nullptr;
+        throw;
+    }
+}
+
+// `item` is the full-text table others query; `item_key` maps each identifier and type to its
+// row there, so replacing or deleting an item is a keyed lookup rather than a scan of the table.
+void SearchableIndex::prepareLayout()
+{
+    m_db->exec("BEGIN IMMEDIATE");
+    try {
+        const int layout = [this] {
+            Db::Statement version(m_db->handle, "PRAGMA user_version");
+            return version.step() ? sqlite3_column_int(version.stmt, 0) : 0;
+        }(); // finished before the tables may be dropped
+        if (layout != kLayout) {
+            m_db->exec("DROP TABLE IF EXISTS item_key;"
+                       "DROP TABLE IF EXISTS item;"
+                       "CREATE VIRTUAL TABLE item USING fts5("
+                       "identifier UNINDEXED, type UNINDEXED, content, created UNINDEXED, priority UNINDEXED,"
+                       "tokenize='unicode61 remove_diacritics 2');"
+                       "CREATE TABLE item_key(identifier TEXT NOT NULL, type TEXT NOT NULL, row INTEGER NOT NULL,"
+                       "PRIMARY KEY(identifier, type)) WITHOUT ROWID;");
+            m_db->exec(QByteArray("PRAGMA user_version = " + QByteArray::number(kLayout)).constData());
+        }
+        m_db->exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
@@ -142,14 +172,20 @@ void SearchableIndex::indexItems(const QList<SearchableItem> &items, int priorit
         return;
     m_db->exec("BEGIN IMMEDIATE");
     try {
-        Db::Statement remove(m_db->handle, "DELETE FROM item WHERE identifier = ?1 AND type = ?2");
+        Db::Statement find(m_db->handle, "SELECT row FROM item_key WHERE identifier = ?1 AND type = ?2");
+        Db::Statement remove(m_db->handle, "DELETE FROM item WHERE rowid = ?1");
         Db::Statement insert(m_db->handle,
                              "INSERT INTO item(identifier, type, content, created, priority) VALUES (?1, ?2, ?3, ?4, ?5)");
+        Db::Statement key(m_db->handle, "INSERT OR REPLACE INTO item_key(identifier, type, row) VALUES (?1, ?2, ?3)");
         for (const SearchableItem &entry : items) {
-            remove.bind(1, entry.identifier);
-            remove.bind(2, entry.type);
-            remove.step();
-            remove.reset();
+            find.bind(1, entry.identifier);
+            find.bind(2, entry.type);
+            if (find.step()) {
+                remove.bind(1, sqlite3_column_int64(find.stmt, 0));
+                remove.step();
+                remove.reset();
+            }
+            find.reset();
             insert.bind(1, entry.identifier);
             insert.bind(2, entry.type);
             insert.bind(3, entry.contentDescription);
@@ -157,6 +193,11 @@ void SearchableIndex::indexItems(const QList<SearchableItem> &items, int priorit
             insert.bind(5, priority);
             insert.step();
             insert.reset();
+            key.bind(1, entry.identifier);
+            key.bind(2, entry.type);
+            key.bind(3, sqlite3_last_insert_rowid(m_db->handle));
+            key.step();
+            key.reset();
         }
         m_db->exec("COMMIT");
     } catch (...) {
@@ -171,12 +212,20 @@ void SearchableIndex::deleteItems(const QStringList &identifiers, const QString 
         return;
     m_db->exec("BEGIN IMMEDIATE");
     try {
-        Db::Statement remove(m_db->handle, "DELETE FROM item WHERE identifier = ?1 AND type = ?2");
+        Db::Statement forget(m_db->handle, "DELETE FROM item_key WHERE identifier = ?1 AND type = ?2 RETURNING row");
+        Db::Statement remove(m_db->handle, "DELETE FROM item WHERE rowid = ?1");
         for (const QString &identifier : identifiers) {
-            remove.bind(1, identifier);
-            remove.bind(2, type);
-            remove.step();
-            remove.reset();
+            forget.bind(1, identifier);
+            forget.bind(2, type);
+            QList<sqlite3_int64> rows;
+            while (forget.step())
+                rows << sqlite3_column_int64(forget.stmt, 0);
+            forget.reset();
+            for (const sqlite3_int64 row : rows) {
+                remove.bind(1, row);
+                remove.step();
+                remove.reset();
+            }
         }
         m_db->exec("COMMIT");
     } catch (...) {
@@ -187,9 +236,19 @@ void SearchableIndex::deleteItems(const QStringList &identifiers, const QString 
 
 void SearchableIndex::deleteAllItems(const QString &type)
 {
-    Db::Statement remove(m_db->handle, "DELETE FROM item WHERE type = ?1");
-    remove.bind(1, type);
-    remove.step();
+    m_db->exec("BEGIN IMMEDIATE");
+    try {
+        Db::Statement remove(m_db->handle, "DELETE FROM item WHERE type = ?1");
+        remove.bind(1, type);
+        remove.step();
+        Db::Statement forget(m_db->handle, "DELETE FROM item_key WHERE type = ?1");
+        forget.bind(1, type);
+        forget.step();
+        m_db->exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 QList<SearchableItem> SearchableIndex::search(const QString &text, const QString &type, int limit) const
@@ -212,7 +271,8 @@ QList<SearchableItem> SearchableIndex::search(const QString &text, const QString
 std::optional<SearchableItem> SearchableIndex::item(const QString &identifier, const QString &type) const
 {
     Db::Statement query(m_db->handle,
-                        "SELECT identifier, type, content, created, priority FROM item WHERE identifier = ?1 AND type = ?2");
+                        "SELECT identifier, type, content, created, priority FROM item "
+                        "WHERE rowid = (SELECT row FROM item_key WHERE identifier = ?1 AND type = ?2)");
     query.bind(1, identifier);
     query.bind(2, type);
     if (query.step())

@@ -56,6 +56,8 @@ public:
     static bool isValidName(const QString &name);
 
 private:
+    void prepareLayout();
+
     struct Db;
     Db *m_db = nullptr;
     QString m_path;
