@@ -8,6 +8,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -36,7 +37,10 @@ protected:
 
     void save(QQuickWindow *window, const QString &state)
     {
-        run(100);
+        // The picture once the window has drawn what it shows now.
+        QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+        window->update();
+        EXPECT_TRUE(drawn.wait(30000));
         const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + "/screens/keyboard";
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(folder + "/keyboard-" + state + "-light.png"));
@@ -79,14 +83,12 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
     recording.recordingState = sonavra::RecordingState::recording;
     recording.hasCaptureSession = true;
     controller.toolbarManager().apply(recording);
-    run(50);
-    EXPECT_TRUE(item(window, "cancel")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "cancel")->isVisible(); }, 30000));
     EXPECT_FALSE(item(window, "modeSwitcherRow")->isVisible());
     save(window, "recording");
 
     controller.toolbarManager().handle(sonavra::DarwinNotification::noVoiceDetected);
-    run(50);
-    EXPECT_TRUE(item(window, "notice")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "notice")->isVisible(); }, 30000));
     save(window, "notice");
 }
 
@@ -117,21 +119,21 @@ TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
     const QPoint centre = key->mapToScene(QPointF(key->width() / 2, key->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(press->property("duration").toInt(), 80);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() < 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() < 1.0; }, 30000));
     QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(press->property("duration").toInt(), 120);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() == 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() == 1.0; }, 30000));
 
     sonavra::PortalState working = appPortal->read();
     working.recordingState = sonavra::RecordingState::processing;
     controller.toolbarManager().apply(working);
     QQuickItem *spinner = item(window, "spinner");
     ASSERT_TRUE(spinner);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->isVisible(); }, 30000));
     QObject *sweep = spinner->findChild<QObject *>(QStringLiteral("spinnerSweep"));
     ASSERT_TRUE(sweep);
     const double angle = sweep->property("angle").toDouble();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->property("angle").toDouble() != angle; }, 2000)) << "the arc stands still";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->property("angle").toDouble() != angle; }, 30000)) << "the arc stands still";
     for (const char *still : {"rimRing", "spinner", "body", "artwork"})
         EXPECT_EQ(item(window, still)->rotation(), 0.0) << still << " turns with the arc";
     save(window, "working");

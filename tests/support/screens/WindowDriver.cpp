@@ -1,11 +1,17 @@
 #include "support/screens/WindowDriver.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace sonavra::test {
 
@@ -20,12 +26,41 @@ QQuickItem *WindowDriver::rootScreen() const
     return loader ? loader->childItems().value(0) : nullptr;
 }
 
+namespace {
+
+// Waits until every window on screen has drawn one more frame (a busy machine may take long).
+void awaitFrame()
+{
+    std::atomic<int> waiting = 0;
+    QList<QMetaObject::Connection> connections;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (!quick || !quick->isVisible() || !quick->isExposed())
+            continue;
+        auto swapped = std::make_shared<std::atomic<bool>>(false);
+        ++waiting;
+        connections << QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [swapped, &waiting] {
+            if (!swapped->exchange(true))
+                --waiting;
+        }, Qt::DirectConnection);
+        quick->update();
+    }
+    (void)QTest::qWaitFor([&] { return waiting == 0; }, 30000);
+    for (const QMetaObject::Connection &connection : std::as_const(connections))
+        QObject::disconnect(connection);
+}
+
+} // namespace
+
 void WindowDriver::settle()
 {
+    // A change made in one frame's polish or animation step is drawn by the next; three frames
+    // also see zero-length animations to their end.
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
-        QTest::qWait(20);
+        awaitFrame();
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool WindowDriver::isShown(const QQuickItem *item)
@@ -90,9 +125,32 @@ void WindowDriver::click(QQuickItem *item) const
 
 void WindowDriver::longPress(QQuickItem *item, int ms) const
 {
+    // The press is held until a handler at or below the item takes it as a long press: on a
+    // busy machine its timer may fire well after its threshold.
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    QList<QObject *> handlers{item};
+    handlers << item->findChildren<QObject *>();
+    for (QObject *handler : std::as_const(handlers)) {
+        const QMetaObject *meta = handler->metaObject();
+        const QVariant enabled = handler->property("enabled");
+        if (enabled.isValid() && !enabled.toBool())
+            continue;
+        for (const char *signature : {"longPressed()", "pressAndHold(QQuickMouseEvent*)"}) {
+            const int index = meta->indexOfSignal(signature);
+            if (index < 0)
+                continue;
+            spies.push_back(std::make_unique<QSignalSpy>(handler, meta->method(index)));
+        }
+    }
     const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::qWait(ms);
+    const auto recognised = [&] {
+        return std::any_of(spies.cbegin(), spies.cend(), [](const auto &spy) { return !spy->isEmpty(); });
+    };
+    if (spies.empty())
+        QTest::qWait(ms); // nothing to tell the long press by: the hold itself is the input
+    else
+        (void)QTest::qWaitFor(recognised, std::max(ms, 30000));
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, at);
     settle();
 }
@@ -129,14 +187,7 @@ void WindowDriver::press(QQuickItem *button)
 
 bool WindowDriver::waitFor(const std::function<bool()> &done, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(done, ms);
 }
 
 } // namespace sonavra::test

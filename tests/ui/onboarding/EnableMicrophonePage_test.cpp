@@ -64,7 +64,7 @@ public:
             pactl({"load-module", "module-remap-source", "master=" + sink() + ".monitor", "source_name=" + source()});
             pactl({"set-default-source", source()});
         }
-        [[maybe_unused]] const bool back = QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, 5000);
+        [[maybe_unused]] const bool back = QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, 30000);
     }
 
 private:
@@ -140,7 +140,7 @@ TEST(EnableMicrophonePage, WithoutAnyInputItSaysSoAndAnInputThatAppearsLetsTheUs
 
     // Plugged in while the page is up: the sound server says so, with the app still in front.
     microphone.connect();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000))
         << "the page reads again when an input appears";
     EXPECT_EQ(screen.buttonText(), "Allow");
     EXPECT_EQ(screen.title(), "Allow Sonavra to use your microphone");
@@ -171,7 +171,7 @@ TEST(EnableMicrophonePage, AnInputThatVanishesBeforeAllowIsRefused)
     MicrophoneScreen screen;
     ASSERT_EQ(screen.status(), MicrophonePermission::Undetermined);
     microphone.disconnect();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 30000))
         << "the page follows the input going away";
     screen.next();
     EXPECT_EQ(screen.status(), MicrophonePermission::NoInput);

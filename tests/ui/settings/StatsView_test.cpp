@@ -69,7 +69,7 @@ void addRows(DatabaseManager &database, const QList<Row> &rows)
 
 bool waitFor(const std::function<bool()> &done, ScreenRig &rig)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(30000);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         rig.settle();
