@@ -51,9 +51,9 @@ void ActivityPresence::refresh()
     watchRecord();
     const QList<LiveActivity> activities = m_deps.center.activities();
     const bool shown = std::any_of(activities.begin(), activities.end(), [](const LiveActivity &a) { return a.isShown(); });
-    QString next = QString::fromLatin1(kNone);
+    State next = State::None;
     if (shown)
-        next = QString::fromLatin1(m_deps.isAppRunning && m_deps.isAppRunning() ? kOn : kStale);
+        next = m_deps.isAppRunning && m_deps.isAppRunning() ? State::On : State::Stale;
     if (next == m_state)
         return;
     m_state = next;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -13,15 +14,21 @@
 namespace sonavra::activity {
 
 // What the activity window shows, read from the activity record the app writes: nothing while
-// no recording activity is shown, "on" while one is and the app runs, "stale" when the record
-// still shows one but the app that wrote it is gone (it crashed or was killed), so the window
-// never claims a take is under way that nobody records.
+// no recording activity is shown, On while one is and the app runs, Stale when the record still
+// shows one but the app that wrote it is gone (it crashed or was killed), so the window never
+// claims a take is under way that nobody records.
 class ActivityPresence : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("the program's own")
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QUrl stopLink READ stopLink CONSTANT)
 public:
+    // Capitalised, as QML reads them: `ActivityPresence.Stale`.
+    enum class State { None, On, Stale };
+    Q_ENUM(State)
+
     struct Dependencies
     {
         ActivityCenter center;
@@ -34,11 +41,7 @@ public:
 
     explicit ActivityPresence(Dependencies dependencies, QObject *parent = nullptr);
 
-    static constexpr const char *kNone = "none";
-    static constexpr const char *kOn = "on";
-    static constexpr const char *kStale = "stale";
-
-    QString state() const { return m_state; }
+    State state() const { return m_state; }
     QUrl stopLink() const;
 
     // Opens the stop link in the app: it stops the take under way.
@@ -55,7 +58,7 @@ private:
     void watchRecord();
 
     Dependencies m_deps;
-    QString m_state = QString::fromLatin1(kNone);
+    State m_state = State::None;
     QFileSystemWatcher m_watcher;
     QTimer m_poll;
 };

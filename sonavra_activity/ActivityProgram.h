@@ -7,6 +7,6 @@ namespace sonavra::activity {
 // Runs the activity window over the app's container until the program is ended.
 int runActivityProgram(QGuiApplication &application);
 
-inline constexpr const char *kActivityWindowUrl = "qrc:/sonavra_activity/qml/ActivityWindow.qml";
+inline constexpr const char *kActivityWindowUrl = "qrc:/Sonavra/Activity/ActivityWindow.qml";
 
 } // namespace sonavra::activity

@@ -5,8 +5,11 @@
 #include "foundation/Bundle.h"
 
 #include <QGuiApplication>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Sonavra_ActivityPlugin)
 
 int main(int argc, char *argv[])
 {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -17,11 +18,11 @@ namespace keyboard {
 class ActionButtonModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(keyboard::ActionState state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(keyboard::ActionState internalState READ internalState NOTIFY internalStateChanged)
+    QML_ELEMENT
+    // The toolbar's state of the key, and what the key shows now (ahead of it while pressed).
+    Q_PROPERTY(keyboard::ActionStateEnum::Value state READ stateValue WRITE setStateValue NOTIFY stateChanged)
+    Q_PROPERTY(keyboard::ActionStateEnum::Value internalState READ internalStateValue NOTIFY internalStateChanged)
     Q_PROPERTY(bool isSpinning READ isSpinning NOTIFY internalStateChanged)
-    Q_PROPERTY(QString stateName READ stateName WRITE setStateName NOTIFY stateChanged)
-    Q_PROPERTY(QString internalStateName READ internalStateName NOTIFY internalStateChanged)
     Q_PROPERTY(bool isTapInProgress READ isTapInProgress NOTIFY isTapInProgressChanged)
     Q_PROPERTY(qreal tapScale READ tapScale NOTIFY tapScaleChanged)
     Q_PROPERTY(int pressFeedback READ pressFeedback NOTIFY pressFeedbackChanged)
@@ -39,13 +40,9 @@ public:
     ActionState state() const { return m_state; }
     void setState(ActionState state);
     ActionState internalState() const { return m_internalState; }
-    QString stateName() const { return rawValue(m_state); }
-    void setStateName(const QString &name)
-    {
-        if (const auto state = actionStateFromRawValue(name))
-            setState(*state);
-    }
-    QString internalStateName() const { return rawValue(m_internalState); }
+    ActionStateEnum::Value stateValue() const { return ActionStateEnum::from(m_state); }
+    void setStateValue(ActionStateEnum::Value state) { setState(ActionStateEnum::to(state)); }
+    ActionStateEnum::Value internalStateValue() const { return ActionStateEnum::from(m_internalState); }
     bool isSpinning() const { return m_internalState == ActionState::working; }
     bool isTapInProgress() const { return m_isTapInProgress; }
     qreal tapScale() const { return m_tapScale; }

@@ -8,6 +8,8 @@
 #include "foundation/records/KeyboardLocale.h"
 #include "platform/keyboardkit/ToolkitSettings.h"
 
+#include <QJSEngine>
+#include <QQmlEngine>
 #include <QUuid>
 
 namespace keyboard {
@@ -48,6 +50,23 @@ KeyboardController::KeyboardController(Dependencies deps, QObject *parent)
 }
 
 KeyboardController::~KeyboardController() = default;
+
+namespace {
+constexpr const char *kServedController = "keyboardController";
+} // namespace
+
+void KeyboardController::serve(KeyboardController &controller, QQmlEngine &engine)
+{
+    engine.setProperty(kServedController, QVariant::fromValue(QPointer<QObject>(&controller)));
+}
+
+KeyboardController *KeyboardController::create(QQmlEngine *engine, QJSEngine *)
+{
+    auto *controller = qobject_cast<KeyboardController *>(engine->property(kServedController).value<QPointer<QObject>>());
+    if (controller)
+        QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+    return controller;
+}
 
 SonaToolbarManager &KeyboardController::toolbarManager()
 {

@@ -12,9 +12,13 @@
 #include <QSettings>
 #include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace keyboard {
 
@@ -25,6 +29,8 @@ namespace keyboard {
 class KeyboardController : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(keyboard::SonaToolbarManager *toolbar READ toolbarManagerPointer CONSTANT)
     Q_PROPERTY(QVariantList letterRows READ letterRows NOTIFY layoutChanged)
     Q_PROPERTY(bool upperCase READ upperCase NOTIFY keyboardCaseChanged)
@@ -51,6 +57,11 @@ public:
 
     explicit KeyboardController(Dependencies deps, QObject *parent = nullptr);
     ~KeyboardController() override;
+
+    // The keyboard window's singleton `KeyboardController`: the controller `engine` was given
+    // with serve(); the engine never owns it.
+    static void serve(KeyboardController &controller, QQmlEngine &engine);
+    static KeyboardController *create(QQmlEngine *engine, QJSEngine *);
 
     const QString &instanceID() const { return m_instanceID; }
     SonaToolbarManager &toolbarManager();

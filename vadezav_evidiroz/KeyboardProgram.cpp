@@ -1,9 +1,6 @@
 #include "KeyboardProgram.h"
 
-#include "ActionButtonModel.h"
 #include "KeyboardController.h"
-#include "ModeSwitcherModel.h"
-#include "RecordingWave.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -71,20 +68,13 @@ std::optional<QString> systemLanguage()
 
 const char *keyboardWindowUrl()
 {
-    return "qrc:/vadezav_evidiroz/qml/KeyboardWindow.qml";
+    return "qrc:/Sonavra/Keyboard/KeyboardWindow.qml";
 }
 
 void registerQmlTypes(KeyboardController &controller, QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
-    qmlRegisterUncreatableMetaObject(keyboard::staticMetaObject, "Sonavra.Keyboard", 1, 0, "Keyboard",
-                                     QStringLiteral("enumerations only"));
-    qmlRegisterUncreatableType<SonaToolbarManager>("Sonavra.Keyboard", 1, 0, "SonaToolbarManager",
-                                                   QStringLiteral("owned by the controller"));
-    qmlRegisterType<ActionButtonModel>("Sonavra.Keyboard", 1, 0, "ActionButtonModel");
-    qmlRegisterType<ModeSwitcherModel>("Sonavra.Keyboard", 1, 0, "ModeSwitcherModel");
-    qmlRegisterType<RecordingWaveModel>("Sonavra.Keyboard", 1, 0, "RecordingWaveModel");
-    qmlRegisterSingletonInstance("Sonavra.Keyboard", 1, 0, "KeyboardController", &controller);
+    KeyboardController::serve(controller, engine);
 }
 
 namespace {

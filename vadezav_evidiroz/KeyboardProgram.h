@@ -8,10 +8,10 @@ namespace keyboard {
 
 class KeyboardController;
 
-// Registers the keyboard window's types and the controller as its singleton, and lets `engine`
-// find the shared QML modules.
+// Makes `controller` the keyboard window's `KeyboardController` singleton in `engine`, and lets it
+// find the QML modules.
 void registerQmlTypes(KeyboardController &controller, QQmlEngine &engine);
-// "qrc:/vadezav_evidiroz/qml/KeyboardWindow.qml"
+// "qrc:/Sonavra/Keyboard/KeyboardWindow.qml"
 const char *keyboardWindowUrl();
 
 // Parses the command line, connects to the input method and runs the keyboard until the daemon

@@ -4,8 +4,8 @@ namespace keyboard {
 
 void ModeSwitcherModel::changed(qreal x, qreal width)
 {
-    const Side side = x < width * 2.0 / 5.0 ? Side::left : Side::right;
-    if (m_side == Side::none && m_hapticEnabled)
+    const Side side = x < width * 2.0 / 5.0 ? Side::Left : Side::Right;
+    if (m_side == Side::None && m_hapticEnabled)
         emit haptic();
     setSide(side);
 }
@@ -13,10 +13,10 @@ void ModeSwitcherModel::changed(qreal x, qreal width)
 void ModeSwitcherModel::ended()
 {
     const Side side = m_side;
-    setSide(Side::none);
-    if (side == Side::left)
+    setSide(Side::None);
+    if (side == Side::Left)
         emit previous();
-    else if (side == Side::right)
+    else if (side == Side::Right)
         emit next();
 }
 

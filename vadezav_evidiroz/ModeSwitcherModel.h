@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace keyboard {
 
@@ -9,21 +10,17 @@ namespace keyboard {
 class ModeSwitcherModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Side pressedSide READ pressedSide NOTIFY pressedSideChanged)
-    // "left", "right" or "none".
-    Q_PROPERTY(QString pressedSideName READ pressedSideName NOTIFY pressedSideChanged)
     Q_PROPERTY(bool hapticFeedbackEnabled MEMBER m_hapticEnabled)
 
 public:
-    enum class Side { left, right, none };
+    // Capitalised, as QML reads them: `ModeSwitcherModel.Left`.
+    enum class Side { Left, Right, None };
     Q_ENUM(Side)
 
     using QObject::QObject;
     Side pressedSide() const { return m_side; }
-    QString pressedSideName() const
-    {
-        return m_side == Side::left ? QStringLiteral("left") : m_side == Side::right ? QStringLiteral("right") : QStringLiteral("none");
-    }
 
     Q_INVOKABLE void changed(qreal x, qreal width);
     Q_INVOKABLE void ended();
@@ -36,7 +33,7 @@ signals:
 
 private:
     void setSide(Side side);
-    Side m_side = Side::none;
+    Side m_side = Side::None;
     bool m_hapticEnabled = false;
 };
 

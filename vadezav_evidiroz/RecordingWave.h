@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <utility>
@@ -23,6 +24,7 @@ double barHeight(double factor, double height);
 class RecordingWaveModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int barCount MEMBER m_barCount NOTIFY barCountChanged)
 
 public:

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -45,11 +46,10 @@ struct ToolbarTiming
 class SonaToolbarManager : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(keyboard::ActionState actionState READ actionState NOTIFY actionStateChanged)
-    Q_PROPERTY(keyboard::AuxiliaryState auxiliaryState READ auxiliaryState NOTIFY auxiliaryStateChanged)
-    // The same two states as text ("ready", "recording", "working"; "modeSwitcher", "cancel", "autocomplete").
-    Q_PROPERTY(QString actionStateName READ actionStateName NOTIFY actionStateChanged)
-    Q_PROPERTY(QString auxiliaryStateName READ auxiliaryStateName NOTIFY auxiliaryStateChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the controller")
+    Q_PROPERTY(keyboard::ActionStateEnum::Value actionState READ actionStateValue NOTIFY actionStateChanged)
+    Q_PROPERTY(keyboard::AuxiliaryStateEnum::Value auxiliaryState READ auxiliaryStateValue NOTIFY auxiliaryStateChanged)
     Q_PROPERTY(bool hasActiveMode READ hasActiveMode NOTIFY activeModeChanged)
     Q_PROPERTY(QString activeModeName READ activeModeName NOTIFY activeModeChanged)
     Q_PROPERTY(QString activeModeIconName READ activeModeIconName NOTIFY activeModeChanged)
@@ -87,8 +87,8 @@ public:
 
     ActionState actionState() const { return m_actionState; }
     AuxiliaryState auxiliaryState() const { return m_auxiliaryState; }
-    QString actionStateName() const { return rawValue(m_actionState); }
-    QString auxiliaryStateName() const { return rawValue(m_auxiliaryState); }
+    ActionStateEnum::Value actionStateValue() const { return ActionStateEnum::from(m_actionState); }
+    AuxiliaryStateEnum::Value auxiliaryStateValue() const { return AuxiliaryStateEnum::from(m_auxiliaryState); }
     const std::optional<sonavra::PortalMode> &activeMode() const { return m_activeMode; }
     bool hasActiveMode() const { return m_activeMode.has_value(); }
     QString activeModeName() const;

@@ -2,6 +2,13 @@
 
 namespace keyboard {
 
+static_assert(int(ActionState::ready) == ActionStateEnum::Ready);
+static_assert(int(ActionState::recording) == ActionStateEnum::Recording);
+static_assert(int(ActionState::working) == ActionStateEnum::Working);
+static_assert(int(AuxiliaryState::modeSwitcher) == AuxiliaryStateEnum::ModeSwitcher);
+static_assert(int(AuxiliaryState::cancel) == AuxiliaryStateEnum::Cancel);
+static_assert(int(AuxiliaryState::autocomplete) == AuxiliaryStateEnum::Autocomplete);
+
 QString rawValue(ActionState state)
 {
     switch (state) {
@@ -10,15 +17,6 @@ QString rawValue(ActionState state)
     case ActionState::working: return QStringLiteral("working");
     }
     return {};
-}
-
-std::optional<ActionState> actionStateFromRawValue(const QString &raw)
-{
-    for (ActionState state : {ActionState::ready, ActionState::recording, ActionState::working}) {
-        if (rawValue(state) == raw)
-            return state;
-    }
-    return std::nullopt;
 }
 
 QString rawValue(AuxiliaryState state)

@@ -3,6 +3,9 @@
 #include "KeyboardProgram.h"
 
 #include <QGuiApplication>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Sonavra_KeyboardPlugin)
 
 int main(int argc, char *argv[])
 {

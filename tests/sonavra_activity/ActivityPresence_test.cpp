@@ -48,26 +48,26 @@ protected:
 
 TEST_F(ActivityPresenceTest, FollowsTheRecordAndTheApp)
 {
-    struct Step { const char *label; std::function<void()> change; const char *expected; };
+    struct Step { const char *label; std::function<void()> change; ActivityPresence::State expected; };
     QString id;
     const Step steps[] = {
-        {"no record", [] {}, ActivityPresence::kNone},
+        {"no record", [] {}, ActivityPresence::State::None},
         {"activity requested", [&] { id = center().request(QDateTime::currentDateTimeUtc().addSecs(3600), 0).id; },
-         ActivityPresence::kOn},
-        {"app died", [&] { appRunning = false; }, ActivityPresence::kStale},
-        {"app back", [&] { appRunning = true; }, ActivityPresence::kOn},
+         ActivityPresence::State::On},
+        {"app died", [&] { appRunning = false; }, ActivityPresence::State::Stale},
+        {"app back", [&] { appRunning = true; }, ActivityPresence::State::On},
         {"past its stale date it still records", [&] {
              center().end(id);
              id = center().request(QDateTime::currentDateTimeUtc().addSecs(-60), 0).id;
-         }, ActivityPresence::kOn},
-        {"activity ended", [&] { center().end(id); }, ActivityPresence::kNone},
-        {"ended while the app is gone", [&] { appRunning = false; }, ActivityPresence::kNone},
+         }, ActivityPresence::State::On},
+        {"activity ended", [&] { center().end(id); }, ActivityPresence::State::None},
+        {"ended while the app is gone", [&] { appRunning = false; }, ActivityPresence::State::None},
     };
     auto presence = makePresence();
     for (const Step &step : steps) {
         step.change();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return presence->state() == QLatin1String(step.expected); }, 30000))
-            << step.label << ": " << presence->state().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presence->state() == step.expected; }, 30000))
+            << step.label << ": " << int(presence->state());
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(ActivityPresenceTest, AnnouncesEachChangeOnce)
     auto presence = makePresence();
     QSignalSpy changed(presence.get(), &ActivityPresence::stateChanged);
     const QString id = center().request(QDateTime::currentDateTimeUtc().addSecs(3600), 0).id;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presence->state() == QLatin1String(ActivityPresence::kOn); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presence->state() == ActivityPresence::State::On; }, 30000));
     QTest::qWait(100); // several polls with nothing new: "no second announcement" is watched for a while
     EXPECT_EQ(changed.count(), 1);
 }
@@ -89,7 +89,7 @@ TEST_F(ActivityPresenceTest, AnUnreadableRecordShowsNothing)
     file.close();
     auto presence = makePresence();
     presence->refresh();
-    EXPECT_EQ(presence->state(), QLatin1String(ActivityPresence::kNone));
+    EXPECT_EQ(presence->state(), ActivityPresence::State::None);
 }
 
 TEST_F(ActivityPresenceTest, StopOpensTheStopLinkInTheApp)

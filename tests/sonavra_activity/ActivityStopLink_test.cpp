@@ -57,11 +57,11 @@ TEST_F(ActivityStopLink, TheStopButtonEndsTheTakeUnderWay)
             },
         .pollInterval = 50ms,
     });
-    EXPECT_EQ(presence.state(), QLatin1String(activity::ActivityPresence::kNone));
+    EXPECT_EQ(presence.state(), activity::ActivityPresence::State::None);
 
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == QLatin1String(activity::ActivityPresence::kOn); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::On; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordingState() == RecordingState::recording; }, 30000));
     ASSERT_TRUE(playIntoSink(jfk));
 
@@ -71,7 +71,7 @@ TEST_F(ActivityStopLink, TheStopButtonEndsTheTakeUnderWay)
     DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
     RecordingRepository repository(database, dataRoot() + "/documents/recordings");
     EXPECT_EQ(repository.fetchRecent(10).size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == QLatin1String(activity::ActivityPresence::kNone); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::None; }, 30000));
 }
 
 TEST_F(ActivityStopLink, AnActivityTheCrashedAppLeftShowsStale)
@@ -86,11 +86,11 @@ TEST_F(ActivityStopLink, AnActivityTheCrashedAppLeftShowsStale)
     });
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == QLatin1String(activity::ActivityPresence::kOn); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::On; }, 30000));
 
     primary.kill();
     primary.waitForFinished(5000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == QLatin1String(activity::ActivityPresence::kStale); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::Stale; }, 30000));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The activity window's look in each state, light and dark, for the gallery.
+#include "ActivityPresence.h"
 #include "ActivityProgram.h"
 #include "support/screens/ScreenRig.h"
 
@@ -6,19 +7,22 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ActivityPlugin)
 
 #include <gtest/gtest.h>
 
 using namespace sonavra;
 using namespace sonavra::test;
+using sonavra::activity::ActivityPresence;
 
 namespace {
 
-const QUrl viewUrl("qrc:/sonavra_activity/qml/ActivityView.qml");
+const QUrl viewUrl("qrc:/Sonavra/Activity/ActivityView.qml");
 
 struct ViewCase
 {
     const char *state;
+    ActivityPresence::State value;
     const char *text;
     bool stopShown;
 };
@@ -30,7 +34,7 @@ TEST_P(ActivityViewStates, DrawsTheStateWithItsStopButton)
 {
     const ViewCase &c = GetParam();
     ScreenRig rig(QSize(240, 74));
-    QQuickItem *view = rig.loadUrl(viewUrl, {{"state", QString::fromLatin1(c.state)}});
+    QQuickItem *view = rig.loadUrl(viewUrl, {{"activityState", int(c.value)}});
     ASSERT_NE(view, nullptr);
     rig.settle();
     EXPECT_EQ(rig.find("activityText")->property("text").toString(), QString::fromLatin1(c.text));
@@ -46,13 +50,14 @@ TEST_P(ActivityViewStates, DrawsTheStateWithItsStopButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ActivityViewStates,
-                         ::testing::Values(ViewCase{"on", "On", true}, ViewCase{"stale", "Not running", false}),
+                         ::testing::Values(ViewCase{"on", ActivityPresence::State::On, "On", true},
+                                           ViewCase{"stale", ActivityPresence::State::Stale, "Not running", false}),
                          [](const ::testing::TestParamInfo<ViewCase> &info) { return std::string(info.param.state); });
 
 TEST(ActivityView, TheStopButtonAsksToStop)
 {
     ScreenRig rig(QSize(240, 74));
-    QQuickItem *view = rig.loadUrl(viewUrl, {{"state", QStringLiteral("on")}});
+    QQuickItem *view = rig.loadUrl(viewUrl, {{"activityState", int(ActivityPresence::State::On)}});
     ASSERT_NE(view, nullptr);
     QSignalSpy stop(view, SIGNAL(stopRequested()));
     rig.click("stopButton");
@@ -62,7 +67,7 @@ TEST(ActivityView, TheStopButtonAsksToStop)
 TEST(ActivityView, TheAccentFollowsTheScheme)
 {
     ScreenRig rig(QSize(240, 74));
-    QQuickItem *view = rig.loadUrl(viewUrl, {{"state", QStringLiteral("on")}});
+    QQuickItem *view = rig.loadUrl(viewUrl, {{"activityState", int(ActivityPresence::State::On)}});
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->property("accent").value<QColor>(), QColor("#FF8D28"));
     view->setProperty("dark", true);

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_ActivityPlugin)
 
 using namespace sonavra;
 using namespace sonavra::activity;
@@ -40,10 +43,10 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(dirs.container());
-        ActivityCenter(dirs.container(), [] {}).request(QDateTime::currentDateTimeUtc().addSecs(3600), 0);
+        activityId = ActivityCenter(dirs.container(), [] {}).request(QDateTime::currentDateTimeUtc().addSecs(3600), 0).id;
         presence = std::make_unique<ActivityPresence>(ActivityPresence::Dependencies{
             .center = ActivityCenter(dirs.container(), [] {}),
-            .isAppRunning = [] { return true; },
+            .isAppRunning = [this] { return appRunning; },
             .runApp =
                 [this](const QStringList &arguments) {
                     ran << arguments;
@@ -75,6 +78,8 @@ protected:
     }
 
     test::IsolatedDirs dirs;
+    QString activityId;
+    bool appRunning = true;
     std::unique_ptr<ActivityPresence> presence;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QList<QStringList> ran;
@@ -115,6 +120,29 @@ TEST_F(ActivityWindowTest, TheAccentFollowsTheDesktopsScheme)
         QQuickItem *view = find(window->contentItem(), QStringLiteral("activityView"));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->property("accent").value<QColor>(), row.accent);
+    }
+}
+
+TEST_F(ActivityWindowTest, TheWindowShowsWhatThePresenceSays)
+{
+    QQuickWindow *window = load();
+    ASSERT_NE(window, nullptr);
+    QQuickItem *text = find(window->contentItem(), QStringLiteral("activityText"));
+    QQuickItem *stop = find(window->contentItem(), QStringLiteral("stopButton"));
+    ASSERT_TRUE(text && stop);
+    const struct { const char *step; std::function<void()> change; bool shown; const char *text; bool stoppable; } steps[] = {
+        {"the app that records is gone", [this] { appRunning = false; }, true, "Not running", false},
+        {"the app is back", [this] { appRunning = true; }, true, "On", true},
+        {"the activity ended", [this] { ActivityCenter(dirs.container(), [] {}).end(activityId); }, false, nullptr, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible() == step.shown; }, 30000));
+        if (!step.shown)
+            continue;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text->property("text").toString() == QLatin1String(step.text); }, 30000));
+        EXPECT_EQ(stop->isVisible(), step.stoppable);
     }
 }
 

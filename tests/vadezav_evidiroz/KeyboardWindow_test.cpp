@@ -5,6 +5,8 @@
 #include "support/keyboard/ToolbarRig.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -13,6 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
+Q_IMPORT_QML_PLUGIN(Sonavra_KeyboardPlugin)
 
 namespace keyboard::test {
 namespace {
@@ -137,6 +140,119 @@ TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
     for (const char *still : {"rimRing", "spinner", "body", "artwork"})
         EXPECT_EQ(item(window, still)->rotation(), 0.0) << still << " turns with the arc";
     save(window, "working");
+}
+
+// The window over its own controller, engine and the fixture's shared state.
+class OpenKeyboard
+{
+public:
+    explicit OpenKeyboard(KeyboardController::Dependencies deps)
+        : controller(std::move(deps))
+    {
+        registerQmlTypes(controller, engine);
+        engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
+        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (!window)
+            return;
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        controller.viewDidAppear();
+    }
+
+    KeyboardController controller;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+TEST_F(KeyboardWindowTest, ThePillStepsToTheModeOnTheSideUnderTheFinger)
+{
+    const struct { const char *side; qreal at; const char *pressed; const char *other; const char *key; const char *name; } table[] = {
+        {"left", 0.2, "previousChevron", "nextChevron", "voice", "Voice"},
+        {"right", 0.8, "nextChevron", "previousChevron", "notes", "Notes"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.side);
+        writeState([](sonavra::PortalState &s) {
+            s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"email", "Email", "envelope"}, {"notes", "Notes", "note.text"}};
+            s.activeModeKey = "email";
+        });
+        KeyboardController::Dependencies deps;
+        deps.proxy = &field;
+        deps.portal = keyboardPortal.get();
+        deps.notifier = keyboardNotifier.get();
+        deps.defaults = defaults.get();
+        deps.timing = timing;
+        deps.timing.modeNameVisible = std::chrono::milliseconds(60000);
+        OpenKeyboard keyboard(deps);
+        QQuickWindow *window = keyboard.window;
+        ASSERT_TRUE(window);
+        QQuickItem *modeName = item(window, "modeName");
+        ASSERT_TRUE(modeName);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modeName->property("text").toString() == "Email"; }, 30000));
+        QObject *theme = window->findChild<QObject *>(QStringLiteral("keyboardTheme"));
+        ASSERT_TRUE(theme);
+
+        QQuickItem *pill = item(window, "modeSwitcher");
+        ASSERT_TRUE(pill);
+        const QPoint at = pill->mapToScene(QPointF(pill->width() * row.at, pill->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        // While held, the chevron of the side under the finger stands out from the other.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return item(window, row.pressed)->property("color").value<QColor>() == theme->property("labelPrimary").value<QColor>();
+        }, 30000));
+        EXPECT_EQ(item(window, row.other)->property("color").value<QColor>(), theme->property("labelSecondary").value<QColor>());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->property("text").toString() == QLatin1String(row.name); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == QLatin1String(row.key); }, 30000))
+            << "the app is not told the new mode";
+        EXPECT_EQ(item(window, row.pressed)->property("color").value<QColor>(), theme->property("labelSecondary").value<QColor>());
+    }
+}
+
+TEST_F(KeyboardWindowTest, TheWindowFollowsTheDesktopsScheme)
+{
+    const struct { const char *scheme; QColor window; bool dark; } table[] = {
+        {"light", QColor("#F2F2F2"), false},
+        {"dark", QColor("#202020"), true},
+    };
+    writeState([](sonavra::PortalState &s) {
+        s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"email", "Email", "envelope"}};
+        s.activeModeKey = "email";
+    });
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.scheme);
+        QPalette palette;
+        palette.setColor(QPalette::Window, row.window);
+        QGuiApplication::setPalette(palette);
+        KeyboardController::Dependencies deps;
+        deps.proxy = &field;
+        deps.portal = keyboardPortal.get();
+        deps.notifier = keyboardNotifier.get();
+        deps.defaults = defaults.get();
+        deps.timing = timing;
+        deps.timing.modeNameVisible = std::chrono::milliseconds(60000);
+        OpenKeyboard keyboard(deps);
+        QQuickWindow *window = keyboard.window;
+        ASSERT_TRUE(window);
+        keyboard.controller.toolbarManager().showModeName(false);
+        // Dark keys on a dark desktop, with light labels; the other way round on a light one.
+        EXPECT_EQ(window->color().lightnessF() < 0.5, row.dark);
+        QQuickItem *modeName = item(window, "modeName");
+        ASSERT_TRUE(modeName);
+        EXPECT_EQ(modeName->property("color").value<QColor>().lightnessF() > 0.5, row.dark);
+        QQuickItem *pill = item(window, "modePill");
+        ASSERT_TRUE(pill);
+        EXPECT_NE(pill->property("color").value<QColor>(), window->color());
+        // The light picture of this state is the first test's.
+        if (row.dark) {
+            const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + "/screens/keyboard";
+            QDir().mkpath(folder);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->opacity() == 1.0; }, 30000));
+            EXPECT_TRUE(window->grabWindow().save(folder + "/keyboard-ready-dark.png"));
+        }
+    }
+    QGuiApplication::setPalette(QPalette());
 }
 
 } // namespace

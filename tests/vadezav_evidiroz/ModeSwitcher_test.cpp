@@ -18,7 +18,7 @@ TEST(ModeSwitcher, TheLeftFortyPercentStepsBackAndTheRestForward)
         pill.ended();
         EXPECT_EQ(previous.count(), row.previous) << row.x;
         EXPECT_EQ(next.count(), row.next) << row.x;
-        EXPECT_EQ(pill.pressedSide(), ModeSwitcherModel::Side::none);
+        EXPECT_EQ(pill.pressedSide(), ModeSwitcherModel::Side::None);
     }
 }
 

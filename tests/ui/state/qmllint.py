@@ -32,10 +32,6 @@ def import_roots(build):
 
 imports = [arg for root in import_roots(build_dir) for arg in ("-I", root)]
 
-# Folders whose QML is linted and reported but does not fail the test yet; each entry goes as
-# soon as its folder lints clean.
-REPORTED_ONLY = ("vadezav_evidiroz/",)
-
 files = []
 for top, dirs, names in os.walk(source_dir):
     dirs[:] = sorted(d for d in dirs if not (d.startswith("build") or d in (".git", "third_party")))
@@ -64,11 +60,6 @@ for path in files:
                 continue
         bad = True
         failures.append(line)
-    if bad and os.path.relpath(path, source_dir).startswith(REPORTED_ONLY):
-        print("\n".join(output))
-        print(f"{path}: reported only")
-        failures = [f for f in failures if not f.startswith(("Warning: " + path, "Info: " + path))]
-        continue
     if bad:
         print("\n".join(output))
     elif run.returncode not in (0, 255) or (run.returncode == 255 and not any(report.match(l) for l in output)):

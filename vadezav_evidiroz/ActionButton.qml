@@ -2,16 +2,15 @@ import QtQuick
 import QtQuick.Shapes
 import Sonavra.Keyboard
 import Sonavra.Foundation
-import "HexColor.js" as HexColor
 
 // The dictation key: a tap starts and stops a take; held longer than 0.4 s from ready it records
 // while pressed.
 Item {
     id: key
     objectName: "actionButton"
-    property string stateName: "ready"
+    property int actionState: ActionState.Ready
     property bool outline: false
-    property bool dark: false
+    required property KeyboardTheme theme
     signal tapped()
 
     readonly property real ratio: 1.8571860816944026
@@ -19,16 +18,14 @@ Item {
 
     ActionButtonModel {
         id: model
-        stateName: key.stateName
+        state: key.actionState
         onTapped: key.tapped()
     }
 
-    readonly property string shown: model.internalStateName
-    readonly property color fill: shown === "recording" ? (dark ? "#66170E" : "#F34734")
-                                                               : (dark ? "#454545" : "#FFFFFF")
-    readonly property color glyph: shown === "recording" ? (dark ? "#F34734" : "#FFFFFF")
-                                                                : (dark ? "#FFFFFF" : "#595959")
-    readonly property bool ringOnly: outline && shown === "ready"
+    readonly property int shown: model.internalState
+    readonly property color fill: shown === ActionState.Recording ? theme.recordingFill : theme.controlFill
+    readonly property color glyph: shown === ActionState.Recording ? theme.recordingGlyph : theme.controlGlyph
+    readonly property bool ringOnly: outline && shown === ActionState.Ready
 
     onWidthChanged: model.setButtonSize(width, height)
     onHeightChanged: model.setButtonSize(width, height)
@@ -59,17 +56,17 @@ Item {
         Rectangle {
             objectName: "body"
             anchors.centerIn: parent
-            width: key.shown === "ready" ? parent.width : parent.width * 0.8471814923427826
-            height: key.shown === "ready" ? parent.height : parent.height * 0.7261724659606658
+            width: key.shown === ActionState.Ready ? parent.width : parent.width * 0.8471814923427826
+            height: key.shown === ActionState.Ready ? parent.height : parent.height * 0.7261724659606658
             radius: height / 2
             color: key.ringOnly ? "transparent" : key.fill
-            opacity: key.shown === "working" ? 0.3 : 1
+            opacity: key.shown === ActionState.Working ? 0.3 : 1
             border.width: key.ringOnly ? parent.height * 0.06051437216338881 : 0
             border.color: key.fill
         }
 
         RecordingWave {
-            visible: key.shown === "recording"
+            visible: key.shown === ActionState.Recording
             anchors.centerIn: parent
             width: parent.width * 0.35842293906810035
             height: parent.height * 0.6051437216338881
@@ -77,13 +74,13 @@ Item {
         }
 
         SonaTriangle {
-            visible: key.shown !== "recording"
+            visible: key.shown !== ActionState.Recording
             anchors.centerIn: parent
-            readonly property real k: key.shown === "ready" ? 1.25 : 1.0
+            readonly property real k: key.shown === ActionState.Ready ? 1.25 : 1.0
             width: parent.width * 0.19550342130987292 * k
             height: parent.height * 0.3630862329803329 * k
             color: key.glyph
-            opacity: key.shown === "working" ? 0.25 : 1
+            opacity: key.shown === ActionState.Working ? 0.25 : 1
         }
 
         // The rim while recording or working, and above it the spinner's bright arc running
@@ -91,7 +88,7 @@ Item {
         Item {
             id: rim
             anchors.fill: parent
-            visible: key.shown !== "ready"
+            visible: key.shown !== ActionState.Ready
             readonly property real line: height * 0.06051437216338881
 
             Rectangle {
@@ -100,14 +97,14 @@ Item {
                 radius: height / 2
                 color: "transparent"
                 border.width: rim.line
-                border.color: key.shown === "working" ? Qt.rgba(1, 1, 1, 0.2) : (key.dark ? "#F34734" : HexColor.hex("#F3473480"))
+                border.color: key.shown === ActionState.Working ? key.theme.workingRim : key.theme.recordingRim
             }
 
             Shape {
                 id: spinnerShape
                 objectName: "spinner"
                 anchors.fill: parent
-                visible: key.shown === "working"
+                visible: key.shown === ActionState.Working
                 antialiasing: true
                 readonly property real r: height / 2
                 readonly property real ri: r - rim.line
@@ -124,7 +121,7 @@ Item {
                         centerX: rim.width / 2
                         centerY: rim.height / 2
                         GradientStop { position: 0; color: "transparent" }
-                        GradientStop { position: 0.5; color: "#FFFFFF" }
+                        GradientStop { position: 0.5; color: key.theme.spinnerArc }
                         GradientStop { position: 0.55; color: "transparent" }
                     }
                     startX: spinnerShape.r; startY: 0
@@ -152,7 +149,7 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        enabled: model.internalStateName !== "working"
+        enabled: model.internalState !== ActionState.Working
         onPressed: model.changed()
         onPositionChanged: model.changed()
         onReleased: (mouse) => model.ended(mouse.x, mouse.y)

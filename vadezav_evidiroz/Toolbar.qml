@@ -2,17 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Sonavra.Keyboard
 import Sonavra.Foundation
-import "HexColor.js" as HexColor
 
 // The strip above the keys: on the left a notice, the mode switcher with the mode's name, or
 // Cancel; on the right the dictation key.
 Item {
     id: toolbar
     required property SonaToolbarManager manager
-    property bool dark: false
+    required property KeyboardTheme theme
     readonly property real toolbarHeight: 44
-    readonly property color secondary: dark ? HexColor.hex("#EBEBF599") : HexColor.hex("#3C3C4399")
-    readonly property int curve: Easing.Bezier
 
     height: toolbarHeight + 16
 
@@ -44,7 +41,7 @@ Item {
                     }
                     EllipsisText {
                         text: toolbar.manager.noticeText
-                        color: toolbar.secondary
+                        color: toolbar.theme.labelSecondary
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -52,12 +49,12 @@ Item {
 
             Row {
                 objectName: "modeSwitcherRow"
-                visible: !toolbar.manager.hasNotice && toolbar.manager.auxiliaryStateName === "modeSwitcher"
+                visible: !toolbar.manager.hasNotice && toolbar.manager.auxiliaryState === AuxiliaryState.ModeSwitcher
                 spacing: 12
                 height: parent.height
                 ModeSwitcher {
                     height: parent.height
-                    dark: toolbar.dark
+                    theme: toolbar.theme
                     symbolName: toolbar.manager.activeModeIconName
                     onPrevious: toolbar.manager.switchMode(-1)
                     onNext: toolbar.manager.switchMode(1)
@@ -65,7 +62,7 @@ Item {
                 Text {
                     objectName: "modeName"
                     text: toolbar.manager.activeModeName
-                    color: toolbar.secondary
+                    color: toolbar.theme.labelSecondary
                     elide: Text.ElideRight
                     anchors.verticalCenter: parent.verticalCenter
                     opacity: toolbar.manager.modeNameIsDisplayed ? 1 : 0
@@ -75,12 +72,12 @@ Item {
 
             AbstractButton {
                 objectName: "cancel"
-                visible: !toolbar.manager.hasNotice && toolbar.manager.auxiliaryStateName === "cancel"
+                visible: !toolbar.manager.hasNotice && toolbar.manager.auxiliaryState === AuxiliaryState.Cancel
                 height: parent.height
                 onClicked: toolbar.manager.cancelTapped()
                 contentItem: Text {
                     text: qsTr("Cancel")
-                    color: toolbar.secondary
+                    color: toolbar.theme.labelSecondary
                     verticalAlignment: Text.AlignVCenter
                 }
             }
@@ -89,8 +86,8 @@ Item {
         ActionButton {
             id: key
             height: parent.height
-            dark: toolbar.dark
-            stateName: toolbar.manager.actionStateName
+            theme: toolbar.theme
+            actionState: toolbar.manager.actionState
             outline: toolbar.manager.buttonOutline
             onTapped: KeyboardController.actionButtonTapped()
         }

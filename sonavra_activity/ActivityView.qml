@@ -1,23 +1,29 @@
 import QtQuick
 import Sonavra.Foundation
+import Sonavra.Activity
 
 // The recording activity: the mark, "On" and the stop button while a take is under way. When the
 // app that recorded is gone, the mark and "Not running" are dimmed and there is nothing to stop.
 Rectangle {
     id: root
 
-    // "on" or "stale" ("none" draws the "on" look: the window is hidden then).
-    property string state: "on"
+    // On or Stale (None draws the On look: the window is hidden then).
+    property int activityState: ActivityPresence.On
     property bool dark: false
-    readonly property bool isStale: state === "stale"
-    readonly property color accent: dark ? "#FF9230" : "#FF8D28"
+    readonly property bool isStale: activityState === ActivityPresence.Stale
+    readonly property color accent: theme.accent
+
+    ActivityTheme {
+        id: theme
+        dark: root.dark
+    }
 
     signal stopRequested()
     // A click anywhere but on the stop button: the app comes forward.
     signal openRequested()
 
     objectName: "activityView"
-    color: "black"
+    color: theme.surface
     radius: 22
     implicitWidth: 240
     implicitHeight: 74
@@ -41,7 +47,7 @@ Rectangle {
             objectName: "activityMark"
             width: 26.35
             height: parent.height
-            color: "white"
+            color: theme.label
             opacity: root.isStale ? 0.4 : 1
         }
 
@@ -49,7 +55,7 @@ Rectangle {
             objectName: "activityText"
             anchors.verticalCenter: parent.verticalCenter
             text: root.isStale ? qsTr("Not running") : qsTr("On")
-            color: "white"
+            color: theme.label
             opacity: root.isStale ? 0.5 : 0.8
             font.pixelSize: 17
         }

@@ -1,14 +1,13 @@
 import QtQuick
 import Sonavra.Keyboard
 import Sonavra.Foundation
-import "HexColor.js" as HexColor
 
 // The pill that steps through the modes: its left 40 % goes back, the rest forward.
 Item {
     id: switcher
     objectName: "modeSwitcher"
     property string symbolName
-    property bool dark: false
+    required property KeyboardTheme theme
     signal previous()
     signal next()
 
@@ -20,22 +19,24 @@ Item {
         onNext: switcher.next()
     }
 
-    readonly property color plainChevron: dark ? HexColor.hex("#EBEBF599") : HexColor.hex("#3C3C4399")
-    readonly property color pressedChevron: dark ? "#FFFFFF" : "#000000"
+    readonly property color plainChevron: theme.labelSecondary
+    readonly property color pressedChevron: theme.labelPrimary
+    readonly property color pressedHalf: theme.pressedHighlight
 
     Rectangle {
+        objectName: "modePill"
         anchors.fill: parent
         radius: height / 2
-        color: switcher.dark ? "#454545" : "#FFFFFF"
+        color: switcher.theme.controlFill
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            opacity: model.pressedSideName === "none" ? 0 : 1
+            opacity: model.pressedSide === ModeSwitcherModel.None ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: model.pressedSideName === "left" ? (switcher.dark ? HexColor.hex("#FFFFFF33") : HexColor.hex("#FFFFFF22")) : "transparent" }
-                GradientStop { position: 1; color: model.pressedSideName === "right" ? (switcher.dark ? HexColor.hex("#FFFFFF33") : HexColor.hex("#FFFFFF22")) : "transparent" }
+                GradientStop { position: 0; color: model.pressedSide === ModeSwitcherModel.Left ? switcher.pressedHalf : "transparent" }
+                GradientStop { position: 1; color: model.pressedSide === ModeSwitcherModel.Right ? switcher.pressedHalf : "transparent" }
             }
         }
         MouseArea {
@@ -53,9 +54,10 @@ Item {
         spacing: parent.width * 0.0449438202247191
         readonly property real symbol: switcher.height * 0.5143721633888049
         Text {
+            objectName: "previousChevron"
             text: "‹"
             font.pixelSize: parent.symbol
-            color: model.pressedSideName === "left" ? switcher.pressedChevron : switcher.plainChevron
+            color: model.pressedSide === ModeSwitcherModel.Left ? switcher.pressedChevron : switcher.plainChevron
             anchors.verticalCenter: parent.verticalCenter
         }
         Item {
@@ -70,9 +72,10 @@ Item {
             }
         }
         Text {
+            objectName: "nextChevron"
             text: "›"
             font.pixelSize: parent.symbol
-            color: model.pressedSideName === "right" ? switcher.pressedChevron : switcher.plainChevron
+            color: model.pressedSide === ModeSwitcherModel.Right ? switcher.pressedChevron : switcher.plainChevron
             anchors.verticalCenter: parent.verticalCenter
         }
     }

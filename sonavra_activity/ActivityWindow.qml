@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Window
+import Sonavra.Activity
 
 // A small frameless window kept above the others in a corner of the screen while a recording
 // activity is shown; hidden otherwise.
 Window {
     id: window
 
-    // The ActivityPresence object: state, stop(), openApp().
-    required property var presence
+    required property ActivityPresence presence
     // Qt 6.4 has no colour-scheme setting: a dark window palette means a dark desktop.
     readonly property bool dark: palette.window.hslLightness < 0.5
 
@@ -17,13 +17,13 @@ Window {
     height: view.implicitHeight
     x: Screen.width - width - 24
     y: 24
-    visible: presence.state !== "none"
+    visible: presence.state !== ActivityPresence.None
     title: "Sonavra"
 
     ActivityView {
         id: view
         anchors.fill: parent
-        state: window.presence.state
+        activityState: window.presence.state
         dark: window.dark
         onStopRequested: window.presence.stop()
         onOpenRequested: window.presence.openApp()

@@ -4,11 +4,9 @@ import Sonavra.Keyboard
 // The letter keys of the current layout, with shift, space, delete and return.
 Column {
     id: keys
-    property bool dark: false
+    required property KeyboardTheme theme
     spacing: 6
     readonly property real keyHeight: 38
-    readonly property color keyColor: dark ? "#6B6B6B" : "#FFFFFF"
-    readonly property color textColor: dark ? "#FFFFFF" : "#000000"
 
     component Key: Rectangle {
         id: k
@@ -17,11 +15,11 @@ Column {
         width: 36
         height: keys.keyHeight
         radius: 5
-        color: keys.keyColor
+        color: keys.theme.keyFill
         Text {
             anchors.centerIn: parent
             text: k.label
-            color: keys.textColor
+            color: keys.theme.labelPrimary
             font.pixelSize: 18
         }
         MouseArea { anchors.fill: parent; onClicked: k.activated() }
@@ -30,11 +28,12 @@ Column {
     Repeater {
         model: KeyboardController.letterRows
         Row {
+            id: letters
             required property var modelData
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
             Repeater {
-                model: parent.modelData
+                model: letters.modelData
                 Key {
                     required property string modelData
                     label: KeyboardController.upperCase ? modelData.toUpperCase() : modelData

@@ -11,7 +11,13 @@ Window {
     height: 250
     // Qt 6.4 has no colour-scheme setting: a dark window palette means a dark desktop.
     readonly property bool dark: palette.window.hslLightness < 0.5
-    color: dark ? "#1C1C1E" : "#D1D3D9"
+    color: theme.windowBackground
+
+    KeyboardTheme {
+        id: theme
+        objectName: "keyboardTheme"
+        dark: window.dark
+    }
 
     Column {
         anchors.fill: parent
@@ -21,12 +27,12 @@ Window {
         Toolbar {
             width: parent.width
             manager: KeyboardController.toolbar
-            dark: window.dark
+            theme: theme
         }
 
         KeyRows {
             width: parent.width
-            dark: window.dark
+            theme: theme
         }
     }
 }
