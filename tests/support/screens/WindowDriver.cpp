@@ -1,7 +1,7 @@
 #include "support/screens/WindowDriver.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,41 +25,16 @@ QQuickItem *WindowDriver::rootScreen() const
     return loader ? loader->childItems().value(0) : nullptr;
 }
 
-namespace {
-
-// Waits until every window on screen has drawn one more frame (a busy machine may take long).
-void awaitFrame()
-{
-    std::atomic<int> waiting = 0;
-    QList<QMetaObject::Connection> connections;
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        auto *quick = qobject_cast<QQuickWindow *>(window);
-        if (!quick || !quick->isVisible() || !quick->isExposed())
-            continue;
-        auto swapped = std::make_shared<std::atomic<bool>>(false);
-        ++waiting;
-        connections << QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [swapped, &waiting] {
-            if (!swapped->exchange(true))
-                --waiting;
-        }, Qt::DirectConnection);
-        quick->update();
-    }
-    (void)QTest::qWaitFor([&] { return waiting == 0; }, 30000);
-    for (const QMetaObject::Connection &connection : std::as_const(connections))
-        QObject::disconnect(connection);
-}
-
-} // namespace
-
 void WindowDriver::settle()
 {
-    // A change made in one frame's polish or animation step is drawn by the next; three frames
-    // also see zero-length animations to their end.
+    // A few turns of the event loop with short pauses between them: bindings, layouts and
+    // queued calls run and a frame is drawn. The pauses stay: a frame forced here instead
+    // changes the times between the events a drag or a flick measures its velocity over, and
+    // what a test waits for it awaits by itself (awaitShown, waitFor).
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
-        awaitFrame();
+        QTest::qWait(20);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool WindowDriver::isShown(const QQuickItem *item)
@@ -143,14 +117,17 @@ void WindowDriver::longPress(QQuickItem *item, int ms) const
         }
     }
     const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, at);
     const auto recognised = [&] {
         return std::any_of(spies.cbegin(), spies.cend(), [](const auto &spy) { return !spy->isEmpty(); });
     };
-    if (spies.empty())
-        QTest::qWait(ms); // nothing to tell the long press by: the hold itself is the input
-    else
+    if (!spies.empty())
         (void)QTest::qWaitFor(recognised, std::max(ms, 30000));
+    // The finger stays down for `ms` all the same: what the press opened takes it from there.
+    if (const qint64 rest = ms - held.elapsed(); rest > 0)
+        QTest::qWait(int(rest));
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, at);
     settle();
 }

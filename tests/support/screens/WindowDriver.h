@@ -33,8 +33,7 @@ public:
     // it has loaded one.
     QQuickItem *rootScreen() const;
 
-    // Lets bindings, layouts and queued calls settle: each window on screen draws three more
-    // frames.
+    // Lets bindings, layouts and queued calls settle and a frame be drawn.
     static void settle();
     // Whether the item and all its ancestors are visible with a non-zero opacity.
     static bool isShown(const QQuickItem *item);
@@ -50,8 +49,8 @@ public:
 
     // A mouse click at the item's centre.
     void click(QQuickItem *item) const;
-    // A press at the item's centre, held until a handler at or below the item takes it as a long
-    // press (for `ms` when none there can tell), then let go.
+    // A press at the item's centre held for `ms`, and longer until a handler at or below the item
+    // has taken it as a long press (a busy machine may fire its timer late), then let go.
     void longPress(QQuickItem *item, int ms = 800) const;
     // A press at `from`, a move to `to` in small steps and a release there, with a short stop
     // before the release so the move ends as a drag, not as a flick.
