@@ -2,6 +2,8 @@
 #include "support/screens/WindowDriver.h"
 
 #include "recording/recorder/Recorder.h"
+#include "shell/app/AppController.h"
+#include "shell/bridge/Portal.h"
 #include "shell/stores/OnboardingManager.h"
 #include "shell/stores/RouteManager.h"
 #include "history/HistoryManager.h"
@@ -533,4 +535,37 @@ TEST(RootScreenTest, AStoredModeOpenedFromTheModeListIsEditedAsStored)
     h.ui->click(h.ui->shown(QStringLiteral("leaveButton")));
     EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.ui->shown(QStringLiteral("modeView")); }, 30000));
     EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key);
+}
+
+// The footer's Pause and Resume, pressed on the program's window, go through the controller:
+// the take pauses and resumes, and the keyboard's shared state follows each press.
+TEST(RootScreenTest, PauseAndResumeFromTheFooterReachTheTakeAndTheKeyboard)
+{
+    StateFixture fixture;
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+    const WindowDriver ui(stack->window());
+    const Portal shared(Portal::Source::app, fixture.dirs().container() + "/appState.json", nullptr);
+    fixture.recorder().setRecordingState(RecordingState::recording, true);
+
+    struct Press
+    {
+        const char *button;
+        RecordingState after;
+        const char *controllerState;
+    };
+    const Press presses[] = {
+        {"pauseButton", RecordingState::paused, "paused"},
+        {"resumeButton", RecordingState::recording, "recording"},
+        {"pauseButton", RecordingState::paused, "paused"},
+    };
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.button);
+        QQuickItem *button = ui.awaitShown(QString::fromLatin1(press.button));
+        ASSERT_TRUE(button);
+        ui.click(button);
+        EXPECT_TRUE(WindowDriver::waitFor([&] { return fixture.recorder().recordingState() == press.after; }, 5000));
+        EXPECT_EQ(shared.read().recordingState, press.after);
+        EXPECT_EQ(fixture.appController().recordingStateName(), QString::fromLatin1(press.controllerState));
+    }
 }

@@ -4,6 +4,8 @@
 check_layers.py ROOT TABLE            prints every crossing and every source file the table
                                       does not place, and exits 1 when there is any.
 check_layers.py --self-test FIXTURE   checks the check on tests/fixtures/layers.
+check_layers.py --expect TREE TABLE   checks TABLE on TREE and compares what it reports with
+                                      TREE/expected.txt (one report a line).
 """
 import os
 import re
@@ -30,8 +32,11 @@ def read_table(path):
 
 
 def allowed(layers):
-    """Each layer with every layer it may include, its own and the ones below it."""
+    """Each layer with every layer it may include, its own and the ones below it. A name in
+    brackets, `[name]`, lets the layer include that layer's own headers but not the ones that
+    layer may include in turn (a screen may read the state layer, not what stands behind it)."""
     closure = {}
+    direct = {}
 
     def reach(name, path=()):
         if name in closure:
@@ -46,7 +51,12 @@ def allowed(layers):
         else:
             found = {name}
             for other in below:
-                found |= reach(other, path + (name,))
+                if other.startswith('[') and other.endswith(']'):
+                    own = other[1:-1]
+                    reach(own, path + (name,))
+                    found.add(own)
+                else:
+                    found |= reach(other, path + (name,))
         closure[name] = found
         return found
 
@@ -108,9 +118,11 @@ def check(root, table):
 
 
 def self_test(fixture):
-    """The check against a small tree with one crossing and one unplaced file."""
+    """The check against a small tree with two crossings (one past a bracketed layer) and one
+    unplaced file."""
     found = check(fixture, os.path.join(fixture, 'docs', 'layers.md'))
     expected = ['low/Bad.cpp: low includes "high/High.h" of high',
+                'screen/Reach.cpp: screen includes "low/Low.h" of low',
                 'stray/Stray.cpp: no layer in the table holds this folder']
     if found != expected:
         print('expected:', *expected, 'found:', *found, sep='\n  ')
@@ -119,9 +131,23 @@ def self_test(fixture):
     return 0
 
 
+def expect(tree, table):
+    """The table's verdict on a tree of planted includes, against the tree's expected list."""
+    found = check(tree, table)
+    with open(os.path.join(tree, 'expected.txt'), encoding='utf-8') as f:
+        expected = [line.strip() for line in f if line.strip()]
+    if found != expected:
+        print('expected:', *expected, 'found:', *found, sep='\n  ')
+        return 1
+    print(f'the table reports the {len(found)} planted reach(es) and lets the rest through')
+    return 0
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == '--self-test':
         return self_test(argv[2])
+    if len(argv) == 4 and argv[1] == '--expect':
+        return expect(argv[2], argv[3])
     if len(argv) != 3:
         print(__doc__)
         return 2

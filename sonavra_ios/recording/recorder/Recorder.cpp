@@ -121,6 +121,18 @@ void Recorder::clearError()
         setError(std::nullopt);
 }
 
+void Recorder::pause()
+{
+    if (m_recordingState == RecordingState::recording)
+        setRecordingState(RecordingState::paused, true);
+}
+
+void Recorder::resume()
+{
+    if (m_recordingState == RecordingState::paused)
+        setRecordingState(RecordingState::recording, true);
+}
+
 void Recorder::setRecordingState(RecordingState state, bool publish)
 {
     if (m_recordingState != state) {

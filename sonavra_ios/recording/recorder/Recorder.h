@@ -145,6 +145,10 @@ public:
     // Throws RecordingError or the error of the failed step.
     QCoro::Task<Recording> reprocess(Recording recording, Mode mode);
     void activeModeDidChange(const std::optional<Mode> &previous);
+    // The footer's Pause and Resume: a take being recorded holds its audio back until resumed;
+    // in any other state nothing changes.
+    void pause();
+    void resume();
     void setRecordingState(RecordingState state, bool publish);
     // The screen has shown the error (an alert closed): the next failure is reported afresh.
     void clearError();

@@ -293,6 +293,22 @@ QCoro::Task<void> AppController::openedFromKeyboard()
     }
 }
 
+void AppController::pauseRecording()
+{
+    if (m_deps.recorder) {
+        m_deps.recorder->pause();
+        emit recordingStateChanged();
+    }
+}
+
+void AppController::resumeRecording()
+{
+    if (m_deps.recorder) {
+        m_deps.recorder->resume();
+        emit recordingStateChanged();
+    }
+}
+
 QCoro::Task<void> AppController::cancelFromKeyboard()
 {
     if (m_deps.recorder) {

@@ -99,6 +99,9 @@ public:
     // The toggle intent: selects the named mode, toggles as a shortcut, throws the recorder's
     // RecordingError; the empty text when a take was started.
     QCoro::Task<QString> toggleRecording(std::optional<QString> modeName, bool releaseMic);
+    // The home screen's Pause and Resume of the running take.
+    void pauseRecording();
+    void resumeRecording();
     std::optional<QUrl> returnURL();
     QCoro::Task<void> openedFromKeyboard();
     QCoro::Task<void> handleDeepLink(QUrl url);

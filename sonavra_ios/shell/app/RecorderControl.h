@@ -26,6 +26,9 @@ public:
     virtual QCoro::Task<void> start(InvocationSource source) = 0;
     // The finished text when waiting for it; an empty text counts as none.
     virtual QCoro::Task<std::optional<QString>> stop(bool waitForResult) = 0;
+    // The home screen's Pause and Resume of the running take.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
     // The home screen's cancel.
     virtual QCoro::Task<void> cancel() = 0;
     // The keyboard's cancel: also tears the take down and leaves the state ready.

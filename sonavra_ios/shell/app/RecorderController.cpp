@@ -15,6 +15,9 @@ QCoro::Task<std::optional<QString>> RecorderController::stop(bool waitForResult)
     return m_recorder.stopRecording(waitForResult);
 }
 
+void RecorderController::pause() { m_recorder.pause(); }
+void RecorderController::resume() { m_recorder.resume(); }
+
 QCoro::Task<void> RecorderController::cancel() { return m_recorder.cancel(); }
 
 // The keyboard's cancel runs the same steps as the home screen's: both leave the state ready.

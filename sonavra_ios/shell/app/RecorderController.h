@@ -18,6 +18,8 @@ public:
 
     QCoro::Task<void> start(InvocationSource source) override;
     QCoro::Task<std::optional<QString>> stop(bool waitForResult) override;
+    void pause() override;
+    void resume() override;
     QCoro::Task<void> cancel() override;
     QCoro::Task<void> cancelFromKeyboard() override;
     QCoro::Task<void> releaseMic() override;

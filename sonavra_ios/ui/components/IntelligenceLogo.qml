@@ -64,11 +64,11 @@ Item {
                     centerX: tile.width / 2
                     centerY: tile.height / 2
                     angle: 0
-                    GradientStop { position: 0; color: "#FF0037" }
-                    GradientStop { position: 0.25; color: "#915EFF" }
-                    GradientStop { position: 0.5; color: "#FF7295" }
-                    GradientStop { position: 0.75; color: "#FBD621" }
-                    GradientStop { position: 1; color: "#FF0037" }
+                    GradientStop { position: 0; color: Theme.intelligenceWheel[0] }
+                    GradientStop { position: 0.25; color: Theme.intelligenceWheel[1] }
+                    GradientStop { position: 0.5; color: Theme.intelligenceWheel[2] }
+                    GradientStop { position: 0.75; color: Theme.intelligenceWheel[3] }
+                    GradientStop { position: 1; color: Theme.intelligenceWheel[0] }
                 }
                 PathSvg {
                     readonly property real w: tile.width

@@ -143,4 +143,30 @@ QColor Theme::emptyStateImage() const { return pick(QStringLiteral("#7676801F"),
 QColor Theme::softShadow() const { return Color::fromHex(QStringLiteral("#00000033")); }
 QColor Theme::pureWhite() const { return Color::hexWhite(); }
 
+QColor Theme::headerCapsuleFill() const { return pick(QStringLiteral("#7676801F"), QStringLiteral("#7474801F")); }
+QColor Theme::pillFill() const { return m_dark ? fillTertiary() : pureWhite(); }
+QColor Theme::sheetBackground() const { return pick(QStringLiteral("#FFFFFF"), QStringLiteral("#1C1C1E")); }
+QColor Theme::recordRed() const { return Color::fromHex(QStringLiteral("#F34734")); }
+QColor Theme::recordButtonRecordingFill() const { return m_dark ? Color::fromHex(QStringLiteral("#66170E")) : recordRed(); }
+QColor Theme::recordButtonIdleFill() const { return m_dark ? Color::fromHex(QStringLiteral("#242526")) : fillTertiary(); }
+// In the light scheme the knob is always white.
+QColor Theme::micKnobTransitionFill() const { return m_dark ? Color::fromHex(QStringLiteral("#653F0E")) : pureWhite(); }
+QColor Theme::micKnobOffFill() const { return m_dark ? Color::fromHex(QStringLiteral("#535353")) : pureWhite(); }
+
+QVariantList Theme::speakerColors() const
+{
+    QVariantList colors;
+    for (const char *hex : {"#7CD935", "#3FB8E0", "#9B7CFF", "#F2D03B", "#FF5C3D", "#FF6FB5"})
+        colors.append(Color::fromHex(QString::fromLatin1(hex)));
+    return colors;
+}
+
+QVariantList Theme::intelligenceWheel() const
+{
+    QVariantList colors;
+    for (const char *hex : {"#FF0037", "#915EFF", "#FF7295", "#FBD621"})
+        colors.append(Color::fromHex(QString::fromLatin1(hex)));
+    return colors;
+}
+
 } // namespace sonavra

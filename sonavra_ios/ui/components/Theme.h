@@ -53,6 +53,19 @@ class Theme : public QObject
     Q_PROPERTY(QColor modalCardBorder READ modalCardBorder NOTIFY darkChanged)
     Q_PROPERTY(QColor emptyStateImage READ emptyStateImage NOTIFY darkChanged)
     Q_PROPERTY(QColor softShadow READ softShadow CONSTANT)
+    // The screens' own roles: the header capsules (history logo, recording's home button), the
+    // history's pills and bottom sheet, the record button, the microphone toggle's knob, the
+    // speakers of a transcript and the language-model tile's colour wheel.
+    Q_PROPERTY(QColor headerCapsuleFill READ headerCapsuleFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor pillFill READ pillFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor sheetBackground READ sheetBackground NOTIFY darkChanged)
+    Q_PROPERTY(QColor recordRed READ recordRed CONSTANT)
+    Q_PROPERTY(QColor recordButtonRecordingFill READ recordButtonRecordingFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor recordButtonIdleFill READ recordButtonIdleFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor micKnobTransitionFill READ micKnobTransitionFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor micKnobOffFill READ micKnobOffFill NOTIFY darkChanged)
+    Q_PROPERTY(QVariantList speakerColors READ speakerColors CONSTANT)
+    Q_PROPERTY(QVariantList intelligenceWheel READ intelligenceWheel CONSTANT)
 
     // Text styles in pixels (one point is one pixel), scaled by fontScale.
     Q_PROPERTY(double largeTitle READ largeTitle NOTIFY fontScaleChanged)
@@ -132,6 +145,18 @@ public:
     QColor modalCardBorder() const;
     QColor emptyStateImage() const;
     QColor softShadow() const;
+    QColor headerCapsuleFill() const;
+    QColor pillFill() const;
+    QColor sheetBackground() const;
+    QColor recordRed() const;
+    QColor recordButtonRecordingFill() const;
+    QColor recordButtonIdleFill() const;
+    QColor micKnobTransitionFill() const;
+    QColor micKnobOffFill() const;
+    // One colour per speaker, in the order speakers are numbered.
+    QVariantList speakerColors() const;
+    // The wheel's stops at 0, 1/4, 1/2 and 3/4 of the turn; it closes on the first again.
+    QVariantList intelligenceWheel() const;
 
     double largeTitle() const { return scaled(34); }
     double title() const { return scaled(28); }

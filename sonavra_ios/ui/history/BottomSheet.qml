@@ -35,7 +35,7 @@ Item {
         y: sheet.isPresented ? parent.height - height : parent.height
         Behavior on y { NumberAnimation { duration: 250 * Theme.motion; easing.type: Easing.OutCubic } }
         radius: 16
-        color: Theme.dark ? "#1C1C1E" : "#FFFFFF"
+        color: Theme.sheetBackground
         MouseArea { anchors.fill: parent } // the sheet itself takes its taps
 
         Rectangle {

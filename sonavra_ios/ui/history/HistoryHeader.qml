@@ -98,7 +98,7 @@ Item {
                 objectName: "historyLogo"
                 anchors.fill: parent
                 radius: height / 2
-                color: Theme.hex(Theme.dark ? "#7474801F" : "#7676801F")
+                color: Theme.headerCapsuleFill
                 opacity: header.copiedToClipboardIsDisplayed ? 0 : 1
                 scale: header.pullProgress > 0.5 ? 0.5 : 1.0
                 Behavior on scale { NumberAnimation { duration: 300 * Theme.motion; easing.type: Easing.OutCubic } }
@@ -148,11 +148,11 @@ Item {
             rightPadding: 14
             background: Rectangle {
                 radius: height / 2
-                color: Theme.hex("#7676801F")
+                color: Theme.fillTertiary
                 Rectangle {
                     anchors.fill: parent
                     radius: height / 2
-                    color: Qt.alpha(Theme.dark ? "#000000" : "#F7F7F7", 0.6)
+                    color: Qt.alpha(Theme.surfaceBase, 0.6)
                 }
             }
             contentItem: Text {

@@ -26,7 +26,7 @@ Item {
         id: capsule
         anchors.fill: parent
         radius: height / 2
-        color: frame.outlined ? "transparent" : Theme.dark ? Theme.hex("#7676801F") : "#FFFFFF"
+        color: frame.outlined ? "transparent" : Theme.pillFill
         border.width: frame.outlined ? 1 : 0
         border.color: Qt.alpha(frame.outlineColor, 0.3)
     }

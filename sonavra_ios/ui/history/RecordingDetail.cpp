@@ -1,20 +1,15 @@
 #include "ui/history/RecordingDetail.h"
 
+#include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/async/Detach.h"
-#include "history/HistoryManager.h"
-#include "history/RecordingRepository.h"
-#include "language-models/ReportUploadService.h"
-#include "recording/recorder/Recorder.h"
-#include "shell/app/ReportUpload.h"
-#include "shell/stores/ModeManager.h"
-#include "ui/state/StateRegistry.h"
+#include "foundation/records/RecordingState.h"
+#include "ui/state/StateAccess.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryDir>
 
 namespace sonavra {
 
@@ -22,11 +17,9 @@ namespace {
 
 std::optional<Mode> findMode(const QString &key)
 {
-    if (ModeManager *modes = StateRegistry::objects().modeManager) {
-        for (const Mode &mode : modes->modes()) {
-            if (mode.key == key)
-                return mode;
-        }
+    for (const Mode &mode : StateAccess::modes()) {
+        if (mode.key == key)
+            return mode;
     }
     return std::nullopt;
 }
@@ -66,8 +59,7 @@ QVariantList RecordingDetail::speakerTurns() const
 
 QString RecordingDetail::recordingsDir() const
 {
-    HistoryManager *history = StateRegistry::objects().historyManager;
-    return history ? history->repository().recordingsPath() : QString();
+    return StateAccess::recordingsPath();
 }
 
 QString RecordingDetail::audioPath() const
@@ -116,19 +108,18 @@ void RecordingDetail::reprocess(const QString &modeKey)
     // Two runs at once would race to write the same recording.
     if (m_isReprocessing)
         return;
-    QPointer<Recorder> recorder = StateRegistry::objects().recorder;
     const std::optional<Mode> mode = findMode(modeKey);
-    if (!recorder || !mode) {
+    if (!StateAccess::canReprocess() || !mode) {
         Log::write(QStringLiteral("Re-processing failed: the recorder or the mode \"%1\" is missing").arg(modeKey));
         return;
     }
     setReprocessing(true);
     QPointer<RecordingDetail> self(this);
-    auto run = [](QPointer<RecordingDetail> self, QPointer<Recorder> recorder, Recording recording, Mode mode) -> QCoro::Task<void> {
+    auto run = [](QPointer<RecordingDetail> self, Recording recording, Mode mode) -> QCoro::Task<void> {
         std::optional<Recording> done;
         bool offline = false;
         try {
-            done = co_await recorder->reprocess(std::move(recording), mode);
+            done = co_await StateAccess::reprocess(std::move(recording), mode);
         } catch (const RecordingError &error) {
             offline = error.kind() == RecordingError::networkUnavailable;
             if (!offline)
@@ -151,7 +142,7 @@ void RecordingDetail::reprocess(const QString &modeKey)
         if (offline)
             emit self->networkUnavailable();
     };
-    detach(run(self, recorder, m_recording.value, *mode), QStringLiteral("re-processing a recording"));
+    detach(run(self, m_recording.value, *mode), QStringLiteral("re-processing a recording"));
 }
 
 void RecordingDetail::reportIssue(const QString &description)
@@ -164,26 +155,7 @@ void RecordingDetail::reportIssue(const QString &description)
     auto run = [](QPointer<RecordingDetail> self, QString folder, QString message, QString endpoint) -> QCoro::Task<void> {
         QString failure;
         try {
-            // A private folder of its own: the archive of the user's recording never sits
-            // under a name others on the machine could guess or take over.
-            QTemporaryDir work(QDir::tempPath() + QStringLiteral("/sonavra-report-XXXXXX"));
-            if (!work.isValid())
-                throw ReportError(ReportError::Code::createFolder, QStringLiteral("Could not create a private folder for the report."));
-            if (folder.isEmpty())
-                throw ReportError(ReportError::Code::listFolder, QStringLiteral("The recording's folder is not in the recordings folder."));
-            ReportUploadService::Options options;
-            options.temporaryDirectory = work.path();
-            const ReportUploadService service(options);
-            const QString archive = co_await service.prepareReport(folder, message);
-            std::exception_ptr uploadFailure;
-            try {
-                co_await ReportUpload::uploadReport(archive, endpoint);
-            } catch (...) {
-                uploadFailure = std::current_exception();
-            }
-            removeItem(archive);
-            if (uploadFailure)
-                std::rethrow_exception(uploadFailure);
+            co_await StateAccess::uploadReport(folder, message, endpoint);
         } catch (const Error &error) {
             Log::write(QStringLiteral("Failed to upload report"), error);
             failure = error.localizedDescription();
@@ -204,12 +176,7 @@ void RecordingDetail::reportIssue(const QString &description)
 
 void RecordingDetail::saveSpeakerName(qint64 number, const QString &name)
 {
-    HistoryManager *history = StateRegistry::objects().historyManager;
-    if (!history)
-        return;
-    const RecordingMetadata before = m_recording.value.metadata;
-    history->renameSpeaker(before, number, name);
-    if (const std::optional<RecordingMetadata> stored = history->repository().fetchRecording(before.id))
+    if (const std::optional<RecordingMetadata> stored = StateAccess::renameSpeaker(m_recording.value.metadata, number, name))
         setRecording(RecordingValue(Recording{m_recording.value.folderURL, *stored}));
 }
 

@@ -54,7 +54,7 @@ Rectangle {
     readonly property string displayedText: current ? detail.displayedText(displayMode === "segmented" ? "original" : displayMode) : ""
     readonly property bool hasText: displayedText.trim().length > 0
     readonly property var modeTitles: ({ original: qsTr("Original"), processed: qsTr("AI Processed"), segmented: qsTr("Segmented") })
-    readonly property var speakerPalette: ["#7CD935", "#3FB8E0", "#9B7CFF", "#F2D03B", "#FF5C3D", "#FF6FB5"]
+    readonly property var speakerPalette: Theme.speakerColors
 
     color: Theme.surfaceBase
 
@@ -188,7 +188,7 @@ Rectangle {
                 width: 60
                 height: 34
                 radius: height / 2
-                color: Theme.hex(Theme.dark ? "#7474801F" : "#7676801F")
+                color: Theme.headerCapsuleFill
                 opacity: detail.isReprocessing ? 0 : 1
                 SonaTriangle {
                     anchors.centerIn: parent

@@ -60,7 +60,7 @@ Item {
                     width: wave.barWidth
                     height: modelData
                     radius: width / 2
-                    color: index < root.player.playedBarCount ? Theme.accentBlue : Theme.hex("#7676801F")
+                    color: index < root.player.playedBarCount ? Theme.accentBlue : Theme.fillTertiary
                 }
             }
             // The whole rectangle takes touches, the gaps too; a press seeks and so does every move.

@@ -1,6 +1,6 @@
 #include "ui/home/HomeCounters.h"
 
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 namespace sonavra {
 
@@ -13,7 +13,7 @@ HomeCounters::HomeCounters(QSettings &store, QObject *parent) : QObject(parent),
 
 HomeCounters *HomeCounters::create(QQmlEngine *, QJSEngine *engine)
 {
-    QSettings *store = StateRegistry::require(engine, &StateObjects::standardDefaults, "HomeCounters");
+    QSettings *store = StateAccess::requireStandardDefaults(engine, "HomeCounters");
     return store ? new HomeCounters(*store) : nullptr;
 }
 

@@ -35,12 +35,12 @@ Item {
     function pauseTap() {
         pauseTapped = !pauseTapped
         if (recordingState === RecordingState.Recording)
-            Recorder.setRecordingState(RecordingState.Paused, true)
+            AppController.pauseRecording()
     }
     function resumeTap() {
         resumeTapped = !resumeTapped
         if (recordingState === RecordingState.Paused)
-            Recorder.setRecordingState(RecordingState.Recording, true)
+            AppController.resumeRecording()
     }
 
     Column {

@@ -85,8 +85,8 @@ Item {
 
     readonly property color knobFill: !Theme.dark ? Theme.pureWhite
         : toggleState === "active" ? Theme.accentOrange
-        : toggleState === "activeTransition" ? Theme.hex("#653F0E")
-        : toggleState === "activeRest" ? Theme.fillSecondary : Theme.hex("#535353")
+        : toggleState === "activeTransition" ? Theme.micKnobTransitionFill
+        : toggleState === "activeRest" ? Theme.fillSecondary : Theme.micKnobOffFill
     readonly property color trackFill: Theme.dark && (toggleState === "active" || toggleState === "activeTransition")
         ? Qt.rgba(Theme.accentOrange.r, Theme.accentOrange.g, Theme.accentOrange.b, 0.2) : Theme.fillQuaternary
 

@@ -56,12 +56,11 @@ Item {
         onImpact: Haptics.play(Haptics.Action)
     }
 
-    readonly property color recordingRed: Theme.hex("#F34734")
+    readonly property color recordingRed: Theme.recordRed
     readonly property color ringColor: buttonState === RecordButtonModel.Recording ? recordingRed
         : buttonState === RecordButtonModel.Processing && !Theme.dark ? Theme.surfaceBase : Theme.labelTertiary
     readonly property color fillColor: buttonState === RecordButtonModel.Recording
-        ? (Theme.dark ? Theme.hex("#66170E") : recordingRed)
-        : (Theme.dark ? Theme.hex("#242526") : Theme.fillTertiary)
+        ? Theme.recordButtonRecordingFill : Theme.recordButtonIdleFill
     readonly property color innerStroke: buttonState === RecordButtonModel.Recording
         ? Qt.rgba(recordingRed.r, recordingRed.g, recordingRed.b, 0.04)
         : (Theme.dark ? Qt.rgba(1, 1, 1, 0.16) : Theme.separatorLine)

@@ -4,10 +4,7 @@
 #include "foundation/Error.h"
 #include "foundation/Net.h"
 #include "models/Model.h"
-#include "models/ModelManager.h"
-#include "shell/stores/ModeManager.h"
-#include "shell/stores/SettingsManager.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QCoreApplication>
 #include <QUrlQuery>
@@ -18,12 +15,6 @@
 namespace sonavra {
 
 namespace {
-
-BYOKService::Options &serviceOptions()
-{
-    static BYOKService::Options options;
-    return options;
-}
 
 QString newID()
 {
@@ -42,17 +33,9 @@ CustomModelEditor::CustomModelEditor(QObject *parent) : QObject(parent)
 
 CustomModelEditor::~CustomModelEditor() = default;
 
-void CustomModelEditor::setServiceOptions(const BYOKService::Options &options)
-{
-    serviceOptions() = options;
-}
-
 void CustomModelEditor::load(const QString &modelId)
 {
-    ModelManager *models = StateRegistry::objects().modelManager;
-    if (!models)
-        return;
-    for (const Model &model : models->customModels()) {
+    for (const Model &model : StateAccess::customModels()) {
         if (model.id != modelId)
             continue;
         m_existingID = model.id;
@@ -196,14 +179,9 @@ QCoro::Task<void> CustomModelEditor::fetch(quint64 generation)
     QPointer<CustomModelEditor> self(this);
     const QString key = m_apiKey;
     const QString provider = m_providerId;
-    const BYOKService service(serviceOptions());
-    std::optional<QList<ModelID>> list;
-    if (provider == QLatin1String("openai"))
-        list = co_await service.fetchOpenAIModelIDs(key);
-    else if (provider == QLatin1String("anthropic"))
-        list = co_await service.fetchAnthropicModelIDs(key);
-    else
+    if (provider != QLatin1String("openai") && provider != QLatin1String("anthropic"))
         co_return;
+    const std::optional<QList<ModelID>> list = co_await StateAccess::fetchProviderModelIDs(provider, key);
     // An answer for an older key or provider, or for an editor that went away, is dropped.
     if (!self || generation != self->m_fetchGeneration || !list)
         co_return;
@@ -278,29 +256,27 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
     QPointer<CustomModelEditor> self(this);
     const QString id = m_existingID.isEmpty() ? newID() : m_existingID;
     const ModelConfiguration configuration = makeConfiguration(id, displayName());
-    KeyTestResult result = KeyTestResult::accepted;
+    StateAccess::KeyCheck result = StateAccess::KeyCheck::accepted;
     if (!m_fetched) {
         const std::optional<Model> model = configuration.makeModel(false);
         if (!model) {
-            result = KeyTestResult::rejected;
+            result = StateAccess::KeyCheck::rejected;
         } else {
-            const BYOKService service(serviceOptions());
-            result = co_await service.checkAPIKey(*model);
+            result = co_await StateAccess::checkAPIKey(*model);
         }
     }
     // Dismissed meanwhile: nothing is stored.
     if (!self || generation != self->m_saveGeneration)
         co_return;
     self->m_testing = false;
-    if (result != KeyTestResult::accepted) {
-        self->m_errorText = result == KeyTestResult::unavailable
+    if (result != StateAccess::KeyCheck::accepted) {
+        self->m_errorText = result == StateAccess::KeyCheck::unavailable
             ? QCoreApplication::translate("ModelCustomConfigurationView", "The provider is busy or failing; try again.")
             : QCoreApplication::translate("ModelCustomConfigurationView", "Provider rejected your API request");
         emit self->changed();
         co_return;
     }
-    const StateObjects &objects = StateRegistry::objects();
-    if (objects.modelManager && !objects.modelManager->addCustomModel(configuration)) {
+    if (!StateAccess::addCustomModel(configuration)) {
         // Nothing was kept: the user hears it now, not at the next start.
         self->m_errorText = QCoreApplication::translate(
             "ModelCustomConfigurationView",
@@ -312,12 +288,7 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
     mode.languageModelProviderID = configuration.providerID;
     mode.languageModelID = configuration.id;
     mode.languageModelAPIKey.clear(); // the configuration's own key, kept in the keyring, is used
-    if (objects.modeManager) {
-        try {
-            objects.modeManager->updateMode(mode, ModeManager::defaultSaveDelay);
-        } catch (const Error &) {
-        }
-    }
+    StateAccess::updateMode(mode);
     emit self->changed();
     emit self->saved(configuration.id);
     emit self->done();
@@ -326,8 +297,7 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
 void CustomModelEditor::duplicate()
 {
     const ModelConfiguration copy = makeConfiguration(newID(), displayName() + QStringLiteral(" 2"));
-    if (ModelManager *models = StateRegistry::objects().modelManager)
-        models->addCustomModel(copy);
+    StateAccess::addCustomModel(copy);
     emit done();
 }
 
@@ -335,11 +305,7 @@ void CustomModelEditor::remove()
 {
     if (m_existingID.isEmpty())
         return;
-    const StateObjects &objects = StateRegistry::objects();
-    if (objects.modelManager)
-        objects.modelManager->removeCustomModel(m_existingID);
-    if (objects.settingsManager)
-        objects.settingsManager->removeFavoriteModelID(m_existingID);
+    StateAccess::removeCustomModel(m_existingID);
     emit done();
 }
 

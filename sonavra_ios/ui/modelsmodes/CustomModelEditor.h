@@ -1,7 +1,7 @@
 #pragma once
 
-#include "language-models/BYOKService.h"
 #include "models/ModelConfiguration.h"
+#include "models/ModelTypes.h"
 #include "ui/state/StateValues.h"
 
 #include <QObject>
@@ -41,9 +41,6 @@ class CustomModelEditor : public QObject
 public:
     explicit CustomModelEditor(QObject *parent = nullptr);
     ~CustomModelEditor() override;
-
-    // Where the provider services send their requests (tests point them at a local peer).
-    static void setServiceOptions(const BYOKService::Options &options);
 
     // Fills the entries from a stored custom model (edit); an unknown id leaves them empty.
     Q_INVOKABLE void load(const QString &modelId);

@@ -1,8 +1,6 @@
 #include "ui/modelsmodes/LanguageChoices.h"
 
-#include "models/ModelManager.h"
-#include "shell/stores/ModeManager.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QLocale>
 #include <QSet>
@@ -25,8 +23,7 @@ LanguageChoices::LanguageChoices(QObject *parent)
     : QObject(parent)
     , m_preferred(QLocale::system().uiLanguages())
 {
-    if (ModeManager *modes = StateRegistry::objects().modeManager.data())
-        connect(modes, &ModeManager::modesChanged, this, &LanguageChoices::changed);
+    StateAccess::onModesChanged(this, [this] { emit changed(); });
 }
 
 void LanguageChoices::setModeKey(const QString &key)
@@ -51,28 +48,6 @@ void LanguageChoices::setPreferredLanguages(const QStringList &tags)
         return;
     m_preferred = tags;
     emit changed();
-}
-
-void LanguageChoices::setManagers(ModeManager *modes, ModelManager *models)
-{
-    if (ModeManager *current = modeManager())
-        disconnect(current, nullptr, this, nullptr);
-    m_modes = modes;
-    m_models = models;
-    m_ownManagers = true;
-    if (modes)
-        connect(modes, &ModeManager::modesChanged, this, &LanguageChoices::changed);
-    emit changed();
-}
-
-ModeManager *LanguageChoices::modeManager() const
-{
-    return m_ownManagers ? m_modes.data() : StateRegistry::objects().modeManager.data();
-}
-
-ModelManager *LanguageChoices::modelManager() const
-{
-    return m_ownManagers ? m_models.data() : StateRegistry::objects().modelManager.data();
 }
 
 QList<Language> LanguageChoices::available(const std::optional<Model> &voiceModel)
@@ -127,12 +102,8 @@ QList<Language> LanguageChoices::matching(const QList<Language> &languages, cons
 
 QList<Language> LanguageChoices::availableNow() const
 {
-    std::optional<Model> model;
-    ModeManager *modes = modeManager();
-    const std::optional<Mode> mode = modes ? modes->mode(m_modeKey) : std::nullopt;
-    if (ModelManager *models = modelManager(); models && mode)
-        model = models->voiceModel(mode->voiceModelID);
-    return available(model);
+    const std::optional<Mode> mode = StateAccess::mode(m_modeKey);
+    return available(mode ? StateAccess::voiceModel(mode->voiceModelID) : std::nullopt);
 }
 
 QVariantList LanguageChoices::suggested() const
@@ -148,15 +119,13 @@ QVariantList LanguageChoices::others() const
 
 QString LanguageChoices::selectedLanguage() const
 {
-    ModeManager *modes = modeManager();
-    const std::optional<Mode> mode = modes ? modes->mode(m_modeKey) : std::nullopt;
+    const std::optional<Mode> mode = StateAccess::mode(m_modeKey);
     return mode ? mode->language : QString();
 }
 
 void LanguageChoices::select(const QString &languageId)
 {
-    ModeManager *modes = modeManager();
-    std::optional<Mode> mode = modes ? modes->mode(m_modeKey) : std::nullopt;
+    const std::optional<Mode> mode = StateAccess::mode(m_modeKey);
     if (!mode)
         return;
     Mode updated = *mode;
@@ -164,7 +133,7 @@ void LanguageChoices::select(const QString &languageId)
     if (languageId == QLatin1String("en"))
         updated.translateToEnglish = false;
     if (!(updated == *mode))
-        modes->updateMode(updated, ModeManager::defaultSaveDelay);
+        StateAccess::updateMode(updated);
     m_searchText.clear();
     emit changed();
 }

@@ -4,7 +4,6 @@
 #include "models/Model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -12,9 +11,6 @@
 #include <optional>
 
 namespace sonavra {
-
-class ModeManager;
-class ModelManager;
 
 // The spoken-language choice of one mode: the languages its voice model speaks, split into
 // those the user's preferred languages suggest and the others, filtered by name. Choosing
@@ -51,9 +47,6 @@ public:
     // when the value is already chosen or the mode is gone.
     Q_INVOKABLE void select(const QString &languageId);
 
-    // The managers; by default the program's own from the state registry.
-    void setManagers(ModeManager *modes, ModelManager *models);
-
     static QList<Language> available(const std::optional<Model> &voiceModel);
     // The base code of a tag: the part before the first "-".
     static QString baseCode(const QString &tag);
@@ -66,15 +59,10 @@ signals:
 
 private:
     QList<Language> availableNow() const;
-    ModeManager *modeManager() const;
-    ModelManager *modelManager() const;
 
     QString m_modeKey;
     QString m_searchText;
     QStringList m_preferred;
-    QPointer<ModeManager> m_modes;
-    QPointer<ModelManager> m_models;
-    bool m_ownManagers = false;
 };
 
 } // namespace sonavra

@@ -1,7 +1,6 @@
 #include "ui/modelsmodes/ModeSheetRouter.h"
 
-#include "models/ModelManager.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 namespace sonavra {
 
@@ -45,9 +44,7 @@ void ModeSheetRouter::navigateToModelLibraryFor(ModelTypeEnum::Value type, const
 
 void ModeSheetRouter::navigateToCustomLanguageModel(const ModeValue &mode, const QString &modelID)
 {
-    std::optional<Model> model;
-    if (ModelManager *models = StateRegistry::objects().modelManager; models && !modelID.isEmpty())
-        model = models->languageModel(modelID);
+    const std::optional<Model> model = modelID.isEmpty() ? std::nullopt : StateAccess::languageModel(modelID);
     navigate(Route::modeLanguageModelCustom(mode.value, model));
 }
 

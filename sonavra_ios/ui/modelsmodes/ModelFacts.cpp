@@ -2,11 +2,8 @@
 
 #include "foundation/records/Language.h"
 #include "platform/crash/CrashReporter.h"
-#include "models/ModelManager.h"
-#include "shell/stores/ModeManager.h"
 #include "ui/modelsmodes/ModelLibraryModel.h"
-#include "shell/stores/SettingsManager.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -36,8 +33,7 @@ bool deviceHasHighMemory()
 
 std::optional<OrganizationVaultData> policy()
 {
-    const auto &reader = StateRegistry::objects().organizationPolicy;
-    return reader ? reader() : std::nullopt;
+    return StateAccess::organizationPolicy();
 }
 
 QVariantMap providerMap(const IntelligenceProvider &provider)
@@ -55,26 +51,16 @@ QVariantMap item(const QString &id, const QString &name)
 
 } // namespace
 
-ModelFacts::ModelFacts(ModelManager *models, SettingsManager *settings, ModeManager *modes, QObject *parent)
-    : QObject(parent), m_models(models), m_settings(settings), m_modes(modes)
+ModelFacts::ModelFacts(QObject *parent) : QObject(parent)
 {
-    if (m_models) {
-        connect(m_models, &ModelManager::allModelsChanged, this, &ModelFacts::bump);
-        connect(m_models, &ModelManager::installedVoiceModelIDsChanged, this, &ModelFacts::bump);
-        connect(m_models, &ModelManager::voiceModelDownloadProgressChanged, this, &ModelFacts::bump);
-    }
-    if (m_settings)
-        connect(m_settings, &SettingsManager::favoriteModelIDsChanged, this, &ModelFacts::bump);
-    if (m_modes) {
-        connect(m_modes, &ModeManager::modesChanged, this, &ModelFacts::bump);
-        connect(m_modes, &ModeManager::activeModeChanged, this, &ModelFacts::bump);
-    }
+    StateAccess::onModelsChanged(this, [this] { bump(); });
+    StateAccess::onFavoritesChanged(this, [this] { bump(); });
+    StateAccess::onModesChanged(this, [this] { bump(); });
 }
 
 ModelFacts *ModelFacts::create(QQmlEngine *, QJSEngine *)
 {
-    const StateObjects &objects = StateRegistry::objects();
-    return new ModelFacts(objects.modelManager, objects.settingsManager, objects.modeManager);
+    return new ModelFacts;
 }
 
 void ModelFacts::bump()
@@ -155,9 +141,7 @@ int ModelFacts::filledSegmentsOf(int rating)
 
 std::optional<Model> ModelFacts::find(const QString &id) const
 {
-    if (!m_models)
-        return std::nullopt;
-    for (const Model &model : m_models->allModels()) {
+    for (const Model &model : StateAccess::allModels()) {
         if (model.id == id)
             return model;
     }
@@ -166,7 +150,7 @@ std::optional<Model> ModelFacts::find(const QString &id) const
 
 bool ModelFacts::isOrganizationModel(const Model &model) const
 {
-    return m_models && m_models->isOrganizationModel(model);
+    return StateAccess::isOrganizationModel(model);
 }
 
 bool ModelFacts::blockedByOrganization(const Model &model) const
@@ -236,10 +220,10 @@ bool ModelFacts::isUnavailable(const QString &id, int) const
 bool ModelFacts::isUsable(const QString &id, int) const
 {
     const std::optional<Model> model = find(id);
-    if (!model || isUnavailable(id) || !m_models)
+    if (!model || isUnavailable(id))
         return false;
-    const auto kind = m_models->voiceModelStatus(*model).kind;
-    return kind == VoiceModelStatus::Kind::ready || kind == VoiceModelStatus::Kind::downloaded;
+    const VoiceModelStatusEnum::Value status = StateAccess::voiceModelStatus(*model);
+    return status == VoiceModelStatusEnum::Ready || status == VoiceModelStatusEnum::Downloaded;
 }
 
 bool ModelFacts::isDimmed(const QString &id, int) const
@@ -248,20 +232,20 @@ bool ModelFacts::isDimmed(const QString &id, int) const
     if (!model)
         return true;
     return model->deprecated || isUnavailable(id)
-        || (m_models && m_models->voiceModelStatus(*model).kind == VoiceModelStatus::Kind::notDownloaded);
+        || StateAccess::voiceModelStatus(*model) == VoiceModelStatusEnum::NotDownloaded;
 }
 
 int ModelFacts::controlState(const QString &id, int) const
 {
     const Model model = find(id).value_or(Model{});
-    const bool favorite = m_settings && m_settings->favoriteModelIDs().contains(id);
+    const bool favorite = StateAccess::favoriteModelIDs().contains(id);
     if (model.deprecated)
         return favorite ? ModelControlStateEnum::Favorite : ModelControlStateEnum::DeprecatedWarning;
     if (!isSupportedOnDevice(model))
         return ModelControlStateEnum::Unsupported;
-    switch (m_models ? m_models->voiceModelStatus(model).kind : VoiceModelStatus::Kind::ready) {
-    case VoiceModelStatus::Kind::downloading: return ModelControlStateEnum::Progress;
-    case VoiceModelStatus::Kind::notDownloaded: return ModelControlStateEnum::Download;
+    switch (StateAccess::voiceModelStatus(model)) {
+    case VoiceModelStatusEnum::Downloading: return ModelControlStateEnum::Progress;
+    case VoiceModelStatusEnum::NotDownloaded: return ModelControlStateEnum::Download;
     default: return ModelControlStateEnum::Favorite;
     }
 }
@@ -269,13 +253,13 @@ int ModelFacts::controlState(const QString &id, int) const
 bool ModelFacts::showsUseInAllModes(const QString &id, int) const
 {
     const std::optional<Model> model = find(id);
-    if (!model || !m_modes || m_modes->modes().size() <= 1)
+    if (!model || StateAccess::modes().size() <= 1)
         return false;
     const Availability shown = availabilityOf(*model);
     if (shown == ModelAvailabilityEnum::Unsupported || shown == ModelAvailabilityEnum::Deprecated || blockedByOrganization(*model))
         return false;
     return model->type != ModelType::voice || model->engine == EngineType::cloud
-        || (m_models && m_models->installedVoiceModelIDs().contains(model->id));
+        || StateAccess::installedVoiceModelIDs().contains(model->id);
 }
 
 bool ModelFacts::isWhisperModel(const QString &id) const
@@ -303,7 +287,7 @@ bool ModelFacts::hasProvider(const QString &providerID) const
 QVariantList ModelFacts::voiceLanguages(const QString &voiceModelID) const
 {
     QList<Language> list;
-    const std::optional<Model> model = m_models ? m_models->voiceModel(voiceModelID) : std::nullopt;
+    const std::optional<Model> model = StateAccess::voiceModel(voiceModelID);
     if (!model)
         list = languages::whisper();
     else if (model->language == QLatin1String("en"))
@@ -340,9 +324,9 @@ QVariantMap ModelFacts::modelMenu(const ModeValue &modeValue, bool voice) const
 {
     const Mode &mode = modeValue.value;
     QList<Model> favorites;
-    if (m_models && m_settings) {
-        const QList<Model> all = m_models->allModels();
-        for (const QString &id : m_settings->favoriteModelIDs()) {
+    {
+        const QList<Model> all = StateAccess::allModels();
+        for (const QString &id : StateAccess::favoriteModelIDs()) {
             for (const Model &model : all) {
                 if (model.id == id && (model.type == ModelType::voice) == voice) {
                     if (!std::any_of(favorites.cbegin(), favorites.cend(), [&](const Model &m) { return m.id == id; }))
@@ -353,9 +337,8 @@ QVariantMap ModelFacts::modelMenu(const ModeValue &modeValue, bool voice) const
         }
     }
     const Model &recommended = voice ? Model::n3Voice() : Model::n3Language();
-    const std::optional<Model> current = !m_models ? std::nullopt
-        : voice                                     ? m_models->voiceModel(mode.voiceModelID)
-                                                    : m_models->languageModel(mode.languageModelID);
+    const std::optional<Model> current =
+        voice ? StateAccess::voiceModel(mode.voiceModelID) : StateAccess::languageModel(mode.languageModelID);
     const auto inFavorites = [&](const QString &id) {
         return std::any_of(favorites.cbegin(), favorites.cend(), [&](const Model &m) { return m.id == id; });
     };

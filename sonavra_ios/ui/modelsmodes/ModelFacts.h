@@ -32,9 +32,6 @@ QML_NAMED_ELEMENT(ModelControlState)
     Q_ENUM_NS(Value)
 } // namespace ModelControlStateEnum
 
-class ModeManager;
-class ModelManager;
-class SettingsManager;
 
 // What the model library, its rows, the detail sheet and the mode editor's rows derive from a
 // model, the device and the organization policy. Models are named by id; an unknown id reads
@@ -52,7 +49,7 @@ public:
 
     // Bindings pass `revision` (and what else they watch) as `stamp`, so the engine sees them
     // read it; the value itself is ignored.
-    ModelFacts(ModelManager *models, SettingsManager *settings, ModeManager *modes, QObject *parent = nullptr);
+    explicit ModelFacts(QObject *parent = nullptr);
     static ModelFacts *create(QQmlEngine *qmlEngine, QJSEngine *engine);
 
     int revision() const { return m_revision; }
@@ -117,9 +114,6 @@ private:
     bool blockedByOrganization(const Model &model) const;
     void bump();
 
-    ModelManager *m_models;
-    SettingsManager *m_settings;
-    ModeManager *m_modes;
     int m_revision = 0;
 };
 

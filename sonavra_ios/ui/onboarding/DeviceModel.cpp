@@ -1,7 +1,7 @@
 #include "ui/onboarding/DeviceModel.h"
 
 #include "foundation/AppEnvironment.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QSettings>
 
@@ -22,7 +22,7 @@ DeviceModel::DeviceModel(QSettings *defaults, QObject *parent) : QObject(parent)
 
 DeviceModel *DeviceModel::create(QQmlEngine *, QJSEngine *engine)
 {
-    QSettings *store = StateRegistry::require(engine, &StateObjects::standardDefaults, "DeviceModel");
+    QSettings *store = StateAccess::requireStandardDefaults(engine, "DeviceModel");
     return store ? new DeviceModel(store) : nullptr;
 }
 

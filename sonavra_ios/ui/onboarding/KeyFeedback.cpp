@@ -1,7 +1,7 @@
 #include "ui/onboarding/KeyFeedback.h"
 
 #include "platform/keyboardkit/ToolkitSettings.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QSettings>
 
@@ -11,7 +11,7 @@ KeyFeedback::KeyFeedback(QSettings *suite, QObject *parent) : QObject(parent), m
 
 KeyFeedback *KeyFeedback::create(QQmlEngine *, QJSEngine *engine)
 {
-    QSettings *suite = StateRegistry::require(engine, &StateObjects::appGroupDefaults, "KeyFeedback");
+    QSettings *suite = StateAccess::requireAppGroupDefaults(engine, "KeyFeedback");
     return suite ? new KeyFeedback(suite) : nullptr;
 }
 

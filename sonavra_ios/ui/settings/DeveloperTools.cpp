@@ -3,13 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/Vault.h"
 #include "foundation/records/Language.h"
-#include "history/DatabaseManager.h"
-#include "history/HistoryManager.h"
-#include "history/RecordingRepository.h"
-#include "models/ModelManager.h"
-#include "shell/stores/ModeManager.h"
-#include "shell/stores/SettingsManager.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -196,75 +190,47 @@ bool DeveloperTools::available()
 
 bool DeveloperTools::seedModes()
 {
-    const StateObjects &objects = StateRegistry::objects();
-    if (!objects.modelManager || !objects.modeManager)
+    const QString folder = StateAccess::modesFolder();
+    if (folder.isEmpty())
         return false;
-    const QList<developer::SeedMode> seeds = developer::seedModes(objects.modelManager->allModels());
+    const QList<developer::SeedMode> seeds = developer::seedModes(StateAccess::allModels());
     if (seeds.isEmpty())
         return false;
-    ModeManager &modes = *objects.modeManager;
-    const QList<Mode> seeded = developer::seededModes(seeds, modes.modes());
-    modes.setModes(seeded);
-    const bool activeKept = std::any_of(seeded.begin(), seeded.end(),
-                                        [&](const Mode &m) { return m.key == modes.activeMode().key; });
-    if (!activeKept)
-        modes.setActiveMode(seeded.first());
-    saveSeededModes(modes.folder(), seeded);
-    if (objects.settingsManager) {
-        QStringList keys;
-        for (const Mode &mode : seeded)
-            keys.append(mode.key);
-        objects.settingsManager->setModeKeys(keys);
-    }
-    modes.publishModesToPortal();
+    const QList<Mode> seeded = developer::seededModes(seeds, StateAccess::modes());
+    StateAccess::setModes(seeded);
+    saveSeededModes(folder, seeded);
+    QStringList keys;
+    for (const Mode &mode : seeded)
+        keys.append(mode.key);
+    StateAccess::setModeOrder(keys);
+    StateAccess::publishModes();
     return true;
 }
 
 int DeveloperTools::downloadSeedModels()
 {
-    ModelManager *models = StateRegistry::objects().modelManager;
-    if (!models)
-        return 0;
-    const QList<developer::SeedMode> seeds = developer::seedModes(models->allModels());
+    const QList<developer::SeedMode> seeds = developer::seedModes(StateAccess::allModels());
+    const QSet<QString> installed = StateAccess::installedVoiceModelIDs();
     QStringList started;
     for (const developer::SeedMode &seed : seeds) {
         const Model &voice = seed.voiceModel;
-        if (voice.engine == EngineType::cloud || started.contains(voice.id) || models->installedVoiceModelIDs().contains(voice.id))
+        if (voice.engine == EngineType::cloud || started.contains(voice.id) || installed.contains(voice.id))
             continue;
         started.append(voice.id);
-        models->downloadVoiceModel(voice);
+        StateAccess::downloadVoiceModel(voice);
     }
     return int(started.size());
 }
 
 void DeveloperTools::resetAllData()
 {
-    const StateObjects &objects = StateRegistry::objects();
-    if (objects.historyManager) {
-        const RecordingRepository &repository = objects.historyManager->repository();
-        const QString recordings = repository.recordingsPath();
-        removeFolder(recordings);
-        QDir().mkpath(recordings);
-        // The connection is closed first, so that no write brings the files back; then the
-        // database goes with its write-ahead log and shared-memory index.
-        DatabaseQueue &queue = repository.manager().dbQueue();
-        const QString database = queue.path();
-        queue.close(QStringLiteral("all data was reset"));
-        if (!database.isEmpty()) {
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(database + suffix);
-        }
+    StateAccess::removeHistoryFiles();
+    for (const QString &id : StateAccess::installedVoiceModelIDs()) {
+        if (const std::optional<Model> model = StateAccess::voiceModel(id))
+            StateAccess::deleteVoiceModel(*model);
     }
-    if (ModelManager *models = objects.modelManager) {
-        const QSet<QString> installed = models->installedVoiceModelIDs();
-        for (const QString &id : installed) {
-            if (const std::optional<Model> model = models->voiceModel(id))
-                models->deleteVoiceModel(*model);
-        }
-    }
-    if (objects.modeManager)
-        removeFolder(objects.modeManager->folder());
-    for (QSettings *store : {objects.standardDefaults.data(), objects.appGroupDefaults.data()}) {
+    removeFolder(StateAccess::modesFolder());
+    for (QSettings *store : {StateAccess::standardDefaults(), StateAccess::appGroupDefaults()}) {
         if (store) {
             store->clear();
             store->sync();

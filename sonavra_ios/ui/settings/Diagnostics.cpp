@@ -5,10 +5,8 @@
 #include "foundation/Redact.h"
 #include "foundation/Vault.h"
 #include "foundation/records/Language.h"
-#include "models/ModelManager.h"
-#include "shell/stores/ModeManager.h"
 #include "ui/onboarding/MicrophonePermission.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QAudioDevice>
 #include <QClipboard>
@@ -177,18 +175,10 @@ QList<diagnostics::Entry> Diagnostics::entries()
     list.append({diagnostics::tr("Storage"), storage(), {}, true});
     list.append({diagnostics::tr("Device Language"), deviceLanguage(), {}, true});
 
-    QList<Mode> modes;
-    Mode active = Mode::defaultMode();
-    if (ModeManager *manager = StateRegistry::objects().modeManager) {
-        modes = manager->modes();
-        active = manager->activeMode();
-    }
-    QList<Model> known;
-    QSet<QString> installed;
-    if (ModelManager *manager = StateRegistry::objects().modelManager) {
-        known = manager->allModels();
-        installed = manager->installedVoiceModelIDs();
-    }
+    const QList<Mode> modes = StateAccess::modes();
+    const Mode active = StateAccess::activeMode();
+    const QList<Model> known = StateAccess::allModels();
+    const QSet<QString> installed = StateAccess::installedVoiceModelIDs();
     const auto add = [&list](const QString &label, const diagnostics::NameList &names) {
         list.append({label, names.text, names.highlighted, true});
     };

@@ -4,7 +4,7 @@
 #include "platform/keyboardkit/InputModes.h"
 #include "platform/keyboardkit/KeyboardLayout.h"
 #include "platform/keyboardkit/ToolkitSettings.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -101,7 +101,7 @@ void KeyboardChoices::setInputModeLanguages(const QStringList &languages)
 
 QSettings *KeyboardChoices::suite() const
 {
-    return StateRegistry::objects().appGroupDefaults;
+    return StateAccess::appGroupDefaults();
 }
 
 bool KeyboardChoices::audioFeedback() const

@@ -1,10 +1,7 @@
 #include "ui/settings/SettingsConfig.h"
 
 #include "foundation/Log.h"
-#include "history/HistoryManager.h"
-#include "history/RecordingRepository.h"
-#include "models/ModelManager.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 namespace sonavra {
 
@@ -46,10 +43,7 @@ void registerConfigurationDefaults(QSettings &standard, QSettings &suite)
 
 bool SettingsConfig::hasExperimentalModels()
 {
-    ModelManager *models = StateRegistry::objects().modelManager;
-    if (!models)
-        return false;
-    for (const Model &model : models->allModels()) {
+    for (const Model &model : StateAccess::allModels()) {
         if (model.experimental)
             return true;
     }
@@ -58,12 +52,8 @@ bool SettingsConfig::hasExperimentalModels()
 
 bool SettingsConfig::deleteAllRecordings()
 {
-    HistoryManager *history = StateRegistry::objects().historyManager;
-    if (!history)
-        return false;
     try {
-        history->repository().deleteAllRecordings();
-        return true;
+        return StateAccess::deleteAllRecordings();
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("Failed to delete all recordings"), error);
         return false;

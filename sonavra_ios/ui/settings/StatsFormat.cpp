@@ -1,9 +1,7 @@
 #include "ui/settings/StatsFormat.h"
 
-#include "models/ModelManager.h"
-#include "shell/stores/ModeManager.h"
 #include "shell/stores/TranscriptText.h"
-#include "ui/state/StateRegistry.h"
+#include "ui/state/StateAccess.h"
 
 #include <QCoreApplication>
 
@@ -207,11 +205,8 @@ QString StatsFormat::milestone(qint64 words, bool forOrganization)
 QVariantMap StatsFormat::modelBadge(const QString &name, bool voice)
 {
     QVariantMap badge{{QStringLiteral("found"), false}};
-    ModelManager *models = StateRegistry::objects().modelManager;
-    if (!models)
-        return badge;
     const ModelType type = voice ? ModelType::voice : ModelType::language;
-    for (const Model &model : models->allModels()) {
+    for (const Model &model : StateAccess::allModels()) {
         if (model.type != type || (model.displayName() != name && model.name != name))
             continue;
         const IntelligenceProvider provider = model.displayProvider();
@@ -229,10 +224,7 @@ QVariantMap StatsFormat::modelBadge(const QString &name, bool voice)
 
 QString StatsFormat::modeIcon(const QString &name)
 {
-    ModeManager *modes = StateRegistry::objects().modeManager;
-    if (!modes)
-        return {};
-    for (const Mode &mode : modes->modes()) {
+    for (const Mode &mode : StateAccess::modes()) {
         if (mode.name == name)
             return mode.iconName.isEmpty() ? QStringLiteral("square.dashed") : mode.iconName;
     }

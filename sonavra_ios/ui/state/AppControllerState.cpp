@@ -53,6 +53,16 @@ QCoro::QmlTask AppControllerState::handleDeepLink(const QUrl &url)
     return commandResult(m_controller.handleDeepLink(url));
 }
 
+void AppControllerState::pauseRecording()
+{
+    m_controller.pauseRecording();
+}
+
+void AppControllerState::resumeRecording()
+{
+    m_controller.resumeRecording();
+}
+
 void AppControllerState::dismissReturnState()
 {
     m_controller.setReturnState(std::nullopt);

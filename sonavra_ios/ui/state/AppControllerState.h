@@ -39,6 +39,9 @@ public:
     // The record button: starts a take, or stops the running one; resolves with the finished
     // text when there is one.
     Q_INVOKABLE QCoro::QmlTask toggleRecording();
+    // The footer's Pause and Resume; a take that is not recording (or not paused) stays as it is.
+    Q_INVOKABLE void pauseRecording();
+    Q_INVOKABLE void resumeRecording();
     Q_INVOKABLE QCoro::QmlTask handleDeepLink(const QUrl &url);
     // The return overlay's dismissal.
     Q_INVOKABLE void dismissReturnState();

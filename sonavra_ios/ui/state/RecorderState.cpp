@@ -110,11 +110,6 @@ QCoro::QmlTask RecorderState::reprocess(const RecordingValue &recording, const Q
     return runReprocess(QPointer<Recorder>(&m_recorder), recording.value, std::move(mode));
 }
 
-void RecorderState::setRecordingState(RecordingStateEnum::Value state, bool publish)
-{
-    m_recorder.setRecordingState(RecordingState(int(state)), publish);
-}
-
 void RecorderState::clearError()
 {
     m_recorder.clearError();

@@ -54,9 +54,6 @@ public:
     // Runs a stored recording again with the mode under `modeKey`; resolves with the new
     // recordingValue, or with the error's message.
     Q_INVOKABLE QCoro::QmlTask reprocess(const sonavra::RecordingValue &recording, const QString &modeKey);
-    // The footer's Pause and Resume: the new state, also written to the keyboard's shared state
-    // when `publish` is set.
-    Q_INVOKABLE void setRecordingState(sonavra::RecordingStateEnum::Value state, bool publish);
     // The error has been shown and dealt with (its alert closed); nothing when none is set.
     Q_INVOKABLE void clearError();
 

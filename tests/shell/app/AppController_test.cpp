@@ -57,6 +57,18 @@ public:
             co_return std::nullopt;
         co_return text.isEmpty() ? std::nullopt : std::optional(text);
     }
+    void pause() override
+    {
+        calls << QStringLiteral("pause");
+        if (state == RecordingState::recording)
+            state = RecordingState::paused;
+    }
+    void resume() override
+    {
+        calls << QStringLiteral("resume");
+        if (state == RecordingState::paused)
+            state = RecordingState::recording;
+    }
     QCoro::Task<void> cancel() override { calls << QStringLiteral("cancel"); co_return; }
     QCoro::Task<void> cancelFromKeyboard() override
     {

@@ -7,6 +7,7 @@
 #include "models/ModelManager.h"
 #include "support/HttpPeer.h"
 #include "ui/modelsmodes/CustomModelEditor.h"
+#include "ui/state/StateAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,10 @@ struct Editor : ModesScreen
 
     Editor()
     {
-        BYOKService::Options options;
-        options.openAIBase = peer.url("/");
-        options.anthropicBase = peer.url("/");
-        CustomModelEditor::setServiceOptions(options);
+        StateAccess::setProviderEndpoints(peer.url("/"), peer.url("/"));
         storeModes({note});
     }
-    ~Editor() { CustomModelEditor::setServiceOptions({}); }
+    ~Editor() { StateAccess::setProviderEndpoints({}, {}); }
     void open(const QString &modelId = {})
     {
         root = rig.load("ModelCustomConfigurationView { editor.debounceMs: 0 }",

@@ -134,7 +134,7 @@ QtObject {
         customId = ModelManager.addCustomModel(config)
         SettingsManager.addFavoriteModelID(customId)
         SettingsManager.removeFavoriteModelID(customId)
-        Recorder.setRecordingState(RecordingState.Paused, false)
+        AppController.pauseRecording()
         OnboardingManager.advancePage()
         OnboardingManager.advancePage()
         OnboardingManager.goBack()
@@ -146,6 +146,7 @@ QtObject {
 )");
     ASSERT_TRUE(screen) << fixture.lastErrors().toStdString();
     EXPECT_GT(screen->property("sections").toInt(), 0);
+    fixture.recorder().setRecordingState(RecordingState::recording, false);
     QMetaObject::invokeMethod(screen, "run");
     EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();
 
@@ -169,4 +170,50 @@ QtObject {
     EXPECT_EQ(screen->property("page").toInt(), 1);
     ASSERT_EQ(fixture.routeManager().depth(), 1);
     EXPECT_EQ(fixture.routeManager().path().first().kind, Route::Case::vocabulary);
+}
+
+// Screens reach the take's state only through the controller: the recorder's own state setter is
+// not a command of theirs, and pause and resume leave a take that is neither running nor paused
+// as it is.
+TEST(CommandsTest, PauseAndResumeGoThroughTheControllerOnly)
+{
+    StateFixture fixture;
+    QObject *screen = fixture.loadComponent(R"(
+import QtQuick
+import Sonavra.State
+QtObject {
+    function setDirectly() { Recorder.setRecordingState(RecordingState.Paused, true) }
+    function pause() { AppController.pauseRecording() }
+    function resume() { AppController.resumeRecording() }
+}
+)");
+    ASSERT_TRUE(screen) << fixture.lastErrors().toStdString();
+
+    fixture.recorder().setRecordingState(RecordingState::recording, false);
+    QMetaObject::invokeMethod(screen, "setDirectly");
+    EXPECT_EQ(fixture.recorder().recordingState(), RecordingState::recording);
+    EXPECT_TRUE(fixture.lastErrors().contains("setRecordingState")) << fixture.lastErrors().toStdString();
+
+    struct Case
+    {
+        RecordingState before;
+        const char *command;
+        RecordingState after;
+    };
+    const Case cases[] = {
+        {RecordingState::recording, "pause", RecordingState::paused},
+        {RecordingState::paused, "resume", RecordingState::recording},
+        {RecordingState::paused, "pause", RecordingState::paused},
+        {RecordingState::recording, "resume", RecordingState::recording},
+        {RecordingState::ready, "pause", RecordingState::ready},
+        {RecordingState::ready, "resume", RecordingState::ready},
+        {RecordingState::processing, "pause", RecordingState::processing},
+        {RecordingState::initializing, "resume", RecordingState::initializing},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " from " + std::to_string(int(c.before)));
+        fixture.recorder().setRecordingState(c.before, false);
+        QMetaObject::invokeMethod(screen, c.command);
+        EXPECT_EQ(fixture.recorder().recordingState(), c.after);
+    }
 }
