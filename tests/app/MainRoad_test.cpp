@@ -608,7 +608,8 @@ TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
         ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
         ASSERT_TRUE(playIntoTake(jfk, recordings));
         ASSERT_EQ(::kill(pid_t(primary.processId()), signalsToTry[i]), 0);
-        ASSERT_TRUE(primary.waitForFinished(10000));
+        // Asked to end, it first stores the take, giving its transcription ten seconds.
+        ASSERT_TRUE(primary.waitForFinished(60000));
         if (signalsToTry[i] != SIGKILL) {
             // Asked to end, the program quits as it would on its own and gives up its socket.
             EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);

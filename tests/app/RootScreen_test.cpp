@@ -312,7 +312,12 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
                 EXPECT_GT(scrolled(), 0.0);
                 ui.drag({195, 250}, {195, 700});
                 ui.drag({195, 250}, {195, 700});
-                ASSERT_TRUE(WindowDriver::waitFor([&] { return scrolled() <= 1.0 || !overlay->property("isExpandedDetent").toBool(); }, 30000));
+                // Back at its top and at rest: a list still springing back from beyond its top
+                // takes the next drag itself, and the pull would not reach the overlay.
+                ASSERT_TRUE(WindowDriver::waitFor([&] {
+                    return !overlay->property("isExpandedDetent").toBool()
+                           || (std::abs(scrolled()) <= 1.0 && !list->property("moving").toBool());
+                }, 30000));
             }
             // At its top a pull down lowers the history, which then starts at its top again.
             if (overlay->property("isExpandedDetent").toBool())

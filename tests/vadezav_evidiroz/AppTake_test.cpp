@@ -205,6 +205,9 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
     ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
 
     pointer.click(dictationKey(*window));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.portal().read().recordingState != sonavra::RecordingState::recording; }, 30000))
+        << "the second press did not end the take";
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QCoreApplication::processEvents();
         field.waitForText(QStringLiteral("never"), 50);
