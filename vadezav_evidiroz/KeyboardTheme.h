@@ -20,9 +20,10 @@ class KeyboardTheme : public QObject
     Q_PROPERTY(QColor keyFill READ keyFill NOTIFY darkChanged)
     // Key labels, and a mode switcher chevron under the finger.
     Q_PROPERTY(QColor labelPrimary READ labelPrimary NOTIFY darkChanged)
-    // The notice, the mode's name, Cancel and the switcher's chevrons at rest.
+    // The notice with its symbol, the mode's name, Cancel and the switcher's chevrons at rest.
     Q_PROPERTY(QColor labelSecondary READ labelSecondary NOTIFY darkChanged)
-    // The dictation key at rest and the mode switcher's pill.
+    // The dictation key at rest and the mode switcher's pill; the glyph is the key's mark and
+    // the mode's symbol in the pill.
     Q_PROPERTY(QColor controlFill READ controlFill NOTIFY darkChanged)
     Q_PROPERTY(QColor controlGlyph READ controlGlyph NOTIFY darkChanged)
     // The half of the pill under the finger.

@@ -63,12 +63,13 @@ Item {
         Item {
             width: parent.width - 2 * parent.symbol - 2 * parent.spacing
             height: parent.height
-            Image {
+            TintedSymbol {
                 objectName: "modeSymbol"
                 visible: switcher.symbolName !== ""
                 anchors.centerIn: parent
                 width: parent.height * 0.5; height: width
-                source: switcher.symbolName !== "" ? SymbolIcons.source(switcher.symbolName) : ""
+                name: switcher.symbolName
+                color: switcher.theme.controlGlyph
             }
         }
         Text {

@@ -34,12 +34,15 @@ Item {
                 contentItem: Row {
                     spacing: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Image {
-                        source: SymbolIcons.source(toolbar.manager.noticeSymbol)
+                    TintedSymbol {
+                        objectName: "noticeSymbol"
+                        name: toolbar.manager.noticeSymbol
+                        color: toolbar.theme.labelSecondary
                         width: 20; height: 20
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     EllipsisText {
+                        objectName: "noticeText"
                         text: toolbar.manager.noticeText
                         color: toolbar.theme.labelSecondary
                         anchors.verticalCenter: parent.verticalCenter

@@ -1,11 +1,17 @@
 #include "platform/keyboardkit/X11Windows.h"
 
+#include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cctype>
+#include <cstring>
 #include <memory>
 
 namespace sonavra::keyboardkit {
@@ -16,6 +22,7 @@ struct Connection
 {
     xcb_connection_t *c = nullptr;
     xcb_window_t root = XCB_NONE;
+    int screen = 0;
 
     Connection()
     {
@@ -33,6 +40,7 @@ struct Connection
             xcb_screen_next(&it);
         if (it.rem)
             root = it.data->root;
+        screen = screenNumber;
     }
     ~Connection()
     {
@@ -140,7 +148,93 @@ bool matches(const Connection &x, xcb_window_t window, const QString &program)
     return false;
 }
 
+// A window of our own that hears its own property changes: its PropertyNotify carries the X
+// server's time, and it is the sender the startup messages name.
+struct OwnWindow
+{
+    const Connection &x;
+    xcb_window_t id;
+
+    explicit OwnWindow(const Connection &connection) : x(connection), id(xcb_generate_id(connection.c))
+    {
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(x.c, 0, id, x.root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    ~OwnWindow()
+    {
+        xcb_destroy_window(x.c, id);
+        xcb_flush(x.c);
+    }
+
+    std::optional<uint32_t> serverTime() const
+    {
+        const xcb_atom_t stamp = x.atom("_SONAVRA_TIMESTAMP");
+        xcb_change_property(x.c, XCB_PROP_MODE_APPEND, id, stamp, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(x.c);
+        while (xcb_generic_event_t *event = xcb_wait_for_event(x.c)) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&free)> owned(event, free);
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                continue;
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->window == id && notify->atom == stamp)
+                return notify->time;
+        }
+        return std::nullopt;
+    }
+
+    // A startup notification message: 20 bytes a client message, the first one marked as the
+    // beginning, the text ending with a nul byte.
+    void sendStartupMessage(QByteArray text) const
+    {
+        text.append('\0');
+        const xcb_atom_t begin = x.atom("_NET_STARTUP_INFO_BEGIN");
+        const xcb_atom_t more = x.atom("_NET_STARTUP_INFO");
+        for (qsizetype at = 0; at < text.size(); at += 20) {
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 8;
+            event.window = id;
+            event.type = at == 0 ? begin : more;
+            memcpy(event.data.data8, text.constData() + at, size_t(std::min<qsizetype>(20, text.size() - at)));
+            xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&event));
+        }
+        xcb_flush(x.c);
+    }
+};
+
+// The part of a program's name that can stand in an id and a quoted message value.
+QByteArray plainName(const QString &program)
+{
+    QByteArray name = QFileInfo(program).fileName().toUtf8();
+    for (char &c : name) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
+            c = '_';
+    }
+    return name.isEmpty() ? QByteArrayLiteral("program") : name;
+}
+
 } // namespace
+
+std::optional<QByteArray> newStartupId(const QString &program)
+{
+    Connection x;
+    if (!x)
+        return std::nullopt;
+    const OwnWindow window(x);
+    const std::optional<uint32_t> time = window.serverTime();
+    if (!time)
+        return std::nullopt;
+    static QAtomicInteger<quint32> launches;
+    const QByteArray name = plainName(program);
+    const QByteArray id = QByteArrayLiteral("sonavra-") + QByteArray::number(QCoreApplication::applicationPid()) + '-'
+                          + QByteArray::number(launches.fetchAndAddRelaxed(1) + 1) + '-' + name + "_TIME"
+                          + QByteArray::number(*time);
+    window.sendStartupMessage(QByteArrayLiteral("new: ID=\"") + id + "\" NAME=\"" + name + "\" BIN=\"" + name
+                              + "\" SCREEN=\"" + QByteArray::number(x.screen) + "\" TIMESTAMP=\""
+                              + QByteArray::number(*time) + '"');
+    return id;
+}
 
 bool hasX11Display()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -22,5 +23,12 @@ bool raiseWindowOf(const QString &program);
 
 // Whether an X display can be reached.
 bool hasX11Display();
+
+// A startup id for a program about to be started on the user's request, stamped with the X
+// server's time now, and announced to the desktop (startup notification "new:"), so the window
+// manager lets the program's first window take the focus over the window the request came from.
+// The child finds it in DESKTOP_STARTUP_ID and its toolkit puts it on that window. None without
+// an X display.
+std::optional<QByteArray> newStartupId(const QString &program);
 
 } // namespace sonavra::keyboardkit

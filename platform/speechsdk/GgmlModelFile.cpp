@@ -114,34 +114,6 @@ bool readTensorHeader(Reader &r, TensorHeader &t, std::string &problem)
     return true;
 }
 
-// Returns the number of tensors, or -1 with a reason. A tensor named in `shapes` must have
-// those extents.
-int64_t checkTensors(Reader &r, std::string &problem,
-                     const std::map<std::string, std::array<int64_t, 4>> &shapes = {})
-{
-    int64_t count = 0;
-    while (r.position() < r.size) {
-        TensorHeader t;
-        if (!readTensorHeader(r, t, problem))
-            return -1;
-        if (const auto it = shapes.find(t.name); it != shapes.end() && it->second != t.extents) {
-            problem = "tensor shape does not match the hyper-parameters";
-            return -1;
-        }
-        const int64_t block = ggml_blck_size(ggml_type(t.type));
-        if (t.elements % block != 0) {
-            problem = "bad tensor shape";
-            return -1;
-        }
-        if (!r.skip(uint64_t(t.elements / block) * ggml_type_size(ggml_type(t.type)))) {
-            problem = "tensor data cut short";
-            return -1;
-        }
-        ++count;
-    }
-    return count;
-}
-
 struct ExpectedTensor
 {
     std::array<int64_t, 4> extents;
@@ -200,7 +172,7 @@ std::map<std::string, ExpectedTensor> whisperTensors(int64_t vocab, int64_t audi
 
 // Holds the file's tensor table to the one the loader builds from the hyper-parameters: same
 // names, same extents, and data of the size the loader reads for each.
-std::string checkWhisperTensors(Reader &r, std::map<std::string, ExpectedTensor> expected)
+std::string checkTensorTable(Reader &r, std::map<std::string, ExpectedTensor> expected)
 {
     std::string problem;
     size_t found = 0;
@@ -269,7 +241,76 @@ std::string checkWhisper(Reader &r)
         return "mel filters do not match the hyper-parameters";
     if (std::string problem = checkVocabulary(r); !problem.empty())
         return problem;
-    return checkWhisperTensors(r, whisperTensors(nVocab, audioCtx, state, mels, textCtx, audioLayers, textLayers, *wtype));
+    return checkTensorTable(r, whisperTensors(nVocab, audioCtx, state, mels, textCtx, audioLayers, textLayers, *wtype));
+}
+
+struct ParakeetShape
+{
+    int64_t vocab, state, heads, mels, subsampling, channels, convKernel, predDim;
+    int32_t layers, predLayers, durations;
+    ggml_type wtype;
+};
+
+// The tensors whisper.cpp's Parakeet loader creates from the hyper-parameters, by name, with
+// the extents (innermost first) and type it gives each.
+std::map<std::string, ExpectedTensor> parakeetTensors(const ParakeetShape &p)
+{
+    const ggml_type f32 = GGML_TYPE_F32;
+    const int64_t state = p.state;
+    // The prediction and joint networks stay in 32-bit floats when their width is no whole
+    // number of the weight type's blocks.
+    const int64_t block = ggml_blck_size(p.wtype);
+    const ggml_type predType = block > 1 && p.predDim % block != 0 ? f32 : p.wtype;
+    std::map<std::string, ExpectedTensor> t;
+    auto add = [&t](const std::string &name, std::array<int64_t, 4> extents, ggml_type type) {
+        t[name] = ExpectedTensor{extents, type};
+    };
+    const int64_t ch = p.channels;
+    add("encoder.pre_encode.out.weight", {(p.mels / p.subsampling) * ch, state, 1, 1}, p.wtype);
+    add("encoder.pre_encode.out.bias", {state, 1, 1, 1}, f32);
+    for (const char *conv : {"0", "2", "5"})
+        add(std::string("encoder.pre_encode.conv.") + conv + ".weight", {3, 3, 1, ch}, f32);
+    for (const char *conv : {"3", "6"})
+        add(std::string("encoder.pre_encode.conv.") + conv + ".weight", {1, 1, ch, ch}, f32);
+    for (const char *conv : {"0", "2", "3", "5", "6"})
+        add(std::string("encoder.pre_encode.conv.") + conv + ".bias", {1, 1, ch, 1}, f32);
+    for (int32_t i = 0; i < p.layers; ++i) {
+        const std::string l = "encoder.layers." + std::to_string(i) + ".";
+        for (const char *norm : {"norm_feed_forward1", "norm_conv", "norm_self_att", "norm_feed_forward2", "norm_out"}) {
+            add(l + norm + ".weight", {state, 1, 1, 1}, f32);
+            add(l + norm + ".bias", {state, 1, 1, 1}, f32);
+        }
+        for (const char *ff : {"feed_forward1", "feed_forward2"}) {
+            add(l + ff + ".linear1.weight", {state, 4 * state, 1, 1}, p.wtype);
+            add(l + ff + ".linear2.weight", {4 * state, state, 1, 1}, p.wtype);
+        }
+        add(l + "conv.pointwise_conv1.weight", {state, 2 * state, 1, 1}, p.wtype);
+        add(l + "conv.depthwise_conv.weight", {p.convKernel, state, 1, 1}, f32);
+        for (const char *bn : {"weight", "bias", "running_mean", "running_var"})
+            add(l + "conv.batch_norm." + bn, {state, 1, 1, 1}, f32);
+        add(l + "conv.batch_norm.num_batches_tracked", {1, 1, 1, 1}, GGML_TYPE_I32);
+        add(l + "conv.pointwise_conv2.weight", {state, state, 1, 1}, p.wtype);
+        add(l + "self_attn.pos_bias_u", {state / p.heads, p.heads, 1, 1}, f32);
+        add(l + "self_attn.pos_bias_v", {state / p.heads, p.heads, 1, 1}, f32);
+        for (const char *proj : {"linear_q", "linear_k", "linear_v", "linear_out", "linear_pos"})
+            add(l + "self_attn." + proj + ".weight", {state, state, 1, 1}, p.wtype);
+    }
+    const int64_t hidden = p.predDim;
+    add("decoder.prediction.embed.weight", {hidden, p.vocab + 1, 1, 1}, predType);
+    for (int32_t i = 0; i < p.predLayers; ++i) {
+        const std::string n = std::to_string(i);
+        add("decoder.prediction.dec_rnn.lstm.weight_ih_l" + n, {hidden, 4 * hidden, 1, 1}, predType);
+        add("decoder.prediction.dec_rnn.lstm.weight_hh_l" + n, {hidden, 4 * hidden, 1, 1}, predType);
+        add("decoder.prediction.dec_rnn.lstm.bias_h_l" + n, {4 * hidden, 1, 1, 1}, f32);
+    }
+    const int64_t jointOut = p.vocab + p.durations + 1;
+    add("joint.pred.weight", {hidden, hidden, 1, 1}, predType);
+    add("joint.pred.bias", {hidden, 1, 1, 1}, f32);
+    add("joint.enc.weight", {state, hidden, 1, 1}, p.wtype);
+    add("joint.enc.bias", {hidden, 1, 1, 1}, f32);
+    add("joint.joint_net.2.weight", {hidden, jointOut, 1, 1}, predType);
+    add("joint.joint_net.2.bias", {jointOut, 1, 1, 1}, f32);
+    return t;
 }
 
 std::string checkParakeet(Reader &r)
@@ -279,14 +320,24 @@ std::string checkParakeet(Reader &r)
         if (!r.i32(value))
             return "header cut short";
     const int32_t nVocab = h[0], state = h[2], heads = h[3], layers = h[4], mels = h[5], fft = h[7],
-                  subsampling = h[8], channels = h[9], tdtDurations = h[13];
-    if (nVocab <= 0 || state <= 0 || heads <= 0 || layers <= 0 || mels <= 0 || tdtDurations < 0 || tdtDurations > 1024
-        || !weightType(h[6]))
+                  subsampling = h[8], channels = h[9], convKernel = h[10], predDim = h[11], predLayers = h[12],
+                  tdtDurations = h[13];
+    const std::optional<ggml_type> wtype = weightType(h[6]);
+    if (nVocab <= 0 || state <= 0 || heads <= 0 || layers <= 0 || layers > 128 || mels <= 0 || tdtDurations < 0
+        || tdtDurations > 1024 || !wtype)
         return "bad hyper-parameters";
     // The pre-encoder's stride-2 convolutions shrink the mel axis by the subsampling factor:
     // anything but a whole number of steps gives the loader's projection a transposed shape.
     if (fft <= 0 || fft > 1 << 16 || subsampling < 2 || (subsampling & (subsampling - 1)) != 0 || channels <= 0
         || channels > 1 << 16 || mels % subsampling != 0 || state % heads != 0)
+        return "bad hyper-parameters";
+    if (convKernel <= 0 || convKernel > 1 << 10 || predDim <= 0 || predLayers <= 0 || predLayers > 128)
+        return "bad hyper-parameters";
+    // Every tensor's element count must fit the loader's 32-bit count.
+    constexpr int64_t maxElements = std::numeric_limits<int32_t>::max();
+    const int64_t widest = std::max<int64_t>({4 * int64_t(state), int64_t(predDim) * 4, int64_t(nVocab) + tdtDurations + 1,
+                                              (int64_t(mels) / subsampling) * channels, int64_t(channels)});
+    if (widest > maxElements / std::max<int64_t>(state, predDim))
         return "bad hyper-parameters";
     int32_t filterMels = 0, filterBins = 0, window = 0;
     if (!r.i32(filterMels) || !r.i32(filterBins) || filterMels <= 0 || filterBins <= 0
@@ -300,16 +351,9 @@ std::string checkParakeet(Reader &r)
         return "durations cut short";
     if (std::string problem = checkVocabulary(r); !problem.empty())
         return problem;
-    std::string problem;
-    const std::map<std::string, std::array<int64_t, 4>> shapes{
-        {"encoder.pre_encode.out.weight", {int64_t(mels / subsampling) * channels, state, 1, 1}},
-    };
-    const int64_t tensors = checkTensors(r, problem, shapes);
-    if (tensors < 0)
-        return problem;
-    if (tensors == 0)
-        return "no tensors";
-    return {};
+    return checkTensorTable(r, parakeetTensors(ParakeetShape{nVocab, state, heads, mels, subsampling, channels,
+                                                            convKernel, predDim, layers, predLayers, tdtDurations,
+                                                            *wtype}));
 }
 
 } // namespace

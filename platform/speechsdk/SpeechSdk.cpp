@@ -59,6 +59,7 @@ std::vector<AudioChunk> chunksFor(const std::vector<float> &samples, const Decod
 // a context loaded from a file, a full decode of a buffer, then segments with times in 10 ms.
 struct WhisperApi {
     using Context = whisper_context;
+    using State = whisper_state;
     using Params = whisper_full_params;
     static constexpr const char *loadFailure = "whisper.cpp could not load the model";
     static constexpr const char *decodeFailure = "whisper.cpp decode failed";
@@ -111,18 +112,35 @@ struct WhisperApi {
         params.audio_ctx = fit ? fittedAudioContext(context, samples) : 0;
     }
 
-    static int full(Context *context, const Params &params, const float *samples, int count)
+    static State *initState(Context *context) { return whisper_init_state(context); }
+    static void freeState(State *state) { whisper_free_state(state); }
+    // state none: the context's own.
+    static int full(Context *context, State *state, const Params &params, const float *samples, int count)
     {
-        return whisper_full(context, params, samples, count);
+        return state ? whisper_full_with_state(context, state, params, samples, count)
+                     : whisper_full(context, params, samples, count);
     }
-    static int segmentCount(Context *context) { return whisper_full_n_segments(context); }
-    static const char *segmentText(Context *context, int i) { return whisper_full_get_segment_text(context, i); }
-    static int64_t segmentStart(Context *context, int i) { return whisper_full_get_segment_t0(context, i); }
-    static int64_t segmentEnd(Context *context, int i) { return whisper_full_get_segment_t1(context, i); }
+    static int segmentCount(Context *context, State *state)
+    {
+        return state ? whisper_full_n_segments_from_state(state) : whisper_full_n_segments(context);
+    }
+    static const char *segmentText(Context *context, State *state, int i)
+    {
+        return state ? whisper_full_get_segment_text_from_state(state, i) : whisper_full_get_segment_text(context, i);
+    }
+    static int64_t segmentStart(Context *context, State *state, int i)
+    {
+        return state ? whisper_full_get_segment_t0_from_state(state, i) : whisper_full_get_segment_t0(context, i);
+    }
+    static int64_t segmentEnd(Context *context, State *state, int i)
+    {
+        return state ? whisper_full_get_segment_t1_from_state(state, i) : whisper_full_get_segment_t1(context, i);
+    }
 };
 
 struct ParakeetApi {
     using Context = parakeet_context;
+    using State = parakeet_state;
     using Params = parakeet_full_params;
     static constexpr const char *loadFailure = "parakeet could not load the model";
     static constexpr const char *decodeFailure = "parakeet decode failed";
@@ -144,22 +162,53 @@ struct ParakeetApi {
     }
     static void fitContext(Context *, Params &, size_t, bool) {} // no fixed-length context to trim
 
-    static int full(Context *context, const Params &params, const float *samples, int count)
+    static State *initState(Context *context) { return parakeet_init_state(context); }
+    static void freeState(State *state) { parakeet_free_state(state); }
+    static int full(Context *context, State *state, const Params &params, const float *samples, int count)
     {
-        return parakeet_full(context, params, samples, count);
+        return state ? parakeet_full_with_state(context, state, params, samples, count)
+                     : parakeet_full(context, params, samples, count);
     }
-    static int segmentCount(Context *context) { return parakeet_full_n_segments(context); }
-    static const char *segmentText(Context *context, int i) { return parakeet_full_get_segment_text(context, i); }
-    static int64_t segmentStart(Context *context, int i) { return parakeet_full_get_segment_t0(context, i); }
-    static int64_t segmentEnd(Context *context, int i) { return parakeet_full_get_segment_t1(context, i); }
+    static int segmentCount(Context *context, State *state)
+    {
+        return state ? parakeet_full_n_segments_from_state(state) : parakeet_full_n_segments(context);
+    }
+    static const char *segmentText(Context *context, State *state, int i)
+    {
+        return state ? parakeet_full_get_segment_text_from_state(state, i) : parakeet_full_get_segment_text(context, i);
+    }
+    static int64_t segmentStart(Context *context, State *state, int i)
+    {
+        return state ? parakeet_full_get_segment_t0_from_state(state, i) : parakeet_full_get_segment_t0(context, i);
+    }
+    static int64_t segmentEnd(Context *context, State *state, int i)
+    {
+        return state ? parakeet_full_get_segment_t1_from_state(state, i) : parakeet_full_get_segment_t1(context, i);
+    }
+};
+
+// How many threads a decode gets: the pinned count, or the free processors within the
+// decode's own bounds.
+struct ThreadChoice
+{
+    std::function<std::optional<int>()> pinned;
+    ComputeOptions compute;
+
+    int operator()(const DecodingOptions &options) const
+    {
+        const std::optional<int> count = pinned ? pinned() : std::nullopt;
+        if (!count)
+            return threadCount(compute, options);
+        const int threads = std::max(1, *count);
+        return options.maxThreads ? std::clamp(threads, 1, std::max(1, *options.maxThreads)) : threads;
+    }
 };
 
 template<typename Api>
 class EnginePipeline final : public SpeechPipeline
 {
 public:
-    EnginePipeline(std::string path, std::function<int()> threads)
-        : SpeechPipeline(std::move(path)), m_threads(std::move(threads))
+    EnginePipeline(std::string path, ThreadChoice threads) : SpeechPipeline(std::move(path)), m_threads(std::move(threads))
     {
     }
     ~EnginePipeline() override { unloadModels(); }
@@ -181,42 +230,58 @@ public:
     }
     void unloadModels() override
     {
+        if (m_aside)
+            Api::freeState(m_aside);
+        m_aside = nullptr;
         if (m_context)
             Api::free(m_context);
         m_context = nullptr;
     }
     bool isLoaded() const override { return m_context != nullptr; }
 
-    std::vector<TranscriptionResult> transcribe(const std::vector<float> &samples, const DecodingOptions &options,
-                                                const AbortCheck &abort) override
+    void prepareAsideLane() override
     {
         if (!m_context)
             throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
+        std::lock_guard lock(m_asideMutex);
+        if (!m_aside)
+            m_aside = Api::initState(m_context);
+        if (!m_aside)
+            throw SdkError(SdkError::Kind::loadFailed, Api::loadFailure);
+    }
+
+    std::vector<TranscriptionResult> transcribe(const std::vector<float> &samples, const DecodingOptions &options,
+                                                const AbortCheck &abort, DecodeLane lane) override
+    {
+        if (!m_context)
+            throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
+        typename Api::State *state = nullptr;
+        if (lane == DecodeLane::aside) {
+            prepareAsideLane();
+            state = m_aside;
+        }
         std::string language;
-        int threads = m_threads();
-        if (options.maxThreads)
-            threads = std::clamp(threads, 1, std::max(1, *options.maxThreads));
-        typename Api::Params params = Api::fullParams(threads, options, language);
+        typename Api::Params params = Api::fullParams(m_threads(options), options, language);
         params.abort_callback = abortThunk;
         params.abort_callback_user_data = const_cast<AbortCheck *>(&abort);
 
         std::vector<TranscriptionResult> results;
         for (const AudioChunk &chunk : chunksFor(samples, options)) {
             Api::fitContext(m_context, params, chunk.count, options.fitAudioContext);
-            const int status = Api::full(m_context, params, samples.data() + chunk.start, int(chunk.count));
+            const int status = Api::full(m_context, state, params, samples.data() + chunk.start, int(chunk.count));
             if (abort && abort())
                 throw SdkAborted();
             if (status != 0)
                 throw SdkError(SdkError::Kind::decodeFailed, Api::decodeFailure);
             const float offset = float(chunk.start) / kSampleRate;
             TranscriptionResult result;
-            const int n = Api::segmentCount(m_context);
+            const int n = Api::segmentCount(m_context, state);
             for (int i = 0; i < n; ++i) {
-                const char *text = Api::segmentText(m_context, i);
+                const char *text = Api::segmentText(m_context, state, i);
                 if (!text)
                     continue;
-                TranscriptionSegment segment{text, offset + seconds(Api::segmentStart(m_context, i)),
-                                             offset + seconds(Api::segmentEnd(m_context, i))};
+                TranscriptionSegment segment{text, offset + seconds(Api::segmentStart(m_context, state, i)),
+                                             offset + seconds(Api::segmentEnd(m_context, state, i))};
                 result.text += segment.text;
                 result.segments.push_back(std::move(segment));
             }
@@ -226,8 +291,10 @@ public:
     }
 
 private:
-    std::function<int()> m_threads;
+    ThreadChoice m_threads;
     typename Api::Context *m_context = nullptr;
+    std::mutex m_asideMutex;
+    typename Api::State *m_aside = nullptr;
 };
 
 } // namespace
@@ -251,6 +318,16 @@ int threadCount(const ComputeOptions &options)
     return std::clamp(accelerated ? free : free / 2, 1, ProcessorBudget::kCeiling);
 }
 
+int threadCount(const ComputeOptions &compute, const DecodingOptions &options)
+{
+    int threads = threadCount(compute);
+    if (options.minThreads)
+        threads = std::max(threads, std::min(*options.minThreads, ProcessorBudget::usableProcessors()));
+    if (options.maxThreads)
+        threads = std::clamp(threads, 1, std::max(1, *options.maxThreads));
+    return threads;
+}
+
 TranscriptionResult mergeTranscriptionResults(const std::vector<TranscriptionResult> &results)
 {
     TranscriptionResult merged;
@@ -264,12 +341,7 @@ TranscriptionResult mergeTranscriptionResults(const std::vector<TranscriptionRes
 std::unique_ptr<SpeechPipeline> SpeechPipeline::create(const PipelineConfig &config)
 {
     const std::string path = findModelFile(config.modelFolder);
-    std::function<int()> threads = [pinned = config.threads, compute = config.compute] {
-        if (pinned)
-            if (const std::optional<int> count = pinned())
-                return std::max(1, *count);
-        return threadCount(compute);
-    };
+    const ThreadChoice threads{config.threads, config.compute};
     if (ggmlStructureProblem(path, GgmlFamily::whisper).empty())
         return std::make_unique<EnginePipeline<WhisperApi>>(path, threads);
     if (ggmlStructureProblem(path, GgmlFamily::parakeet).empty())
@@ -286,13 +358,15 @@ std::unique_ptr<StreamingSession> SpeechPipeline::makeStreamingSession(const Str
     };
     const DecodingOptions confirming = windowOptions(options.decoding);
     const DecodingOptions partial = windowOptions(options.partialDecoding.value_or(options.decoding));
-    auto decoder = [this, confirming, partial](const std::vector<float> &window, DecodePass pass,
-                                               const AbortCheck &abort) {
+    const DecodingOptions closing = windowOptions(options.closingDecoding.value_or(options.decoding));
+    auto decoder = [this, confirming, partial, closing](std::vector<float> window, DecodePass pass,
+                                                        const AbortCheck &abort) {
         // Trailing silence lets the last word finish; very short windows are too short to decode.
-        std::vector<float> padded = window;
-        padded.resize(std::max(window.size() + size_t(kSampleRate * 3 / 10), size_t(16500)), 0.0f);
-        const DecodingOptions &decoding = pass == DecodePass::partial ? partial : confirming;
-        return mergeTranscriptionResults(transcribe(padded, decoding, abort)).text;
+        window.resize(std::max(window.size() + size_t(kSampleRate * 3 / 10), size_t(16500)), 0.0f);
+        const DecodingOptions &decoding = pass == DecodePass::partial ? partial
+            : pass == DecodePass::closing                            ? closing
+                                                                     : confirming;
+        return mergeTranscriptionResults(transcribe(window, decoding, abort)).text;
     };
     return std::make_unique<StreamingSession>(decoder, options);
 }

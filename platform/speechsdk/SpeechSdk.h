@@ -50,6 +50,10 @@ struct ComputeOptions
 // process's affinity mask less the other tasks ready to run (ProcessorBudget).
 int threadCount(const ComputeOptions &options);
 
+struct DecodingOptions;
+// threadCount(compute) within a decode's own bounds (its minThreads and maxThreads).
+int threadCount(const ComputeOptions &compute, const DecodingOptions &options);
+
 struct PipelineConfig
 {
     std::string modelName;
@@ -92,6 +96,10 @@ struct DecodingOptions
     bool fitAudioContext = false;
     // At most this many threads, fewer when fewer processors are free; none: the pipeline's count.
     std::optional<int> maxThreads;
+    // At least this many threads (and no more than the processors this process may use) when
+    // the count follows the free processors, not when the configuration pins it: a decode the
+    // user waits for keeps a useful team on a busy machine.
+    std::optional<int> minThreads;
 };
 
 struct TranscriptionSegment
@@ -116,11 +124,16 @@ inline constexpr float kDefaultSilenceThreshold = 0.3f; // relative energy below
 
 using AbortCheck = std::function<bool()>;
 
+// Which decoding state of a loaded model a decode uses. Each lane has its own buffers, so a
+// decode on one never waits behind a decode on the other; each lane is used from one thread at
+// a time.
+enum class DecodeLane { main, aside };
+
 class StreamingSession;
 struct StreamingOptions;
 
 // One loaded model, Whisper or Parakeet, recognised by its file's structure. A pipeline is used
-// from one thread at a time.
+// from one thread at a time per decode lane, and loaded or unloaded while no decode runs.
 class SpeechPipeline
 {
 public:
@@ -135,7 +148,11 @@ public:
 
     // One result per decoded chunk; throws SdkError, or SdkAborted once abort answers true.
     virtual std::vector<TranscriptionResult> transcribe(const std::vector<float> &samples,
-                                                        const DecodingOptions &options, const AbortCheck &abort = {}) = 0;
+                                                        const DecodingOptions &options, const AbortCheck &abort = {},
+                                                        DecodeLane lane = DecodeLane::main) = 0;
+    // Makes the aside lane's state now, so the first decode on it does not wait for it; a loaded
+    // model only. The lane's state is freed with the model.
+    virtual void prepareAsideLane() = 0;
 
     std::unique_ptr<StreamingSession> makeStreamingSession(const StreamingOptions &options);
 

@@ -1,10 +1,10 @@
 #include "platform/speechsdk/StreamingSession.h"
 
+#include "platform/speechsdk/DecodeThreads.h"
 #include "platform/speechsdk/EnergyChunker.h"
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <sstream>
 #include <utility>
 
@@ -40,43 +40,69 @@ std::optional<StreamResult> StreamingSession::append(const float *samples, size_
 {
     if (count == 0)
         return std::nullopt;
-    if (std::optional<StreamResult> confirmed = take(samples, count, {}))
-        return confirmed;
-    return decodeDue({});
+    return append(std::vector<std::vector<float>>{std::vector<float>(samples, samples + count)}, {});
 }
 
 std::optional<StreamResult> StreamingSession::append(const std::vector<std::vector<float>> &buffers,
                                                      const AbortCheck &moot)
 {
+    Lock lock(m_mutex);
+    if (m_ending)
+        return std::nullopt;
+    for (const std::vector<float> &buffer : buffers)
+        if (!buffer.empty())
+            m_queue.push_back(buffer);
+    // Moot as well once finish() began on another thread: it decodes what is left itself.
+    const AbortCheck mootOrEnding = [this, &moot] { return m_ending || (moot && moot()); };
+    std::optional<StreamResult> latest = drain(lock, mootOrEnding, false);
+    if (m_ending)
+        return std::nullopt;
+    if (std::optional<StreamResult> decoded = decodeDue(lock, mootOrEnding))
+        latest = std::move(decoded);
+    return m_ending ? std::nullopt : latest;
+}
+
+void StreamingSession::post(std::vector<float> buffer)
+{
+    if (buffer.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(std::move(buffer));
+}
+
+std::optional<StreamResult> StreamingSession::drain(Lock &lock, const AbortCheck &moot, bool closing)
+{
     std::optional<StreamResult> latest;
-    for (const std::vector<float> &buffer : buffers) {
-        if (buffer.empty())
-            continue;
-        if (std::optional<StreamResult> confirmed = take(buffer.data(), buffer.size(), moot))
+    while (!m_queue.empty()) {
+        if (m_ending && !closing)
+            return std::nullopt; // finish() takes the rest, in order
+        const std::vector<float> buffer = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (std::optional<StreamResult> confirmed = take(lock, buffer, moot, closing))
             latest = std::move(confirmed);
     }
-    if (std::optional<StreamResult> decoded = decodeDue(moot))
-        latest = std::move(decoded);
     return latest;
 }
 
-std::optional<StreamResult> StreamingSession::tryDecode(bool confirmAll, const AbortCheck &moot)
+std::optional<StreamResult> StreamingSession::tryDecode(Lock &lock, bool confirmAll, const AbortCheck &moot)
 {
     if (moot && moot())
         return std::nullopt;
     try {
-        return decodeWindow(confirmAll, moot);
+        return decodeWindow(lock, confirmAll ? DecodePass::confirming : DecodePass::partial, moot);
     } catch (const SdkAborted &) {
         return std::nullopt; // nothing changed: the audio waits in the window for the next decode
     }
 }
 
-std::optional<StreamResult> StreamingSession::take(const float *samples, size_t count, const AbortCheck &moot)
+std::optional<StreamResult> StreamingSession::take(Lock &lock, const std::vector<float> &buffer, const AbortCheck &moot,
+                                                   bool closing)
 {
-    const float level = rms(samples, count);
+    const float level = rms(buffer.data(), buffer.size());
+    const size_t count = buffer.size();
     m_loudest = std::max(m_loudest, level);
     const bool silent = level <= m_options.silenceThreshold * m_loudest || m_loudest == 0.0f;
-    m_window.insert(m_window.end(), samples, samples + count);
+    m_window.insert(m_window.end(), buffer.begin(), buffer.end());
     m_heard += count;
     m_newSinceDecode += count;
     m_trailingSilence = silent ? m_trailingSilence + count : 0;
@@ -94,14 +120,14 @@ std::optional<StreamResult> StreamingSession::take(const float *samples, size_t 
     if (seconds(m_window.size()) >= m_options.maxWindow) {
         // Settled now even when the input has ended: a window past the encoder's 30 s would be
         // cut short by the engine and cost two encodes and every fallback.
-        StreamResult result = decodeWindow(true);
+        StreamResult result = decodeWindow(lock, closing ? DecodePass::closing : DecodePass::confirming, {}, !closing);
         commitWindow();
         return result;
     }
-    if (pauseEnds) {
+    if (pauseEnds && !closing) {
         // A window is only started afresh once its words are settled; when the decode is moot
         // the window carries on and the next decode (or the end) settles it.
-        std::optional<StreamResult> result = tryDecode(true, moot);
+        std::optional<StreamResult> result = tryDecode(lock, true, moot);
         if (result)
             commitWindow();
         return result;
@@ -146,39 +172,53 @@ double StreamingSession::processorSeconds() const
 {
     if (m_options.processorTime)
         return m_options.processorTime();
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    return decodeThreads::processorSeconds();
 }
 
-std::optional<StreamResult> StreamingSession::decodeDue(const AbortCheck &moot)
+double StreamingSession::decodeCost() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_decodeCost;
+}
+
+std::optional<StreamResult> StreamingSession::decodeDue(Lock &lock, const AbortCheck &moot)
 {
     switch (due()) {
     case Due::nothing:
         return std::nullopt;
     case Due::confirm:
-        return tryDecode(true, moot);
+        return tryDecode(lock, true, moot);
     case Due::partial: {
         const double started = now();
         const double untilFull = double(m_options.maxWindow) - double(m_window.size()) / double(kSampleRate);
         const AbortCheck overtaken = [this, &moot, started, untilFull] {
             return (moot && moot()) || now() - started >= untilFull;
         };
-        return tryDecode(false, overtaken);
+        return tryDecode(lock, false, overtaken);
     }
     }
     return std::nullopt;
 }
 
-StreamResult StreamingSession::finish()
+StreamResult StreamingSession::finish(const std::vector<std::vector<float>> &last)
 {
+    Lock lock(m_mutex);
+    m_ending = true;
+    for (const std::vector<float> &buffer : last)
+        if (!buffer.empty())
+            m_queue.push_back(buffer);
+    // A full window being settled by append() is waited for: its words come first. Any other
+    // decode of append() is moot now and its result will be dropped.
+    m_fullWindowSettled.wait(lock, [this] { return !m_fullWindowDecoding; });
+    drain(lock, [] { return true; }, true);
+
     StreamResult result;
     // Nothing new since a decode that confirmed every word it heard: decoding again would only
     // say the same.
     const bool settled = m_newSinceDecode <= m_trailingSilence && m_confirmed.size() == m_previous.size()
         && !m_previous.empty();
     if (m_voiceInWindow && !m_window.empty() && !settled) {
-        result = decodeWindow(true);
+        result = decodeWindow(lock, DecodePass::closing);
     } else {
         std::vector<std::string> all = m_confirmedBefore;
         all.insert(all.end(), m_confirmed.begin(), m_confirmed.end());
@@ -189,19 +229,43 @@ StreamResult StreamingSession::finish()
     return result;
 }
 
-StreamResult StreamingSession::decodeWindow(bool confirmAll, const AbortCheck &abort)
+StreamResult StreamingSession::decodeWindow(Lock &lock, DecodePass pass, const AbortCheck &abort, bool fullWindow)
 {
-    const size_t newSinceDecode = std::exchange(m_newSinceDecode, 0);
-    std::vector<std::string> current;
+    const bool confirmAll = pass != DecodePass::partial;
+    const size_t newAtStart = m_newSinceDecode;
+    std::vector<float> window;
+    window.reserve(m_window.size() + size_t(kSampleRate)); // room for the decoder's trailing silence
+    window.assign(m_window.begin(), m_window.end());
+    if (fullWindow)
+        m_fullWindowDecoding = true;
+    const auto settle = [this, fullWindow] {
+        if (fullWindow) {
+            m_fullWindowDecoding = false;
+            m_fullWindowSettled.notify_all();
+        }
+    };
+
+    std::string text;
+    lock.unlock();
     const double costBefore = processorSeconds();
     try {
-        current = words(m_decoder(m_window, confirmAll ? DecodePass::confirming : DecodePass::partial, abort));
-    } catch (const SdkAborted &) {
-        m_decodeCost += std::max(0.0, processorSeconds() - costBefore);
-        m_newSinceDecode = newSinceDecode;
+        text = m_decoder(std::move(window), pass, abort);
+    } catch (...) {
+        const double cost = std::max(0.0, processorSeconds() - costBefore);
+        lock.lock();
+        m_decodeCost += cost;
+        settle();
         throw;
     }
-    m_decodeCost += std::max(0.0, processorSeconds() - costBefore);
+    const double cost = std::max(0.0, processorSeconds() - costBefore);
+    lock.lock();
+    m_decodeCost += cost;
+    settle();
+    if (m_ending && pass != DecodePass::closing && !fullWindow)
+        throw SdkAborted(); // overtaken by finish(), which decodes the window itself
+
+    m_newSinceDecode -= std::min(newAtStart, m_newSinceDecode);
+    const std::vector<std::string> current = words(text);
     const bool keepsConfirmed = current.size() >= m_confirmed.size()
         && std::equal(m_confirmed.begin(), m_confirmed.end(), current.begin());
     if (!keepsConfirmed && confirmAll) {

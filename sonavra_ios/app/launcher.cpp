@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -37,6 +38,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     const std::string folder = ownFolder();
+    // The program tells the user this command's own path for a desktop shortcut when the
+    // search path would not find it.
+    ::setenv("SONAVRA_COMMAND", (folder + "/sonavra-ios").c_str(), 1);
     for (const std::string &candidate : {folder + '/' + kProgram, folder + "/../libexec/sonavra/" + kProgram}) {
         if (::access(candidate.c_str(), X_OK) == 0) {
             ::execv(candidate.c_str(), argv);

@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <coroutine>
@@ -78,6 +79,14 @@ Headers headersOf(const QNetworkReply *reply)
 }
 
 constexpr const char *kCancelledProperty = "sonavraCancelled";
+constexpr const char *kDeadlineProperty = "sonavraDeadline";
+constexpr const char *kTooLargeProperty = "sonavraTooLarge";
+
+void abortAs(QNetworkReply *reply, const char *why)
+{
+    reply->setProperty(why, true);
+    reply->abort();
+}
 
 // Ties a request's cancel token to its reply: cancelling aborts the reply and marks it, so that
 // the abort is told apart from a time-out.
@@ -99,6 +108,10 @@ NetError errorFor(QNetworkReply *reply)
     using K = NetError::Kind;
     if (reply->property(kCancelledProperty).toBool())
         return NetError(K::cancelled, code, QStringLiteral("The request was cancelled."));
+    if (reply->property(kDeadlineProperty).toBool())
+        return NetError(K::timedOut, QNetworkReply::TimeoutError, QStringLiteral("The request took too long."));
+    if (reply->property(kTooLargeProperty).toBool())
+        return NetError(K::tooLarge, QNetworkReply::UnknownContentError, QStringLiteral("The response is too large."));
     switch (code) {
     case QNetworkReply::OperationCanceledError: // transfer time-out (we did not cancel)
     case QNetworkReply::TimeoutError:
@@ -179,6 +192,26 @@ QNetworkReply *send(QNetworkAccessManager *manager, const Request &request, QIOD
         reply = manager->sendCustomRequest(r, method, request.body);
     }
     guard(reply, request);
+    if (request.deadline.count() > 0) {
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+            if (!reply->isFinished())
+                abortAs(reply, kDeadlineProperty);
+        });
+        deadline->start(request.deadline);
+    }
+    if (request.maxBodyBytes >= 0) {
+        // Refused as soon as the head announces too much, or as soon as the body has grown past it.
+        const qint64 most = request.maxBodyBytes;
+        const auto check = [reply, most] {
+            const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (!reply->isFinished() && ((announced.isValid() && announced.toLongLong() > most) || reply->bytesAvailable() > most))
+                abortAs(reply, kTooLargeProperty);
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+        QObject::connect(reply, &QIODevice::readyRead, reply, check);
+    }
     return reply;
 }
 
@@ -223,7 +256,7 @@ QCoro::Task<void> finished(QNetworkReply *reply)
     co_await done;
 }
 
-QCoro::Task<DataResult> collect(QNetworkReply *raw)
+QCoro::Task<DataResult> collect(QNetworkReply *raw, qint64 maxBodyBytes)
 {
     ReplyPtr reply(raw);
     co_await finished(raw);
@@ -232,6 +265,9 @@ QCoro::Task<DataResult> collect(QNetworkReply *raw)
     QByteArray body = raw->readAll();
     if (raw->operation() != QNetworkAccessManager::HeadOperation && truncated(raw, body.size()))
         throw truncatedError();
+    if (maxBodyBytes >= 0 && body.size() > maxBodyBytes) // arrived with the end, past every check
+        throw NetError(NetError::Kind::tooLarge, QNetworkReply::UnknownContentError,
+                       QStringLiteral("The response is too large."));
     co_return DataResult{std::move(body), statusOf(raw), headersOf(raw)};
 }
 
@@ -240,7 +276,7 @@ QCoro::Task<DataResult> liveData(QPointer<QNetworkAccessManager> manager, Reques
     if (request.cancel.isCancelled())
         throw NetError(NetError::Kind::cancelled, QNetworkReply::OperationCanceledError,
                        QStringLiteral("The request was cancelled."));
-    co_return co_await collect(send(manager ? manager.get() : threadManager(), request, nullptr));
+    co_return co_await collect(send(manager ? manager.get() : threadManager(), request, nullptr), request.maxBodyBytes);
 }
 
 QCoro::Task<DataResult> liveUpload(QPointer<QNetworkAccessManager> manager, Request request, QString path)
@@ -255,7 +291,7 @@ QCoro::Task<DataResult> liveUpload(QPointer<QNetworkAccessManager> manager, Requ
     QNetworkReply *reply = send(manager ? manager.get() : threadManager(), request, file.get());
     file->setParent(reply);
     file.release();
-    co_return co_await collect(reply);
+    co_return co_await collect(reply, request.maxBodyBytes);
 }
 
 QCoro::Task<DownloadResult> liveDownload(QPointer<QNetworkAccessManager> manager, Request request,
@@ -465,12 +501,14 @@ ScopedSession::~ScopedSession()
         }
 }
 
-QCoro::Task<DataResult> fetch(QUrl url, std::chrono::milliseconds timeout)
+QCoro::Task<DataResult> fetch(QUrl url, FetchLimits limits)
 {
     const Session current = session();
     Request request;
     request.url = std::move(url);
-    request.timeout = timeout;
+    request.timeout = limits.timeout;
+    request.deadline = limits.deadline;
+    request.maxBodyBytes = limits.maxBodyBytes;
     co_return co_await current.data(std::move(request));
 }
 

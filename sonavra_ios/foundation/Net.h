@@ -34,6 +34,12 @@ struct Request {
     Headers headers;
     QByteArray body;                              // ignored by upload
     std::chrono::milliseconds timeout = kDefaultTimeout; // longest stretch without any transfer
+    // Longest the whole request may take, head and body; none when zero. A peer that sends a
+    // byte now and then never lets the idle time-out fire.
+    std::chrono::milliseconds deadline{0};
+    // Most body bytes the data and upload operations keep in memory; a longer body fails the
+    // request (announced or as it arrives). None when negative.
+    qint64 maxBodyBytes = -1;
     CancelToken cancel;                           // cancel() aborts the request in flight
 
     void setHeader(const QByteArray &name, const QByteArray &value);
@@ -63,7 +69,7 @@ struct DownloadOptions {
 class NetError : public Error
 {
 public:
-    enum class Kind { timedOut, cancelled, cannotConnect, connectionLost, fileUnreadable, other };
+    enum class Kind { timedOut, cancelled, cannotConnect, connectionLost, fileUnreadable, tooLarge, other };
 
     NetError(Kind kind, QNetworkReply::NetworkError networkError, QString message);
 
@@ -139,8 +145,16 @@ private:
     quint64 m_id;
 };
 
+// The bounds of a plain GET: a fetch answers within `deadline` and holds no more than
+// `maxBodyBytes` of body, whatever the host sends.
+struct FetchLimits {
+    std::chrono::milliseconds timeout = kDefaultTimeout; // idle time without data
+    std::chrono::milliseconds deadline{120000};
+    qint64 maxBodyBytes = 16 * 1024 * 1024;
+};
+
 // A plain GET through the current session's data operation.
-QCoro::Task<DataResult> fetch(QUrl url, std::chrono::milliseconds timeout = kDefaultTimeout);
+QCoro::Task<DataResult> fetch(QUrl url, FetchLimits limits = {});
 
 // Whether plain http may carry a request to the host: this machine, the local network
 // (RFC 1918, unique-local and link-local addresses) and single-label or ".local" names, which

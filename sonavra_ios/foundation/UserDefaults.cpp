@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <memory>
@@ -16,25 +18,66 @@ namespace sonavra::UserDefaults {
 
 namespace {
 
+// Stores that do not read whole and could not be copied aside: nothing may be written over
+// them, since a write holds only what read.
+QMutex &heldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QSet<QString> &heldPaths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+void hold(const QString &path, bool held)
+{
+    if (path.isEmpty())
+        return;
+    QMutexLocker lock(&heldMutex());
+    if (held)
+        heldPaths().insert(path);
+    else
+        heldPaths().remove(path);
+}
+bool isHeld(const QString &path)
+{
+    QMutexLocker lock(&heldMutex());
+    return heldPaths().contains(path);
+}
+
+QString fileNameOf(QIODevice &device)
+{
+    const auto *file = qobject_cast<QFileDevice *>(&device);
+    return file ? file->fileName() : QString();
+}
+
 bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 {
     const QByteArray data = device.readAll();
-    if (data.trimmed().isEmpty())
+    const QString path = fileNameOf(device);
+    if (data.trimmed().isEmpty()) {
+        hold(path, false);
         return true;
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     QJsonObject object;
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
         object = doc.object();
+        hold(path, false);
     } else {
         // A store that does not read whole keeps what still reads, and its bytes are copied
         // aside before the next write puts the entries back in one piece.
-        const auto *file = qobject_cast<QFile *>(&device);
-        const QString path = file ? file->fileName() : QString();
         bool madeNow = false;
         const QString aside = path.isEmpty() ? QString() : json::keepAside(path, &madeNow);
-        if (aside.isEmpty() && !path.isEmpty())
-            return false; // no copy: the store stays unwritable rather than lose the file
+        hold(path, aside.isEmpty());
+        if (aside.isEmpty() && !path.isEmpty()) {
+            // No copy: the store stays unwritable rather than lose the file.
+            Log::error(QStringLiteral("The preferences file %1 could not be read whole, and no copy of it could be "
+                                      "kept; it is not written until it reads again").arg(path));
+            return false;
+        }
         const std::optional<QJsonObject> readable = json::salvageObject(data);
         if (readable)
             object = *readable;
@@ -52,6 +95,8 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    if (isHeld(fileNameOf(device)))
+        return false; // the write is dropped and the file stays as it is
     QJsonObject object;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         object.insert(it.key(), QJsonValue::fromVariant(it.value()));

@@ -142,14 +142,17 @@ std::optional<QString> Vault::getString(const QString &account)
 
 void Vault::set(const QString &account, const QJsonValue &value)
 {
-    remember(account, value);
     const QByteArray data = encode(value);
     if (data.isEmpty())
         throw VaultError::encodingFailed(QStringLiteral("The value for %1 cannot be encoded").arg(account));
+    // Until the keyring has answered, what it holds is unknown: a failed store must leave no
+    // copy that later reads would take for a saved value.
+    forget(account);
     const keychain::Outcome outcome =
         store().store(account, data, QStringLiteral("Sonavra: ") + account);
     if (!outcome.ok())
         throw VaultError::osstatus(outcome.status, outcome.message);
+    remember(account, value);
 }
 
 void Vault::remove(const QString &account)
@@ -194,7 +197,9 @@ QString Vault::deviceIdentifier()
     try {
         set(VaultKey::deviceIdentifier, identifier);
     } catch (const VaultError &) {
-        // The identifier stays in the cache for this process; the next one tries again.
+        // The one value kept unsaved, on purpose: the identifier stays the same for this
+        // process, and the next process tries to store it again.
+        remember(accountName(VaultKey::deviceIdentifier), identifier);
     }
     return identifier;
 }

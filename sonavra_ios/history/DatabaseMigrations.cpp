@@ -138,11 +138,26 @@ void migrateV3(Database &db)
                + columnLines(ColumnSide::source, "    ") + "FROM recording");
 }
 
+// A search for a word's first letter or two (what a pasted text or a text typed a letter at a
+// time asks for) reads one list per prefix instead of merging the lists of every word that
+// begins with it. The index only mirrors the recording table (external content), so it is
+// rebuilt from the rows; its triggers name it and stay as they are.
+void migrateV4(Database &db)
+{
+    db.execute("DROP TABLE recording_fts");
+    db.execute("CREATE VIRTUAL TABLE recording_fts USING fts5(rawResult, result, llmResult, "
+               "tokenize='unicode61', content='recording', content_rowid='rowid', prefix='1 2')");
+    db.execute("INSERT INTO recording_fts (recording_fts) VALUES ('rebuild')");
+}
+
 } // namespace
 
 QList<DatabaseMigration> databaseMigrations()
 {
-    return {{QStringLiteral("v1"), migrateV1}, {QStringLiteral("v2"), migrateV2}, {QStringLiteral("v3"), migrateV3}};
+    return {{QStringLiteral("v1"), migrateV1},
+            {QStringLiteral("v2"), migrateV2},
+            {QStringLiteral("v3"), migrateV3},
+            {QStringLiteral("v4"), migrateV4}};
 }
 
 } // namespace sonavra

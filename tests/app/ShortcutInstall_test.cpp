@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
@@ -37,6 +38,59 @@ const QStringList kActionButtonSeries = {"addShortcut", "systemSettings", "swipe
                                          "learnActionButton", "learnKeyboard", "learnLiveActivity"};
 const QStringList kControlCenterSeries = {"addShortcut", "editControls", "addControl", "pickShortcut", "assignShortcut",
                                           "selectToggle", "learnControlCenter", "learnKeyboard", "learnLiveActivity"};
+
+// Where an illustration runs out of its card: the shown items under each of the card's content
+// areas (clipped by the clipping items inside the illustration, not by the card) that reach
+// above that area (under the caption's text) or below it (cut off), by more than a pixel, as
+// "name: rect". Sideways the pictures may run off the card, as a shifted phone does.
+// Only what draws counts: a holder may be larger than the picture in it.
+QStringList overflowsOf(QQuickItem *card)
+{
+    // The Action-button diagram stands lower than its card, its foot cut off by the card.
+    static const QStringList designedToRunOff = {QStringLiteral("phoneDiagram")};
+    QStringList out;
+    for (QQuickItem *area : WindowDriver::allIn(card, QStringLiteral("instructionContent"))) {
+        if (!WindowDriver::isShown(area))
+            continue;
+        QRectF bounds = area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).adjusted(-1, -1, 1, 1);
+        // Above the content area the picture may reach into the caption's inset, not its text.
+        QQuickItem *caption = WindowDriver::shownIn(area->parentItem(), QStringLiteral("instructionTitle"));
+        if (caption && !caption->property("text").toString().isEmpty())
+            bounds.setTop(caption->mapRectToScene(QRectF(0, 0, caption->width(), caption->property("contentHeight").toReal())).bottom());
+        // A part laid under a fade dissolves towards that edge on purpose: past that edge it may run.
+        const auto isFade = [](QQuickItem *item) {
+            return QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("FadeEdge"));
+        };
+        std::function<void(QQuickItem *, QRectF, bool, bool)> walk = [&](QQuickItem *item, QRectF clip, bool topFades,
+                                                                         bool bottomFades) {
+            if (!item->isVisible() || item->opacity() <= 0.01 || isFade(item) || designedToRunOff.contains(item->objectName()))
+                return;
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersected(clip);
+            const bool draws = item->flags().testFlag(QQuickItem::ItemHasContents);
+            if (item != area && draws && rect.width() > 0.5 && rect.height() > 0.5
+                && ((!topFades && rect.top() < bounds.top()) || (!bottomFades && rect.bottom() > bounds.bottom()))) {
+                const QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                                   : item->objectName();
+                out << QStringLiteral("%1: %2,%3 %4x%5").arg(name).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+                return; // one line for a whole overflowing part
+            }
+            if (item->clip() && item != area)
+                clip = clip.intersected(rect);
+            for (QQuickItem *child : item->childItems()) {
+                if (isFade(child) && child->isVisible()) {
+                    if (child->property("fromBottom").toBool())
+                        bottomFades = true;
+                    else
+                        topFades = true;
+                }
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child, clip, topFades, bottomFades);
+        };
+        walk(area, QRectF(-1e6, -1e6, 2e6, 2e6), false, false);
+    }
+    return out;
+}
 
 // The program's own window after onboarding, with the device model the settings hold.
 struct Program
@@ -264,9 +318,47 @@ TEST(ShortcutInstall, TheCardButtonsCopyTheCommandAndOpenTheKeyboardSettingsWith
         ASSERT_TRUE(settings);
         EXPECT_EQ(settings->property("text").toString(), "Open Settings");
         program.click(settings);
-        EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+        EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::shortcuts});
         EXPECT_EQ(program.step(), selectToggle) << "also when no settings program could be started";
         EXPECT_EQ(program.progress()->property("current").toInt(), selectToggle);
         SystemSettings::setOpener({});
+    }
+}
+
+TEST(ShortcutInstall, EveryCardsIllustrationFitsItsCardFromTheNarrowestToAMaximisedWindow)
+{
+    const QSize sizes[] = {{330, 520}, {390, 844}, {1000, 800}};
+    for (const QStringList *series : {&kControlCenterSeries, &kActionButtonSeries}) {
+        Program program{series == &kActionButtonSeries ? QStringLiteral("iPhone16,2") : QString()};
+        ASSERT_TRUE(program.window) << program.fixture.lastErrors().toStdString();
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            program.window->resize(size);
+            program.openWalkthrough();
+            for (int shown = 0; shown < series->size(); ++shown) {
+                SCOPED_TRACE((*series)[shown].toStdString());
+                if (shown > 0)
+                    program.swipe(-qMin(260, size.width() * 2 / 3));
+                ASSERT_EQ(program.step(), shown);
+                QQuickItem *page = program.cardPages().value(shown);
+                QQuickItem *card = Program::card(page);
+                ASSERT_TRUE(card);
+                const QRectF pageRect = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+                const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+                EXPECT_TRUE(pageRect.adjusted(-1, -1, 1, 1).contains(cardRect)) << "card at " << cardRect.x() << "," << cardRect.y()
+                                                                                  << " " << cardRect.width() << "x" << cardRect.height();
+                EXPECT_EQ(overflowsOf(card).join(QStringLiteral("; ")).toStdString(), "");
+                // The command and its button lie on the card below the tile, never over it.
+                QQuickItem *buttons = page->findChild<QQuickItem *>(QStringLiteral("cardButtons"));
+                QQuickItem *tile = card->findChild<QQuickItem *>(QStringLiteral("shortcutTile"));
+                if (buttons && buttons->isVisible() && tile) {
+                    const QRectF tileRect = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+                    EXPECT_FALSE(buttons->mapRectToScene(QRectF(0, 0, buttons->width(), buttons->height())).intersects(tileRect));
+                }
+                if (size != QSize(390, 844))
+                    program.saveBoth(QStringLiteral("shortcutInstall%1").arg(size.width()), (*series)[shown]);
+            }
+            program.dismiss();
+        }
     }
 }

@@ -307,6 +307,43 @@ TEST_F(NetTest, FetchIsAPlainGetThroughTheCurrentSession)
     EXPECT_EQ(Net::kDefaultTimeout, 60s);
 }
 
+TEST_F(NetTest, AFetchFromAHostThatTricklesEndsAtItsDeadline)
+{
+    // A byte every 20 ms keeps the idle time-out from ever firing; the body would take 20 minutes.
+    peer.on("/drip", HttpPeer::Response::trickle(QByteArray(60000, 'a'), 1, 20));
+    EXPECT_EQ(failureOf(Net::fetch(peer.url("/drip"), Net::FetchLimits{300ms, 1500ms, 1 << 20})),
+              Net::NetError::Kind::timedOut);
+    // A body that arrives within the deadline is whole.
+    peer.on("/quick", HttpPeer::Response::trickle(QByteArray(40, 'b'), 4, 5));
+    EXPECT_EQ(run(Net::fetch(peer.url("/quick"), Net::FetchLimits{300ms, 20s, 1 << 20})).body, QByteArray(40, 'b'));
+}
+
+TEST_F(NetTest, AFetchRefusesABodyLargerThanItsCap)
+{
+    constexpr qint64 cap = 256 * 1024;
+    const QByteArray piece(64 * 1024, 'x');
+    struct Case { const char *name; HttpPeer::Response response; std::optional<Net::NetError::Kind> failure; };
+    const Case cases[] = {
+        {"announced, one byte over", HttpPeer::Response::text(200, QByteArray(cap + 1, 'x')), Net::NetError::Kind::tooLarge},
+        {"exactly the cap", HttpPeer::Response::text(200, QByteArray(cap, 'x')), std::nullopt},
+        {"chunked, no length, growing past it", HttpPeer::Response::chunked(QList<QByteArray>(8, piece), 1, "text/plain"),
+         Net::NetError::Kind::tooLarge},
+        {"an endless stream", HttpPeer::Response::stream("text/plain"), Net::NetError::Kind::tooLarge},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.on("/big", c.response);
+        const int asked = int(peer.requests().size()) + 1;
+        if (c.response.mode == HttpPeer::Response::Mode::Stream)
+            QTimer::singleShot(0, &peer, [&] {
+                if (peer.waitForRequests(asked))
+                    for (int i = 0; i < 8; ++i)
+                        peer.push(piece);
+            });
+        EXPECT_EQ(failureOf(Net::fetch(peer.url("/big"), Net::FetchLimits{5s, 20s, cap})), c.failure);
+    }
+}
+
 TEST_F(NetTest, BoundSessionsReplaceTheNetworkAndNest)
 {
     QList<QUrl> seen;

@@ -182,6 +182,46 @@ TEST(UserDefaults, AStoreThatDoesNotReadWholeKeepsWhatReadsAndItsBytesAside)
     }
 }
 
+TEST(UserDefaults, AStoreThatDoesNotReadWholeAndCannotBeCopiedAsideIsNotWrittenOver)
+{
+    test::IsolatedDirs dirs;
+    const QString path = dirs.path() + "/suite.json";
+    const QByteArray cut = R"({"keyboardLayout": "azerty", "keyboardLanguage": "fr", "keySou)";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cut);
+    file.close();
+    // Every name a copy could take is held by another file.
+    for (int n = 1; n < 1000; ++n) {
+        QFile other(path + ".unreadable" + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("another copy");
+    }
+
+    {
+        QSettings suite(path, UserDefaults::jsonFormat());
+        suite.setValue("recordingSoundEffectsEnabled", true);
+        suite.sync();
+    }
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), cut) << "a write would have held only the new key";
+    after.close();
+
+    // Mended by hand: written as usual again.
+    ASSERT_TRUE(after.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    after.write(R"({"keyboardLayout": "azerty"})");
+    after.close();
+    {
+        QSettings suite(path, UserDefaults::jsonFormat());
+        suite.setValue("recordingSoundEffectsEnabled", true);
+        suite.sync();
+    }
+    QSettings reader(path, UserDefaults::jsonFormat());
+    EXPECT_EQ(reader.value("keyboardLayout").toString(), "azerty");
+    EXPECT_TRUE(UserDefaults::boolValue(reader, "recordingSoundEffectsEnabled", false));
+}
+
 TEST(HostApps, TableAndLookup)
 {
     const auto &links = hostAppReturnLinks();

@@ -170,6 +170,8 @@ TEST(VaultWithoutKeyring, AbsentSecretServiceIsAClearError)
     EXPECT_EQ(status, keychain::status::notAvailable);
     EXPECT_EQ(failureKind([] { Vault::set(QStringLiteral("anything"), "v"); }, &status), VaultError::Kind::osstatus);
     EXPECT_EQ(status, keychain::status::notAvailable);
+    // Nothing was saved, so nothing reads back.
+    EXPECT_EQ(failureKind([] { Vault::get(QStringLiteral("anything")); }, &status), VaultError::Kind::osstatus);
     EXPECT_EQ(QDir(dirs.path()).entryList(QDir::Files).size(), 0) << "no fallback file";
     // deviceIdentifier never fails: it still gives an identifier for this process.
     const QString id = Vault::deviceIdentifier();
@@ -206,6 +208,9 @@ TEST(VaultWithoutKeyring, LockedKeyringIsAClearErrorAndNeverPrompts)
     EXPECT_EQ(status, keychain::status::interactionNotAllowed);
     EXPECT_EQ(failureKind([] { Vault::set(QStringLiteral("locked.test"), "after"); }, &status),
               VaultError::Kind::osstatus);
+    EXPECT_EQ(status, keychain::status::interactionNotAllowed);
+    // The refused value is nowhere: a read asks the keyring, which is still locked.
+    EXPECT_EQ(failureKind([] { Vault::get(QStringLiteral("locked.test")); }, &status), VaultError::Kind::osstatus);
     EXPECT_EQ(status, keychain::status::interactionNotAllowed);
     EXPECT_EQ(failureKind([] { Vault::remove(QStringLiteral("locked.test")); }, &status), VaultError::Kind::osstatus);
     EXPECT_EQ(status, keychain::status::interactionNotAllowed);

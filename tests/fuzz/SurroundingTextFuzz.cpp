@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
+// The names lexicon that decides whether a capital stays loads once, on the first dictated
+// text that starts with one; loaded up front, that first input is not reported as a slow one.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    (void)keyboard::keepsCapitalization(QStringLiteral("Alice"), QStringLiteral("Alice went home"));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5)

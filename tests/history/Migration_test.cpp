@@ -97,6 +97,7 @@ protected:
         EXPECT_TRUE(fts.contains("fts5(rawResult, result, llmResult")) << fts.toStdString();
         EXPECT_TRUE(fts.contains("tokenize='unicode61'"));
         EXPECT_TRUE(fts.contains("content='recording'"));
+        EXPECT_TRUE(fts.contains("prefix='1 2'")) << fts.toStdString();
         const QString trigger =
             runSqliteCli(dbPath(), "SELECT sql FROM sqlite_master WHERE name = 'recording_stats_after_update';");
         EXPECT_TRUE(trigger.startsWith("CREATE TRIGGER recording_stats_after_update\nAFTER UPDATE ON recording\n"
@@ -104,7 +105,7 @@ protected:
             << trigger.toStdString();
         EXPECT_EQ(runSqliteCli(dbPath(), "PRAGMA integrity_check;"), "ok\n");
         EXPECT_EQ(runSqliteCli(dbPath(), "SELECT identifier FROM schema_migrations ORDER BY identifier;"),
-                  "v1\nv2\nv3\n");
+                  "v1\nv2\nv3\nv4\n");
     }
 
     // recording id (hex) -> "raw|llm" word counts of both tables.
@@ -121,11 +122,11 @@ protected:
     test::IsolatedDirs dirs;
 };
 
-TEST_F(MigrationTest, FreshInstallRunsTheThreeMigrationsInOrder)
+TEST_F(MigrationTest, FreshInstallRunsEveryMigrationInOrder)
 {
     {
         DatabaseManager manager(dbPath());
-        EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v1", "v2", "v3"}));
+        EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v1", "v2", "v3", "v4"}));
     }
     expectFinalSchema();
     EXPECT_EQ(runSqliteCli(dbPath(), "SELECT count(*) FROM recording_stats;"), "0\n");
@@ -133,12 +134,12 @@ TEST_F(MigrationTest, FreshInstallRunsTheThreeMigrationsInOrder)
     EXPECT_TRUE(again.appliedAtOpen().isEmpty());
 }
 
-TEST_F(MigrationTest, VersionOneDatabaseGetsTwoAndThreeAndKeepsEveryRow)
+TEST_F(MigrationTest, VersionOneDatabaseGetsTheLaterMigrationsAndKeepsEveryRow)
 {
     test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql"});
     {
         DatabaseManager manager(dbPath());
-        EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v2", "v3"}));
+        EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v2", "v3", "v4"}));
         manager.dbQueue().write([](Database &db) { EXPECT_EQ(test::ftsIntegrityProblem(db), ""); });
     }
     expectFinalSchema();
@@ -160,13 +161,13 @@ TEST_F(MigrationTest, VersionOneDatabaseGetsTwoAndThreeAndKeepsEveryRow)
               "take-01\n");
 }
 
-TEST_F(MigrationTest, VersionTwoDatabaseGetsOnlyThree)
+TEST_F(MigrationTest, VersionTwoDatabaseGetsOnlyTheLaterMigrations)
 {
     test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql", "v2-schema.sql", "v2-rows.sql"});
     const QString segmentsBefore = runSqliteCli(dbPath(), "SELECT segments || speakers FROM recording WHERE folderName = 'meeting-01';");
     {
         DatabaseManager manager(dbPath());
-        EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v3"}));
+        EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v3", "v4"}));
     }
     expectFinalSchema();
     EXPECT_EQ(runSqliteCli(dbPath(), "SELECT segments || speakers FROM recording WHERE folderName = 'meeting-01';"),
@@ -174,6 +175,41 @@ TEST_F(MigrationTest, VersionTwoDatabaseGetsOnlyThree)
     EXPECT_EQ(runSqliteCli(dbPath(), "SELECT llmResultWordCount, duration FROM recording_stats "
                                      "WHERE recordingId = X'22222222222222222222222222222201';"),
               "3|60000\n");
+}
+
+TEST_F(MigrationTest, VersionThreeDatabaseGetsThePrefixIndexAndSearchesFindTheSameRows)
+{
+    // A file as the previous release left it: the fixture's rows at v3, its text index as v1
+    // made it (no prefix index), v4 not recorded.
+    test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql", "v2-schema.sql", "v2-rows.sql"});
+    { DatabaseManager upToDate(dbPath()); }
+    runSqliteCli(dbPath(), "BEGIN; DROP TABLE recording_fts; "
+                           "CREATE VIRTUAL TABLE recording_fts USING fts5(rawResult, result, llmResult, "
+                           "tokenize='unicode61', content='recording', content_rowid='rowid'); "
+                           "INSERT INTO recording_fts (recording_fts) VALUES ('rebuild'); "
+                           "DELETE FROM schema_migrations WHERE identifier = 'v4'; COMMIT;");
+    ASSERT_FALSE(runSqliteCli(dbPath(), "SELECT sql FROM sqlite_master WHERE name = 'recording_fts';").contains("prefix"));
+    // Short prefixes (served by the new index) and a whole word (not), before and after.
+    const QStringList patterns = {"b*", "br*", "t* w*", "m*", "brave", "zz*"};
+    const auto found = [&](const QString &pattern) {
+        return runSqliteCli(dbPath(), QString("SELECT r.folderName FROM recording_fts JOIN recording r ON r.rowid = "
+                                              "recording_fts.rowid WHERE recording_fts MATCH '%1' ORDER BY 1;")
+                                          .arg(pattern));
+    };
+    QStringList before;
+    for (const QString &pattern : patterns)
+        before << found(pattern);
+    ASSERT_FALSE(before.first().isEmpty()) << "the fixture holds a word beginning with b";
+    const QString rowsBefore = runSqliteCli(dbPath(), "SELECT count(*) FROM recording;");
+    {
+        DatabaseManager manager(dbPath());
+        EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v4"}));
+        manager.dbQueue().write([](Database &db) { EXPECT_EQ(test::ftsIntegrityProblem(db), ""); });
+    }
+    expectFinalSchema();
+    EXPECT_EQ(runSqliteCli(dbPath(), "SELECT count(*) FROM recording;"), rowsBefore);
+    for (qsizetype i = 0; i < patterns.size(); ++i)
+        EXPECT_EQ(found(patterns[i]), before[i]) << patterns[i].toStdString();
 }
 
 TEST_F(MigrationTest, ResavingAnOldRowKeepsItsBackfilledStatistics)
@@ -241,7 +277,7 @@ TEST_F(MigrationTest, DamagedFileIsMovedAsideAndAFreshDatabaseTakesItsPlace)
     }
     auto manager = DatabaseManager::openOrRecover(dbPath());
     ASSERT_TRUE(manager->dbQueue().isAvailable());
-    EXPECT_EQ(manager->appliedAtOpen(), QStringList({"v1", "v2", "v3"}));
+    EXPECT_EQ(manager->appliedAtOpen(), QStringList({"v1", "v2", "v3", "v4"}));
     const QStringList aside = QDir(dirs.path()).entryList({"sonavra.sqlite.damaged-*"});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(dirs.path() + "/" + aside.first());
@@ -320,8 +356,8 @@ TEST(SharedDatabase, FirstUseFromManyThreadsOpensOneMigratedDatabaseInTheLayout)
     const QString path = seen.front()->dbQueue().path();
     EXPECT_TRUE(path.startsWith(dirs.path())) << path.toStdString();
     EXPECT_TRUE(path.endsWith("/database/sonavra.sqlite")) << path.toStdString();
-    EXPECT_EQ(seen.front()->appliedAtOpen(), QStringList({"v1", "v2", "v3"}));
-    EXPECT_EQ(runSqliteCli(path, "SELECT count(*) FROM schema_migrations;"), "3\n");
+    EXPECT_EQ(seen.front()->appliedAtOpen(), QStringList({"v1", "v2", "v3", "v4"}));
+    EXPECT_EQ(runSqliteCli(path, "SELECT count(*) FROM schema_migrations;"), "4\n");
 }
 
 } // namespace

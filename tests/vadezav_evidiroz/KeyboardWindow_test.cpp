@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_KeyboardPlugin)
@@ -253,6 +256,167 @@ TEST_F(KeyboardWindowTest, TheWindowFollowsTheDesktopsScheme)
         }
     }
     QGuiApplication::setPalette(QPalette());
+}
+
+// How far a symbol drawn over `fill` reaches towards the colour it should be drawn in: 0 when no
+// pixel of the item's box differs from the fill in that direction, about 1 when some pixel has
+// that colour's lightness. `drawn` is the colour as it lands on the fill (after its opacity).
+double reachTowards(const QImage &shot, QQuickItem *symbol, const QColor &fill, const QColor &drawn)
+{
+    const QRectF box = symbol->mapRectToScene(QRectF(0, 0, symbol->width(), symbol->height()));
+    const QRect pixels = QRect(box.toAlignedRect().topLeft() * shot.devicePixelRatio(),
+                               box.toAlignedRect().size() * shot.devicePixelRatio()).intersected(shot.rect());
+    const double want = drawn.lightnessF() - fill.lightnessF();
+    double best = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            best = std::max(best, (shot.pixelColor(x, y).lightnessF() - fill.lightnessF()) / want);
+    return best;
+}
+
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothSchemes)
+{
+    const struct { const char *scheme; QColor window; } table[] = {
+        {"light", QColor("#F2F2F2")},
+        {"dark", QColor("#202020")},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.scheme);
+        writeState([](sonavra::PortalState &s) {
+            s.modes = {{"email", "Email", "envelope"}, {"notes", "Notes", "pencil"}};
+            s.activeModeKey = "email";
+        });
+        QPalette palette;
+        palette.setColor(QPalette::Window, row.window);
+        QGuiApplication::setPalette(palette);
+        KeyboardController::Dependencies deps;
+        deps.proxy = &field;
+        deps.portal = keyboardPortal.get();
+        deps.notifier = keyboardNotifier.get();
+        deps.defaults = defaults.get();
+        deps.timing = timing;
+        OpenKeyboard keyboard(deps);
+        QQuickWindow *window = keyboard.window;
+        ASSERT_TRUE(window);
+        QObject *theme = window->findChild<QObject *>(QStringLiteral("keyboardTheme"));
+        ASSERT_TRUE(theme);
+        const QColor glyph = theme->property("controlGlyph").value<QColor>();
+        const QColor secondary = theme->property("labelSecondary").value<QColor>();
+        const QColor background = theme->property("windowBackground").value<QColor>();
+        QQuickItem *pill = item(window, "modePill");
+        QQuickItem *symbol = item(window, "modeSymbol");
+        ASSERT_TRUE(pill && symbol);
+        const QColor fill = pill->property("color").value<QColor>();
+
+        // The active mode's symbol, then the next one's after a press on the pill's right side.
+        for (const char *mode : {"email", "notes"}) {
+            SCOPED_TRACE(mode);
+            if (QLatin1String(mode) == QLatin1String("notes")) {
+                const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.8, pill->height() / 2)).toPoint();
+                QTest::mouseClick(window, Qt::LeftButton, {}, at);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "notes"; }, 5000));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 5000));
+            double reach = 0;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
+                return reach > 0.6;
+            }, 5000)) << "the mode's symbol barely shows on its pill: " << reach;
+        }
+
+        // A notice's symbol is drawn like its text; a click on the notice takes it away.
+        appNotifier->post(sonavra::DarwinNotification::modelRecompiling);
+        QQuickItem *notice = item(window, "notice");
+        QQuickItem *noticeSymbol = item(window, "noticeSymbol");
+        ASSERT_TRUE(notice && noticeSymbol);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 5000));
+        double reach = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
+            return reach > 0.6;
+        }, 5000)) << "the notice's symbol barely shows: " << reach;
+        QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+    }
+    QGuiApplication::setPalette(QPalette());
+}
+
+TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
+{
+    // The default mode's symbol and those of the notices a failed take leaves come from the same
+    // table as the app's.
+    const struct { sonavra::DarwinNotification notice; const char *text; } notices[] = {
+        {sonavra::DarwinNotification::noVoiceDetected, "No words detected"},
+        {sonavra::DarwinNotification::networkUnavailable, "No internet connection"},
+    };
+    writeState([](sonavra::PortalState &s) {
+        s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"film", "Film", "film"}};
+        s.activeModeKey = "film";
+    });
+    KeyboardController::Dependencies deps;
+    deps.proxy = &field;
+    deps.portal = keyboardPortal.get();
+    deps.notifier = keyboardNotifier.get();
+    deps.defaults = defaults.get();
+    deps.timing = timing;
+    deps.timing.noticeVisible = std::chrono::milliseconds(60000);
+    OpenKeyboard keyboard(deps);
+    QQuickWindow *window = keyboard.window;
+    ASSERT_TRUE(window);
+    QObject *theme = window->findChild<QObject *>(QStringLiteral("keyboardTheme"));
+    ASSERT_TRUE(theme);
+    QQuickItem *pill = item(window, "modePill");
+    QQuickItem *symbol = item(window, "modeSymbol");
+    ASSERT_TRUE(pill && symbol);
+    const QColor fill = pill->property("color").value<QColor>();
+    const QColor glyph = theme->property("controlGlyph").value<QColor>();
+
+    // A picker's symbol first, then the Voice mode's after a press on the pill's left side.
+    for (const char *mode : {"film", "voice"}) {
+        SCOPED_TRACE(mode);
+        if (QLatin1String(mode) == QLatin1String("voice")) {
+            const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.2, pill->height() / 2)).toPoint();
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 5000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 5000))
+            << "no symbol for " << symbol->property("name").toString().toStdString();
+        double reach = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
+            return reach > 0.6;
+        }, 5000)) << "the mode's symbol barely shows on its pill: " << reach;
+    }
+
+    const QColor secondary = theme->property("labelSecondary").value<QColor>();
+    const QColor background = theme->property("windowBackground").value<QColor>();
+    for (const auto &row : notices) {
+        SCOPED_TRACE(row.text);
+        appNotifier->post(row.notice);
+        QQuickItem *notice = item(window, "notice");
+        QQuickItem *noticeSymbol = item(window, "noticeSymbol");
+        ASSERT_TRUE(notice && noticeSymbol);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return notice->isVisible() && item(window, "noticeText")->property("text").toString() == QLatin1String(row.text);
+        }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 5000))
+            << "no symbol for " << noticeSymbol->property("name").toString().toStdString();
+        double reach = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
+            return reach > 0.6;
+        }, 5000)) << "the notice's symbol barely shows: " << reach;
+        QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+    }
 }
 
 } // namespace

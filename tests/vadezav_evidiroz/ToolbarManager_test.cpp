@@ -2,6 +2,8 @@
 
 #include "support/Await.h"
 
+#include "foundation/qml/SymbolIcons.h"
+
 #include <QTest>
 
 namespace keyboard::test {
@@ -101,6 +103,32 @@ TEST_F(ToolbarManagerTest, ARefusalFromTheAppTurnsTheKeyBackAndShowsWhy)
     toolbar.handle(N::recordingRejected);
     EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Recording unavailable"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar.hasNotice(); }, 30000)) << "an error notice goes after its time";
+}
+
+TEST_F(ToolbarManagerTest, EveryNoticeNamesASymbolOfTheSharedTable)
+{
+    // Each notification that leaves a notice, with the notice's text: its symbol is one the
+    // window's symbol item resolves, so no notice shows without one.
+    const struct { N notification; const char *text; const char *symbol; } table[] = {
+        {N::modelRecompiling, "Recompiling model...", "sparkles"},
+        {N::recordingRejected, "Recording unavailable", "exclamationmark.triangle"},
+        {N::recordingFailed, "Something went wrong", "exclamationmark.triangle"},
+        {N::noVoiceDetected, "No words detected", "nosign"},
+        {N::networkUnavailable, "No internet connection", "wifi.slash"},
+    };
+    const sonavra::SymbolIcons icons;
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.text);
+        SonaToolbarManager &toolbar = makeManager();
+        toolbar.handle(row.notification);
+        ASSERT_TRUE(toolbar.hasNotice());
+        EXPECT_EQ(toolbar.noticeText(), QLatin1String(row.text));
+        EXPECT_EQ(toolbar.noticeSymbol(), QLatin1String(row.symbol));
+        EXPECT_FALSE(icons.themeIconName(toolbar.noticeSymbol()).isEmpty()) << "the shared table has no row for it";
+        if (!sonavra::SymbolIcons::themeRoots().isEmpty()) {
+            EXPECT_FALSE(icons.source(toolbar.noticeSymbol()).isEmpty()) << "the theme lacks its icon";
+        }
+    }
 }
 
 TEST_F(ToolbarManagerTest, TheRecompilingNoticeStaysUntilTheModelIsReady)

@@ -104,7 +104,7 @@ QHash<QString, QString> SymbolIcons::themeFiles(const QSet<QString> &wanted)
 SymbolIcons::SymbolIcons(QObject *parent)
     : QObject(parent)
 {
-    static_assert(sizeof(table) / sizeof(table[0]) == 74);
+    static_assert(sizeof(table) / sizeof(table[0]) == 107);
 }
 
 QString SymbolIcons::themeIconName(const QString &symbolName) const

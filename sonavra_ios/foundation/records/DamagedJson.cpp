@@ -28,6 +28,84 @@ QByteArray closersOf(const QByteArray &stack)
     return out;
 }
 
+// The span of the member or element that holds byte `fault`, with one of the commas around
+// it, so that the rest of its container still reads once the span is gone: [from, to). Nothing
+// when the container holding it never closes (a file cut short) or the structure around it is
+// broken.
+std::optional<std::pair<qsizetype, qsizetype>> elementAround(const QByteArray &bytes, qsizetype fault)
+{
+    // Open containers at the byte reached: where each opened, and the last boundary (its
+    // opening or a comma of its own) before the fault.
+    struct Open { qsizetype at; qsizetype lastBoundary; };
+    QList<Open> open;
+    qsizetype faultDepth = -1, from = -1;
+    bool fromIsComma = false;
+    bool inString = false, escaped = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i == fault) {
+            if (open.isEmpty())
+                return std::nullopt;
+            faultDepth = open.size();
+            from = open.back().lastBoundary;
+            fromIsComma = bytes.at(from) == ',';
+        }
+        const char c = bytes.at(i);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '{':
+        case '[':
+            open.append({i, i});
+            break;
+        case ',':
+            if (open.isEmpty())
+                return std::nullopt;
+            if (faultDepth == open.size() && i >= fault)
+                // The comma after the element: with a comma before it, keep this one.
+                return fromIsComma ? std::pair(from, i) : std::pair(from + 1, i + 1);
+            open.back().lastBoundary = i;
+            break;
+        case '}':
+        case ']':
+            if (open.isEmpty() || bytes.at(open.back().at) != (c == '}' ? '{' : '['))
+                return std::nullopt;
+            if (faultDepth == open.size() && i >= fault)
+                return fromIsComma ? std::pair(from, i) : std::pair(from + 1, i);
+            open.removeLast();
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// Leaves out the members and elements that do not read, one at a time, as long as the
+// structure around each still shows where it ends; nothing when that does not give an object.
+std::optional<QJsonObject> withoutBadElements(QByteArray bytes, QJsonParseError error)
+{
+    for (int tries = 0; tries < kMaxTries; ++tries) {
+        const auto span = elementAround(bytes, error.offset);
+        if (!span || span->second <= span->first)
+            return std::nullopt;
+        bytes.remove(span->first, span->second - span->first);
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError)
+            return doc.isObject() ? std::optional(doc.object()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QJsonObject> salvageObject(const QByteArray &bytes)
@@ -36,6 +114,9 @@ std::optional<QJsonObject> salvageObject(const QByteArray &bytes)
     const QJsonDocument whole = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError)
         return whole.isObject() ? std::optional(whole.object()) : std::nullopt;
+    // A typo in the middle: what follows it reads too.
+    if (std::optional<QJsonObject> rest = withoutBadElements(bytes, error))
+        return rest;
     // No prefix that reaches past the first fault parses: only the cuts before it are tried.
     const qsizetype fault = error.offset;
 

@@ -12,6 +12,7 @@
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "shell/app/StartupNotices.h"
 #include "shell/app/ToggleRecordingIntent.h"
 
 #include <QDir>
@@ -469,7 +470,12 @@ QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
     co_await initialize();
     if (!self || !m_deps.recorder)
         co_return;
-    co_await m_deps.recorder->transcribeKeptTakes();
+    try {
+        co_await m_deps.recorder->transcribeKeptTakes();
+    } catch (const std::exception &error) {
+        // An unavailable history: the shared copies below still get their turn or their notice.
+        Log::write(QStringLiteral("The takes kept by the last run could not be transcribed"), error);
+    }
     if (!self || paths.isEmpty())
         co_return;
     QStringList retried;
@@ -477,10 +483,13 @@ QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
         // A copy whose transcription ended the process (a model that aborts, a crash) is tried
         // once more; the second time, it is left for the user instead of ending every start.
         if (unfinishedAttempts(path) >= kMaxUnfinishedShareAttempts) {
-            Log::error(QStringLiteral("The shared file %1 ended the program each time it was transcribed; it is "
-                                      "kept as it is and not tried again at start. Share it again once its "
-                                      "mode's model is mended, or remove it.")
-                           .arg(path));
+            const QString message = QStringLiteral("The shared file %1 ended the program each time it was transcribed; it is "
+                                                   "kept as it is and not tried again at start. Share it again once its "
+                                                   "mode's model is mended, or remove it.")
+                                        .arg(path);
+            Log::error(message);
+            if (m_deps.notices)
+                m_deps.notices->tell(QStringLiteral("share:") + path, message);
             continue;
         }
         retried << path;

@@ -28,6 +28,7 @@ class Portal;
 class Recorder;
 class RecordingRepository;
 class SettingsManager;
+class StartupNotices;
 class AppController;
 
 // The slot of AppController::shared(); empty until it is first used.
@@ -65,6 +66,8 @@ public:
         // Reports a usage event with its attributes to the error reports.
         std::function<void(QString event, QVariantMap attributes)> reportEvent;
         QString containerRoot; // where the share program's copies are
+        // What the start found wrong, told on screen once; none in a test host that has no screen.
+        StartupNotices *notices = nullptr;
         bool skipInitialization = false; // a test host that drives the parts itself
     };
 
@@ -82,6 +85,7 @@ public:
     ModelManager &modelManager() const { return *m_deps.modelManager; }
     SettingsManager &settingsManager() const { return *m_deps.settingsManager; }
     LiveActivityManager *liveActivityManager() const { return m_deps.liveActivityManager; }
+    StartupNotices *notices() const { return m_deps.notices; }
 
     void setHostWindowRaiser(std::function<bool(QString program)> raise) { m_deps.raiseHostWindow = std::move(raise); }
 

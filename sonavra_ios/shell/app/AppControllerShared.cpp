@@ -23,6 +23,7 @@
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/ProgramVoiceEngines.h"
 #include "shell/app/RecorderController.h"
+#include "shell/app/StartupNotices.h"
 #include "shell/bridge/AudioLevel.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/Portal.h"
@@ -93,6 +94,7 @@ struct Parts
     // The recorder follows the active mode wherever it is changed: a screen, the keyboard, a
     // shortcut or a link.
     ActiveModeRelay activeModeRelay{modeManager, recorder};
+    StartupNotices startupNotices{&UserDefaults::standard()};
 
     // A model prewarms once installed while the program is in front; otherwise the idle-time
     // cache job prepares it later.
@@ -194,6 +196,15 @@ AppController &AppController::shared()
         } catch (const std::exception &error) {
             Log::write(QStringLiteral("The history is unavailable; interrupted takes wait for a later start"), error);
         }
+        // Said on screen too, once each: the log is not where a user looks.
+        created->startupNotices.tell(created->settingsManager.readProblemKey(), created->settingsManager.readProblem());
+        if (const std::optional<QString> reason = created->recordingRepository.unavailableReason())
+            created->startupNotices.tell(
+                QStringLiteral("history:") + *reason,
+                QStringLiteral("Your history is unavailable (%1). New recordings and shared files are refused until "
+                               "its folder %2 can be written again; the recordings stored so far and the shared "
+                               "files are kept.")
+                    .arg(*reason, Disk::databaseFolder()));
         return created;
     }();
     static AppController *controller = [] {
@@ -216,6 +227,7 @@ AppController &AppController::shared()
             });
         };
         deps.containerRoot = Disk::container().value_or(QString());
+        deps.notices = &parts->startupNotices;
         // Back to the program dictation came from: the desktop opens its link where a program
         // has registered the scheme.
         deps.openURL = [](QUrl url) -> QCoro::Task<bool> {

@@ -137,7 +137,8 @@ QCoro::Task<bool> VocabularyBundleInstaller::fetchCommonWords(QString key, QStri
         co_return false;
     Net::DataResult result;
     try {
-        result = co_await Net::fetch(url);
+        // A language's common words, a few megabytes at most, fetched in the background.
+        result = co_await Net::fetch(url, Net::FetchLimits{Net::kDefaultTimeout, std::chrono::minutes(5), 64 * 1024 * 1024});
     } catch (const std::exception &) {
         co_return false;
     }

@@ -6,6 +6,7 @@
 #include "foundation/records/JsonFile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPointer>
 #include <QVariantMap>
@@ -88,6 +89,7 @@ void SettingsManager::loadFromFile()
     m_unreadableCopy = json::keepAside(m_filePath, &madeNow);
     QFile file(m_filePath);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_damagedDigest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     const std::optional<QJsonObject> readable = json::salvageObject(bytes);
     int dropped = 0;
     Settings kept = readable ? Settings::fromReadableParts(*readable, &dropped) : Settings();
@@ -109,9 +111,17 @@ QString SettingsManager::readProblem() const
     if (!m_keepFile)
         return {};
     return m_unreadableCopy.isEmpty()
-               ? QStringLiteral("Your settings file could not be read whole; the entries that still read are in use.")
-               : QStringLiteral("Your settings file could not be read whole; the entries that still read are in use, "
-                                "and the file as it was is kept as %1.").arg(m_unreadableCopy);
+               ? QStringLiteral("Your settings file %1 could not be read whole; the entries that still read are in "
+                                "use, and the file is left as it is until you change a setting.").arg(m_filePath)
+               : QStringLiteral("Your settings file %1 could not be read whole; the entries that still read are in "
+                                "use, and the file as it was is kept as %2.").arg(m_filePath, m_unreadableCopy);
+}
+
+QString SettingsManager::readProblemKey() const
+{
+    if (!m_keepFile)
+        return {};
+    return m_filePath + QLatin1Char(':') + QString::fromLatin1(m_damagedDigest);
 }
 
 void SettingsManager::adoptModeKeys(const QStringList &keys)

@@ -48,6 +48,9 @@ public:
     QString readProblem() const;
     // The copy of the unreadable file; empty when there is none.
     const QString &unreadableCopy() const { return m_unreadableCopy; }
+    // Names the damaged contents the problem is about (the file and a digest of its bytes), so
+    // the same damage is told once; empty when there is no problem.
+    QString readProblemKey() const;
     // The mode order the program found, not the user's change: not saved over a file that did
     // not read whole.
     void adoptModeKeys(const QStringList &keys);
@@ -89,6 +92,7 @@ private:
     QTimer m_saveTimer;
     bool m_keepFile = false; // the file did not read whole and no change was made since
     QString m_unreadableCopy;
+    QByteArray m_damagedDigest;
     QThreadPool m_writer; // one thread: writes land in the order they were made
 };
 

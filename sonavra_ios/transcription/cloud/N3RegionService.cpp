@@ -184,7 +184,8 @@ QCoro::Task<void> fetchConfig()
     }
     Net::DataResult result;
     try {
-        auto task = Net::fetch(url);
+        // A list of a few regions: anything far larger or slower is not that list.
+        auto task = Net::fetch(url, Net::FetchLimits{Net::kDefaultTimeout, std::chrono::seconds(30), 1024 * 1024});
         result = co_await std::move(task);
     } catch (const std::exception &error) {
         Log::write(QStringLiteral("N3 region config fetch failed: ") + LogError::from(error).description);

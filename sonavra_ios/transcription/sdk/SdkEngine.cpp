@@ -5,6 +5,7 @@
 #include "foundation/Vault.h"
 #include "foundation/Cancellation.h"
 #include "platform/crash/CrashReporter.h"
+#include "platform/speechsdk/DecodeThreads.h"
 #include "foundation/async/RunOn.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionThreads.h"
@@ -271,11 +272,19 @@ speechsdk::DecodingOptions SdkEngine::partialDecodingOptions(const QString &lang
     return o;
 }
 
+speechsdk::DecodingOptions SdkEngine::closingDecodingOptions(const QString &language)
+{
+    speechsdk::DecodingOptions o = confirmingDecodingOptions(language);
+    o.minThreads = kClosingDecodeMinThreads;
+    return o;
+}
+
 speechsdk::StreamingOptions SdkEngine::streamingOptions(const QString &language)
 {
     speechsdk::StreamingOptions o;
     o.decoding = confirmingDecodingOptions(language);
     o.partialDecoding = partialDecodingOptions(language);
+    o.closingDecoding = closingDecodingOptions(language);
     o.transcribeInterval = 0.3f;
     o.compressionCheckWindow = 20;
     o.silenceThreshold = speechsdk::kDefaultSilenceThreshold;
@@ -295,6 +304,7 @@ QCoro::Task<SdkEngine::Result> SdkEngine::transcribe(Model model, Samples sample
     std::shared_ptr<speechsdk::SpeechPipeline> pipeline = m_speechPipeline;
     const speechsdk::DecodingOptions options = decodingOptions(qsizetype(samples.size()), wordTimestamps);
     auto job = [pipeline, samples = std::move(samples), options, cancel] {
+        speechsdk::decodeThreads::nameCallingThread(kWorkerThreadName);
         const speechsdk::AbortCheck abort = [cancel] { return cancel.isCancelled(); };
         return speechsdk::mergeTranscriptionResults(pipeline->transcribe(samples, options, abort));
     };

@@ -35,11 +35,17 @@ public:
         std::shared_ptr<speechsdk::SpeechPipeline> pipeline; // kept alive while the session runs
         QThreadPool *worker = nullptr;
     };
+    // The decoding thread's name: it names its team of workers, whose processor time is the
+    // decodes' cost.
+    static constexpr const char *kWorkerThreadName = "sonavra-decode";
 
     static constexpr qsizetype kChunkingThreshold = 720000; // samples (45 s)
     // While the user speaks, live text takes about one processor: a laptop stays cool and quiet.
     static constexpr float kLiveDecodeShare = 1.0f;
     static constexpr int kPassingDecodeThreads = 2;
+    // The decode at the end of a live take, which the user waits for, keeps at least
+    // whisper.cpp's own default team when the machine is busy.
+    static constexpr int kClosingDecodeMinThreads = 4;
 
     explicit SdkEngine(std::optional<int> threads = std::nullopt);
     ~SdkEngine();
@@ -60,6 +66,7 @@ public:
     // The decodes of a live window: those that settle its words and the passing ones between.
     static speechsdk::DecodingOptions confirmingDecodingOptions(const QString &language);
     static speechsdk::DecodingOptions partialDecodingOptions(const QString &language);
+    static speechsdk::DecodingOptions closingDecodingOptions(const QString &language);
     static speechsdk::StreamingOptions streamingOptions(const QString &language = {});
     // The access key: a setting, never part of the program.
     static QString accessKey();

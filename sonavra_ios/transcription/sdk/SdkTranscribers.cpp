@@ -3,6 +3,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/async/RunOn.h"
+#include "platform/speechsdk/DecodeThreads.h"
 #include "transcription/sdk/SdkEngine.h"
 
 namespace sonavra {
@@ -38,43 +39,98 @@ struct Emitter
     }
 };
 
+// A result for the screen; the last one is the end's, after which nothing is published.
+struct Outcome
+{
+    speechsdk::StreamResult result;
+    bool last = false;
+};
+
+// The passing decodes of one live take. The audio goes into the session's queue as it comes;
+// one decode at a time runs on the engine's worker and takes everything queued since the last.
+// All members but the session are used on the thread that runs the take.
+struct LiveDecodes
+{
+    SdkEngine::StreamSession stream;
+    speechsdk::AbortCheck moot;
+    Channel<bool> wake;        // a buffer was queued
+    Channel<Outcome> outcomes; // in the order they are to be published
+    bool ended = false;        // the end's decode has begun: what a passing decode says is old
+    bool failed = false;
+};
+
+QCoro::Task<void> runPassingDecodes(std::shared_ptr<LiveDecodes> live)
+{
+    try {
+        while (co_await live->wake.next()) {
+            while (live->wake.tryNext()) {
+            }
+            if (live->ended)
+                break;
+            auto job = [session = live->stream.session, moot = live->moot] {
+                speechsdk::decodeThreads::nameCallingThread(SdkEngine::kWorkerThreadName);
+                return session->append({}, moot);
+            };
+            const std::optional<speechsdk::StreamResult> result = co_await runOn(live->stream.worker, std::move(job));
+            if (result && !live->ended)
+                live->outcomes.yield(Outcome{*result, false});
+        }
+    } catch (...) {
+        live->failed = true;
+        live->outcomes.fail(std::current_exception());
+    }
+}
+
+QCoro::Task<void> publishOutcomes(Channel<Outcome> outcomes, Emitter emitter)
+{
+    while (std::optional<Outcome> outcome = co_await outcomes.next()) {
+        co_await emitter.publish(outcome->result);
+        if (outcome->last)
+            break;
+    }
+}
+
 QCoro::Task<void> runRealtime(SdkEngine *engine, Model model, Channel<Samples> input, TranscriptionConfig config,
                               Emitter emitter)
 {
+    auto live = std::make_shared<LiveDecodes>();
     try {
-        SdkEngine::StreamSession stream = co_await engine->makeStreamSession(model, config.language);
-        std::shared_ptr<speechsdk::StreamingSession> session = stream.session;
-        // A passing re-decode is moot once the input has ended (the final decode follows) or
+        live->stream = co_await engine->makeStreamSession(model, config.language);
+        // A passing re-decode is moot once the input has ended (the end's decode follows) or
         // nobody listens any more.
-        const speechsdk::AbortCheck moot = [input, output = emitter.output] { return input.isEnded() || output.isEnded(); };
-        while (!emitter.output.isEnded()) {
+        live->moot = [input, output = emitter.output] { return input.isEnded() || output.isEnded(); };
+        const std::shared_ptr<speechsdk::StreamingSession> session = live->stream.session;
+        QCoro::Task<void> publishing = publishOutcomes(live->outcomes, emitter);
+        // It ends once its last decode does, which may be after the take's end: nobody waits for it.
+        detach(runPassingDecodes(live), QStringLiteral("on-device realtime passing decodes"));
+
+        while (!emitter.output.isEnded() && !live->failed) {
             std::optional<Samples> buffer = co_await input.next();
-            if (emitter.output.isEnded())
+            if (!buffer)
                 break;
-            // Whatever arrived while the last decode ran goes in at once, so the next re-decode
-            // takes the newest audio instead of queueing one decode per buffer.
-            std::vector<Samples> batch;
-            if (buffer) {
-                batch.push_back(std::move(*buffer));
-                while (std::optional<Samples> more = input.tryNext())
-                    batch.push_back(std::move(*more));
-            }
-            if (!buffer || input.isDrained()) {
-                auto job = [session, batch = std::move(batch)] {
-                    session->append(batch, [] { return true; });
-                    return session->finish();
-                };
-                const speechsdk::StreamResult last = co_await runOn(stream.worker, std::move(job));
-                co_await emitter.publish(last);
-                break;
-            }
-            auto job = [session, batch = std::move(batch), moot] { return session->append(batch, moot); };
-            const std::optional<speechsdk::StreamResult> result = co_await runOn(stream.worker, std::move(job));
-            if (result)
-                co_await emitter.publish(*result);
+            session->post(std::move(*buffer));
+            live->wake.yield(true);
         }
+        const bool closing = !emitter.output.isEnded() && !live->failed;
+        live->ended = true;
+        live->wake.finish();
+        if (closing) {
+            // Behind a passing decode still under way, which the end makes moot: whisper.cpp
+            // abandons it once its encode is over.
+            auto job = [session] {
+                speechsdk::decodeThreads::nameCallingThread(SdkEngine::kWorkerThreadName);
+                return session->finish();
+            };
+            const speechsdk::StreamResult last = co_await runOn(live->stream.worker, std::move(job));
+            live->outcomes.yield(Outcome{last, true});
+        }
+        live->outcomes.finish();
+        co_await publishing;
         emitter.output.finish();
     } catch (...) {
+        live->ended = true;
+        live->wake.finish();
+        live->outcomes.finish();
         emitter.output.fail(std::current_exception());
     }
 }

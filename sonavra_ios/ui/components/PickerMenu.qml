@@ -53,12 +53,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: childrenRect.width
         height: childrenRect.height
-        MouseArea {
-            anchors.fill: parent
-            z: 1
-            onClicked: root.open()
-        }
-
+    }
+    // Beside the label, not in it: filling the label it would hold the label's size at its
+    // widest, so a label that narrows would stand off its place.
+    MouseArea {
+        anchors.fill: labelHolder
+        z: 1
+        onClicked: root.open()
     }
 
     // Beside the label, not in it: the label's size follows its children.

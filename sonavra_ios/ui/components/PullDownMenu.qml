@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Sonavra.Components
 
 // A pull-down menu that gives the keyboard focus back to what held it when the menu opened. A
 // closing popup leaves the focus on the window itself, where no screen hears its keys: Esc
@@ -9,6 +10,15 @@ Basic.Menu {
     id: menu
 
     property Item focusBefore: null
+
+    // The menu and its entries take the program's scheme, not the style's light palette.
+    palette.window: Theme.sheetBackground
+    palette.windowText: Theme.labelPrimary
+    palette.disabled.windowText: Theme.labelTertiary
+    palette.dark: Theme.separatorLine
+    palette.mid: Theme.separatorLine
+    palette.light: Theme.fillQuaternary
+    palette.midlight: Theme.fillTertiary
 
     function isInside(item, ancestor) {
         for (let it = item; it; it = it.parent) {

@@ -23,16 +23,25 @@ Item {
     ShaderEffect {
         id: horizontal
         anchors.fill: parent
-        visible: false
-        layer.enabled: root.visible
         property variant source: copy
         property vector2d delta: Qt.vector2d(root.radius / 3.23 / Math.max(1, root.width), 0)
         fragmentShader: "qrc:/Sonavra/Components/shaders/blur.frag.qsb"
     }
 
+    // The first pass as the second one's input. An invisible item draws into no layer, so the
+    // pass stays visible and this copy hides it instead.
+    ShaderEffectSource {
+        id: firstPass
+        anchors.fill: parent
+        sourceItem: horizontal
+        hideSource: true
+        live: true
+        visible: false
+    }
+
     ShaderEffect {
         anchors.fill: parent
-        property variant source: horizontal
+        property variant source: firstPass
         property vector2d delta: Qt.vector2d(0, root.radius / 3.23 / Math.max(1, root.height))
         fragmentShader: "qrc:/Sonavra/Components/shaders/blur.frag.qsb"
     }

@@ -1,73 +1,14 @@
 #include "ui/components/SymbolIcon.h"
 
+#include "foundation/qml/TintedSymbol.h"
 #include "foundation/qml/SymbolIcons.h"
 
-#include <QFile>
-#include <QHash>
-#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QSvgRenderer>
 
 namespace sonavra {
 
 namespace {
-
-struct Row
-{
-    const char *symbol;
-    const char *icon;
-};
-
-// Symbols the shared table does not hold, mostly the icon picker's set, with the theme icon
-// that comes closest.
-const Row extra[] = {
-    {"questionmark.square.dashed", "select-rectangular"},
-    {"text.book.closed.fill", "accessories-dictionary-symbolic"},
-    {"apple.terminal.fill", "akonadiconsole"},
-    {"graduationcap.fill", "view-institution"},
-    {"theatermasks.fill", "smiley-shape"},
-    {"film", "kdenlive-show-video"},
-    {"stethoscope", "cross-shape"},
-    {"scroll.fill", "x-shape-text"},
-    {"music.note.list", "music-note-16th"},
-    {"face.smiling", "smiley"},
-    {"text.bubble.fill", "dialog-messages"},
-    {"heart.rectangle.fill", "love"},
-    {"frying.pan.fill", "food"},
-    {"pencil.and.outline", "show-path-outline"},
-    {"translate", "languages"},
-    {"sailboat.fill", "anchor"},
-    {"eyeglasses", "view-visible"},
-    {"megaphone.fill", "speaker"},
-    {"briefcase.fill", "wallet-closed"},
-    {"triangle.fill", "draw-triangle"},
-    {"diamond.fill", "choice-rhomb"},
-    {"hexagon.fill", "hexagon-shape"},
-    {"bolt.fill", "battery-100-charging"},
-    {"chevron.down", "go-down"},
-    {"arrow.down", "arrow-down"},
-    {"arrow.up.right.square", "link"},
-    {"arrow.up.right", "link"},
-    // The use-case cards of onboarding.
-    {"person.wave.2.fill", "im-user-online"},
-    {"message.fill", "dialog-messages"},
-    {"envelope.fill", "mail-message"},
-    {"text.document.fill", "view-pim-notes"},
-    {"person.2.fill", "system-users"},
-};
-
-// Theme icon name -> best file, for the extra names, indexed once.
-const QHash<QString, QString> &extraFiles()
-{
-    static const QHash<QString, QString> files = [] {
-        QSet<QString> wanted;
-        for (const Row &row : extra)
-            wanted.insert(QString::fromLatin1(row.icon));
-        return SymbolIcons::themeFiles(wanted);
-    }();
-    return files;
-}
 
 const SymbolIcons &sharedTable()
 {
@@ -92,24 +33,7 @@ QUrl SymbolIcon::sourceFor(const QString &symbolName)
     // turns, where an eight-toothed gear looks whole again.
     if (symbolName == QLatin1String("gear"))
         return QUrl(QStringLiteral("qrc:/Sonavra/Components/images/gear.svg"));
-    const QUrl shared = sharedTable().source(symbolName);
-    if (!shared.isEmpty())
-        return shared;
-    for (const Row &row : extra) {
-        if (symbolName == QLatin1String(row.symbol)) {
-            const QString file = extraFiles().value(QString::fromLatin1(row.icon));
-            return file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
-        }
-    }
-    return {};
-}
-
-QStringList SymbolIcon::extraSymbols()
-{
-    QStringList out;
-    for (const Row &row : extra)
-        out.append(QString::fromLatin1(row.symbol));
-    return out;
+    return sharedTable().source(symbolName);
 }
 
 void SymbolIcon::setName(const QString &name)
@@ -186,23 +110,8 @@ void SymbolIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 
 QImage SymbolIcon::render(QSize pixels) const
 {
-    QFile file(m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile());
-    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    // Theme icons paint with the CSS "currentColor", which the renderer leaves unset; only the
-    // shape matters here, the colour is applied below.
-    svg.replace("currentColor", "#000000");
-    QSvgRenderer renderer(svg);
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QSizeF icon = renderer.defaultSize();
-    icon.scale(QSizeF(pixels), Qt::KeepAspectRatio);
-    renderer.render(&p, QRectF(QPointF((pixels.width() - icon.width()) / 2, (pixels.height() - icon.height()) / 2), icon));
-    // One colour: the icon's shape, filled with `color`.
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), m_color);
-    return image;
+    const QString file = m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile();
+    return TintedSymbol::renderTinted(file, pixels, m_color);
 }
 
 QSGNode *SymbolIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

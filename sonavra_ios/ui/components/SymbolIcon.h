@@ -49,11 +49,9 @@ protected:
 
 public:
 
-    // The icon file for a symbol name: the shared symbol table first, then the names only
-    // the components use; empty when neither knows the name or the theme lacks the icon.
+    // The icon file for a symbol name, from the shared symbol table (the app's own gear aside);
+    // empty when the table does not know the name or the theme lacks the icon.
     static QUrl sourceFor(const QString &symbolName);
-    // The names the components add to the shared table.
-    static QStringList extraSymbols();
     // The file of one of the app's own illustrations; empty for an unknown name.
     static QString imageFile(const QString &name);
 

@@ -133,6 +133,10 @@ QColor Theme::accentRed() const { return Color::accentRed().resolve(appearanceOf
 QColor Theme::accentOrange() const { return Color::accentOrange().resolve(appearanceOf(m_dark)); }
 // The system green of status dots.
 QColor Theme::accentGreen() const { return pick(QStringLiteral("#34C759"), QStringLiteral("#30D158")); }
+QColor Theme::segmentSelectedFill() const { return pick(QStringLiteral("#FFFFFF"), QStringLiteral("#636366")); }
+QColor Theme::phoneScreenFill() const { return pick(QStringLiteral("#F2F2F7"), QStringLiteral("#00000000")); }
+// A hair darker than white: the top of the statistics captions' gradient.
+QColor Theme::statsFigure() const { return Color::fromHex(QStringLiteral("#F5F5F5")); }
 QColor Theme::buttonSecondaryFill() const { return pick(QStringLiteral("#0000000D"), QStringLiteral("#282828")); }
 QColor Theme::modalBackdrop() const { return pick(QStringLiteral("#00000026"), QStringLiteral("#00000073")); }
 QColor Theme::modalShadow() const { return pick(QStringLiteral("#0000001F"), QStringLiteral("#00000073")); }

@@ -45,6 +45,12 @@ class Theme : public QObject
     Q_PROPERTY(QColor accentOrange READ accentOrange NOTIFY darkChanged)
     Q_PROPERTY(QColor accentGreen READ accentGreen NOTIFY darkChanged)
     Q_PROPERTY(QColor pureWhite READ pureWhite CONSTANT)
+    // Roles of the settings, library and onboarding screens: the selected segment of a range
+    // picker, the phone's screen in onboarding's keyboard picture (the page shows through in the
+    // dark scheme) and the white of the statistics' figures.
+    Q_PROPERTY(QColor segmentSelectedFill READ segmentSelectedFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor phoneScreenFill READ phoneScreenFill NOTIFY darkChanged)
+    Q_PROPERTY(QColor statsFigure READ statsFigure CONSTANT)
     // The roles of the shared components.
     Q_PROPERTY(QColor buttonSecondaryFill READ buttonSecondaryFill NOTIFY darkChanged)
     Q_PROPERTY(QColor modalBackdrop READ modalBackdrop NOTIFY darkChanged)
@@ -138,6 +144,9 @@ public:
     QColor accentOrange() const;
     QColor accentGreen() const;
     QColor pureWhite() const;
+    QColor segmentSelectedFill() const;
+    QColor phoneScreenFill() const;
+    QColor statsFigure() const;
     QColor buttonSecondaryFill() const;
     QColor modalBackdrop() const;
     QColor modalShadow() const;

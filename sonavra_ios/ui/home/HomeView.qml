@@ -93,7 +93,29 @@ DropdownRoot {
             home.shownModal = modals.isDisplayed ? String(modals.item) : ""
             if (!modals.isDisplayed && (closed === "voiceModelUnavailable" || closed === "cloudModelsDisabled"))
                 home.clearRecorderError()
+            // A start-up notice closed by the user is read; one another card took the place of
+            // comes back after that card.
+            if (home.shownModal === "startupNotice")
+                home.startupNoticeWaits = false
+            if (closed === "startupNotice" && home.shownModal !== "startupNotice") {
+                if (modals.isDisplayed)
+                    home.presentStartupNotice()
+                else
+                    AppController.dismissStartupNotice()
+            }
         }
+    }
+    property bool startupNoticeWaits: false
+    function presentStartupNotice() {
+        if (AppController.startupNotice === "" || home.shownModal === "startupNotice" || startupNoticeWaits)
+            return
+        startupNoticeWaits = true
+        modals.presentNext("startupNotice")
+    }
+    Component.onCompleted: presentStartupNotice()
+    Connections {
+        target: AppController
+        function onStartupNoticeChanged() { home.presentStartupNotice() }
     }
     Timer {
         id: modalTask
@@ -161,7 +183,8 @@ DropdownRoot {
             : home.shownModal === "recompiling" ? recompilingCard
             : home.shownModal === "confirmDelete" ? confirmDeleteCard
             : home.shownModal === "feedbackEnjoyment" ? feedbackEnjoymentCard
-            : home.shownModal === "feedbackInput" ? feedbackInputCard : null
+            : home.shownModal === "feedbackInput" ? feedbackInputCard
+            : home.shownModal === "startupNotice" ? startupNoticeCard : null
 
         Rectangle {
             objectName: "homeStack"
@@ -392,6 +415,16 @@ DropdownRoot {
             message: qsTr("These recordings will be permanently deleted. This action cannot be undone.")
             ModalButton { objectName: "back"; role: ModalButton.Back }
             ModalButton { objectName: "delete"; text: qsTr("Delete"); appearance: SonaButton.Danger; onTriggered: HistoryManager.deleteSelections() }
+        }
+    }
+    Component {
+        id: startupNoticeCard
+        AlertModal {
+            objectName: "startupNoticeAlert"
+            symbol: "xmark.circle.fill"
+            title: qsTr("Sonavra Found a Problem")
+            message: AppController.startupNotice
+            ModalButton { objectName: "ok"; text: qsTr("OK") }
         }
     }
     Component {

@@ -43,7 +43,7 @@ RowLayout {
                 width: (140 - 16) / 5
                 height: 5
                 radius: 4
-                color: index < bar.filled ? Theme.accentBlue : Theme.hex("#7676801F")
+                color: index < bar.filled ? Theme.accentBlue : Theme.fillTertiary
             }
         }
     }

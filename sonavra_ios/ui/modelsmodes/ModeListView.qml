@@ -71,10 +71,17 @@ HeaderScreen {
                 spacing: 12
                 model: ModeManager.modes
                 delegate: ModeRow {
+                    id: card
                     required property int index
                     width: list.width
                     isDragged: list.draggingIndex === index
                     otherIsDragged: list.draggingIndex >= 0 && list.draggingIndex !== index
+                    // Tab reaches each card in order; Space or Enter opens it, as a tap does.
+                    KeyFocus {
+                        controlRadius: card.cornerRadius
+                        ringGap: -2
+                        onActivated: root.openMode(card.index)
+                    }
                 }
                 onMoved: (from, to) => ModeManager.moveMode(from, to)
                 onTapped: index => root.openMode(index)

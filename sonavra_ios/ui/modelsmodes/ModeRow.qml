@@ -29,7 +29,7 @@ Rectangle {
 
     implicitHeight: Math.max(42, row.implicitHeight) + 24
     radius: cornerRadius
-    color: Theme.dark ? Theme.hex("#7474801F") : "#FFFFFF"
+    color: Theme.surfaceCard
     opacity: otherIsDragged ? 0.25 : 1
     Behavior on opacity { NumberAnimation { duration: 250 * Theme.motion; easing.type: Easing.Bezier; easing.bezierCurve: Theme.houseCurve } }
 
@@ -54,7 +54,7 @@ Rectangle {
         SymbolIcon {
             objectName: "modeIcon"
             name: root.mode.iconName
-            color: Theme.dark ? "#FFFFFF" : Theme.hex("#3C3C4399")
+            color: Theme.labelSecondaryVivid
             pointSize: Theme.body
             Layout.preferredWidth: 24
             Layout.alignment: Qt.AlignVCenter
@@ -78,9 +78,9 @@ Rectangle {
             implicitWidth: marks.implicitWidth + 14
             implicitHeight: 42
             radius: 12
-            color: Theme.hex("#7676801F")
+            color: Theme.fillTertiary
             border.width: Theme.dark ? 1 : 0
-            border.color: Theme.hex("#1A1A1A")
+            border.color: Theme.separatorLine
             Row {
                 id: marks
                 anchors.centerIn: parent
@@ -110,7 +110,7 @@ Rectangle {
         SymbolIcon {
             name: "chevron.right"
             pointSize: Theme.caption
-            color: Theme.dark ? Theme.hex("#EBEBF599") : Theme.hex("#3C3C4399")
+            color: Theme.labelSecondary
         }
     }
 }

@@ -7,15 +7,15 @@ Rectangle {
     implicitWidth: label.implicitWidth + 20
     implicitHeight: label.implicitHeight + 12
     radius: height / 2
-    color: Theme.hex("#7676801F")
+    color: Theme.fillTertiary
     border.width: Theme.dark ? 1 : 0
-    border.color: Theme.hex("#1A1A1A")
+    border.color: Theme.separatorLine
 
     Text {
         id: label
         anchors.centerIn: parent
         text: qsTr("Update available")
         font.pixelSize: 13 * Theme.fontScale
-        color: Theme.dark ? "#FFFFFF" : "#000000"
+        color: Theme.labelPrimary
     }
 }

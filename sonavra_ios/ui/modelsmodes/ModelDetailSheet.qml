@@ -48,9 +48,11 @@ ColumnLayout {
         closed()
     }
     function edit() {
+        // Closing the sheet lets its owner clear modelId, so the model is taken first.
         const active = ModeManager.activeMode
+        const model = modelId
         closed()
-        RouteManager.navigateToCustomLanguageModel(active, modelId)
+        RouteManager.navigateToCustomLanguageModel(active, model)
     }
     function buttonLabel(word) {
         return model.size !== "" ? word + qsTr(" (%1)").arg(model.size) : word

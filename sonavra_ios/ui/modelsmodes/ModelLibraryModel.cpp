@@ -213,7 +213,7 @@ bool ModelLibraryModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourc
     if (hidden && !row.data(ModelsModel::IsFavoriteRole).toBool() && !isCurrent(row)
         && !row.data(ModelsModel::IsInstalledRole).toBool())
         return false;
-    return ModelFilterModel::matches(m_selectionFilter, row) && ModelFilterModel::matches(m_filter, row);
+    return ModelFilterModel::matches(m_selectionFilter, row);
 }
 
 bool ModelLibraryModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -9,10 +9,11 @@
 
 namespace sonavra {
 
-// The model library's list over ModelManager.models: hidden models left out (deprecated,
-// legacy outside its chip, experimental unless shown) unless favourite, installed or the picked
-// mode's own; the picker's fixed restriction and the active chip; one part of the list (the
-// new models or the others); sorted by a total key so every pair of models has one order.
+// The model library's list over the rows of the active chip (a ModelFilterModel over
+// ModelManager.models): hidden models left out (deprecated, legacy outside its chip,
+// experimental unless shown) unless favourite, installed or the picked mode's own; the picker's
+// fixed restriction; one part of the list (the new models or the others); sorted by a total key
+// so every pair of models has one order. `filter` names the active chip for the legacy rule.
 class ModelLibraryModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -97,7 +98,7 @@ private:
 };
 
 // The library's two lists for QML: the new models and the others, each a ModelLibraryModel
-// over the same source with the same settings.
+// over the same source (the screen's ModelFilterModel of the active chip) with the same settings.
 class ModelLibraryLists : public QObject
 {
     Q_OBJECT

@@ -72,9 +72,16 @@ HeaderScreen {
         modalTimer.restart()
     }
 
+    // The models of the active chip; the lists below hide, split and sort them.
+    ModelFilterModel {
+        id: chipModels
+        sourceModel: root.modelsSource
+        filter: root.filter
+    }
     ModelLibraryLists {
         id: lists
-        sourceModel: root.modelsSource
+        sourceModel: chipModels
+        // The legacy models show under their own chip: the lists read it too.
         filter: root.filter
         selectionFilter: root.selectionFilter
         selecting: root.hasSelectionMode
@@ -230,12 +237,12 @@ HeaderScreen {
                             bottomPadding: 10
                             background: Rectangle {
                                 radius: height / 2
-                                color: chip.active ? Theme.accentBlue : (Theme.dark ? Theme.hex("#7474801F") : "#FFFFFF")
+                                color: chip.active ? Theme.accentBlue : Theme.surfaceCard
                             }
                             contentItem: Text {
                                 text: root.chipTitle(chip.modelData)
                                 font.pixelSize: Theme.subheadline
-                                color: chip.active ? "#FFFFFF" : Theme.labelPrimary
+                                color: chip.active ? Theme.pureWhite : Theme.labelPrimary
                             }
                             onClicked: root.tapChip(chip.modelData)
                         }

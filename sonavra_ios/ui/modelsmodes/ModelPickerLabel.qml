@@ -10,10 +10,21 @@ Row {
     property bool isWhisperModel: false
     property int status: IntelligenceLogo.None
     property string text
+    // The menu row this label sits in: its title keeps its room, and the name shrinks, then is
+    // cut short, in what is left instead of running under the title.
+    readonly property var menuRow: parent && parent.parent ? parent.parent : null
+    readonly property real room: menuRow && menuRow.title !== undefined ? menuRow.width - titleMetrics.advanceWidth - 16 : -1
 
     spacing: 6
 
+    TextMetrics {
+        id: titleMetrics
+        text: root.menuRow && root.menuRow.title !== undefined ? root.menuRow.title : ""
+        font.pixelSize: Theme.body
+    }
+
     IntelligenceLogo {
+        id: logo
         objectName: "pickerLogo"
         visible: root.provider !== null && root.provider !== undefined && root.provider.id !== undefined
         anchors.verticalCenter: parent.verticalCenter
@@ -27,6 +38,9 @@ Row {
         objectName: "pickerText"
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
+        width: root.room < 0 ? implicitWidth
+            : Math.max(0, Math.min(implicitWidth, root.room - (logo.visible ? logo.width + root.spacing : 0) - chevron.width - root.spacing))
+        elide: Text.ElideRight
         textFormat: Text.PlainText
         font.pixelSize: Theme.body
         minimumPixelSize: Theme.body * 0.8
@@ -34,6 +48,7 @@ Row {
         color: Theme.labelSecondary
     }
     SymbolIcon {
+        id: chevron
         anchors.verticalCenter: parent.verticalCenter
         name: "chevron.up.chevron.down"
         pointSize: Theme.caption

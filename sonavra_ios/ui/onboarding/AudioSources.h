@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 struct pa_context;
 struct pa_threaded_mainloop;
@@ -9,7 +10,8 @@ namespace sonavra {
 
 // The sound server's inputs as the desktop has them, monitors of outputs included (the media
 // layer lists only the other kind). Lists them on request and tells when one comes or goes, or
-// the default input changes, through the server's own subscription.
+// the default input changes, through the server's own subscription. A server that is not up
+// yet, or goes away, is tried again every `retryMs`; it coming up or going away is a change too.
 class AudioSources : public QObject
 {
     Q_OBJECT
@@ -23,7 +25,9 @@ public:
         int total() const { return inputs + monitors; }
     };
 
-    // Starts watching the server; without one it stays silent.
+    static constexpr int retryMs = 2000;
+
+    // Starts watching the server.
     explicit AudioSources(QObject *parent = nullptr);
     ~AudioSources() override;
 
@@ -36,7 +40,11 @@ signals:
 
 private:
     static void stateChanged(pa_context *context, void *self);
+    // On the main thread: a new context for the server, the last one dropped.
+    void connectToServer();
+    void lost();
 
+    QTimer m_retry;
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
 };

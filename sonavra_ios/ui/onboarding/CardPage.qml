@@ -5,8 +5,9 @@ import Sonavra.Onboarding
 import Sonavra.State
 import Sonavra.Tutorials
 
-// A page of one tutorial card above its button. A learn page gates its button by one pass of
-// its card; the last page completes onboarding instead of advancing.
+// A page of one tutorial card, captioned with the page's title, above its button. A learn page
+// gates its button by one pass of its card; the last page completes onboarding instead of
+// advancing.
 Item {
     id: root
 
@@ -28,38 +29,35 @@ Item {
         anchors.margins: 16
         spacing: 16
 
-        Text {
-            objectName: "pageTitle"
-            visible: root.title.length > 0
-            Layout.fillWidth: true
-            text: root.title
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.labelPrimary
-            font.pixelSize: Theme.title2
-            font.weight: Font.DemiBold
-        }
-
-        Loader {
-            id: cardLoader
-            objectName: "card"
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: {
-                switch (root.card) {
-                case "ActionButtonSystemSettings": return systemSettings
-                case "ActionButtonSwipeList": return swipeList
-                case "ShortcutSelectToggle": return selectToggle
-                case "ControlCenterEdit": return ccEdit
-                case "ControlCenterAddControl": return ccAddControl
-                case "ControlCenterPickShortcut": return ccPick
-                case "ControlCenterAssignShortcut": return ccAssign
-                case "ActionButtonLearn": return abLearn
-                case "ControlCenterLearn": return ccLearn
-                case "KeyboardLearn": return keyboardLearn
-                case "LiveActivityLearn": return liveActivityLearn
+
+            CardFit {
+                Loader {
+                    id: cardLoader
+                    objectName: "card"
+                    anchors.fill: parent
+                    // The page's text is the card's own caption, at its top-leading corner; learn
+                    // cards that carry their caption keep it.
+                    onLoaded: if (root.title.length > 0) item.title = root.title
+                    sourceComponent: {
+                        switch (root.card) {
+                        case "ActionButtonSystemSettings": return systemSettings
+                        case "ActionButtonSwipeList": return swipeList
+                        case "ShortcutSelectToggle": return selectToggle
+                        case "ControlCenterEdit": return ccEdit
+                        case "ControlCenterAddControl": return ccAddControl
+                        case "ControlCenterPickShortcut": return ccPick
+                        case "ControlCenterAssignShortcut": return ccAssign
+                        case "ActionButtonLearn": return abLearn
+                        case "ControlCenterLearn": return ccLearn
+                        case "KeyboardLearn": return keyboardLearn
+                        case "LiveActivityLearn": return liveActivityLearn
+                        }
+                        return null
+                    }
                 }
-                return null
             }
         }
 
@@ -68,12 +66,13 @@ Item {
             Layout.fillWidth: true
             readonly property bool opensSettings: root.opensShortcutSettings && !root.hasOpenedSettings
             label: opensSettings ? qsTr("Open Settings") : root.label
-            kind: opensSettings ? Unibutton.Primary : Unibutton.Secondary
+            // The last page's button ends onboarding: the one primary action of the page.
+            kind: opensSettings || root.finishes ? Unibutton.Primary : Unibutton.Secondary
             gate: root.gatedByCard && root.cardDuration > 0 ? root.cardDuration : -1
             hasAction: root.finishes || opensSettings
             onTriggered: {
                 if (opensSettings) {
-                    DesktopSettings.open(DesktopSettings.Keyboard)
+                    DesktopSettings.open(DesktopSettings.Shortcuts)
                     root.hasOpenedSettings = true
                 } else {
                     OnboardingManager.completeOnboarding()
@@ -99,5 +98,12 @@ Item {
             start: root.keyboardStartsOnHardware ? TutorialCardKeyboardLearn.Hardware : TutorialCardKeyboardLearn.Keyboard
         }
     }
-    Component { id: liveActivityLearn; TutorialCardLiveActivityLearn { isAnimating: true; Component.onCompleted: root.cardDuration = totalDuration } }
+    Component {
+        id: liveActivityLearn
+        TutorialCardLiveActivityLearn {
+            title: "When you're done, you can tap the power button to tear down the audio session"
+            isAnimating: true
+            Component.onCompleted: root.cardDuration = totalDuration
+        }
+    }
 }

@@ -48,7 +48,7 @@ Item {
             height: 0.3 * background.height
             barCount: 40
             barWidth: 4.5
-            barColor: "#FFFFFF"
+            barColor: Theme.pureWhite
             barOpacity: 0.25
             wobbleAmplitude: 0.022
             wobbleSpeed: 0.605
@@ -88,6 +88,20 @@ Item {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.labelSecondary
+            font.pixelSize: Theme.subheadline
+        }
+        Text {
+            // Nothing on this desktop opens the sound settings: say what to do without them.
+            objectName: "settingsUnavailableNote"
+            visible: root.blocked && permission.settingsUnavailable
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            text: qsTr("No sound settings program could be opened. Connect a microphone, or turn on an input with your desktop's sound tools; this page updates as soon as one appears")
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.labelPrimary
             font.pixelSize: Theme.subheadline
         }
         Item { Layout.fillHeight: true }

@@ -94,7 +94,7 @@ Item {
 
                 MockPhoneOutlineShape {
                     anchors.fill: parent
-                    color: Theme.dark ? "transparent" : "#F2F2F7"
+                    color: Theme.phoneScreenFill
                 }
 
                 Column {
@@ -171,8 +171,8 @@ Item {
                 width: parent.width
                 height: parent.height / 2
                 gradient: Gradient {
-                    GradientStop { position: 0; color: Theme.dark ? "#000000" : "#F7F7F7" }
-                    GradientStop { position: 1; color: Theme.dark ? "#00000000" : "#00F7F7F7" }
+                    GradientStop { position: 0; color: Theme.surfaceBase }
+                    GradientStop { position: 1; color: Qt.alpha(Theme.surfaceBase, 0) }
                 }
             }
         }

@@ -109,7 +109,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: setup.height + 32
-        color: Theme.dark ? "#000000" : "#F7F7F7"
+        color: Theme.surfaceBase
         Unibutton {
             id: setup
             objectName: "setupButton"

@@ -74,7 +74,11 @@ bool MicrophonePermission::request()
 
 void MicrophonePermission::openSettings()
 {
-    SystemSettings::open(SystemSettings::Page::sound);
+    const bool unavailable = !SystemSettings::open(SystemSettings::Page::sound);
+    if (unavailable != m_settingsUnavailable) {
+        m_settingsUnavailable = unavailable;
+        emit settingsUnavailableChanged();
+    }
     if (!m_hasOpenedSettings) {
         m_hasOpenedSettings = true;
         emit hasOpenedSettingsChanged();

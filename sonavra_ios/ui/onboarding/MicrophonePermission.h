@@ -20,6 +20,8 @@ class MicrophonePermission : public QObject
     QML_ELEMENT
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool hasOpenedSettings READ hasOpenedSettings NOTIFY hasOpenedSettingsChanged)
+    // The last try to open the sound settings found no program to open them with.
+    Q_PROPERTY(bool settingsUnavailable READ settingsUnavailable NOTIFY settingsUnavailableChanged)
 
 public:
     enum Status { Granted, Denied, Undetermined, NoInput };
@@ -29,6 +31,7 @@ public:
 
     Status status() const { return m_status; }
     bool hasOpenedSettings() const { return m_hasOpenedSettings; }
+    bool settingsUnavailable() const { return m_settingsUnavailable; }
 
     // No input of any kind: no input. One that already opened on this page stays granted;
     // otherwise undetermined, until a request opens it.
@@ -36,7 +39,8 @@ public:
     // Opens and closes the default input; true (granted) when it delivered a started stream,
     // or when the only inputs are ones the media layer does not list (monitors).
     Q_INVOKABLE bool request();
-    // The desktop's sound settings; marks that the user was sent there, even when none opens.
+    // The desktop's sound settings; marks that the user was sent there, even when none opens,
+    // and whether none could be opened.
     Q_INVOKABLE void openSettings();
 
     // The platform's answers, separate so that tests can see what the page is told.
@@ -49,6 +53,7 @@ public:
 signals:
     void statusChanged();
     void hasOpenedSettingsChanged();
+    void settingsUnavailableChanged();
 
 private:
     void setStatus(Status status);
@@ -57,6 +62,7 @@ private:
     QMediaDevices m_devices;
     Status m_status = Undetermined;
     bool m_hasOpenedSettings = false;
+    bool m_settingsUnavailable = false;
 };
 
 } // namespace sonavra

@@ -20,7 +20,7 @@ Rectangle {
     // section after it.
     readonly property bool skipShown: !onWelcome && !onUsecase && !onMicrophone && OnboardingManager.hasNextSection
 
-    color: Theme.dark ? "#000000" : "#F7F7F7"
+    color: Theme.surfaceBase
 
     Component.onCompleted: {
         OnboardingManager.restoreSavedPage()
@@ -149,5 +149,5 @@ Rectangle {
     Component { id: ccLearn; CardPage { card: "ControlCenterLearn"; gatedByCard: true } }
     Component { id: learnKeyboardHardware; CardPage { card: "KeyboardLearn"; keyboardStartsOnHardware: true; gatedByCard: true } }
     Component { id: learnKeyboardKeyboard; CardPage { card: "KeyboardLearn"; gatedByCard: true } }
-    Component { id: learnLiveActivity; CardPage { card: "LiveActivityLearn"; gatedByCard: true; finishes: true; label: qsTr("Done") } }
+    Component { id: learnLiveActivity; CardPage { card: "LiveActivityLearn"; gatedByCard: true; finishes: true; label: qsTr("Awesome!") } }
 }

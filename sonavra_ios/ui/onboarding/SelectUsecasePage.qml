@@ -110,13 +110,13 @@ Item {
                     onClicked: root.toggle(index)
                     background: Rectangle {
                         radius: 26
-                        color: card.isSelected ? Theme.accentBlue : Theme.hex(Theme.dark ? "#7474801F" : "#FFFFFF")
+                        color: card.isSelected ? Theme.accentBlue : Theme.surfaceCard
                     }
                     contentItem: RowLayout {
                         spacing: 24
                         SymbolIcon {
                             name: root.symbols[card.index]
-                            color: card.isSelected ? "#FFFFFF" : Theme.labelTertiary
+                            color: card.isSelected ? Theme.pureWhite : Theme.labelTertiary
                             pointSize: 24
                         }
                         ColumnLayout {
@@ -125,7 +125,7 @@ Item {
                             Text {
                                 Layout.fillWidth: true
                                 text: root.titles[card.index]
-                                color: card.isSelected ? "#FFFFFF" : Theme.labelPrimary
+                                color: card.isSelected ? Theme.pureWhite : Theme.labelPrimary
                                 font.pixelSize: Theme.body
                                 font.weight: Font.DemiBold
                             }

@@ -1,12 +1,13 @@
 import QtQuick
 import Sonavra.Components
+import Sonavra.Onboarding
 
 // The program's intent command, shown exactly and selectable, for the user to bind to a key of
 // their desktop; `copy()` puts it on the clipboard.
 Rectangle {
     id: root
 
-    readonly property string command: "sonavra-ios --intent toggle-recording"
+    readonly property string command: IntentCommand.toggleRecording
     property int fontSize: Theme.callout
 
     function copy() {

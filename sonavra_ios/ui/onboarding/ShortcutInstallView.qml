@@ -68,48 +68,54 @@ HeaderScreen {
                     readonly property bool shown: index === root.step
                     objectName: "shortcutPage"
 
-                    Loader {
-                        id: card
-                        objectName: "shortcutCard"
+                    Item {
                         anchors.fill: parent
                         anchors.margins: 16
-                        sourceComponent: root.cardFor(page.modelData)
-                        // The add-shortcut card stays still, even on screen.
-                        onLoaded: {
-                            if (page.modelData !== "addShortcut")
-                                item.isAnimating = Qt.binding(() => page.shown)
-                        }
-                    }
 
-                    Column {
-                        objectName: "cardButtons"
-                        visible: page.modelData === "addShortcut" || page.modelData === "selectToggle"
-                        anchors.left: card.left
-                        anchors.right: card.right
-                        anchors.bottom: card.bottom
-                        padding: 16
-                        spacing: 12
+                        CardFit {
+                            Loader {
+                                id: card
+                                objectName: "shortcutCard"
+                                anchors.fill: parent
+                                sourceComponent: root.cardFor(page.modelData)
+                                // The add-shortcut card stays still, even on screen.
+                                onLoaded: {
+                                    if (page.modelData !== "addShortcut")
+                                        item.isAnimating = Qt.binding(() => page.shown)
+                                }
+                            }
 
-                        ShortcutCommand {
-                            id: command
-                            visible: page.modelData === "addShortcut"
-                            width: parent.width - 2 * parent.padding
-                            // Set off from the card it lies on.
-                            color: Theme.surfaceBase
-                            fontSize: Theme.footnote
-                        }
-                        SonaButton {
-                            objectName: "cardButton"
-                            width: parent.width - 2 * parent.padding
-                            appearance: SonaButton.Primary
-                            layout: SonaButton.FullWidth
-                            text: page.modelData === "addShortcut" ? qsTr("Copy Command") : qsTr("Open Settings")
-                            // Neither moves the card on: the user swipes on when done.
-                            onClicked: {
-                                if (page.modelData === "addShortcut")
-                                    command.copy()
-                                else
-                                    DesktopSettings.open(DesktopSettings.Keyboard)
+                            Column {
+                                objectName: "cardButtons"
+                                visible: page.modelData === "addShortcut" || page.modelData === "selectToggle"
+                                anchors.left: card.left
+                                anchors.right: card.right
+                                anchors.bottom: card.bottom
+                                padding: 16
+                                spacing: 12
+
+                                ShortcutCommand {
+                                    id: command
+                                    visible: page.modelData === "addShortcut"
+                                    width: parent.width - 2 * parent.padding
+                                    // Set off from the card it lies on.
+                                    color: Theme.surfaceBase
+                                    fontSize: Theme.footnote
+                                }
+                                SonaButton {
+                                    objectName: "cardButton"
+                                    width: parent.width - 2 * parent.padding
+                                    appearance: SonaButton.Primary
+                                    layout: SonaButton.FullWidth
+                                    text: page.modelData === "addShortcut" ? qsTr("Copy Command") : qsTr("Open Settings")
+                                    // Neither moves the card on: the user swipes on when done.
+                                    onClicked: {
+                                        if (page.modelData === "addShortcut")
+                                            command.copy()
+                                        else
+                                            DesktopSettings.open(DesktopSettings.Shortcuts)
+                                    }
+                                }
                             }
                         }
                     }

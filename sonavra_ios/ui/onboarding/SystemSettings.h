@@ -10,7 +10,8 @@ namespace sonavra::SystemSettings {
 // The pages of the desktop's settings that onboarding sends the user to.
 enum class Page {
     sound,    // the inputs: which microphone is the default one, and whether it is muted
-    keyboard, // the input sources, where the keyboard's input method is added
+    keyboard,  // the input sources, where the keyboard's input method is added
+    shortcuts, // the keyboard shortcuts, where a key is bound to a command
 };
 
 // Starts the desktop's settings program on that page (the first one installed of those the
@@ -31,7 +32,7 @@ class DesktopSettings : public QObject
     QML_ELEMENT
     QML_SINGLETON
 public:
-    enum Page { Sound, Keyboard };
+    enum Page { Sound, Keyboard, Shortcuts };
     Q_ENUM(Page)
 
     using QObject::QObject;

@@ -5,7 +5,9 @@ import Sonavra.Tutorials
 
 // The one full-width button every page goes on with. With a gate it stays locked for that long
 // after it comes on screen, its enabled look sweeping in from the leading edge; only a gate that
-// ran its full time unlocks it (leaving the screen before that keeps it locked).
+// ran its full time unlocks it (leaving the screen before that keeps it locked). The button
+// takes the keyboard focus as one control, locked or not: Tab reaches it during the gate, the
+// ring stays around it when it unlocks, and Space or Enter press it once it has.
 Item {
     id: root
 
@@ -26,6 +28,13 @@ Item {
 
     implicitHeight: Theme.controlHeight
     implicitWidth: 200
+    // While locked the button itself is the one focus stop (its looks are drawn, not focusable);
+    // when the gate opens the focus passes to the enabled button, so Space and Enter work at once.
+    activeFocusOnTab: gated && !unlocked
+    onUnlockedChanged: {
+        if (unlocked && activeFocus)
+            active.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     function press() {
         if (!acceptsTaps)
@@ -57,6 +66,7 @@ Item {
         anchors.fill: parent
         visible: root.gated && !root.unlocked
         enabled: false
+        focusPolicy: Qt.NoFocus
         text: root.label
     }
 
@@ -66,9 +76,15 @@ Item {
         anchors.fill: parent
         visible: !locked.visible
         enabled: root.enabled
+        focusPolicy: Qt.NoFocus
         text: root.label
         appearance: root.kind === Unibutton.Primary ? SonaButton.Primary : SonaButton.Secondary
         onClicked: root.press()
+    }
+
+    FocusRing {
+        shown: root.activeFocus
+        controlRadius: root.height / 2
     }
 
     // The gate's sweep: the enabled look grows over the locked one for the gate's duration.
@@ -83,6 +99,7 @@ Item {
             width: root.width
             height: root.height
             enabled: true
+            focusPolicy: Qt.NoFocus
             text: root.label
             appearance: root.kind === Unibutton.Primary ? SonaButton.Primary : SonaButton.Secondary
         }
@@ -98,5 +115,12 @@ Item {
             duration: Math.max(root.gate, 0) * Theme.motion
             running: player.running
         }
+    }
+
+    KeyFocus {
+        objectName: "unibuttonFocus"
+        enabled: root.enabled
+        controlRadius: root.height / 2
+        onActivated: root.press()
     }
 }

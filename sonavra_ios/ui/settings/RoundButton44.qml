@@ -12,7 +12,7 @@ HapticButton {
     implicitHeight: 44
     background: Rectangle {
         radius: width / 2
-        color: Theme.hex("#7676801F")
+        color: Theme.fillTertiary
     }
     contentItem: Item {
         SymbolIcon {

@@ -30,7 +30,7 @@ Rectangle {
                 Layout.fillHeight: true
                 background: Rectangle {
                     radius: 7
-                    color: segment.selected ? (Theme.dark ? Theme.hex("#636366") : "white") : "transparent"
+                    color: segment.selected ? Theme.segmentSelectedFill : "transparent"
                 }
                 contentItem: Text {
                     text: root.titles[segment.index]

@@ -33,7 +33,7 @@ HeaderScreen {
                     anchors.centerIn: parent
                     name: "ladybug"
                     pointSize: Theme.title3
-                    color: Theme.hex(Theme.dark ? "#FF9230" : "#FF8D28")
+                    color: Theme.accentOrange
                 }
             }
             onClicked: root.debugSheetIsPresented = true
@@ -117,7 +117,7 @@ HeaderScreen {
                 visible: root.shortVersion !== "" && root.buildNumber !== ""
                 text: root.shortVersion + " (" + root.buildNumber + ")"
                 font.pixelSize: Theme.caption
-                color: Theme.hex(Theme.dark ? "#EBEBF54D" : "#3C3C434D")
+                color: Theme.labelTertiary
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
                 Layout.bottomMargin: 16

@@ -20,9 +20,9 @@ Item {
     readonly property int wordsPerMinute: StatsFormat.wordsPerMinute(summary.rawWords, summary.totalDuration)
     readonly property int minutesSaved: StatsFormat.minutesSaved(summary.rawWords, summary.totalDuration)
     // The figures' white, a hair darker than the captions' (the top of their gradient).
-    readonly property color figureColor: "#F5F5F5"
+    readonly property color figureColor: Theme.statsFigure
     // What shows outside the rounded corners: the page behind the card.
-    property color cornerColor: Theme.hex(Theme.dark ? "#000000" : "#F7F7F7")
+    property color cornerColor: Theme.surfaceBase
 
     implicitWidth: 370
     implicitHeight: 463
@@ -58,7 +58,7 @@ Item {
                         text: qsTr("Words per minute")
                         font.pixelSize: Theme.subheadline
                         font.weight: Font.Medium
-                        color: "white"
+                        color: Theme.pureWhite
                     }
                     Text {
                         objectName: "wordsPerMinute"
@@ -94,7 +94,7 @@ Item {
                         text: root.minutesSaved === 1 ? qsTr("Minute saved") : qsTr("Minutes saved")
                         font.pixelSize: Theme.subheadline
                         font.weight: Font.Medium
-                        color: "white"
+                        color: Theme.pureWhite
                         Layout.alignment: Qt.AlignRight
                     }
                 }
@@ -112,7 +112,7 @@ Item {
                     text: qsTr("Your most used mode")
                     font.pixelSize: Theme.subheadline
                     font.weight: Font.Medium
-                    color: "white"
+                    color: Theme.pureWhite
                 }
                 Text {
                     objectName: "modeName"
@@ -141,14 +141,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 12.8
-                color: "white"
+                color: Theme.pureWhite
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "sonavra"
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
-                color: "white"
+                color: Theme.pureWhite
             }
         }
 

@@ -53,7 +53,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Theme.headline
             font.weight: Font.DemiBold
-            color: root.daylight ? Qt.rgba(0, 0, 0, 0.72) : "white"
+            color: root.daylight ? Qt.rgba(0, 0, 0, 0.72) : Theme.pureWhite
         }
         onClicked: root.share()
     }

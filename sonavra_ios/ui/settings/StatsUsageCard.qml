@@ -88,7 +88,7 @@ ColumnLayout {
                                 visible: root.style !== "ranked" && !entry.badge.found
                                 name: "cpu"
                                 pointSize: 18
-                                color: Theme.hex(Theme.dark ? "#FFFFFF" : "#3C3C4399")
+                                color: Theme.labelSecondaryVivid
                             }
                             Loader {
                                 anchors.fill: parent

@@ -16,7 +16,8 @@ HeaderScreen {
     property string statsLoadID: ""
     property bool resetStatsConfirmationIsPresented: false
     // Why the last load failed; shown while nothing has loaded yet.
-    property string loadError: ""
+    // The first load failed (its cause is in the log, not for the user's eyes).
+    property bool loadFailed: false
     // Whether the load of the current key still runs.
     property bool loading: false
     property int modesRevision: 0
@@ -64,7 +65,7 @@ HeaderScreen {
         StatsManager.load().then(result => {
             if (key !== root.loadKey)
                 return
-            root.loadError = result.ok ? "" : result.error
+            root.loadFailed = !result.ok
             root.loading = false
         })
     }
@@ -125,10 +126,9 @@ HeaderScreen {
 
                 EmptyStateComponent {
                     objectName: "statsLoadError"
-                    visible: !StatsManager.hasLoaded && root.loadError !== ""
+                    visible: !StatsManager.hasLoaded && root.loadFailed
                     image: "faceSad"
                     title: qsTr("Couldn't load your stats")
-                    subtitle: root.loadError
                     Layout.fillWidth: true
                     Layout.topMargin: 80
                 }
@@ -281,7 +281,7 @@ HeaderScreen {
                                                     anchors.centerIn: parent
                                                     name: modeRow.icon === "" ? "square.dashed" : modeRow.icon
                                                     pointSize: 18
-                                                    color: Theme.hex(Theme.dark ? "#FFFFFF" : "#3C3C4399")
+                                                    color: Theme.labelSecondaryVivid
                                                 }
                                             }
                                             ColumnLayout {

@@ -156,7 +156,7 @@ Item {
                 anchors.centerIn: parent
                 text: scale.selectedIndex >= 0 ? StatsFormat.wordsLabel(scale.selectedWords) : ""
                 font.pixelSize: Theme.caption2
-                color: "white"
+                color: Theme.pureWhite
             }
         }
     }

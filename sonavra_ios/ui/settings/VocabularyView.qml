@@ -215,7 +215,9 @@ HeaderScreen {
                 BottomSearchField {
                     objectName: "searchField"
                     Layout.fillWidth: true
-                    text: root.userInput
+                    // The field writes its own text as the user types; the reset after an
+                    // added item must still reach it.
+                    Binding on text { value: root.userInput }
                     placeholder: qsTr("Search")
                     onTextEdited: text => root.userInput = text
                 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "shell/app/AppController.h"
+#include "shell/app/StartupNotices.h"
 #include "ui/state/Command.h"
 #include "ui/state/StateRegistry.h"
 
@@ -13,6 +14,8 @@ AppControllerState::AppControllerState(AppController &controller, QObject *paren
     connect(&controller, &AppController::returnStateChanged, this, &AppControllerState::returnStateChanged);
     connect(&controller, &AppController::recordingStateChanged, this, &AppControllerState::recordingStateChanged);
     connect(&controller, &AppController::didInitializeChanged, this, &AppControllerState::didInitializeChanged);
+    if (StartupNotices *notices = controller.notices())
+        connect(notices, &StartupNotices::currentChanged, this, &AppControllerState::startupNoticeChanged);
 }
 
 AppControllerState *AppControllerState::create(QQmlEngine *, QJSEngine *engine)
@@ -51,6 +54,18 @@ QCoro::QmlTask AppControllerState::toggleRecording()
 QCoro::QmlTask AppControllerState::handleDeepLink(const QUrl &url)
 {
     return commandResult(m_controller.handleDeepLink(url));
+}
+
+QString AppControllerState::startupNotice() const
+{
+    const StartupNotices *notices = m_controller.notices();
+    return notices ? notices->current() : QString();
+}
+
+void AppControllerState::dismissStartupNotice()
+{
+    if (StartupNotices *notices = m_controller.notices())
+        notices->dismissCurrent();
 }
 
 void AppControllerState::pauseRecording()

@@ -26,6 +26,9 @@ class AppControllerState : public QObject
     Q_PROPERTY(bool didInitialize READ didInitialize NOTIFY didInitializeChanged)
     // The app's own name, as its bundle information gives it.
     Q_PROPERTY(QString displayName READ displayName CONSTANT)
+    // A problem the start found and worked around (a damaged settings file, an unavailable
+    // history, a shared file left): shown until dismissed, one at a time; empty when none.
+    Q_PROPERTY(QString startupNotice READ startupNotice NOTIFY startupNoticeChanged)
 
 public:
     explicit AppControllerState(AppController &controller, QObject *parent = nullptr);
@@ -35,6 +38,7 @@ public:
     RecordingStateEnum::Value recordingState() const;
     bool didInitialize() const;
     QString displayName() const;
+    QString startupNotice() const;
 
     // The record button: starts a take, or stops the running one; resolves with the finished
     // text when there is one.
@@ -45,11 +49,14 @@ public:
     Q_INVOKABLE QCoro::QmlTask handleDeepLink(const QUrl &url);
     // The return overlay's dismissal.
     Q_INVOKABLE void dismissReturnState();
+    // The shown notice is read: not told again for the same problem.
+    Q_INVOKABLE void dismissStartupNotice();
 
 signals:
     void returnStateChanged();
     void recordingStateChanged();
     void didInitializeChanged();
+    void startupNoticeChanged();
 
 private:
     AppController &m_controller;

@@ -4,6 +4,7 @@
 #include "ui/state/ListReplace.h"
 
 #include <QSortFilterProxyModel>
+#include <QtQml/qqml.h>
 
 namespace sonavra {
 
@@ -67,6 +68,15 @@ QML_NAMED_ELEMENT(ModelLibraryFilter)
     enum Value { None, Favorites, Language, Voice, Offline, Downloaded, Custom, Enterprise, Legacy };
     Q_ENUM_NS(Value)
 } // namespace ModelLibraryFilterEnum
+
+// The item model base the list proxies stand on, known to QML tools by its properties (this Qt
+// declares its two proxy classes to them but not their base).
+struct AbstractItemModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QAbstractItemModel)
+    QML_ANONYMOUS
+};
 
 // The model library's list: the rows of one filter chip whose name contains the search text.
 class ModelFilterModel : public QSortFilterProxyModel

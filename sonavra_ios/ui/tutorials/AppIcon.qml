@@ -6,8 +6,8 @@ import Sonavra.Tutorials
 Rectangle {
     radius: width * 0.225
     gradient: Gradient {
-        GradientStop { position: 0; color: "#48A8FF" }
-        GradientStop { position: 1; color: "#0089FF" }
+        GradientStop { position: 0; color: TutorialColors.appIconStart }
+        GradientStop { position: 1; color: TutorialColors.appIconEnd }
     }
     SonaTriangle {
         anchors.centerIn: parent

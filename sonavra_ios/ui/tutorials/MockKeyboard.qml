@@ -34,7 +34,7 @@ Item {
     readonly property real keyWidth: KeyboardMetrics.keyWidth(row1Keys.length)
     readonly property real keyHeight: KeyboardMetrics.keyHeight(row1Keys.length)
     readonly property real barHeight: KeyboardMetrics.barHeight(row1Keys.length)
-    readonly property color glyph: TutorialColors.dynamic("#FFFFFF", "#595959", dark)
+    readonly property color glyph: TutorialColors.keyGlyph(dark)
     readonly property color keyFill: dark ? Qt.rgba(1, 1, 1, 0.1) : "white"
     readonly property color iconGray: Qt.rgba(0.557, 0.557, 0.576, 0.33)
 
@@ -46,7 +46,7 @@ Item {
         anchors.fill: parent
         visible: root.hasBackground
         radius: 18
-        color: root.dark ? Qt.rgba(1, 1, 1, 0.05) : "#E3E3E8"
+        color: TutorialColors.keyboardPlate(root.dark)
     }
 
     Item {
@@ -117,20 +117,20 @@ Item {
                                 radius: height / 2
                                 color: "transparent"
                                 border.width: 1.5
-                                border.color: TutorialColors.dynamic("#F34734", "#F3473480", root.dark)
+                                border.color: TutorialColors.recordRing(root.dark)
                             }
                             Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 4
                                 radius: height / 2
-                                color: TutorialColors.dynamic("#66170E", "#F34734", root.dark)
+                                color: TutorialColors.recordFill(root.dark)
                             }
                             SymbolGlyph {
                                 anchors.centerIn: parent
                                 width: 17
                                 height: 17
                                 name: "waveform.mid"
-                                color: TutorialColors.dynamic("#F34734", "#FFFFFF", root.dark)
+                                color: TutorialColors.recordGlyph(root.dark)
                             }
                         }
                         TapHandler { onTapped: root.isRecording = !root.isRecording }
@@ -159,7 +159,7 @@ Item {
                             verticalAlignment: Text.AlignVCenter
                             text: modelData
                             font.pixelSize: 17
-                            color: "#8E8E93"
+                            color: TutorialColors.suggestionText
                         }
                     }
                 }

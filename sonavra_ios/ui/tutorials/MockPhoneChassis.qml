@@ -8,7 +8,7 @@ Item {
     id: root
 
     property bool dark: Theme.dark
-    property color outlineColor: dark ? "#FFFFFF" : Qt.rgba(0.78, 0.78, 0.78, 1)
+    property color outlineColor: TutorialColors.chassisOutline(dark)
     property color bevelColor: "black"
     property color buttonColor: outlineColor
     property real outlineWidth: 4.608

@@ -14,7 +14,7 @@ Item {
     property bool dark: Theme.dark
     default property alias content: area.data
     readonly property Item contentArea: area
-    readonly property color surfaceColor: dark ? Qt.rgba(1, 1, 1, surfaceOpacity) : "#F2F2F7"
+    readonly property color surfaceColor: TutorialColors.screenSurface(dark, surfaceOpacity)
 
     implicitWidth: Math.max(capsule.visible ? 108 : 0, area.childrenRect.width)
     implicitHeight: (capsule.visible ? 44 : 0) + area.childrenRect.height
@@ -36,7 +36,7 @@ Item {
         width: 108
         height: 32
         radius: 16
-        color: "#1F2022"
+        color: TutorialColors.screenCapsule
         y: 12
         anchors.horizontalCenter: parent.horizontalCenter
     }

@@ -63,9 +63,9 @@ Item {
                 width: 69.6
                 height: 145.2
                 radius: width / 2
-                color: "#080808"
+                color: TutorialColors.bezelFill
                 border.width: 4
-                border.color: "#3E3E3E"
+                border.color: TutorialColors.bezelBorder
                 opacity: root.dark ? 1 : 0.1
             }
             Rectangle {
@@ -101,7 +101,7 @@ Item {
                                 height: 32
                                 name: root.options[parent.index].symbol
                                 color: parent.index === root.selected && root.isHighlighted
-                                       ? "#409CFF" : TutorialColors.faded(TutorialColors.secondaryLabel(root.dark), 0.4)
+                                       ? TutorialColors.actionHighlight : TutorialColors.faded(TutorialColors.secondaryLabel(root.dark), 0.4)
                             }
                         }
                     }

@@ -44,7 +44,7 @@ Item {
         width: 51
         height: 31
         radius: height / 2
-        color: on ? root.tint : (root.dark ? "#39393D" : "#E9E9EA")
+        color: on ? root.tint : TutorialColors.switchOffTrack(root.dark)
         Behavior on color { enabled: Motion.animated; ColorAnimation { duration: 250 } }
         Rectangle {
             width: 27
@@ -118,7 +118,7 @@ Item {
                     visible: root.isFullAccessRowExpanded
                     width: parent.width
                     height: 1
-                    color: root.dark ? "#444448" : "#E5E5EA"
+                    color: TutorialColors.settingsSeparator(root.dark)
                 }
                 Item {
                     objectName: "fullAccessRow"
@@ -132,7 +132,7 @@ Item {
                             width: 28
                             height: 28
                             radius: 7
-                            color: root.dark ? "#6C6C70" : "#AEAEB2"
+                            color: TutorialColors.settingsIconFill(root.dark)
                             SymbolGlyph { anchors.centerIn: parent; width: 16; height: 16; name: "keyboard.fill"; color: "white" }
                         }
                         Text {

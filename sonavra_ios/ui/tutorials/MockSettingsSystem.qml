@@ -11,7 +11,7 @@ Item {
     property bool isAnimating: false
     property bool dark: Theme.dark
     // The colour behind the list, which the rows fade into under the title.
-    property color backdrop: dark ? "#0D0D0D" : "#F2F2F7"
+    property color backdrop: TutorialColors.settingsBackdrop(dark)
 
     readonly property color labelColor: TutorialColors.label(dark)
     // -1 at rest; 0 scrolling down, 1 idle, 2 touch, 3 lift, 4 back at the top.
@@ -103,8 +103,8 @@ Item {
                                         gradient: entry.isActionButton ? actionGradient : null
                                         Gradient {
                                             id: actionGradient
-                                            GradientStop { position: 0; color: "#48A8FF" }
-                                            GradientStop { position: 1; color: "#0089FF" }
+                                            GradientStop { position: 0; color: TutorialColors.appIconStart }
+                                            GradientStop { position: 1; color: TutorialColors.appIconEnd }
                                         }
                                         SymbolGlyph {
                                             visible: !entry.isActionButton

@@ -24,8 +24,8 @@ Item {
             radius: 21
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "#48A8FF" }
-                GradientStop { position: 1; color: "#0089FF" }
+                GradientStop { position: 0; color: TutorialColors.appIconStart }
+                GradientStop { position: 1; color: TutorialColors.appIconEnd }
             }
         }
         Column {

@@ -22,13 +22,10 @@ const Row table[] = {
     {"text.book.closed.fill", "accessories-dictionary-symbolic"},
     {"keyboard.onehanded.left", "align-horizontal-left"},
     {"keyboard.onehanded.right", "align-horizontal-right"},
-    {"accessibility", "preferences-desktop-accessibility"},
-    {"moon.fill", "weather-clear-night"},
     {"camera.fill", "camera-photo"},
     {"flashlight.off.fill", "flashlight-off"},
     {"airplane", "network-flightmode-on"},
     {"wifi", "network-wireless"},
-    {"dot.radiowaves.left.and.right", "preferences-system-bluetooth"},
     {"antenna.radiowaves.left.and.right", "network-mobile-100"},
     {"personalhotspot", "network-wireless-hotspot"},
     {"battery.100percent", "battery-100"},
@@ -37,6 +34,21 @@ const Row table[] = {
     {"sun.max", "brightness-high"},
     {"iphone", "smartphone"},
 };
+
+// Symbols the theme has only as full-colour badges (which tint to a plain disc) or draws as
+// something else (a chevron for an arrow, a loudspeaker for a waveform): the illustrations
+// carry their own one-colour drawings of these.
+const char *const drawn[] = {
+    "accessibility", "moon.fill", "dot.radiowaves.left.and.right", "arrow.right", "ellipsis.circle.fill", "waveform.mid",
+};
+
+QUrl drawnSource(const QString &symbolName)
+{
+    for (const char *name : drawn)
+        if (symbolName == QLatin1String(name))
+            return QUrl(QStringLiteral("qrc:/Sonavra/Tutorials/symbols/%1.svg").arg(symbolName));
+    return {};
+}
 
 QHash<QString, QString> indexTheme()
 {
@@ -69,6 +81,8 @@ QString MockSymbols::themeIconName(const QString &symbolName)
 
 QUrl MockSymbols::source(const QString &symbolName)
 {
+    if (const QUrl drawing = drawnSource(symbolName); !drawing.isEmpty())
+        return drawing;
     static const SymbolIcons shared;
     const QUrl own = shared.source(symbolName);
     if (!own.isEmpty())

@@ -7,9 +7,9 @@
 
 namespace sonavra {
 
-// Icons for the system symbols the mock-ups draw: the app's own symbol table first, then a
-// table of the system screens' symbols (Settings rows, Action button options), both looked
-// up in the installed icon theme.
+// Icons for the system symbols the mock-ups draw: the module's own drawings of the few the
+// theme lacks, then the app's symbol table, then a table of the system screens' symbols
+// (Settings rows, Action button options), both looked up in the installed icon theme.
 class MockSymbols : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,7 @@ Item {
     property bool dark: Theme.dark
 
     readonly property int shownStep: isAnimating ? loop.step : step
-    readonly property color markerColor: tint.a > 0 ? tint : dark ? "#FFFFFF" : TutorialColors.blue(false)
+    readonly property color markerColor: tint.a > 0 ? tint : TutorialColors.tapMarker(dark)
 
     width: size
     height: size

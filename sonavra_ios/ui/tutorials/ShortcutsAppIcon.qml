@@ -6,8 +6,8 @@ import Sonavra.Tutorials
 Rectangle {
     radius: width * 0.225
     gradient: Gradient {
-        GradientStop { position: 0; color: "#E9407A" }
-        GradientStop { position: 1; color: "#3F5EFB" }
+        GradientStop { position: 0; color: TutorialColors.shortcutsIconStart }
+        GradientStop { position: 1; color: TutorialColors.shortcutsIconEnd }
     }
     Rectangle {
         x: parent.width * 0.22; y: parent.height * 0.2

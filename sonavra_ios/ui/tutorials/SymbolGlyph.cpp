@@ -21,7 +21,8 @@ void SymbolGlyph::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
-    m_file = MockSymbols::source(name).toLocalFile();
+    const QUrl source = MockSymbols::source(name);
+    m_file = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path() : source.toLocalFile();
     m_dirty = true;
     emit nameChanged();
     update();

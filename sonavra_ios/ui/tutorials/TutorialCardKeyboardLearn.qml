@@ -29,9 +29,7 @@ CardFrame {
     readonly property color accent: TutorialColors.blue(dark)
 
     topInset: 120
-    // Each start tells its own way in: the hardware button, or the keyboard's dictation button.
-    title: hardware ? qsTr("In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal")
-                    : qsTr("In the keyboard, tap the dictation button to start a new session. Tap it again to stop and your text is typed")
+    title: qsTr("In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal")
 
     StepPlayer {
         id: player
@@ -52,7 +50,7 @@ CardFrame {
             id: surface
             anchors.fill: parent
             radius: 38
-            readonly property color surfaceTop: root.dark ? Qt.rgba(1, 1, 1, 0.1) : "#F2F2F7"
+            readonly property color surfaceTop: TutorialColors.screenSurface(root.dark, 0.1)
             gradient: Gradient {
                 GradientStop { position: 0; color: surface.surfaceTop }
                 GradientStop { position: 1; color: Qt.rgba(surface.surfaceTop.r, surface.surfaceTop.g, surface.surfaceTop.b, 0) }

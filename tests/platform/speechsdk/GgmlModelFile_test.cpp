@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,42 @@ TEST(GgmlModelFile, UnknownWeightTypesAreRefusedNotAborted)
                   "bad hyper-parameters")
             << ftype;
     }
+}
+
+TEST(GgmlModelFile, AParakeetHeaderItsTensorTableDisagreesWithIsRefused)
+{
+    test::IsolatedDirs dirs;
+    QFile source(test::parakeetTestModelPath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    // Header fields after the magic: 0 vocabulary, 4 encoder layers, 9 sub-sampling channels,
+    // 10 convolution kernel, 11 prediction width, 12 prediction layers.
+    const auto field = [&](int index) {
+        int32_t value = 0;
+        std::memcpy(&value, whole.constData() + 4 + 4 * index, sizeof value);
+        return value;
+    };
+    struct Case { const char *what; int index; int32_t value; const char *problem; };
+    const Case cases[] = {
+        {"one encoder layer more", 4, field(4) + 1, "tensor table incomplete"},
+        {"one prediction layer more", 12, field(12) + 1, "tensor table incomplete"},
+        {"a wider convolution kernel", 10, field(10) + 2, "tensor shape does not match the hyper-parameters"},
+        {"a wider prediction network", 11, field(11) * 2, "tensor shape does not match the hyper-parameters"},
+        {"one token more", 0, field(0) + 1, "tensor shape does not match the hyper-parameters"},
+        {"twice the channels", 9, field(9) * 2, "tensor shape does not match the hyper-parameters"},
+        {"no prediction layers", 12, 0, "bad hyper-parameters"},
+        {"a kernel of zero", 10, 0, "bad hyper-parameters"},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = whole;
+        bytes.replace(4 + 4 * c.index, 4, int32s({c.value}));
+        EXPECT_EQ(ggmlStructureProblem(written(dirs, bytes).toStdString(), GgmlFamily::parakeet), c.problem) << c.what;
+    }
+    // A tensor the loader does not make, in place of one it does.
+    QByteArray renamed = whole;
+    ASSERT_GT(renamed.indexOf("joint.pred.bias"), 0);
+    renamed.replace("joint.pred.bias", "joint.pred.bixs");
+    EXPECT_EQ(ggmlStructureProblem(written(dirs, renamed).toStdString(), GgmlFamily::parakeet), "unexpected tensor");
 }
 
 TEST(GgmlModelFile, AShapeProductBeyondAnyModelIsRefused)

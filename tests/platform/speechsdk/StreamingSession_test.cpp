@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace sonavra::speechsdk {
@@ -69,10 +73,10 @@ TEST(StreamingSession, ConfirmsWhatTwoDecodesAgreeOn)
     const StreamResult last = session.finish();
     EXPECT_EQ(last.confirmedText, "hello world this is it");
     EXPECT_EQ(last.hypothesis, std::nullopt);
-    // Each decode saw the whole growing window; only the last one settles it.
+    // Each decode saw the whole growing window; only the last one, the end's, settles it.
     EXPECT_EQ(d.windows, (std::vector<size_t>{kStep, 2 * kStep, 3 * kStep, 4 * kStep, 4 * kStep}));
     EXPECT_EQ(d.passes, (std::vector<DecodePass>{DecodePass::partial, DecodePass::partial, DecodePass::partial,
-                                                 DecodePass::partial, DecodePass::confirming}));
+                                                 DecodePass::partial, DecodePass::closing}));
 }
 
 TEST(StreamingSession, AudioThatArrivedDuringADecodeGetsOneDecodeOverTheNewest)
@@ -134,7 +138,7 @@ TEST(StreamingSession, APartialDecodeIsSkippedOrAbandonedOnceMoot)
     const StreamResult last = session.finish();
     EXPECT_EQ(last.confirmedText, "kept");
     EXPECT_EQ(started.back(), 2 * kStep);
-    EXPECT_EQ(d.passes, (std::vector<DecodePass>{DecodePass::confirming}));
+    EXPECT_EQ(d.passes, (std::vector<DecodePass>{DecodePass::closing}));
 }
 
 TEST(StreamingSession, DecodesOnlyEveryIntervalOfNewAudio)
@@ -276,6 +280,111 @@ TEST(StreamingSession, TheEndDecodesNothingWhenEveryWordHeardIsConfirmed)
     const size_t decodes = d.windows.size();
     EXPECT_EQ(session.finish().confirmedText, "one two");
     EXPECT_EQ(d.windows.size(), decodes);
+}
+
+// A decode that, as whisper.cpp's encoder does, runs on until it is let go whatever the abort
+// check says, and only then sees that it was abandoned. Waits at most a minute.
+struct HeldDecode
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool released = false;
+    bool timedOut = false;
+
+    void hold(const AbortCheck &abort)
+    {
+        std::unique_lock lock(mutex);
+        started = true;
+        changed.notify_all();
+        timedOut = !changed.wait_for(lock, std::chrono::seconds(60), [this] { return released; });
+        lock.unlock();
+        if (abort && abort())
+            throw SdkAborted();
+    }
+    void waitUntilStarted()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(60), [this] { return started; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+TEST(StreamingSession, TheEndDoesNotWaitForAPassingDecodeStillRunning)
+{
+    HeldDecode held;
+    std::mutex seenMutex;
+    std::vector<std::pair<DecodePass, size_t>> seen;
+    StreamingSession session(
+        [&](std::vector<float> window, DecodePass pass, const AbortCheck &abort) {
+            {
+                std::lock_guard lock(seenMutex);
+                seen.emplace_back(pass, window.size());
+            }
+            if (pass == DecodePass::partial) {
+                held.hold(abort);
+                return std::string("stale words");
+            }
+            return std::string("every word");
+        },
+        StreamingOptions{});
+    const std::vector<float> voice = tone(kStep);
+    std::optional<StreamResult> passing{StreamResult{}};
+    std::thread appending([&] { passing = session.append({voice}, [] { return false; }); });
+    held.waitUntilStarted();
+    // The last audio arrives while the passing decode still runs.
+    session.post(voice);
+    const StreamResult last = session.finish({voice});
+    held.release();
+    appending.join();
+
+    EXPECT_FALSE(held.timedOut) << "the end waited for the passing decode";
+    EXPECT_EQ(last.confirmedText, "every word");
+    EXPECT_FALSE(passing) << "an overtaken passing decode publishes nothing";
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::make_pair(DecodePass::closing, 3 * kStep)); // all of the audio, in one decode
+    // Later appends do nothing.
+    EXPECT_FALSE(session.append({voice}));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(StreamingSession, TheEndWaitsForAFullWindowBeingSettledAndKeepsItsWordsFirst)
+{
+    HeldDecode held;
+    std::vector<DecodePass> passes;
+    std::mutex passesMutex;
+    StreamingOptions options;
+    options.maxWindow = 3.0f;
+    StreamingSession session(
+        [&](std::vector<float>, DecodePass pass, const AbortCheck &abort) {
+            {
+                std::lock_guard lock(passesMutex);
+                passes.push_back(pass);
+            }
+            if (pass == DecodePass::confirming) {
+                held.hold(abort);
+                return std::string("first window");
+            }
+            return std::string("the rest");
+        },
+        options);
+    // 3.3 s taken while a decode ran: the full window is settled at 3 s.
+    std::thread appending([&] { session.append(std::vector<std::vector<float>>(11, tone(kStep)), [] { return false; }); });
+    held.waitUntilStarted();
+    std::optional<StreamResult> last;
+    std::thread finishing([&] { last = session.finish({tone(kStep)}); });
+    held.release();
+    appending.join();
+    finishing.join();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->confirmedText, "first window the rest");
+    EXPECT_EQ(passes.front(), DecodePass::confirming);
+    EXPECT_EQ(passes.back(), DecodePass::closing);
 }
 
 TEST(EnergyChunker, CutsAtTheQuietestPointBeforeEachWindow)

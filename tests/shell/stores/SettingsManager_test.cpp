@@ -172,18 +172,30 @@ TEST_F(SettingsStore, AFileThatDoesNotReadWholeKeepsWhatReadsAndIsNotWrittenOver
     const QByteArray truncated = kUsersFile.left(kUsersFile.indexOf("\"gonna\""));
     const Replacement r1{"R1", "sona vra", "Sonavra"};
     const QStringList words{"Kubernetes", "Grafana", "Quokka", "Zanzibar"};
-    // A hand edit that lost a colon, before a long vocabulary: what precedes it still reads.
+    // A hand edit that lost a colon, before a long vocabulary: what precedes and what follows
+    // it still reads (the replacement it broke has no "with" left, so it goes).
     QByteArray typoBeforeManyWords = kUsersFile;
-    QStringList manyWords;
-    for (int i = 0; i < 200; ++i)
-        manyWords << QStringLiteral("\"Word%1\"").arg(i);
+    QStringList manyWords, quotedWords;
+    for (int i = 0; i < 200; ++i) {
+        manyWords << QStringLiteral("Word%1").arg(i);
+        quotedWords << QStringLiteral("\"Word%1\"").arg(i);
+    }
     typoBeforeManyWords.replace(R"("with": "going to")", R"("with" "going to")");
-    typoBeforeManyWords.replace(R"("Kubernetes", "Grafana", "Quokka", "Zanzibar")", manyWords.join(", ").toUtf8());
+    typoBeforeManyWords.replace(R"("Kubernetes", "Grafana", "Quokka", "Zanzibar")", quotedWords.join(", ").toUtf8());
+    // One word of 200 that lost its quotes, in the middle: the other 199 read.
+    QByteArray oneBadWordOf200 = kUsersFile;
+    QStringList damagedWords = quotedWords;
+    damagedWords[100] = QStringLiteral("Word100");
+    oneBadWordOf200.replace(R"("Kubernetes", "Grafana", "Quokka", "Zanzibar")", damagedWords.join(", ").toUtf8());
+    QStringList the199 = manyWords;
+    the199.removeAt(100);
+    const Replacement r2{"R2", "gonna", "going to"};
     struct Case { const char *name; QByteArray bytes; Settings kept; };
     const Case cases[] = {
         {"a replacement without its \"with\"", oneBadEntry, {words, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"a file cut short", truncated, {{}, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
-        {"a typo before many words", typoBeforeManyWords, {{}, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
+        {"a typo before many words", typoBeforeManyWords, {manyWords, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
+        {"one bad word of 200", oneBadWordOf200, {the199, {r1, r2}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"a file of the wrong type", "[\"Kubernetes\"]", Settings::defaultSettings()},
         {"a word of the wrong type", R"({"vocabulary": ["Grafana", 7], "modeKeys": "voice"})", {{"Grafana"}, {}, {}, {}}},
     };

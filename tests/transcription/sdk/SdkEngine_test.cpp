@@ -217,6 +217,11 @@ TEST(SdkEngineRules, DecodingOptions)
         EXPECT_TRUE(o.partialDecoding->fitAudioContext);
         EXPECT_EQ(o.partialDecoding->maxThreads, SdkEngine::kPassingDecodeThreads);
         EXPECT_EQ(o.decoding.language, c.language) << c.mode;
+        // The end's decode, which the user waits for, keeps a team of threads on a busy machine.
+        ASSERT_TRUE(o.closingDecoding) << c.mode;
+        EXPECT_EQ(o.closingDecoding->language, c.language) << c.mode;
+        EXPECT_EQ(o.closingDecoding->minThreads, SdkEngine::kClosingDecodeMinThreads);
+        EXPECT_EQ(o.closingDecoding->temperatureFallbackCount, 5);
     }
 }
 

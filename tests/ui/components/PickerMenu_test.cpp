@@ -1,5 +1,6 @@
 #include "support/screens/ScreenRig.h"
 #include "support/screens/WindowDriver.h"
+#include "ui/components/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -123,5 +124,44 @@ Rectangle {
             << "the menu closed";
         ui.key(Qt::Key_Escape);
         EXPECT_EQ(root->property("escapes").toInt(), 1) << "the keys reach the screen again";
+    }
+}
+
+// The open menu, its entries and a section's title are drawn in the scheme's own colours, so a
+// dark screen never opens a light menu.
+TEST(PickerMenu, TheOpenMenuTakesTheSchemesColours)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ScreenRig rig;
+        rig.setDark(dark);
+        QQuickItem *root = rig.load(R"(
+Rectangle {
+    color: Theme.surfaceBase
+    PickerMenu {
+        x: 16; y: 24
+        width: parent.width - 32
+        title: "Language"
+        sections: [{ title: "Suggested", items: [{ id: "de", name: "German" }] }]
+        selectedId: "de"
+        allLabel: "All languages"
+        Text { text: "German"; color: Theme.labelSecondary; font.pixelSize: Theme.body }
+    }
+}
+)");
+        ASSERT_TRUE(root);
+        sonavra::test::WindowDriver ui(&rig.window());
+        rig.click(QStringLiteral("pickerMenuLabel"));
+        QQuickItem *entry = ui.awaitShown(QStringLiteral("pickerMenuItem_de"));
+        ASSERT_TRUE(entry);
+        const sonavra::Theme &theme = *sonavra::Theme::instance();
+        QObject *menu = root->findChild<QObject *>(QStringLiteral("pickerMenuPopup"));
+        ASSERT_TRUE(menu);
+        QQuickItem *background = menu->property("background").value<QQuickItem *>();
+        ASSERT_TRUE(background);
+        EXPECT_EQ(background->property("color").value<QColor>(), theme.sheetBackground());
+        QQuickItem *label = entry->property("contentItem").value<QQuickItem *>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->property("color").value<QColor>(), theme.labelPrimary());
     }
 }

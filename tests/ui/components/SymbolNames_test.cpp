@@ -1,7 +1,11 @@
 // Every symbol name the screens write into their QML resolves to an icon of the installed theme:
 // no screen can ship the fallback square. The names are read from the sources as written: the
-// `name` of a SymbolIcon or SymbolGlyph, every `symbol`, `icon` and `iconName`, and the lists of
-// symbols (the icon picker's set), ternaries included.
+// `name` of a SymbolIcon, SymbolGlyph or TintedSymbol, every `symbol`, `icon` and `iconName`, and
+// the lists of symbols or icons (the icon picker's set), ternaries included. The keyboard's
+// screens draw through the shared table alone, so their names, and every icon a stored mode can
+// carry into the keyboard's mode pill, must resolve there.
+#include "foundation/qml/SymbolIcons.h"
+#include "foundation/records/Mode.h"
 #include "ui/components/SymbolIcon.h"
 #include "ui/tutorials/MockSymbols.h"
 
@@ -29,7 +33,7 @@ const QRegularExpression literal(QStringLiteral(R"(("[^"\\]*")|(===|!==|==|!=)\s
 const QRegularExpression symbolName(QStringLiteral(R"(^[a-z0-9]+(\.[a-z0-9]+)*$)"));
 const QRegularExpression anyProperty(QStringLiteral(R"((?:^|[\s{,])(symbol|icon|iconName)\s*:)"));
 const QRegularExpression nameProperty(QStringLiteral(R"((?:^|[\s{;])name\s*:)"));
-const QRegularExpression listProperty(QStringLiteral(R"(\b\w*[sS]ymbols\s*:\s*\[)"));
+const QRegularExpression listProperty(QStringLiteral(R"(\b\w*(?:[sS]ymbols|[iI]cons)\s*:\s*\[)"));
 const QRegularExpression opening(QStringLiteral(R"(\b([A-Z]\w*)\s*\{)"));
 
 // The string literals of one property's value, leaving out those a comparison reads.
@@ -106,7 +110,7 @@ QList<Use> usesIn(const QString &path)
             auto before = opening.globalMatch(line.left(named.capturedStart() + 1));
             while (before.hasNext())
                 owner = before.next().captured(1);
-            if (owner == QLatin1String("SymbolIcon") || owner == QLatin1String("SymbolGlyph"))
+            if (owner == QLatin1String("SymbolIcon") || owner == QLatin1String("SymbolGlyph") || owner == QLatin1String("TintedSymbol"))
                 add(valueAt(line, named.capturedEnd()));
         }
         // Follow the nesting: an element opens with "Type {", any other brace counts as anonymous.
@@ -127,10 +131,11 @@ QList<Use> usesIn(const QString &path)
     return uses;
 }
 
-QList<Use> allUses()
+// The uses of every QML file below one folder of the sources.
+QList<Use> allUses(const QString &folder = QStringLiteral("sonavra_ios"))
 {
     QList<Use> uses;
-    QDirIterator it(qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/sonavra_ios", {QStringLiteral("*.qml")}, QDir::Files,
+    QDirIterator it(qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/" + folder, {QStringLiteral("*.qml")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         uses << usesIn(it.next());
@@ -155,13 +160,15 @@ TEST(SymbolNames, TheReaderFindsTheNamesAsScreensWriteThem)
     State { name: "shown" }
     SonaButton { symbol: "arrow.down" }
     Repeater { model: [{ icon: "mic", label: "Voice" }] }
+    readonly property var icons: ["film", "translate"]
+    TintedSymbol { name: "nosign" }
 })");
     file.close();
     QStringList names;
     for (const Use &use : usesIn(path))
         names << use.name;
     QFile::remove(path);
-    EXPECT_EQ(names, (QStringList{"star.fill", "bolt.fill", "chevron.up", "chevron.down", "trash", "plus", "arrow.down", "mic"}));
+    EXPECT_EQ(names, (QStringList{"star.fill", "bolt.fill", "chevron.up", "chevron.down", "trash", "plus", "arrow.down", "mic", "film", "translate", "nosign"}));
 }
 
 TEST(SymbolNames, EverySymbolNamedInTheScreensHasAnIcon)
@@ -174,5 +181,25 @@ TEST(SymbolNames, EverySymbolNamedInTheScreensHasAnIcon)
         const QUrl source = tutorial ? MockSymbols::source(use.name) : SymbolIcon::sourceFor(use.name);
         EXPECT_FALSE(source.isEmpty()) << use.file.toStdString() << ":" << use.line << " names \"" << use.name.toStdString()
                                        << "\", which no symbol table resolves";
+    }
+}
+
+TEST(SymbolNames, EverySymbolTheKeyboardCanShowIsInTheSharedTable)
+{
+    // The names the keyboard's own screens write (its symbols are bound to the toolbar's state
+    // today, which the keyboard's tests cover), and the mode icons it shows: a new mode's default
+    // and the icon picker's set, which is where every stored mode's icon comes from.
+    QList<Use> uses = allUses(QStringLiteral("vadezav_evidiroz"));
+    const QList<Use> picker = usesIn(qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/sonavra_ios/ui/components/IconPicker.qml");
+    ASSERT_FALSE(picker.isEmpty()) << "the icon picker's set is not read from SONAVRA_SOURCE_DIR";
+    uses << picker << Use{QStringLiteral("a new mode"), 0, Mode().iconName};
+    const SymbolIcons shared;
+    const bool themed = !SymbolIcons::themeRoots().isEmpty();
+    for (const Use &use : uses) {
+        const std::string where = use.file.toStdString() + ":" + std::to_string(use.line) + " names \"" + use.name.toStdString() + "\"";
+        EXPECT_FALSE(shared.themeIconName(use.name).isEmpty()) << where << ", which the shared table has no row for";
+        if (themed) {
+            EXPECT_FALSE(shared.source(use.name).isEmpty()) << where << ", whose icon the theme lacks";
+        }
     }
 }

@@ -5,6 +5,10 @@
 #include "models/Model.h"
 #include "shell/bridge/Portal.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace sonavra;
@@ -80,6 +84,53 @@ TEST(ModeListView, ATapOpensTheModeAndAddOpensTheFirstMissingKindUnstored)
     ASSERT_EQ(l.routes().path().size(), 2);
     EXPECT_EQ(l.routes().path().last().modePayload->type, ModeType::email);
     EXPECT_EQ(l.modes().modes().size(), 2); // not stored by the list
+}
+
+// From the keyboard: Tab reaches the cards in their order, between the header and the add
+// button, and Enter or Space opens the card that holds the focus.
+TEST(ModeListView, TabReachesEveryCardAndEnterOrSpaceOpensIt)
+{
+    struct Case
+    {
+        int tabs; // from the first card
+        Qt::Key key;
+        int opened;
+    };
+    for (const Case c : {Case{0, Qt::Key_Return, 0}, Case{1, Qt::Key_Space, 1}, Case{2, Qt::Key_Enter, 2}}) {
+        SCOPED_TRACE(c.opened);
+        List l;
+        Mode voice = l.make(ModeType::voice);
+        Mode message = l.make(ModeType::message);
+        Mode email = l.make(ModeType::email);
+        l.storeModes({voice, message, email});
+        l.open();
+        const auto focusedCard = [&]() -> int {
+            QQuickItem *focus = l.rig.window().activeFocusItem();
+            for (int i = 0; i < 3; ++i)
+                if (focus && focus->parentItem() == l.card(i))
+                    return i;
+            return -1;
+        };
+        for (int i = 0; i < 6 && focusedCard() != 0; ++i) {
+            QTest::keyClick(&l.rig.window(), Qt::Key_Tab);
+            l.rig.settle();
+        }
+        ASSERT_EQ(focusedCard(), 0) << "Tab reaches the first card";
+        for (int i = 0; i < c.tabs; ++i) {
+            QTest::keyClick(&l.rig.window(), Qt::Key_Tab);
+            l.rig.settle();
+        }
+        ASSERT_EQ(focusedCard(), c.opened);
+        QTest::keyClick(&l.rig.window(), c.key);
+        l.rig.settle();
+        ASSERT_EQ(l.routes().path().size(), 1);
+        EXPECT_EQ(l.routes().path().last().modePayload->key, (QList<Mode>{voice, message, email})[c.opened].key);
+        if (c.opened == 2) {
+            QTest::keyClick(&l.rig.window(), Qt::Key_Tab);
+            l.rig.settle();
+            EXPECT_EQ(l.rig.window().activeFocusItem(), l.item("addModeButton")) << "the add button comes after the cards";
+        }
+    }
 }
 
 TEST(ModeListView, TheOrderIsStoredAndPublishedWhenADragEnds)

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace sonavra;
@@ -45,6 +47,11 @@ TEST(ModeSheet, TheEditorsRowsOpenTheirScreensInsideTheSheet)
     ASSERT_TRUE(s.shown("modePromptView"));
     EXPECT_TRUE(s.rig.findVisible("customHeader").last()->property("plain").toBool());
     EXPECT_TRUE(s.routes().path().isEmpty()); // the main stack is left alone
+    // The picture once the push has come to rest.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        s.rig.settle();
+        return !s.root->property("busy").toBool();
+    }, 5000));
     s.rig.saveBoth("modelsmodes", "modeSheet", "instructions");
 
     auto *router = s.root->property("router").value<ModeSheetRouter *>();

@@ -2,6 +2,7 @@
 // instructions, deleting, the cloud voice-model offer, the exclusive switches and the refresh
 // that follows the manager by key.
 #include "ModesScreen.h"
+#include "support/screens/WindowDriver.h"
 
 #include "models/Model.h"
 #include "platform/crash/CrashReporter.h"
@@ -168,6 +169,36 @@ TEST(ModeView, TheCloudVoiceOfferMovesTheModeToTheCurrentModelAndCountsIt)
     EXPECT_FALSE(e.shown("n3OfferRow"));
     EXPECT_FALSE(e.shown("n3VoiceUpdateModal"));
     EXPECT_EQ(crash::CrashReporter::shared().metric("mode.vantor_to_n3_update"), before + 1);
+}
+
+// A long model name is cut short beside its row's title, never drawn under it, from a
+// phone-wide window to the narrowest one.
+TEST(ModeView, ALongModelNameLeavesTheRowTitleWhole)
+{
+    for (const int width : {390, 330}) {
+        SCOPED_TRACE(width);
+        Editor e;
+        Mode old = e.message;
+        old.voiceModelID = Model::vantorCloudLegacy().id;
+        e.storeModes({e.voice, old});
+        e.rig.resize({width, 844});
+        e.open(old);
+        QQuickItem *row = e.rig.find("voiceModelRow");
+        ASSERT_TRUE(row);
+        QQuickItem *title = WindowDriver::allIn(row, "pickerMenuTitle").value(0);
+        QQuickItem *label = WindowDriver::allIn(row, "pickerMenuLabel").value(0);
+        ASSERT_TRUE(title && label);
+        const QRectF titleBox = title->mapRectToScene(QRectF(0, 0, title->implicitWidth(), title->height()));
+        for (const char *part : {"pickerLogo", "pickerText"}) {
+            QQuickItem *item = WindowDriver::allIn(label, part).value(0);
+            ASSERT_TRUE(item) << part;
+            if (!item->isVisible())
+                continue;
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_GE(box.left(), titleBox.right()) << part << " runs under the title";
+            EXPECT_LE(box.right(), width) << part;
+        }
+    }
 }
 
 TEST(ModeView, RealtimeAndSpeakerIdentificationAreNeverOnTogether)

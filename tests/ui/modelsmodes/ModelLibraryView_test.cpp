@@ -4,6 +4,7 @@
 #include "ModesScreen.h"
 
 #include "models/Model.h"
+#include "models/ModelConfiguration.h"
 #include "models/ModelManager.h"
 #include "support/HttpPeer.h"
 #include "ui/modelsmodes/ModelFacts.h"
@@ -11,6 +12,7 @@
 
 #include <QQmlExpression>
 #include <QQmlContext>
+#include <QSet>
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,56 @@ TEST(ModelLibraryView, TheLibraryOffersItsChipsAndListsEveryShownModel)
     EXPECT_TRUE(l.rows().isEmpty());
     EXPECT_TRUE(l.shown("emptyImage"));
     l.rig.saveBoth("modelsmodes", "modelLibraryView", "empty");
+}
+
+// The list follows the chips as a hand presses them: a press on a chip narrows the list to its
+// models, a press on another replaces it, a second press on the active one lists every model
+// again. Chips beyond the bar's right edge are brought in by dragging the bar.
+TEST(ModelLibraryView, PressingTheChipsFiltersTheList)
+{
+    Library l;
+    l.open();
+    const QStringList everything = l.rowIds();
+    ASSERT_FALSE(everything.isEmpty());
+    const auto press = [&](const QString &title) {
+        const auto chip = [&]() -> QQuickItem * {
+            for (QQuickItem *c : l.rig.findVisible("filterChip"))
+                if (c->property("contentItem").value<QQuickItem *>()->property("text").toString() == title)
+                    return c;
+            return nullptr;
+        };
+        ASSERT_TRUE(chip()) << title.toStdString();
+        const auto inside = [&] {
+            const QRectF box = chip()->mapRectToScene(QRectF(0, 0, chip()->width(), chip()->height()));
+            return box.left() >= 0 && box.right() <= l.rig.window().width();
+        };
+        for (int i = 0; i < 6 && !inside(); ++i)
+            l.rig.drag(l.rig.find("filterBar"), -120);
+        ASSERT_TRUE(inside()) << title.toStdString() << " stays beyond the edge";
+        l.rig.click(chip());
+        l.rig.settle();
+    };
+    const auto types = [&] {
+        QSet<int> out;
+        for (QQuickItem *r : l.rows())
+            out << r->property("type").toInt();
+        return out;
+    };
+
+    press("Voice");
+    EXPECT_EQ(types(), QSet<int>{int(ModelTypeEnum::Voice)});
+    press("LLM");
+    EXPECT_FALSE(types().contains(int(ModelTypeEnum::Voice)));
+    EXPECT_FALSE(types().isEmpty());
+    press("LLM");
+    EXPECT_EQ(l.rowIds(), everything) << "the active chip pressed again clears it";
+    press("Legacy");
+    EXPECT_TRUE(l.row(Model::vantorCloudLegacy().id)) << "legacy models show under their chip";
+    for (QQuickItem *r : l.rows())
+        EXPECT_TRUE(r->property("legacy").toBool()) << r->property("modelId").toString().toStdString();
+    press("Downloaded");
+    EXPECT_TRUE(l.rows().isEmpty());
+    EXPECT_TRUE(l.shown("emptyImage"));
 }
 
 TEST(ModelLibraryView, AnOrganizationWithoutCloudModelsTakesAwayCustomModels)
@@ -288,4 +340,31 @@ TEST(ModelLibraryView, TheSheetShowsWhatTheDeviceAndTheCatalogueAllow)
     EXPECT_TRUE(l.shown("speedRow"));
     EXPECT_EQ(l.text("detailName"), Model::n3Language().name);
     EXPECT_EQ(l.item("typeRow")->findChild<QQuickItem *>("rowValue")->property("text").toString(), "Language Model, Cloud");
+}
+
+TEST(ModelLibraryView, EditOnACustomModelsSheetOpensTheEditorOnThatModel)
+{
+    Library l;
+    ModelConfiguration configuration;
+    configuration.id = QStringLiteral("HOUSE-1");
+    configuration.name = QStringLiteral("House model");
+    configuration.providerID = QStringLiteral("custom");
+    configuration.providerName = QStringLiteral("House");
+    configuration.modelID = QStringLiteral("house-1");
+    configuration.hostScheme = QStringLiteral("http");
+    configuration.hostURL = QStringLiteral("127.0.0.1");
+    configuration.hostPort = 9;
+    configuration.completionPath = QStringLiteral("/v1/chat/completions");
+    ASSERT_TRUE(l.fixture.modelManager().addCustomModel(configuration));
+    l.open();
+    ASSERT_TRUE(l.row(configuration.id));
+    l.rig.click(l.row(configuration.id));
+    ASSERT_EQ(l.root->property("detailModelId").toString(), configuration.id);
+    ASSERT_EQ(l.mainAction(), "Edit");
+    l.rig.click("mainAction");
+    ASSERT_FALSE(l.routes().path().isEmpty());
+    const Route &top = l.routes().path().last();
+    EXPECT_EQ(top.kind, Route::Case::modeLanguageModelCustom);
+    ASSERT_TRUE(top.modelPayload.has_value());
+    EXPECT_EQ(top.modelPayload->id, configuration.id);
 }

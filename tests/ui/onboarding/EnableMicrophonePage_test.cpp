@@ -6,14 +6,19 @@
 #include "ui/onboarding/SystemSettings.h"
 
 #include <QAudioDevice>
+#include <QDir>
+#include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_TutorialsPlugin)
@@ -178,4 +183,145 @@ TEST(EnableMicrophonePage, AnInputThatVanishesBeforeAllowIsRefused)
     EXPECT_EQ(screen.page(), int(ControlCenterPage::enableMicrophone)) << "without an input the page stays";
     EXPECT_EQ(screen.buttonText(), "Open Settings");
     SystemSettings::setOpener({});
+}
+
+namespace {
+
+// The programs the page may find, in a folder of their own that PATH names alone while it lives.
+class SettingsPrograms
+{
+public:
+    SettingsPrograms() : m_path(qgetenv("PATH")) { qputenv("PATH", dir.path().toLocal8Bit()); }
+    ~SettingsPrograms() { qputenv("PATH", m_path); }
+
+    // A program that notes the arguments it was started with.
+    void install(const QString &name)
+    {
+        QFile script(dir.path() + '/' + name);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(startedFile()).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    QString startedFile() const { return dir.path() + "/started"; }
+    bool started() const { return QFile::exists(startedFile()); }
+
+    QTemporaryDir dir;
+
+private:
+    QByteArray m_path;
+};
+
+} // namespace
+
+// "Open Settings" where nothing opens the sound settings tells the user in the page what to do
+// instead; where a program does open them, the page keeps its texts.
+TEST(EnableMicrophonePage, OpenSettingsWithoutAProgramForThemSaysWhatToDoInstead)
+{
+    struct Case
+    {
+        const char *installed; // none when empty
+        bool noteShown;
+    };
+    for (const Case c : {Case{"", true}, Case{"pavucontrol", false}}) {
+        SCOPED_TRACE(c.installed);
+        ServerMicrophone microphone;
+        microphone.disconnect();
+        std::optional<SettingsPrograms> programs(std::in_place);
+        if (*c.installed)
+            programs->install(QString::fromLatin1(c.installed));
+
+        MicrophoneScreen screen;
+        ASSERT_EQ(screen.status(), MicrophonePermission::NoInput);
+        QQuickItem *note = screen.rig.find("settingsUnavailableNote");
+        ASSERT_TRUE(note);
+        EXPECT_FALSE(ScreenRig::isShown(note)) << "nothing is said before the button is pressed";
+
+        screen.next();
+        EXPECT_EQ(ScreenRig::isShown(note), c.noteShown);
+        if (c.noteShown) {
+            EXPECT_EQ(note->property("text").toString(),
+                      "No sound settings program could be opened. Connect a microphone, or turn on an input with "
+                      "your desktop's sound tools; this page updates as soon as one appears");
+            screen.rig.saveBoth("onboarding", "enableMicrophone", "noSettingsProgram");
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return programs->started(); }, 10000)) << "the settings program ran";
+        }
+        EXPECT_EQ(screen.buttonText(), "Open Settings");
+        programs.reset();
+
+        // An input that appears takes the note away with the rest of the no-input texts.
+        microphone.connect();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 5000));
+        EXPECT_FALSE(ScreenRig::isShown(note));
+    }
+}
+
+namespace {
+
+// A second sound server of this test's own, in a folder of its own, which this process is
+// pointed at (PULSE_SERVER) while this lives; it starts and stops on request.
+class LateServer
+{
+public:
+    LateServer() : m_server(qgetenv("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", ("unix:" + runtime() + "/pulse/native").toLocal8Bit());
+    }
+    ~LateServer()
+    {
+        stop();
+        qputenv("PULSE_SERVER", m_server);
+    }
+    bool start() { return script("start"); }
+    bool stop() { return script("stop"); }
+
+private:
+    QString runtime() const { return dir.path(); }
+    bool script(const char *action)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime());
+        environment.insert("PULSE_RUNTIME_PATH", runtime() + "/pulse");
+        environment.insert("PULSE_SERVER", "unix:" + runtime() + "/pulse/native");
+        environment.insert("PULSE_COOKIE", runtime() + "/cookie");
+        environment.insert("SONAVRA_PULSE_SINK", "late_sink");
+        environment.insert("SONAVRA_PULSE_SOURCE", "late_mic");
+        // The fixture's server holds the session bus's sound server name; a second one would fail.
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/services/pulse/pulse-server",
+                      {QString::fromLatin1(action)});
+        const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+        if (!ok)
+            ADD_FAILURE() << action << ": " << process.readAllStandardError().toStdString();
+        return ok;
+    }
+
+    QTemporaryDir dir;
+    QByteArray m_server;
+};
+
+} // namespace
+
+// A sound server that comes up after the page (started late, or started again after it went
+// away) is found by the page without a restart of the program.
+TEST(EnableMicrophonePage, ASoundServerThatComesUpLaterIsSeenByThePage)
+{
+    LateServer server;
+    MicrophoneScreen screen;
+    ASSERT_EQ(screen.status(), MicrophonePermission::NoInput) << "no server, no input";
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+        << "the page sees the server that came up";
+    EXPECT_EQ(screen.buttonText(), "Allow");
+
+    ASSERT_TRUE(server.stop());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 20000))
+        << "the server going away takes its inputs with it";
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+        << "and the page finds it when it is back";
 }

@@ -1,4 +1,5 @@
 #include "OnboardingScreen.h"
+#include "support/screens/WindowDriver.h"
 
 #include "shell/stores/ModeManager.h"
 #include "ui/onboarding/SystemSettings.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QQuickItem>
+#include <QRectF>
 #include <QSettings>
 #include <QTest>
 
@@ -170,6 +172,58 @@ TEST(OnboardingView, TheChosenUseCasesBecomeStarterModesOnceEvenAfterGoingBack)
     }
 }
 
+// The last page of either flow: the Live Activity card with its caption, and "Awesome!", the
+// page's primary action, which ends onboarding once the card has played one pass.
+TEST(OnboardingView, TheLastPageCaptionsItsCardAndAwesomeEndsOnboarding)
+{
+    for (const FlowKind kind : {FlowKind::controlCenter, FlowKind::actionButton}) {
+        Screen screen(kind);
+        screen.fixture.onboardingManager().setFlow(kind == FlowKind::controlCenter
+                                                       ? OnboardingFlow::controlCenter(ControlCenterPage::learnLiveActivity)
+                                                       : OnboardingFlow::actionButton(ActionButtonPage::learnLiveActivity));
+        screen.rig.settle();
+        QQuickItem *caption = nullptr;
+        for (QQuickItem *title : screen.rig.findVisible("instructionTitle"))
+            caption = title;
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->property("text").toString(),
+                  "When you're done, you can tap the power button to tear down the audio session");
+        EXPECT_EQ(screen.rig.find("pageButton")->property("label").toString(), "Awesome!");
+        EXPECT_EQ(screen.rig.find("pageButton")->property("kind").toInt(), 0) << "kind primary";
+        EXPECT_FALSE(ScreenRig::isShown(screen.button())) << "locked while the card plays its first pass";
+        if (kind == FlowKind::controlCenter)
+            screen.rig.saveBoth("onboarding", "learnLiveActivity", "last");
+        screen.next();
+        EXPECT_TRUE(screen.fixture.onboardingManager().hasCompletedOnboarding());
+    }
+}
+
+// From the keyboard: Tab reaches a gated button while it is locked, Space does nothing until
+// the gate has run, and the focus stays on the button when it unlocks, so Space then goes on.
+TEST(OnboardingView, TheKeyboardFocusStaysOnAGatedButtonAcrossItsUnlock)
+{
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::learnKeyboard));
+    screen.rig.settle();
+    QQuickItem *focus = screen.rig.find("unibuttonFocus");
+    ASSERT_TRUE(focus);
+    for (int i = 0; i < 8 && !focus->hasActiveFocus(); ++i) {
+        QTest::keyClick(&screen.rig.window(), Qt::Key_Tab);
+        screen.rig.settle();
+    }
+    ASSERT_TRUE(focus->hasActiveFocus()) << "Tab reaches the locked button";
+    QTest::keyClick(&screen.rig.window(), Qt::Key_Space);
+    screen.rig.settle();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnKeyboard)) << "locked: Space does nothing";
+
+    screen.advance(5000);
+    ASSERT_TRUE(ScreenRig::isShown(screen.button())) << "unlocked";
+    EXPECT_TRUE(focus->hasActiveFocus()) << "the focus stayed through the unlock";
+    QTest::keyClick(&screen.rig.window(), Qt::Key_Space);
+    screen.rig.settle();
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnLiveActivity));
+}
+
 TEST(OnboardingView, AGatedButtonUnlocksOnlyAfterItsFullWait)
 {
     Screen screen;
@@ -204,7 +258,7 @@ TEST(OnboardingView, SelectingTheShortcutOpensTheDesktopsKeyboardSettingsThenMov
     screen.rig.settle();
     EXPECT_EQ(screen.buttonText(), "Open Settings");
     screen.next();
-    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::keyboard});
+    EXPECT_EQ(opened, QList<SystemSettings::Page>{SystemSettings::Page::shortcuts});
     EXPECT_EQ(screen.buttonText(), "Next") << "also when no settings program could be started";
     screen.next();
     EXPECT_EQ(screen.page(), int(ControlCenterPage::introKeyboard));
@@ -293,4 +347,63 @@ TEST(OnboardingView, TheIntroPagesPressTheShortcutAndShowTheRecordingInTheIsland
         }
         EXPECT_TRUE(screen.rig.find("setupButton")->property("unlocked").toBool()) << "one 3.75 s cycle";
     }
+}
+
+TEST(OnboardingView, EachCardPageCaptionsItsCardInsideIt)
+{
+    struct Case { FlowKind kind; int page; const char *caption; };
+    const Case cases[] = {
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutEdit), "Open your desktop's keyboard shortcut settings"},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutAddControl), "Add a custom shortcut"},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutPickShortcut), "Paste the Sonavra command as the shortcut's command"},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutAssignShortcut), "Press the keys you want for it"},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutSelectToggle), "Name it \"Toggle Sonavra\" and save it"},
+        {FlowKind::controlCenter, int(ControlCenterPage::learnKeyboard),
+         "In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal"},
+        {FlowKind::actionButton, int(ActionButtonPage::learnKeyboard),
+         "In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal"},
+        {FlowKind::controlCenter, int(ControlCenterPage::learnLiveActivity),
+         "When you're done, you can tap the power button to tear down the audio session"},
+        {FlowKind::actionButton, int(ActionButtonPage::learnLiveActivity),
+         "When you're done, you can tap the power button to tear down the audio session"},
+    };
+    for (const Case &c : cases) {
+        Screen screen(c.kind);
+        screen.fixture.onboardingManager().setFlow({c.kind, c.page});
+        screen.rig.settle();
+        QQuickItem *card = screen.rig.find("card");
+        QQuickItem *caption = nullptr;
+        for (QQuickItem *item : screen.rig.findAll("instructionTitle"))
+            if (ScreenRig::isShown(item))
+                caption = item;
+        ASSERT_TRUE(card && caption) << c.caption;
+        EXPECT_EQ(caption->property("text").toString(), c.caption);
+        const QRectF inCard = caption->mapRectToItem(card, caption->boundingRect());
+        EXPECT_TRUE(QRectF(0, 0, card->width(), card->height()).contains(inCard)) << c.caption;
+    }
+}
+
+TEST(OnboardingView, AGatedButtonKeepsTheKeyboardFocusWhenItsGateOpens)
+{
+    Screen screen;
+    screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::learnKeyboard));
+    screen.rig.settle();
+    WindowDriver ui(&screen.rig.window());
+    QQuickItem *gate = screen.rig.find("pageButton");
+    ASSERT_TRUE(gate);
+    for (int i = 0; i < 20 && ui.focused() != gate; ++i)
+        ui.key(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), gate) << "the locked button is a focus stop of its own";
+    EXPECT_TRUE(ScreenRig::isShown(WindowDriver::shownIn(gate, "focusRing")));
+    ui.key(Qt::Key_Space);
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnKeyboard)) << "locked";
+
+    screen.advance(5000);
+    ASSERT_TRUE(gate->property("unlocked").toBool());
+    QQuickItem *focused = ui.focused();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), "unibutton");
+    EXPECT_TRUE(ScreenRig::isShown(WindowDriver::shownIn(focused, "focusRing")));
+    ui.key(Qt::Key_Space);
+    EXPECT_EQ(screen.page(), int(ControlCenterPage::learnLiveActivity));
 }

@@ -13,10 +13,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QImage>
 #include <QUuid>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
+#include "support/screens/WindowDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -260,6 +263,28 @@ TEST(StatsView, TheCardsAndTheChartHoldFromANarrowToAWideWindow)
             EXPECT_LE(box.right(), plot.right() + 0.5) << label->property("text").toString().toStdString();
         }
         s.rig.saveBoth("settings", "statsView", QString::fromLatin1(w.state));
+
+        // The cards below the fold, dragged into view by hand: the words chart and the usage
+        // cards after it.
+        QObject *scroll = s.rig.find("statsScroll");
+        const sonavra::test::WindowDriver ui(&s.rig.window());
+        const QPointF from(w.size.width() / 2.0, w.size.height() * 0.8);
+        const auto dragUntil = [&](QQuickItem *item) {
+            for (int i = 0; i < 20 && item->mapToScene(QPointF(0, 0)).y() > 60; ++i) {
+                const double before = scroll->property("contentY").toDouble();
+                ui.drag(from, from - QPointF(0, w.size.height() * 0.3));
+                EXPECT_TRUE(QTest::qWaitFor([&] { s.rig.settle(); return !scroll->property("moving").toBool(); }, 5000));
+                if (scroll->property("contentY").toDouble() == before)
+                    break; // at the end
+            }
+        };
+        dragUntil(chart);
+        s.rig.saveBoth("settings", "statsView", QString::fromLatin1(w.state) + "-chart");
+        if (QQuickItem *usage = s.rig.findVisible("usageRow").value(0)) {
+            dragUntil(usage);
+            s.rig.saveBoth("settings", "statsView", QString::fromLatin1(w.state) + "-usage");
+        }
+        scroll->setProperty("contentY", 0);
     }
 }
 
@@ -320,7 +345,8 @@ TEST(StatsView, NothingSavedReadsZeroMinutesAndTheCardsStayAway)
     s.rig.saveBoth("settings", "statsView", "nothingSaved");
 }
 
-TEST(StatsView, AFailedFirstLoadShowsItsError)
+// The user is told the stats could not be read, never the database's own message.
+TEST(StatsView, AFailedFirstLoadSaysSoWithoutTheDatabasesMessage)
 {
     Stats s;
     s.fixture.database().dbQueue().write(
@@ -329,7 +355,9 @@ TEST(StatsView, AFailedFirstLoadShowsItsError)
     ASSERT_TRUE(s.root);
     ASSERT_TRUE(waitFor([&] { return s.shown("statsLoadError"); }, s.rig));
     EXPECT_FALSE(s.fixture.statsManager().hasLoaded());
-    EXPECT_FALSE(s.rig.find("statsLoadError")->property("subtitle").toString().isEmpty());
+    EXPECT_EQ(s.rig.find("statsLoadError")->property("title").toString(), "Couldn't load your stats");
+    for (QQuickItem *text : s.rig.find("statsLoadError")->findChildren<QQuickItem *>())
+        EXPECT_FALSE(text->property("text").toString().contains("languageModelName")) << "no SQL on screen";
     EXPECT_FALSE(s.shown("statsEmpty"));
     s.rig.saveBoth("settings", "statsView", "loadFailed");
 }

@@ -125,6 +125,31 @@ TEST(VocabularyView, AddingSeedsTheTrimmedSearchTextAndPutsNewItemsOnTop)
     EXPECT_EQ(v.rows(), (QStringList{"btw", "zebra", "acme", "gonna", "Kubernetes"}));
 }
 
+// Typed into the search field by hand, the search seeds the new word; once it is stored the
+// field is empty again along with the filter, so the two never disagree.
+TEST(VocabularyView, TheSearchFieldIsClearedWithTheFilterOnceATypedWordIsAdded)
+{
+    Vocabulary v;
+    QQuickItem *field = v.rig.find("searchField")->findChild<QQuickItem *>("searchField");
+    ASSERT_TRUE(field);
+    v.rig.click(field);
+    v.rig.type("zeb");
+    EXPECT_EQ(v.rows(), QStringList{}) << "nothing holds zeb yet";
+    v.rig.click("addButton");
+    ASSERT_TRUE(v.modal());
+    EXPECT_EQ(v.modal()->property("word"), "zeb");
+    v.rig.click(v.rig.findVisible("addButton").last());
+    v.rig.click("closeButton");
+    EXPECT_TRUE(v.settings().vocabulary().contains("zeb"));
+    EXPECT_EQ(field->property("text").toString(), "") << "the field shows the search the list is filtered by";
+    EXPECT_EQ(v.rows().size(), 4);
+
+    // The next letter typed searches for itself alone.
+    v.rig.click(field);
+    v.rig.type("k");
+    EXPECT_EQ(v.rows(), QStringList{"Kubernetes"});
+}
+
 TEST(VocabularyView, TextOfSpacesOnlyIsRefusedWithAMessage)
 {
     const struct

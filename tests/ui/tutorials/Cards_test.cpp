@@ -78,7 +78,8 @@ TEST(ActionButtonLearnCard, PlaysTheDictationCycleAndSplitsForThePaste)
 TEST(ControlCenterLearnCard, TapsTheAppsControlOnTheTwoPresses)
 {
     const QList<Moment> moments = {{"idle", 250}, {"first-press", 1750}, {"recording", 2000}, {"second-press", 3500},
-                                   {"released", 4250}, {"pasted", 5750}, {"inserted", 7500}};
+                                   {"released", 4250}, {"transcribed", 5000}, {"pasted", 5750}, {"pasting", 7250},
+                                   {"inserted", 7500}};
     renderTimeline("control-center-learn", cardSize,
                    "TutorialCardControlCenterLearn { sampleText: \"The quick brown fox jumped...\"; isAnimating: true }", moments,
                    [](TutorialScene &scene, const char *) {
@@ -123,14 +124,14 @@ TEST(SwipeListCard, SwipesToShortcutAndRestsWhereItStops)
 TEST(SystemSettingsAndControlCenterCards, TheirMockUpsPlayWhileTheCardAnimates)
 {
     renderTimeline("action-button-system-settings", cardSize,
-                   "TutorialCardActionButtonSystemSettings { title: \"Open Settings and find Action Button\"; isAnimating: true }",
+                   "TutorialCardActionButtonSystemSettings { title: \"Open your desktop's keyboard shortcut settings\"; isAnimating: true }",
                    {{"rest", 0}, {"touch", 3000}}, [](TutorialScene &scene, const char *state) {
                        EXPECT_EQ(pressed(scene, "actionButtonTap"), QByteArray(state) == "touch");
                        EXPECT_TRUE(shown(scene, "screenCapsule"));
                    });
     renderStills("control-center-edit-card", cardSize,
-                 {{"without-app-control", "TutorialCardControlCenterEdit { title: \"Tap + to edit Control Center\"; isAnimating: false; showsSonaButton: false }"},
-                  {"with-app-control", "TutorialCardControlCenterEdit { title: \"Tap + to edit Control Center\"; isAnimating: false; showsSonaButton: true }"}},
+                 {{"without-app-control", "TutorialCardControlCenterEdit { title: \"Open your desktop's keyboard shortcut settings\"; isAnimating: false; showsSonaButton: false }"},
+                  {"with-app-control", "TutorialCardControlCenterEdit { title: \"Open your desktop's keyboard shortcut settings\"; isAnimating: false; showsSonaButton: true }"}},
                  [](TutorialScene &scene, const char *state) {
                      EXPECT_TRUE(pressed(scene, "addTap")) << "at rest the marker shows its touch";
                      EXPECT_EQ(shown(scene, "sonaPill"), QByteArray(state) == "with-app-control");
@@ -141,13 +142,13 @@ TEST(SystemSettingsAndControlCenterCards, TheirMockUpsPlayWhileTheCardAnimates)
     playing.advance(1750);
     EXPECT_TRUE(pressed(playing, "sonaPillTap"));
     renderStills("control-center-add-control", cardSize,
-                 {{"default", "TutorialCardControlCenterAddControl { title: \"Tap Add a Control\"; isAnimating: false }"}},
+                 {{"default", "TutorialCardControlCenterAddControl { title: \"Add a custom shortcut\"; isAnimating: false }"}},
                  [](TutorialScene &scene, const char *) {
                      EXPECT_TRUE(pressed(scene, "addControlTap"));
                      EXPECT_EQ(scene.findAll("controlTile").size(), 7);
                  });
     renderStills("control-center-assign-shortcut", cardSize,
-                 {{"default", "TutorialCardControlCenterAssignShortcut { title: \"Tap Choose\"; isAnimating: false }"}},
+                 {{"default", "TutorialCardControlCenterAssignShortcut { title: \"Press the keys you want for it\"; isAnimating: false }"}},
                  [](TutorialScene &scene, const char *) {
                      EXPECT_TRUE(pressed(scene, "chooseTap"));
                      const QList<QQuickItem *> hidden = scene.findAll("hiddenParameterRow");
@@ -160,7 +161,7 @@ TEST(SystemSettingsAndControlCenterCards, TheirMockUpsPlayWhileTheCardAnimates)
 TEST(PickShortcutCard, SearchesAndPicksTheShortcutControl)
 {
     renderTimeline("control-center-pick-shortcut", cardSize,
-                   "TutorialCardControlCenterPickShortcut { title: \"Search for Shortcuts\"; isAnimating: true }",
+                   "TutorialCardControlCenterPickShortcut { title: \"Paste the Sonavra command as the shortcut's command\"; isAnimating: true }",
                    {{"browsing", 250}, {"search-touch", 1750}, {"search-lift", 2500}, {"results", 3250},
                     {"tile-touch", 4750}, {"tile-lift", 5500}, {"next-pass", 6250}},
                    [](TutorialScene &scene, const char *state) {
@@ -202,8 +203,9 @@ TEST(KeyboardLearnCard, EachStartHasItsOwnStepsAndCaption)
                            const bool tapped = (!v.hardware && (st == 1 || st == 2)) || st >= 3;
                            EXPECT_EQ(keyboard->property("tappedControl").toInt(), tapped ? 3 : 0);
                            EXPECT_EQ(pressed(scene, "recordTap"), st == 3 || (!v.hardware && st == 1));
-                           // The caption tells the variant's own way in.
-                           EXPECT_EQ(caption(scene).contains("press the Action Button"), v.hardware);
+                           // One caption for both starts.
+                           EXPECT_EQ(caption(scene), "In the keyboard, press the Action Button to start a new session "
+                                                     "instantly. Then use the keyboard button as normal");
                        });
     }
     TutorialScene scene("TutorialCardKeyboardLearn { isAnimating: true; start: TutorialCardKeyboardLearn.Keyboard }", cardSize);
@@ -242,15 +244,19 @@ TEST(LiveActivityLearnCard, ExpandsPressesAndEndsTheIsland)
 
 TEST(ShortcutCards, TheButtonAndTheTileArePressedOverAndOver)
 {
-    struct Card { const char *name; const char *type; const char *target; const char *tap; };
-    for (const Card &c : {Card{"shortcut-add", "TutorialCardShortcutAdd", "addShortcutButton", "addShortcutTap"},
-                          Card{"shortcut-select-toggle", "TutorialCardShortcutSelectToggle", "toggleTile", "toggleTap"}}) {
-        renderStills(c.name, cardSize, {{"rest", QByteArray(c.type) + " { title: \"Tap Add Shortcut\"; isAnimating: false }"}},
+    // Captioned as the program captions them.
+    struct Card { const char *name; const char *type; const char *target; const char *tap; const char *title; };
+    for (const Card &c : {Card{"shortcut-add", "TutorialCardShortcutAdd", "addShortcutButton", "addShortcutTap",
+                               "Bind a keyboard shortcut of your desktop to this command"},
+                          Card{"shortcut-select-toggle", "TutorialCardShortcutSelectToggle", "toggleTile", "toggleTap",
+                               "Name it \\\"Toggle Sonavra\\\" and save it"}}) {
+        const QByteArray titled = QByteArray(c.type) + " { title: \"" + c.title + "\"; ";
+        renderStills(c.name, cardSize, {{"rest", titled + "isAnimating: false }"}},
                      [&](TutorialScene &scene, const char *) {
                          EXPECT_NEAR(scene.find(c.target)->scale(), 1.0, 1e-9);
                          EXPECT_FALSE(shown(scene, c.tap));
                      });
-        renderTimeline(c.name, cardSize, QByteArray(c.type) + " { title: \"Tap Add Shortcut\"; isAnimating: true }",
+        renderTimeline(c.name, cardSize, titled + "isAnimating: true }",
                        {{"idle", 0}, {"down", 1600}, {"hold", 1900}, {"back", 2150}, {"next-down", 2500 + 1600}},
                        [&](TutorialScene &scene, const char *state) {
                            const QByteArray s(state);

@@ -1,5 +1,7 @@
 #include "support/tutorials/Gallery.h"
 
+#include <QLineF>
+
 #include <gtest/gtest.h>
 
 using namespace sonavra::test;
@@ -117,7 +119,8 @@ TEST(MockDynamicIsland, EachLookHasItsSizeAndParts)
     };
     QList<Still> stills;
     for (const Look &l : looks)
-        stills.append({l.state, QByteArray("Item { MockDynamicIsland { objectName: \"island\"; anchors.centerIn: parent; ") + l.qml + " } }"});
+        // On the phone screen it is drawn over, so the black capsule shows in the dark scheme too.
+        stills.append({l.state, QByteArray("MockPhoneScreen { MockDynamicIsland { objectName: \"island\"; anchors.centerIn: parent; ") + l.qml + " } }"});
     renderStills("dynamic-island", {420, 100}, stills, [&](TutorialScene &scene, const char *state) {
         for (const Look &l : looks) {
             if (QByteArray(l.state) != state)
@@ -136,20 +139,23 @@ TEST(MockDynamicIsland, EachLookHasItsSizeAndParts)
 
 TEST(MockPhoneDiagram, FlagsSwitchOnTheirParts)
 {
-    const QByteArray base = "MockPhoneDiagram { text: \"The quick brown fox jumped...\"; ";
-    renderStills("phone-diagram", {300, 420},
-                 {{"rest", base + "}"},
-                  {"pressed", base + "buttonIsPressed: true }"},
-                  {"recording", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true }"},
-                  {"dot-only", base + "recordingIndicatorIsDisplayed: true }"},
-                  {"copied", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true; copyIsDisplayed: true }"}},
+    // The arrow and the button stand outside the screen's left edge: the picture leaves room there.
+    const QByteArray base = "Item { MockPhoneDiagram { x: 60; width: 300; height: 420; text: \"The quick brown fox jumped...\"; ";
+    renderStills("phone-diagram", {360, 420},
+                 {{"rest", base + "} }"},
+                  {"pressed", base + "buttonIsPressed: true } }"},
+                  {"recording", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true } }"},
+                  {"dot-only", base + "recordingIndicatorIsDisplayed: true } }"},
+                  {"copied", base + "triangleIsDisplayed: true; recordingIndicatorIsDisplayed: true; copyIsDisplayed: true } }"}},
                  [](TutorialScene &scene, const char *state) {
                      const QByteArray s(state);
                      QQuickItem *island = scene.find("diagramIsland");
                      EXPECT_EQ(island->property("state").toInt(), s == "rest" || s == "pressed" ? 2 /* Blank */ : 0 /* Compact */);
                      EXPECT_EQ(shown(scene, "copyNotice"), s == "copied");
                      EXPECT_EQ(shown(scene, "islandTriangle"), s == "recording" || s == "copied");
-                     EXPECT_DOUBLE_EQ(scene.find("sideButton")->width(), s == "pressed" ? 3 : 4);
+                     QQuickItem *button = scene.find("sideButton");
+                     EXPECT_DOUBLE_EQ(button->width(), s == "pressed" ? 3 : 4);
+                     EXPECT_GE(button->mapToScene({0, 0}).x(), 0) << "the button lies in the picture";
                  });
 }
 
@@ -225,4 +231,34 @@ TEST(MockAudioWave, BarsStandOnTheBottomAndSwayOnTheClock)
     const QList<QQuickItem *> bars = short_.findAll("waveBar");
     ASSERT_EQ(bars.size(), 5);
     EXPECT_NEAR(bars[4]->height(), 90, 1e-6);
+}
+
+TEST(SymbolGlyph, EverySystemSymbolOfTheIllustrationsDrawsAShapeNotADisc)
+{
+    // Full-colour theme badges tint to a solid disc; a symbol's drawing leaves the background
+    // showing somewhere inside its middle.
+    const char *const names[] = {"moon.fill", "accessibility", "dot.radiowaves.left.and.right", "waveform.mid",
+                                 "arrow.right", "ellipsis.circle.fill", "camera.fill", "wifi", "airplane",
+                                 "gearshape.fill", "battery.100percent"};
+    for (const char *name : names) {
+        TutorialScene scene(QByteArray("SymbolGlyph { width: 44; height: 44; color: \"black\"; name: \"") + name + "\" }",
+                            {44, 44});
+        ASSERT_TRUE(scene.root()) << name;
+        EXPECT_TRUE(scene.root()->property("found").toBool()) << name;
+        const QImage picture = scene.rig().grab().convertToFormat(QImage::Format_ARGB32);
+        const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+        const qreal radius = picture.width() * 0.3;
+        bool ink = false;
+        bool clear = false;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > radius)
+                    continue;
+                const int grey = qGray(picture.pixel(x, y));
+                ink = ink || grey < 64;
+                clear = clear || grey > 200;
+            }
+        }
+        EXPECT_TRUE(ink && clear) << name << " draws " << (ink ? "a solid disc" : "nothing") << " in its middle";
+    }
 }

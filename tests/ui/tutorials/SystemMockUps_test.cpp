@@ -100,14 +100,15 @@ TEST(MockKeyboard, ItsButtonsWriteWhatTheyName)
 
 TEST(MockControlCenter, PressesTheAppsPillByItsLoopOrTheOwnersStep)
 {
-    renderTimeline("control-center", {320, 370}, "MockControlCenter { width: 320; fillOpacity: 0.1; isAnimating: true }",
+    // Framed at the mock-up's own height (three rows of 2c + u, gaps c and 2u): 420 at 320 wide.
+    renderTimeline("control-center", {320, 420}, "MockControlCenter { width: 320; fillOpacity: 0.1; isAnimating: true }",
                    {{"loop-rest", 0}, {"loop-touch", 1750}, {"loop-lift", 2500}},
                    [](TutorialScene &scene, const char *state) {
                        const bool touching = QByteArray(state) == "loop-touch";
                        EXPECT_NEAR(scene.find("sonaPillCapsule")->opacity(), touching ? 0.2 : 0.1, 1e-6);
                        EXPECT_EQ(pressed(scene, "sonaPillTap"), touching);
                    });
-    renderStills("control-center", {320, 370},
+    renderStills("control-center", {320, 420},
                  {{"external-touch", "MockControlCenter { width: 320; isAnimating: true; externalStep: MockTapIndicator.Touch }"},
                   {"without-app-control", "MockControlCenter { width: 320; showsSonaButton: false }"}},
                  [](TutorialScene &scene, const char *state) {
@@ -126,7 +127,8 @@ TEST(MockControlCenter, PressesTheAppsPillByItsLoopOrTheOwnersStep)
 
 TEST(MockControlCenterEditAndSearch, GridsOfFourCells)
 {
-    renderStills("control-center-edit", {320, 320}, {{"default", "MockControlCenterEdit { width: 320 }"}},
+    // A margin round the grid, which the remove buttons reach past.
+    renderStills("control-center-edit", {344, 344}, {{"default", "Item { MockControlCenterEdit { x: 12; y: 12; width: 320 } }"}},
                  [](TutorialScene &scene, const char *) {
                      const QList<QQuickItem *> tiles = scene.findAll("controlTile");
                      ASSERT_EQ(tiles.size(), 7);
@@ -150,9 +152,9 @@ TEST(MockControlWidget, MarksSitAtTheEndsOfItsShape)
     const Case cases[] = {{"square", 80, 80, {0, 0}}, {"wide", 170, 80, {90, 0}}, {"tall", 80, 170, {0, 90}}};
     QList<Still> stills;
     for (const Case &c : cases)
-        stills.append({c.state, QByteArray("Item { MockControlWidget { objectName: \"tile\"; width: ")
+        stills.append({c.state, QByteArray("Item { MockControlWidget { objectName: \"tile\"; x: 10; y: 10; width: ")
                                     + QByteArray::number(c.w) + "; height: " + QByteArray::number(c.h) + " } }"});
-    renderStills("control-widget", {180, 180}, stills, [&](TutorialScene &scene, const char *state) {
+    renderStills("control-widget", {190, 190}, stills, [&](TutorialScene &scene, const char *state) {
         for (const Case &c : cases)
             if (QByteArray(c.state) == state) {
                 QQuickItem *arc = scene.find("resizeArc");
