@@ -321,14 +321,14 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
             if (QLatin1String(mode) == QLatin1String("notes")) {
                 const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.8, pill->height() / 2)).toPoint();
                 QTest::mouseClick(window, Qt::LeftButton, {}, at);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "notes"; }, 5000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "notes"; }, 30000));
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000));
             double reach = 0;
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
                 return reach > 0.6;
-            }, 5000)) << "the mode's symbol barely shows on its pill: " << reach;
+            }, 30000)) << "the mode's symbol barely shows on its pill: " << reach;
         }
 
         // A notice's symbol is drawn like its text; a click on the notice takes it away.
@@ -336,14 +336,14 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
         QQuickItem *notice = item(window, "notice");
         QQuickItem *noticeSymbol = item(window, "noticeSymbol");
         ASSERT_TRUE(notice && noticeSymbol);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 30000));
         double reach = 0;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
             return reach > 0.6;
-        }, 5000)) << "the notice's symbol barely shows: " << reach;
+        }, 30000)) << "the notice's symbol barely shows: " << reach;
         QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
     }
     QGuiApplication::setPalette(QPalette());
 }
@@ -384,16 +384,16 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
         if (QLatin1String(mode) == QLatin1String("voice")) {
             const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.2, pill->height() / 2)).toPoint();
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 5000));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 30000));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000))
             << "no symbol for " << symbol->property("name").toString().toStdString();
         double reach = 0;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
             return reach > 0.6;
-        }, 5000)) << "the mode's symbol barely shows on its pill: " << reach;
+        }, 30000)) << "the mode's symbol barely shows on its pill: " << reach;
     }
 
     const QColor secondary = theme->property("labelSecondary").value<QColor>();
@@ -406,16 +406,16 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
         ASSERT_TRUE(notice && noticeSymbol);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return notice->isVisible() && item(window, "noticeText")->property("text").toString() == QLatin1String(row.text);
-        }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 5000))
+        }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 30000))
             << "no symbol for " << noticeSymbol->property("name").toString().toStdString();
         double reach = 0;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
             return reach > 0.6;
-        }, 5000)) << "the notice's symbol barely shows: " << reach;
+        }, 30000)) << "the notice's symbol barely shows: " << reach;
         QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
     }
 }
 

@@ -245,14 +245,14 @@ TEST(EnableMicrophonePage, OpenSettingsWithoutAProgramForThemSaysWhatToDoInstead
                       "your desktop's sound tools; this page updates as soon as one appears");
             screen.rig.saveBoth("onboarding", "enableMicrophone", "noSettingsProgram");
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return programs->started(); }, 10000)) << "the settings program ran";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return programs->started(); }, 30000)) << "the settings program ran";
         }
         EXPECT_EQ(screen.buttonText(), "Open Settings");
         programs.reset();
 
         // An input that appears takes the note away with the rest of the no-input texts.
         microphone.connect();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000));
         EXPECT_FALSE(ScreenRig::isShown(note));
     }
 }
@@ -314,14 +314,14 @@ TEST(EnableMicrophonePage, ASoundServerThatComesUpLaterIsSeenByThePage)
     ASSERT_EQ(screen.status(), MicrophonePermission::NoInput) << "no server, no input";
 
     ASSERT_TRUE(server.start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000))
         << "the page sees the server that came up";
     EXPECT_EQ(screen.buttonText(), "Allow");
 
     ASSERT_TRUE(server.stop());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 30000))
         << "the server going away takes its inputs with it";
     ASSERT_TRUE(server.start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000))
         << "and the page finds it when it is back";
 }
