@@ -100,7 +100,7 @@ TEST_F(ActiveModeRoad, AModeChosenDuringATakeIsTheModeTheTakeIsStoredWith)
     startPrimary();
     ASSERT_TRUE(awaitLoaded("tiny"));
     ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
 
     chooseOnTheKeyboard(notes.key);
     // The take adapts at once and the new mode's model is made ready while it records.

@@ -99,7 +99,7 @@ TEST_F(DamagedFilesRoad, ASettingsFileWithOneBadEntryIsKeptAndWhatReadsIsUsed)
     // A take reads the settings that still read: the share works with them.
     const Run shared = share("settings.wav");
     EXPECT_EQ(shared.code, 0) << shared.err.toStdString();
-    QTest::qWait(1000); // a save the start made would have landed by now
+    QTest::qWait(1000); // a save the start made would have landed by now: "none" is watched for a while
     EXPECT_EQ(bytesOf(settingsFile()), damaged);
     EXPECT_EQ(bytesOf(settingsFile() + ".unreadable"), damaged);
     EXPECT_EQ(primaryLog().count("could not be read whole"), 1);
@@ -110,7 +110,7 @@ TEST_F(DamagedFilesRoad, ASettingsFileWithOneBadEntryIsKeptAndWhatReadsIsUsed)
     startPrimary();
     const Run again = run({"--version"});
     EXPECT_EQ(again.code, 0);
-    QTest::qWait(1000);
+    QTest::qWait(1000); // a second notice would have been logged by now: "none" is watched for a while
     EXPECT_EQ(primaryLog().count("could not be read whole"), 1); // the log holds both starts
     EXPECT_FALSE(QFile::exists(settingsFile() + ".unreadable-2"));
     EXPECT_EQ(bytesOf(settingsFile()), damaged);
@@ -168,6 +168,8 @@ TEST_F(DamagedFilesRoad, AnUnusableDataFolderRefusesTakesWithTheReasonUntilItIsW
             ASSERT_EQ(primary.state(), QProcess::Running);
         }
         // Writable again under the same running instance: the kept copy is shared again and stored.
+        // The history tries the database again at an access once this long has passed since its
+        // last try: a time the program measures, not an event the test could wait on.
         QTest::qWait(DatabaseQueue::retryInterval);
         const Run again = run({"--transcribe-file", copy}, 90000);
         EXPECT_EQ(again.code, 0) << again.err.toStdString();
@@ -230,7 +232,7 @@ TEST_F(DamagedFilesRoad, AKeptShareWhoseTranscriptionEndedTheProgramIsTriedOnceM
     ASSERT_TRUE(QTest::qWaitFor([&] { return primaryLog().contains("not tried again at start"); }, 60000))
         << primaryLog().toStdString();
     EXPECT_TRUE(primaryLog().contains(QFileInfo(copy).fileName()));
-    QTest::qWait(2000);
+    QTest::qWait(2000); // it keeps running: watched for a while
     EXPECT_EQ(primary.state(), QProcess::Running);
     EXPECT_EQ(bytesOf(attempts), "2");
     EXPECT_TRUE(QFile::exists(copy));

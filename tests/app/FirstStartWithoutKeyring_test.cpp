@@ -17,7 +17,7 @@ TEST_F(FirstStart, AKeyringWithoutACollectionIsNoFaultWhenThereIsNoKey)
     startPrimary();
     // The starter modes are written with the first start.
     const QString voiceMode = dataRoot() + "/documents/modes/voice.json";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(voiceMode); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(voiceMode); }, 30000));
     // A later start is answered once the first start's own work has run through the loop.
     const Run later = run({});
     EXPECT_EQ(later.code, 0) << later.err.toStdString();

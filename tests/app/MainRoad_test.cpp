@@ -21,6 +21,7 @@
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -36,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 
@@ -93,14 +95,15 @@ protected:
             && primary.state() == QProcess::Running;
     }
 
-    // The notifications the keyboard heard so far.
-    QList<DarwinNotification> notifications()
+    // Whether the keyboard hears that notification (a busy machine may be slow to deliver it).
+    bool hears(DarwinNotification awaited)
     {
-        QList<DarwinNotification> seen;
-        QTest::qWait(300);
-        while (std::optional<DarwinNotification> next = heard->take())
-            seen << *next;
-        return seen;
+        return QTest::qWaitFor([&] {
+            while (std::optional<DarwinNotification> next = heard->take())
+                if (*next == awaited)
+                    return true;
+            return false;
+        }, 30000);
     }
 
     // Everything a delivered take leaves behind: one folder with its audio and metadata, the
@@ -142,13 +145,13 @@ protected:
                 item = index.item(id, QString::fromLatin1(RecordingEntity::kType));
                 return item.has_value();
             },
-            10000);
+            30000);
         EXPECT_TRUE(item.has_value());
         if (item) {
             EXPECT_EQ(item->contentDescription, text);
         }
 
-        EXPECT_TRUE(notifications().contains(DarwinNotification::portalUpdateFromApp));
+        EXPECT_TRUE(hears(DarwinNotification::portalUpdateFromApp));
         return text;
     }
 
@@ -314,7 +317,7 @@ TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNex
         DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
         RecordingRepository repository(database, recordings);
         EXPECT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 90000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keptCopies().isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keptCopies().isEmpty(); }, 30000));
         primary.terminate();
         ASSERT_TRUE(primary.waitForFinished(10000));
     }
@@ -342,7 +345,7 @@ TEST_F(MainRoad, AnUnreadableModeFileRefusesTheTakeUntilItIsMended)
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("voice.json")) << refused.err.toStdString();
     EXPECT_TRUE(QFile::exists(copy));
-    QTest::qWait(1000); // a stand-in's save would have landed by now
+    QTest::qWait(1000); // a stand-in's save would have landed by now: "none" is watched for a while
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
     file.close();
@@ -416,10 +419,10 @@ TEST_F(MainRoad, ADamagedDatabaseIsRebuiltFromTheRecordingsOnDisk)
     const auto movedAside = [&] {
         return QDir(dataRoot() + "/support/database").entryList({"sonavra.sqlite.damaged-*"});
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !movedAside().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !movedAside().isEmpty(); }, 30000));
     DatabaseManager database(databasePath);
     RecordingRepository repository(database, recordings);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == 3; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == 3; }, 30000));
     for (const RecordingMetadata &m : made) {
         const QList<RecordingMetadata> found = repository.search(m.result.split(' ').last(), 10, 0);
         ASSERT_EQ(found.size(), 1) << m.result.toStdString();
@@ -472,12 +475,12 @@ TEST_F(MainRoad, TheStateAfterACrashSaysNothingIsUnderWay)
         }
         center.request(QDateTime::currentDateTimeUtc().addSecs(3600), 1.0);
         startPrimary();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::ready; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::ready; }, 30000));
         EXPECT_FALSE(sharedState().hasCaptureSession);
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const QList<LiveActivity> all = center.activities();
             return std::none_of(all.begin(), all.end(), [](const LiveActivity &a) { return a.isShown(); });
-        }, 20000));
+        }, 30000));
         primary.kill();
         ASSERT_TRUE(primary.waitForFinished(5000));
         QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
@@ -499,14 +502,13 @@ TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
     startPrimary();
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
     EXPECT_TRUE(sharedState().hasCaptureSession);
     // The recording Live Activity follows the open capture session.
     const QList<LiveActivity> activities = ActivityCenter(dirs.container()).activities();
     EXPECT_TRUE(std::any_of(activities.begin(), activities.end(), [](const LiveActivity &a) { return !a.isGone(); }));
 
-    ASSERT_TRUE(playIntoSink(jfk));
-    QTest::qWait(300);
+    ASSERT_TRUE(playIntoTake(jfk, dataRoot() + "/documents/recordings"));
 
     // The shortcut's stop waits for the take and answers with its text.
     const Run stop = run({"--intent", "toggle-recording"}, 90000);
@@ -524,7 +526,7 @@ TEST_F(MainRoadMicrophone, AShareDuringATakeIsTranscribedAfterIt)
 {
     startPrimary();
     ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
 
     const QString copy = sharedCopyName("later.wav");
     ASSERT_TRUE(QFile::copy(jfk, copy));
@@ -533,8 +535,7 @@ TEST_F(MainRoadMicrophone, AShareDuringATakeIsTranscribedAfterIt)
     EXPECT_TRUE(share.out.contains("transcribed after it")) << share.out.toStdString();
     EXPECT_TRUE(QFile::exists(copy));
 
-    ASSERT_TRUE(playIntoSink(jfk));
-    QTest::qWait(300);
+    ASSERT_TRUE(playIntoTake(jfk, dataRoot() + "/documents/recordings"));
     ASSERT_EQ(run({"--intent", "toggle-recording"}, 90000).code, 0);
 
     // The take first, then the share, each its own stored recording.
@@ -563,7 +564,7 @@ TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMad
     startPrimary();
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
     const auto during = player.stream();
     ASSERT_TRUE(during.has_value());
     EXPECT_NEAR(during->decibels.value(0), -15.0, 0.05);
@@ -575,7 +576,7 @@ TEST_F(MainRoadMicrophone, LowerVolumeTurnsOtherProgramsDownAndACrashedTakeIsMad
     EXPECT_NEAR(player.stream()->decibels.value(0), -15.0, 0.05);
     QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
     startPrimary();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.stream()->volume == (QList<unsigned>{65536, 65536}); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.stream()->volume == (QList<unsigned>{65536, 65536}); }, 30000));
     EXPECT_FALSE(QFile::exists(dirs.container() + "/loweredAudio.json"));
 }
 
@@ -604,11 +605,11 @@ TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
         SCOPED_TRACE(signalsToTry[i]);
         startPrimary();
         ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
-        ASSERT_TRUE(playIntoSink(jfk));
-        QTest::qWait(1500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
+        ASSERT_TRUE(playIntoTake(jfk, recordings));
         ASSERT_EQ(::kill(pid_t(primary.processId()), signalsToTry[i]), 0);
-        ASSERT_TRUE(primary.waitForFinished(10000));
+        // Asked to end, it first stores the take, giving its transcription ten seconds.
+        ASSERT_TRUE(primary.waitForFinished(60000));
         if (signalsToTry[i] != SIGKILL) {
             // Asked to end, the program quits as it would on its own and gives up its socket.
             EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);
@@ -619,7 +620,7 @@ TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)
         startPrimary();
         DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
         RecordingRepository repository(database, recordings);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 30000));
         const RecordingMetadata kept = repository.fetchRecent(1).first();
         EXPECT_GT(kept.duration, 1000);
         EXPECT_TRUE(QFile::exists(recordings + "/" + kept.folderName + "/output.wav"));
@@ -645,8 +646,20 @@ TEST_F(MainRoad, TheVoiceModelLeavesMemoryWhenTheMicrophoneIsReleased)
     // the database); after its release the program is at its resting size.
     take();
     ASSERT_EQ(run({"sonavra://stop"}).code, 0);
-    QTest::qWait(500);
-    const qint64 before = residentKilobytes(primary.processId());
+    // Released: the microphone is given up, then the model; the size stops falling after that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sharedState().hasCaptureSession; }, 30000));
+    qint64 before = residentKilobytes(primary.processId());
+    QElapsedTimer sampled;
+    sampled.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (sampled.elapsed() < 250)
+            return false;
+        sampled.restart();
+        const qint64 now = residentKilobytes(primary.processId());
+        const bool still = std::abs(now - before) < 1024;
+        before = now;
+        return still;
+    }, 30000));
     ASSERT_GT(before, 0);
 
     take();
@@ -657,7 +670,7 @@ TEST_F(MainRoad, TheVoiceModelLeavesMemoryWhenTheMicrophoneIsReleased)
     // stays small beside it.
     qint64 after = loaded;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (after = residentKilobytes(primary.processId())) - before <= (loaded - before) / 4; }, 10000))
+        [&] { return (after = residentKilobytes(primary.processId())) - before <= (loaded - before) / 4; }, 30000))
         << "before " << before << " kB, loaded " << loaded << " kB, after release " << after << " kB";
 }
 

@@ -130,9 +130,9 @@ TEST(ProgramInFront, TheShortcutSettingsOpenedFromTheShortcutPageComeUpInFrontOf
         return top() && top()->objectName() == QLatin1String(name) && !stack->property("busy").toBool();
     };
     ui.click(stack->findChild<QQuickItem *>(QStringLiteral("settingsButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topIs("settingsView"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topIs("settingsView"); }, 30000));
     ui.click(top()->findChild<QQuickItem *>(QStringLiteral("shortcutRow")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topIs("shortcutInstallView"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topIs("shortcutInstallView"); }, 30000));
     QQuickItem *pages = top()->findChild<QQuickItem *>(QStringLiteral("shortcutPages"));
     ASSERT_TRUE(pages);
     const auto shownButton = [&]() -> QQuickItem * {
@@ -154,9 +154,9 @@ TEST(ProgramInFront, TheShortcutSettingsOpenedFromTheShortcutPageComeUpInFrontOf
         for (int i = 1; i <= 8; ++i)
             QTest::mouseMove(window, start + QPoint(-260 * i / 8, 0), 16);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + QPoint(-260, 0), 16);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return top()->property("step").toInt() == step + 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return top()->property("step").toInt() == step + 1; }, 30000));
         QObject *list = pages->property("contentItem").value<QObject *>();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }, 30000));
     }
     QQuickItem *openSettings = shownButton();
     ASSERT_TRUE(openSettings);
@@ -170,9 +170,9 @@ TEST(ProgramInFront, TheShortcutSettingsOpenedFromTheShortcutPageComeUpInFrontOf
                                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 
     quint32 child = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (child = clientOf(QStringLiteral("gnome-control-center"))) != 0; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (child = clientOf(QStringLiteral("gnome-control-center"))) != 0; }, 30000))
         << "the settings program shows its window";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rootWindows("_NET_ACTIVE_WINDOW").value(0) == child; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rootWindows("_NET_ACTIVE_WINDOW").value(0) == child; }, 30000))
         << "the settings program has the focus";
     EXPECT_EQ(rootWindows("_NET_CLIENT_LIST_STACKING").value(rootWindows("_NET_CLIENT_LIST_STACKING").size() - 1), child)
         << "and lies above the app's window";

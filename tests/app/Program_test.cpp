@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QFile>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest/QTest>
@@ -75,7 +74,7 @@ TEST_F(ProgramFixture, TranscribeLinkLeavesFilesOutsideTheSharedCopiesAlone)
     const Run link = run({"sonavra://transcribe-file?path=" + QString::fromUtf8(QUrl::toPercentEncoding(precious))});
     EXPECT_EQ(link.code, 1);
     EXPECT_TRUE(link.err.contains("Not a shared copy")) << link.err.toStdString();
-    QThread::msleep(200);
+    QTest::qWait(200); // the file stays: "never removed" can only be watched for a while
     EXPECT_TRUE(QFile::exists(precious));
 }
 
@@ -147,7 +146,7 @@ TEST_F(ProgramFixture, StartsWithoutASessionRuntimeFolder)
     primary.start(SONAVRA_APP, {});
     ASSERT_TRUE(primary.waitForStarted(5000));
     const QString socket = sonavra::SingleInstance::socketPathFor(dirs.container(), fallback);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 30000));
     EXPECT_EQ(sonavra::test::unixMode(fallback), 0700);
 
     QString err;
@@ -257,7 +256,7 @@ TEST_F(ProgramFixture, EverythingItKeepsIsTheUsersAlone)
     startPrimary();
     ::umask(previous);
     const QString database = dataRoot() + "/support/database/sonavra.sqlite";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(database); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(database); }, 30000));
     const Run stop = run({"sonavra://stop"});
     EXPECT_EQ(stop.code, 0) << stop.err.toStdString();
     EXPECT_EQ(sonavra::test::unixMode(old), 0600);

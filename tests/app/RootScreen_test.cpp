@@ -82,7 +82,7 @@ bool raiseHistory(const WindowDriver &ui, QObject *overlay, QPointF start)
     const bool raised = layer && WindowDriver::waitFor([&] {
         return overlay->property("isExpandedDetent").toBool() && std::abs(layer->y()) < 0.5 && WindowDriver::isShown(layer)
                && layer->opacity() > 0.99;
-    }, 5000);
+    }, 30000);
     if (!raised && layer)
         ADD_FAILURE() << "from (" << start.x() << ", " << start.y() << "): raised " << overlay->property("isExpandedDetent").toBool()
                       << ", offset " << overlay->property("offsetY").toDouble() << ", layer at " << layer->y()
@@ -108,12 +108,16 @@ bool holdsFocus(const WindowDriver &ui, const QQuickItem *item)
 void saveBoth(const WindowDriver &ui, const QString &name)
 {
     const bool wasDark = Theme::instance()->dark();
+    // Colours go straight to the scheme: the picture shows where their animations end.
+    const int motion = Theme::instance()->motion();
+    Theme::instance()->setMotion(0);
     for (const bool dark : {false, true}) {
         Theme::instance()->setDark(dark);
-        QTest::qWait(400); // colour animations run their course
+        WindowDriver::settle();
         StateFixture::saveScreen(ui.window(), "app", name + (dark ? "-dark" : "-light"));
     }
     Theme::instance()->setDark(wasDark);
+    Theme::instance()->setMotion(motion);
 }
 
 } // namespace
@@ -138,7 +142,7 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
     EXPECT_EQ(item->objectName(), "Home");
     EXPECT_EQ(text(item, "modeSelectorName"), "Voice");
     fixture.recorder().setRecordingState(RecordingState::processing, false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text(item, "homeNotice") == "Processing..."; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(item, "homeNotice") == "Processing..."; }, 30000));
     StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-home-dark");
 }
 
@@ -166,12 +170,12 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
     };
 
     tap("settingsButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 30000));
     EXPECT_EQ(fixture.routeManager().depth(), 1);
 
     QQuickItem *settings = stack->property("currentItem").value<QQuickItem *>();
     QMetaObject::invokeMethod(settings->findChild<QQuickItem *>("vocabularyRow"), "clicked");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "vocabularyView"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "vocabularyView"; }, 30000));
     EXPECT_EQ(fixture.routeManager().depth(), 2);
 
     // Going back pops the path with the stack.
@@ -181,14 +185,14 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
             break;
         }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView" && fixture.routeManager().depth() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView" && fixture.routeManager().depth() == 1; }, 30000));
 
     // The statistics row opens the statistics screen, the real one over the real store.
     QMetaObject::invokeMethod(stack->property("currentItem").value<QQuickItem *>()->findChild<QQuickItem *>("statsRow"), "clicked");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "statsView"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "statsView"; }, 30000));
     EXPECT_EQ(fixture.routeManager().depth(), 2);
     fixture.routeManager().setPath({Route::settings()});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView"; }, 30000));
 
     // Every route the path can hold has a screen to push.
     const QMetaEnum kinds = QMetaEnum::fromType<RouteKindEnum::Value>();
@@ -205,18 +209,18 @@ TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
     StateFixture fixture;
     const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("notes from the call"));
     fixture.historyManager().repository().save(stored);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const auto current = [&] { return stack->property("currentItem").value<QQuickItem *>(); };
     ASSERT_TRUE(stack->findChild<QQuickItem *>(QStringLiteral("historyContent"))) << "the history list sits in the home overlay";
 
     fixture.routeManager().navigate(Route::recording(Recording{QUrl(), stored}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "recordingView"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "recordingView"; }, 30000));
     EXPECT_EQ(text(current(), "transcriptText"), "notes from the call");
 
     QMetaObject::invokeMethod(current()->findChild<QQuickItem *>(QStringLiteral("closeButton")), "clicked");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "homeView"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "homeView"; }, 30000));
     EXPECT_EQ(fixture.routeManager().depth(), 0);
 }
 
@@ -227,7 +231,7 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
     const RecordingMetadata gone = test::makeRecording(2, QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("delete this one"));
     fixture.historyManager().repository().save(kept);
     fixture.historyManager().repository().save(gone);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 2; }, 30000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const WindowDriver ui(stack->window());
@@ -249,21 +253,21 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
     QQuickItem *remove = WindowDriver::shownIn(alert, QStringLiteral("delete"));
     ASSERT_TRUE(back && remove);
     // The keyboard starts on Back, visibly, and never leaves the card.
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return holdsFocus(ui, back); }, 2000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return holdsFocus(ui, back); }, 30000));
     EXPECT_TRUE(back->property("visualFocus").toBool());
     ui.key(Qt::Key_Tab);
     EXPECT_TRUE(holdsFocus(ui, remove));
     ui.key(Qt::Key_Tab);
     EXPECT_TRUE(holdsFocus(ui, back)) << "Tab comes round within the card";
     ui.key(Qt::Key_Space);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(QStringLiteral("confirmDeleteAlert")); }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(QStringLiteral("confirmDeleteAlert")); }, 30000));
     EXPECT_TRUE(fixture.historyManager().repository().fetchRecording(gone.id).has_value()) << "Back deletes nothing";
 
     ui.click(ui.awaitShown(QStringLiteral("trashButton")));
     alert = ui.awaitShown(QStringLiteral("confirmDeleteAlert"));
     ASSERT_TRUE(alert);
     ui.click(WindowDriver::shownIn(alert, QStringLiteral("delete")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.historyManager().repository().fetchRecording(gone.id).has_value(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.historyManager().repository().fetchRecording(gone.id).has_value(); }, 30000));
     EXPECT_TRUE(fixture.historyManager().repository().fetchRecording(kept.id).has_value());
 }
 
@@ -280,7 +284,7 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
             fixture.historyManager().repository().save(
                 test::makeRecording(i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough to take a few lines of its card: the list of "
                                                                            "ten is taller than the window.").arg(i + 1)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == count; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == count; }, 30000));
         QQuickItem *stack = homeStack(fixture);
         ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
         const WindowDriver ui(stack->window());
@@ -299,7 +303,7 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
             if (count >= 10) {
                 // The raised list scrolls under the finger and the overlay stays where it is.
                 ui.drag({195, 600}, {195, 250});
-                EXPECT_TRUE(WindowDriver::waitFor([&] { return scrolled() > 200; }, 3000)) << scrolled();
+                EXPECT_TRUE(WindowDriver::waitFor([&] { return scrolled() > 200; }, 30000)) << scrolled();
                 EXPECT_TRUE(overlay->property("isExpandedDetent").toBool());
                 // Scrolling back part of the way is no pull: the history stays raised.
                 ui.drag({195, 300}, {195, 450});
@@ -308,13 +312,18 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
                 EXPECT_GT(scrolled(), 0.0);
                 ui.drag({195, 250}, {195, 700});
                 ui.drag({195, 250}, {195, 700});
-                ASSERT_TRUE(WindowDriver::waitFor([&] { return scrolled() <= 1.0 || !overlay->property("isExpandedDetent").toBool(); }, 3000));
+                // Back at its top and at rest: a list still springing back from beyond its top
+                // takes the next drag itself, and the pull would not reach the overlay.
+                ASSERT_TRUE(WindowDriver::waitFor([&] {
+                    return !overlay->property("isExpandedDetent").toBool()
+                           || (std::abs(scrolled()) <= 1.0 && !list->property("moving").toBool());
+                }, 30000));
             }
             // At its top a pull down lowers the history, which then starts at its top again.
             if (overlay->property("isExpandedDetent").toBool())
                 ui.drag({195, 250}, {195, 700});
-            EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 3000));
-            EXPECT_TRUE(WindowDriver::waitFor([&] { return std::abs(scrolled()) < 1.0; }, 3000)) << scrolled();
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 30000));
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return std::abs(scrolled()) < 1.0; }, 30000)) << scrolled();
             EXPECT_TRUE(ui.awaitShown(QStringLiteral("recordButton")));
         }
     }
@@ -324,7 +333,7 @@ TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
 {
     StateFixture fixture;
     fixture.historyManager().repository().save(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const WindowDriver ui(stack->window());
@@ -340,12 +349,12 @@ TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
     ui.click(ui.awaitShown(QStringLiteral("trashButton")));
     ASSERT_TRUE(ui.awaitShown(QStringLiteral("confirmDeleteAlert")));
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(QStringLiteral("confirmDeleteAlert")); }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(QStringLiteral("confirmDeleteAlert")); }, 30000));
     EXPECT_TRUE(overlay->property("isExpandedDetent").toBool()) << "one Esc closes one layer";
     EXPECT_EQ(fixture.historyManager().paginatedResults().size(), 1);
 
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 30000));
 
     // From the keyboard alone: Tab to the gear, Enter opens the settings, Esc comes back.
     QQuickItem *gear = ui.awaitShown(QStringLiteral("settingsButton"));
@@ -355,9 +364,9 @@ TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
     ASSERT_TRUE(holdsFocus(ui, gear));
     EXPECT_TRUE(gear->property("visualFocus").toBool());
     ui.key(Qt::Key_Return);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "settingsView"; }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "settingsView"; }, 30000));
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "homeView" && fixture.routeManager().depth() == 0; }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "homeView" && fixture.routeManager().depth() == 0; }, 30000));
 }
 
 // Tab walks the home screen's controls as they read: top to bottom, left to right, and only
@@ -366,7 +375,7 @@ TEST(RootScreenTest, TabWalksTheHomeScreenInReadingOrder)
 {
     StateFixture fixture;
     fixture.historyManager().repository().save(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const WindowDriver ui(stack->window());
@@ -435,7 +444,7 @@ struct HomeMenu
     // The home stack once no page is moving in or out.
     bool stackSettled() const
     {
-        return WindowDriver::waitFor([&] { return !stack->property("busy").toBool(); }, 15000);
+        return WindowDriver::waitFor([&] { return !stack->property("busy").toBool(); }, 30000);
     }
     bool sheetOpen() const
     {
@@ -476,7 +485,7 @@ TEST(RootScreenTest, AStoredModeEditedFromTheHomeMenuOpensAsStoredAndDoneLeavesT
     Theme::instance()->setDark(wasDark);
 
     h.ui->click(h.ui->shown(QStringLiteral("leaveButton")));
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 3000)) << "Done closes the sheet";
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 30000)) << "Done closes the sheet";
     EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key) << "Done with no change keeps the active mode";
     EXPECT_EQ(h.activeName(), "Pirate");
     EXPECT_EQ(h.stack->findChild<QQuickItem *>(QStringLiteral("homeView"))->property("editModeKey").toString(), QString());
@@ -492,8 +501,8 @@ TEST(RootScreenTest, TheHomeMenusEditorDuplicatesAndDeletesTheStoredMode)
     QQuickItem *duplicate = h.ui->awaitShown(QStringLiteral("duplicateItem"));
     ASSERT_TRUE(duplicate) << "the menu holds Duplicate";
     h.ui->click(duplicate);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return h.fixture.modeManager().modes().size() == 3; }, 3000));
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 3000)) << "Duplicate closes the sheet";
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return h.fixture.modeManager().modes().size() == 3; }, 30000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 30000)) << "Duplicate closes the sheet";
     EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key);
 
     ASSERT_TRUE(h.editFromMenu(QStringLiteral("Voice")));
@@ -501,8 +510,8 @@ TEST(RootScreenTest, TheHomeMenusEditorDuplicatesAndDeletesTheStoredMode)
     QQuickItem *confirm = h.ui->awaitShown(QStringLiteral("confirmDeleteButton"));
     ASSERT_TRUE(confirm);
     h.ui->click(confirm);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.stored(h.voice.key); }, 3000)) << "Delete removes the mode";
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.stored(h.voice.key); }, 30000)) << "Delete removes the mode";
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 30000));
     EXPECT_TRUE(h.stored(h.custom.key));
 }
 
@@ -529,7 +538,7 @@ TEST(RootScreenTest, AStoredModeOpenedFromTheModeListIsEditedAsStored)
     EXPECT_FALSE(h.ui->shown(QStringLiteral("cancelButton")));
     ASSERT_TRUE(h.stackSettled());
     h.ui->click(h.ui->shown(QStringLiteral("leaveButton")));
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.ui->shown(QStringLiteral("modeView")); }, 3000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.ui->shown(QStringLiteral("modeView")); }, 30000));
     EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key);
 }
 

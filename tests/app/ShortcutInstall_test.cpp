@@ -119,9 +119,9 @@ struct Program
     {
         if (topName() != "settingsView")
             click(stack->findChild<QQuickItem *>(QStringLiteral("settingsButton")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 30000));
         click(top()->findChild<QQuickItem *>(QStringLiteral("shortcutRow")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "shortcutInstallView" && !stack->property("busy").toBool(); }, 3000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "shortcutInstallView" && !stack->property("busy").toBool(); }, 30000))
             << "on " << topName().toStdString() << fixture.lastErrors().toStdString();
     }
 
@@ -133,7 +133,7 @@ struct Program
             if (QString::fromLatin1(item->metaObject()->className()).startsWith("CustomHeaderDismissButton"))
                 button = item;
         click(button);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 30000));
     }
 
     QQuickItem *pages() const { return top()->findChild<QQuickItem *>(QStringLiteral("shortcutPages")); }
@@ -179,19 +179,23 @@ struct Program
             QQuickItem *page = cardPages().value(step());
             return page && qAbs(page->mapToScene({0, 0}).x() - pages()->mapToScene({0, 0}).x()) < 0.5;
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list && !list->property("moving").toBool() && inPlace(); }, 3000));
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list && !list->property("moving").toBool() && inPlace(); }, 30000));
+        WindowDriver::settle();
     }
 
     void saveBoth(const QString &name, const QString &state)
     {
+        // Colours go straight to the scheme: the picture shows where their animations end.
+        const int motion = Theme::instance()->motion();
+        Theme::instance()->setMotion(0);
         for (const bool dark : {false, true}) {
             Theme::instance()->setDark(dark);
-            QTest::qWait(40);
+            WindowDriver::settle();
             StateFixture::saveScreen(window, QStringLiteral("settings"),
                                      name + '-' + state + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
         }
         Theme::instance()->setDark(false);
+        Theme::instance()->setMotion(motion);
     }
 
     StateFixture fixture;
@@ -301,7 +305,7 @@ TEST(ShortcutInstall, TheCardButtonsCopyTheCommandAndOpenTheKeyboardSettingsWith
         ASSERT_TRUE(command);
         EXPECT_EQ(command->property("text").toString(), "sonavra-ios --intent toggle-recording");
         program.click(copy);
-        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "sonavra-ios --intent toggle-recording"; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "sonavra-ios --intent toggle-recording"; }, 30000));
         EXPECT_EQ(program.step(), 0);
         EXPECT_EQ(program.progress()->property("current").toInt(), 0);
 

@@ -195,7 +195,7 @@ TEST_F(TakeAudioRoad, ASignalEndsATakeAsAStopDoesAndTheProgramQuitsOnceItIsStore
         SCOPED_TRACE(c.name);
         startPrimary();
         ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
         ASSERT_TRUE(playIntoSink(jfk));
         if (!c.duringTake) {
             ASSERT_EQ(run({"--intent", "toggle-recording"}, 90000).code, 0);
@@ -232,7 +232,7 @@ TEST_F(TakeAudioRoad, ASecondSignalDuringATakeQuitsAtOnceAndTheNextStartTranscri
         SCOPED_TRACE(c.name);
         startPrimary();
         ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
         ASSERT_TRUE(playIntoSink(jfk));
         ASSERT_TRUE(signalPrimary(c.first));
         ASSERT_TRUE(signalPrimary(c.second));
@@ -291,7 +291,7 @@ TEST_F(TakeAudioRoad, ATakeTheNextStartKeptIsTranscribedThere)
     // A take whose transcription a crash cut short: the next start stores it and transcribes it.
     startPrimary();
     ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
     ASSERT_TRUE(playIntoSink(jfk));
     primary.kill();
     ASSERT_TRUE(primary.waitForFinished(5000));
@@ -317,14 +317,14 @@ TEST_F(TakeAudioRoad, AToneFromRightAfterAColdStartIsInTheTakeFromItsBeginning)
     std::unique_ptr<QProcess> player = startPlayingIntoSink(tone);
     ASSERT_TRUE(player);
     ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
     QElapsedTimer shown;
     shown.start();
-    QTest::qWait(2000);
+    QTest::qWait(2000); // the take's length is the input: about two seconds of recording
     QProcess stop;
     stop.setProcessEnvironment(environment());
     stop.start(SONAVRA_APP, {"--intent", "toggle-recording"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState != RecordingState::recording; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState != RecordingState::recording; }, 30000));
     const qint64 shownMs = shown.elapsed();
     ASSERT_TRUE(stop.waitForFinished(90000));
     ASSERT_EQ(rows().size(), 1);

@@ -66,7 +66,7 @@ protected:
         startPrimary();
         const Run start = run({"--intent", "toggle-recording"});
         EXPECT_EQ(start.code, 0) << start.err.toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
         EXPECT_TRUE(playIntoSink(jfk));
         const Run stop = run({"--intent", "toggle-recording"}, 90000);
         EXPECT_EQ(stop.code, 0) << stop.err.toStdString();

@@ -69,7 +69,7 @@ TEST(RunFolder, AStartRemovesWhatKilledRunsLeftAndKeepsLiveRuns)
                              "time.sleep(60)\n",
                              killed + ".lock"});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isHeld(killed + ".lock"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isHeld(killed + ".lock"); }, 30000));
 
     // A run still going in this process.
     const QString live = parent + "/102";

@@ -4,8 +4,10 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,9 @@ TEST(CrashRecovery, RowsAndFoldersAgreeAfterAKillAtAnyMoment)
         QProcess process;
         process.start(child, {db, recordings, QString::number(next)});
         ASSERT_TRUE(process.waitForStarted());
+        // Once its first take is under way, the child is killed at a moment chosen by chance:
+        // that moment is the test's input, not a wait for something.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(recordings + QStringLiteral("/take-%1").arg(next)); }, 30000));
         QThread::msleep(40 + rng.bounded(160));
         process.kill();
         process.waitForFinished();

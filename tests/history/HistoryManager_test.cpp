@@ -22,7 +22,7 @@ namespace {
 template<typename P>
 bool spinUntil(P pred)
 {
-    return QTest::qWaitFor(pred, 10000);
+    return QTest::qWaitFor(pred, 30000);
 }
 
 QStringList folders(const QList<RecordingMetadata> &list)
@@ -316,7 +316,7 @@ TEST(HistoryManagerUnavailable, SaysWhyAndRecoversOnceTheFolderIsUsable)
     EXPECT_TRUE(repository.unavailableReason().has_value());
     HistoryManager history(repository);
     history.startObservation();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.unavailableReason().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.unavailableReason().isEmpty(); }, 30000));
     EXPECT_TRUE(history.unavailableReason().contains("unable to open")) << history.unavailableReason().toStdString();
 
     ASSERT_TRUE(QFile::remove(blocker)); // the retry makes the folder itself

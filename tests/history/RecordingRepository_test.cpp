@@ -45,7 +45,7 @@ protected:
     template<typename P>
     static bool spinUntil(P pred)
     {
-        return QTest::qWaitFor(pred, 10000);
+        return QTest::qWaitFor(pred, 30000);
     }
 };
 

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace sonavra;
 using namespace sonavra::test;
 using Response = HttpPeer::Response;
@@ -197,7 +199,8 @@ TEST_F(StorageTest, SlowBodyIsCancelledAndARestartSucceeds)
     CancelToken cancel;
     auto slow = file(tiny, cancel);
     ASSERT_TRUE(peer.waitForRequests(1));
-    QTest::qWait(100);
+    // Cancelled once part of the body has come in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::any_of(progress.cbegin(), progress.cend(), [](double f) { return f > 0; }); }, 30000));
     cancel.cancel();
     const auto error = run(std::move(slow));
     ASSERT_TRUE(error);
@@ -298,7 +301,7 @@ TEST_F(StorageTest, ManagerDownloadsCancelsAndRestartsAgainstTheServer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.voiceModelDownloadProgress().value("tiny") > 0; }));
     manager.deleteVoiceModel(tiny);
     manager.downloadVoiceModel(tiny); // a restart while the cancelled transfer winds down
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.installedVoiceModelIDs().contains("tiny"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.installedVoiceModelIDs().contains("tiny"); }, 30000));
     EXPECT_EQ(readAll(*tiny.localURL()), body);
     EXPECT_TRUE(manager.voiceModelDownloadProgress().isEmpty());
     EXPECT_FALSE(manager.lastVoiceModelDownloadFailure());

@@ -66,7 +66,7 @@ TEST_F(ActivityPresenceTest, FollowsTheRecordAndTheApp)
     auto presence = makePresence();
     for (const Step &step : steps) {
         step.change();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return presence->state() == step.expected; }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presence->state() == step.expected; }, 30000))
             << step.label << ": " << int(presence->state());
     }
 }
@@ -76,8 +76,8 @@ TEST_F(ActivityPresenceTest, AnnouncesEachChangeOnce)
     auto presence = makePresence();
     QSignalSpy changed(presence.get(), &ActivityPresence::stateChanged);
     const QString id = center().request(QDateTime::currentDateTimeUtc().addSecs(3600), 0).id;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presence->state() == ActivityPresence::State::On; }, 3000));
-    QTest::qWait(100); // several polls with nothing new
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presence->state() == ActivityPresence::State::On; }, 30000));
+    QTest::qWait(100); // several polls with nothing new: "no second announcement" is watched for a while
     EXPECT_EQ(changed.count(), 1);
 }
 

@@ -61,8 +61,8 @@ TEST_F(ActivityStopLink, TheStopButtonEndsTheTakeUnderWay)
 
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::On; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recordingState() == RecordingState::recording; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::On; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordingState() == RecordingState::recording; }, 30000));
     ASSERT_TRUE(playIntoSink(jfk));
 
     // The link is answered once the take is stored and the microphone released.
@@ -71,7 +71,7 @@ TEST_F(ActivityStopLink, TheStopButtonEndsTheTakeUnderWay)
     DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
     RecordingRepository repository(database, dataRoot() + "/documents/recordings");
     EXPECT_EQ(repository.fetchRecent(10).size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::None; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::None; }, 30000));
 }
 
 TEST_F(ActivityStopLink, AnActivityTheCrashedAppLeftShowsStale)
@@ -86,11 +86,11 @@ TEST_F(ActivityStopLink, AnActivityTheCrashedAppLeftShowsStale)
     });
     const Run start = run({"--intent", "toggle-recording"});
     ASSERT_EQ(start.code, 0) << start.err.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::On; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::On; }, 30000));
 
     primary.kill();
     primary.waitForFinished(5000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::Stale; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.state() == activity::ActivityPresence::State::Stale; }, 30000));
 }
 
 } // namespace

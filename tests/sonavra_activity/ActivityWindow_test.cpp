@@ -138,10 +138,10 @@ TEST_F(ActivityWindowTest, TheWindowShowsWhatThePresenceSays)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.step);
         step.change();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible() == step.shown; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible() == step.shown; }, 30000));
         if (!step.shown)
             continue;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return text->property("text").toString() == QLatin1String(step.text); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text->property("text").toString() == QLatin1String(step.text); }, 30000));
         EXPECT_EQ(stop->isVisible(), step.stoppable);
     }
 }

@@ -185,7 +185,7 @@ TEST_F(ShareProgram, WithTheAppNotRunningItStartsItAndReturnsWithTheText)
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_EQ(recordings().size(), 2);
     ::kill(pid_t(app), SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runningAppPid() == 0; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runningAppPid() == 0; }, 30000));
 }
 
 // An app that cannot start (here: no display to open on) ends the share at once with a pointer
@@ -339,7 +339,7 @@ TEST_F(ShareProgram, AppStartRemovesStaleTemporariesAndTriesKeptCopiesAgain)
     startPrimary();
     // The instance listens a moment before it sweeps; a later file it never saw stays.
     const QString first = dirs.container() + "/" + files[0].name;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(first); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(first); }, 30000));
     for (const Left &left : files)
         EXPECT_EQ(QFile::exists(dirs.container() + "/" + left.name), left.stays) << left.name.toStdString();
 }

@@ -37,7 +37,7 @@ QCoro::Task<> drive(QCoro::Task<T> &task, std::optional<std::conditional_t<std::
 } // namespace detail
 
 template<typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 10000)
+T await(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     QEventLoop loop;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace sonavra::test {
@@ -238,6 +239,13 @@ int HttpPeer::openStreams() const
     for (const auto &socket : m_streams)
         n += socket && socket->state() == QAbstractSocket::ConnectedState;
     return n;
+}
+
+int HttpPeer::openConnections() const
+{
+    return int(std::count_if(m_connections.cbegin(), m_connections.cend(), [](const Connection *c) {
+        return c->socket && c->socket->state() != QAbstractSocket::UnconnectedState;
+    }));
 }
 
 void HttpPeer::accept()

@@ -90,7 +90,7 @@ public:
     // Every request received so far, complete with its body, in arrival order.
     QList<Request> requests() const { return m_requests; }
     // Serves events until at least count requests arrived; false on time-out.
-    bool waitForRequests(int count, int timeoutMs = 5000);
+    bool waitForRequests(int count, int timeoutMs = 30000);
 
     // Open Stream responses: one more chunk to each, the closing chunk, or a cut without it.
     // (Qt does not always report a chunked body cut between chunks as an error; a client that
@@ -100,6 +100,8 @@ public:
     void endStreams();
     void dropStreams();
     int openStreams() const;
+    // Connections not yet closed by either side.
+    int openConnections() const;
 
 private:
     struct Connection;

@@ -2,11 +2,10 @@
 
 #include "support/PulseInput.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
+#include <QTest>
 
 #include <limits>
 
@@ -52,14 +51,14 @@ OtherProgramPlayback::~OtherProgramPlayback()
 
 std::optional<ServerStream> OtherProgramPlayback::stream() const
 {
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
+    std::optional<ServerStream> found;
+    (void)QTest::qWaitFor([&] {
         for (const ServerStream &stream : serverStreams())
             if (stream.processId == m_player.processId())
-                return stream;
-        QThread::msleep(50);
-    }
-    return std::nullopt;
+                found = stream;
+        return found.has_value();
+    }, 30000);
+    return found;
 }
 
 bool OtherProgramPlayback::setVolume(const QList<unsigned> &volume) const

@@ -1,6 +1,12 @@
 #include "support/PulseInput.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QtEndian>
+#include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace sonavra::test {
 
@@ -31,6 +37,54 @@ std::unique_ptr<QProcess> startPlayingIntoSink(const QString &file)
     auto player = std::make_unique<QProcess>();
     player->start("paplay", {"--device=" + pulseSink(), file});
     return player->waitForStarted() ? std::move(player) : nullptr;
+}
+
+namespace {
+
+// The length of a RIFF WAVE file from its "fmt " and "data" chunks; 0 when it has neither.
+double wavSeconds(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.read(4096);
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return 0;
+    quint32 byteRate = 0;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        if (id == "fmt " && at + 20 <= bytes.size())
+            byteRate = qFromLittleEndian<quint32>(bytes.constData() + at + 16);
+        if (id == "data")
+            return byteRate ? double(std::min<qint64>(size, file.size() - at - 8)) / byteRate : 0;
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+double secondsInTakes(const QString &recordings)
+{
+    double longest = 0;
+    for (const QString &take : QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        longest = std::max(longest, wavSeconds(recordings + "/" + take + "/output.wav"));
+    return longest;
+}
+
+bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs)
+{
+    QProcess player;
+    player.start("paplay", {"--device=" + pulseSink(), file});
+    if (!player.waitForStarted(timeoutMs))
+        return false;
+    if (!QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, timeoutMs))
+        return false;
+    if (player.exitStatus() != QProcess::NormalExit || player.exitCode() != 0)
+        return false;
+    const double atEnd = secondsInTakes(recordings);
+    return QTest::qWaitFor([&] { return secondsInTakes(recordings) >= atEnd + 0.5; }, timeoutMs);
 }
 
 } // namespace sonavra::test

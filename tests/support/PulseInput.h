@@ -21,4 +21,12 @@ bool playIntoSink(const QString &file, int timeoutMs = 30000);
 // runs while the input hears it (a screen shows its levels and live text meanwhile).
 std::unique_ptr<QProcess> startPlayingIntoSink(const QString &file);
 
+// The seconds of audio in the longest `output.wav` of the take folders under `recordings`, as
+// far as it has reached the disk (the writer keeps the file whole after every append).
+double secondsInTakes(const QString &recordings);
+// Plays an audio file into the sink for a take writing under `recordings`, then waits until the
+// take has taken in what was still on its way through the monitor and the capture: half a
+// second of audio more than it held when the player ended. True when both happened.
+bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs = 30000);
+
 } // namespace sonavra::test

@@ -56,7 +56,7 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (const std::optional<qint64> pid = appWindowPid()) {
                 ::kill(pid_t(*pid), SIGTERM);
-                (void)QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 10000);
+                (void)QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000);
             }
         }
         if (app.state() != QProcess::NotRunning) {
@@ -189,7 +189,7 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
     ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
     DesktopPointer pointer(desktop.clientEnvironment());
     std::optional<QRect> window;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = pointer.keyboardWindow()).has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = pointer.keyboardWindow()).has_value(); }, 30000));
 
     pointer.click(dictationKey(*window));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -205,13 +205,16 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
     ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
 
     pointer.click(dictationKey(*window));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.portal().read().recordingState != sonavra::RecordingState::recording; }, 30000))
+        << "the second press did not end the take";
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QCoreApplication::processEvents();
         field.waitForText(QStringLiteral("never"), 50);
         return field.text().size() > QStringLiteral("Notes. ").size();
     }, 120000)) << "field holds: " << field.text().toStdString();
     EXPECT_TRUE(field.text().startsWith(QStringLiteral("Notes. "))) << field.text().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 30000));
 }
 
 
@@ -237,10 +240,10 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
 
     pointer.click(dictationKey(*window));
     ASSERT_TRUE(waitForTake(90000)) << "the app the keyboard started did not record: " << stateText().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return appWindowPid().has_value(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appWindowPid().has_value(); }, 30000));
     EXPECT_EQ(windowManager.focusedCount(), 1) << "the app's window took the focus from the field";
     EXPECT_FALSE(appWindowCovers("gtk-field")) << "the app's window lies over the field";
-    EXPECT_TRUE(QTest::qWaitFor(fieldIsActive, 10000))
+    EXPECT_TRUE(QTest::qWaitFor(fieldIsActive, 30000))
         << "active: " << sonavra::keyboardkit::activeWindowProgram().value_or("none").toStdString();
     ASSERT_TRUE((window = pointer.waitForKeyboardWindow()).has_value()) << "the keyboard is gone from the field";
     ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
@@ -261,13 +264,13 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     const std::optional<qint64> pid = appWindowPid();
     ASSERT_TRUE(pid.has_value());
     ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000));
 
     pointer.click(dictationKey(*window));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const sonavra::PortalState s = desktop.portal().read();
         return s.recordingState == sonavra::RecordingState::ready && !s.hasCaptureSession;
-    }, 15000)) << "the key stays on a take nobody records: " << stateText().toStdString();
+    }, 30000)) << "the key stays on a take nobody records: " << stateText().toStdString();
 
     // Idle again: the next tap starts the app again, and it records.
     pointer.click(dictationKey(*window));

@@ -8,7 +8,6 @@
 #include "foundation/UserDefaults.h"
 #include "support/PulseInput.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -32,11 +31,12 @@ const QStringList &settingKeys()
     return keys;
 }
 
+// The keyboard learns a field's text through the input-method daemon, out of the test's
+// sight: nothing the test can watch marks its arrival, so it is given a moment. The same moment
+// watches for what must not happen.
 void settle(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(ms);
 }
 
 // Where the keyboard window draws its keys: below the 60-point toolbar, rows of 38-point keys,
@@ -72,7 +72,7 @@ public:
                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
         if (!m_process.waitForStarted(5000))
             return false;
-        return QTest::qWaitFor([&] { read(); return !m_heard.isEmpty(); }, 5000);
+        return QTest::qWaitFor([&] { read(); return !m_heard.isEmpty(); }, 30000);
     }
     ~SinkRecorder()
     {
@@ -126,7 +126,7 @@ protected:
                 (void)field->waitForText(QStringLiteral("\n"), 500); // reads what the field reports meanwhile
                 return !field->text().isEmpty();
             },
-            15000));
+            30000));
     }
     void TearDown() override { store(Stored()); }
 
@@ -241,7 +241,7 @@ TEST_F(KeyboardSettingsTest, DictationKeepsItsOwnCaseWhenAutoCapitalisationOfItI
         ASSERT_TRUE(field);
         desktop.deliver(QStringLiteral("world"));
         EXPECT_TRUE(field->waitForText(c.after)) << "field holds: " << field->text().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 30000));
     }
 }
 
@@ -274,11 +274,11 @@ TEST_F(KeyboardSettingsTest, KeysSoundOnlyWhenSoundIsSwitchedOn)
         ASSERT_TRUE(field->waitForText(c.deleteKey ? QStringLiteral("a") : QStringLiteral("ab ")))
             << "field holds: " << field->text().toStdString();
         if (c.audible) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return sink.peakSince(mark) > kAudible; }, 3000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sink.peakSince(mark) > kAudible; }, 30000))
                 << "peak " << sink.peakSince(mark);
         } else {
             // Long enough after the press for its click to have been heard.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return sink.recordedSince(mark) >= 700; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sink.recordedSince(mark) >= 700; }, 30000));
             EXPECT_LT(sink.peakSince(mark), kAudible);
         }
     }

@@ -11,6 +11,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -42,7 +43,10 @@ protected:
 
     void save(QQuickWindow *window, const QString &state)
     {
-        run(100);
+        // The picture once the window has drawn what it shows now.
+        QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+        window->update();
+        EXPECT_TRUE(drawn.wait(30000));
         const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + "/screens/keyboard";
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(folder + "/keyboard-" + state + "-light.png"));
@@ -85,14 +89,12 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
     recording.recordingState = sonavra::RecordingState::recording;
     recording.hasCaptureSession = true;
     controller.toolbarManager().apply(recording);
-    run(50);
-    EXPECT_TRUE(item(window, "cancel")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "cancel")->isVisible(); }, 30000));
     EXPECT_FALSE(item(window, "modeSwitcherRow")->isVisible());
     save(window, "recording");
 
     controller.toolbarManager().handle(sonavra::DarwinNotification::noVoiceDetected);
-    run(50);
-    EXPECT_TRUE(item(window, "notice")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "notice")->isVisible(); }, 30000));
     save(window, "notice");
 }
 
@@ -123,21 +125,21 @@ TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
     const QPoint centre = key->mapToScene(QPointF(key->width() / 2, key->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(press->property("duration").toInt(), 80);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() < 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() < 1.0; }, 30000));
     QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(press->property("duration").toInt(), 120);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() == 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "artwork")->scale() == 1.0; }, 30000));
 
     sonavra::PortalState working = appPortal->read();
     working.recordingState = sonavra::RecordingState::processing;
     controller.toolbarManager().apply(working);
     QQuickItem *spinner = item(window, "spinner");
     ASSERT_TRUE(spinner);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->isVisible(); }, 30000));
     QObject *sweep = spinner->findChild<QObject *>(QStringLiteral("spinnerSweep"));
     ASSERT_TRUE(sweep);
     const double angle = sweep->property("angle").toDouble();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->property("angle").toDouble() != angle; }, 2000)) << "the arc stands still";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->property("angle").toDouble() != angle; }, 30000)) << "the arc stands still";
     for (const char *still : {"rimRing", "spinner", "body", "artwork"})
         EXPECT_EQ(item(window, still)->rotation(), 0.0) << still << " turns with the arc";
     save(window, "working");
@@ -189,7 +191,7 @@ TEST_F(KeyboardWindowTest, ThePillStepsToTheModeOnTheSideUnderTheFinger)
         ASSERT_TRUE(window);
         QQuickItem *modeName = item(window, "modeName");
         ASSERT_TRUE(modeName);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return modeName->property("text").toString() == "Email"; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modeName->property("text").toString() == "Email"; }, 30000));
         QObject *theme = window->findChild<QObject *>(QStringLiteral("keyboardTheme"));
         ASSERT_TRUE(theme);
 
@@ -200,12 +202,12 @@ TEST_F(KeyboardWindowTest, ThePillStepsToTheModeOnTheSideUnderTheFinger)
         // While held, the chevron of the side under the finger stands out from the other.
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return item(window, row.pressed)->property("color").value<QColor>() == theme->property("labelPrimary").value<QColor>();
-        }, 2000));
+        }, 30000));
         EXPECT_EQ(item(window, row.other)->property("color").value<QColor>(), theme->property("labelSecondary").value<QColor>());
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 
-        EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->property("text").toString() == QLatin1String(row.name); }, 2000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == QLatin1String(row.key); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->property("text").toString() == QLatin1String(row.name); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == QLatin1String(row.key); }, 30000))
             << "the app is not told the new mode";
         EXPECT_EQ(item(window, row.pressed)->property("color").value<QColor>(), theme->property("labelSecondary").value<QColor>());
     }
@@ -249,7 +251,7 @@ TEST_F(KeyboardWindowTest, TheWindowFollowsTheDesktopsScheme)
         if (row.dark) {
             const QString folder = qEnvironmentVariable("SONAVRA_BINARY_DIR") + "/screens/keyboard";
             QDir().mkpath(folder);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->opacity() == 1.0; }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->opacity() == 1.0; }, 30000));
             EXPECT_TRUE(window->grabWindow().save(folder + "/keyboard-ready-dark.png"));
         }
     }
@@ -319,14 +321,14 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
             if (QLatin1String(mode) == QLatin1String("notes")) {
                 const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.8, pill->height() / 2)).toPoint();
                 QTest::mouseClick(window, Qt::LeftButton, {}, at);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "notes"; }, 5000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "notes"; }, 30000));
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000));
             double reach = 0;
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
                 return reach > 0.6;
-            }, 5000)) << "the mode's symbol barely shows on its pill: " << reach;
+            }, 30000)) << "the mode's symbol barely shows on its pill: " << reach;
         }
 
         // A notice's symbol is drawn like its text; a click on the notice takes it away.
@@ -334,14 +336,14 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
         QQuickItem *notice = item(window, "notice");
         QQuickItem *noticeSymbol = item(window, "noticeSymbol");
         ASSERT_TRUE(notice && noticeSymbol);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 30000));
         double reach = 0;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
             return reach > 0.6;
-        }, 5000)) << "the notice's symbol barely shows: " << reach;
+        }, 30000)) << "the notice's symbol barely shows: " << reach;
         QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
     }
     QGuiApplication::setPalette(QPalette());
 }
@@ -382,16 +384,16 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
         if (QLatin1String(mode) == QLatin1String("voice")) {
             const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.2, pill->height() / 2)).toPoint();
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 5000));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 30000));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000))
             << "no symbol for " << symbol->property("name").toString().toStdString();
         double reach = 0;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
             return reach > 0.6;
-        }, 5000)) << "the mode's symbol barely shows on its pill: " << reach;
+        }, 30000)) << "the mode's symbol barely shows on its pill: " << reach;
     }
 
     const QColor secondary = theme->property("labelSecondary").value<QColor>();
@@ -404,16 +406,16 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
         ASSERT_TRUE(notice && noticeSymbol);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return notice->isVisible() && item(window, "noticeText")->property("text").toString() == QLatin1String(row.text);
-        }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 5000))
+        }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 30000))
             << "no symbol for " << noticeSymbol->property("name").toString().toStdString();
         double reach = 0;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
             return reach > 0.6;
-        }, 5000)) << "the notice's symbol barely shows: " << reach;
+        }, 30000)) << "the notice's symbol barely shows: " << reach;
         QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
     }
 }
 

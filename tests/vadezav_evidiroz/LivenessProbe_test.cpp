@@ -27,15 +27,14 @@ TEST_F(LivenessProbeTest, ASilentAppIsNotAlive)
 {
     auto stream = keyboardNotifier->events();
     EXPECT_FALSE(sonavra::test::await(pingApp(*keyboardNotifier, *stream, std::chrono::milliseconds(50))));
-    EXPECT_EQ(posted(), QList<N>{N::ping});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::ping});
 }
 
 TEST_F(LivenessProbeTest, APongAlreadyBufferedCounts)
 {
     auto stream = keyboardNotifier->events();
     appNotifier->post(N::pong);
-    run(50);
-    ASSERT_FALSE(stream->isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stream->isEmpty(); }, 30000));
     EXPECT_TRUE(sonavra::test::await(pingApp(*keyboardNotifier, *stream, std::chrono::milliseconds(50))));
 }
 

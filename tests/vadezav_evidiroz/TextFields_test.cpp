@@ -6,8 +6,6 @@
 
 #include "platform/keyboardkit/X11Windows.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -41,11 +39,12 @@ const QList<Case> &singleLineCases()
     return cases;
 }
 
+// The keyboard learns a field's text through the input-method daemon, out of the test's
+// sight: nothing the test can watch marks its arrival, so it is given a moment. The same moment
+// watches for what must not happen.
 void settle(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(ms);
 }
 
 class TextFieldsTest : public ::testing::Test
@@ -74,7 +73,7 @@ protected:
 
     bool resultCleared()
     {
-        return QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 5000);
+        return QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 30000);
     }
 
     KeyboardDesktop desktop;
@@ -198,7 +197,7 @@ TEST_F(TextFieldsTest, DISABLED_AFieldThatGetsTheFocusBackUnchangedIsTypedIntoBy
         ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, c.before}, environment))
             << field.errors().toStdString();
         ASSERT_TRUE(field.waitForText(c.before));
-        ASSERT_TRUE(QTest::qWaitFor([] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); }, 30000));
         ASSERT_TRUE(pointer.waitForKeyboardWindow().has_value());
         settle(300); // the field's text travels through the daemon
 
@@ -221,7 +220,7 @@ TEST_F(TextFieldsTest, DISABLED_AFieldThatGetsTheFocusBackUnchangedIsTypedIntoBy
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return sonavra::keyboardkit::raiseWindowOf(QStringLiteral("gtk-field"))
                    && pointer.waitForKeyboardWindow(2000).has_value();
-        }, 20000)) << "the keyboard did not come back to the field";
+        }, 30000)) << "the keyboard did not come back to the field";
 
         desktop.deliver(c.dictated);
         EXPECT_TRUE(field.waitForText(c.after)) << "field holds: " << field.text().toStdString();
@@ -279,7 +278,7 @@ TEST_F(TextFieldsTest, TheFocusedProgramIsKnownAndCanBeBroughtBack)
     FieldClient gtk;
     ASSERT_TRUE(gtk.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD}, environment));
     const auto active = [](const QString &program) {
-        return QTest::qWaitFor([&] { return sonavra::keyboardkit::activeWindowProgram() == program; }, 5000);
+        return QTest::qWaitFor([&] { return sonavra::keyboardkit::activeWindowProgram() == program; }, 30000);
     };
     EXPECT_TRUE(active(QStringLiteral("gtk-field")));
     FieldClient qt;

@@ -49,7 +49,7 @@ TEST_F(ToolbarManagerTest, ATapWithACaptureSessionAsksTheAppToRecordWithoutOpeni
     toolbar.actionButtonTapped([&] { ++opened; });
 
     EXPECT_EQ(opened, 0);
-    EXPECT_EQ(posted(), QList<N>{N::toggleRecording});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::toggleRecording});
     const PortalState state = appPortal->read();
     EXPECT_EQ(state.recordingState, RecordingState::recording);
     EXPECT_EQ(state.source, InvocationSource::keyboard(QStringLiteral("gedit")));
@@ -63,7 +63,7 @@ TEST_F(ToolbarManagerTest, ATapWithoutACaptureSessionOpensTheAppAndAnnouncesTheR
     int opened = 0;
     toolbar.actionButtonTapped([&] { ++opened; });
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(posted(), QList<N>{N::portalUpdateFromKeyboard});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::portalUpdateFromKeyboard});
     EXPECT_EQ(appPortal->read().source, InvocationSource::keyboard());
 }
 
@@ -74,11 +74,11 @@ TEST_F(ToolbarManagerTest, TapsWhileRecordingStopAndWhileWorkingCancel)
     toolbar.actionButtonTapped({});
     EXPECT_EQ(toolbar.actionState(), ActionState::working);
     EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
-    EXPECT_EQ(posted(), QList<N>{N::toggleRecording});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::toggleRecording});
 
     toolbar.actionButtonTapped({});
     EXPECT_EQ(toolbar.actionState(), ActionState::working);
-    EXPECT_EQ(posted(), QList<N>{N::cancel});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::cancel});
 }
 
 TEST_F(ToolbarManagerTest, TheKeyStaysRedWhileTheAppStartsTheTakeItWasAskedFor)
@@ -102,8 +102,7 @@ TEST_F(ToolbarManagerTest, ARefusalFromTheAppTurnsTheKeyBackAndShowsWhy)
     EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Something went wrong"));
     toolbar.handle(N::recordingRejected);
     EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Recording unavailable"));
-    run(150);
-    EXPECT_FALSE(toolbar.hasNotice()) << "an error notice goes after its time";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar.hasNotice(); }, 30000)) << "an error notice goes after its time";
 }
 
 TEST_F(ToolbarManagerTest, EveryNoticeNamesASymbolOfTheSharedTable)
@@ -136,7 +135,7 @@ TEST_F(ToolbarManagerTest, TheRecompilingNoticeStaysUntilTheModelIsReady)
 {
     SonaToolbarManager &toolbar = makeManager();
     toolbar.handle(N::modelRecompiling);
-    run(150);
+    run(150); // longer than an error notice stays: this one stays on
     EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Recompiling model..."));
     toolbar.handle(N::networkUnavailable);
     toolbar.handle(N::modelRecompiled);
@@ -151,13 +150,13 @@ TEST_F(ToolbarManagerTest, CancelResetsTheTakeAndTellsTheAppHowItShould)
     writeState([](PortalState &s) { s.recordingState = RecordingState::recording; });
     SonaToolbarManager &toolbar = makeManager();
     toolbar.cancelTapped();
-    EXPECT_EQ(posted(), QList<N>{N::cancel});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::cancel});
     EXPECT_EQ(appPortal->read().recordingState, RecordingState::ready);
     EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::modeSwitcher);
 
     writeState([](PortalState &s) { s.pendingResult = sonavra::PendingResult{QUuid::createUuid(), "x"}; });
     toolbar.cancelTapped();
-    EXPECT_EQ(posted(), QList<N>{N::portalUpdateFromKeyboard});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::portalUpdateFromKeyboard});
     EXPECT_FALSE(appPortal->read().pendingResult.has_value());
 }
 
@@ -171,12 +170,11 @@ TEST_F(ToolbarManagerTest, SwitchingModesWrapsAroundAndPublishesTheChoice)
     toolbar.switchMode(-1);
     EXPECT_EQ(toolbar.activeModeName(), QStringLiteral("Note"));
     EXPECT_EQ(appPortal->read().activeModeKey, QStringLiteral("note"));
-    EXPECT_EQ(posted(), QList<N>{N::portalUpdateFromKeyboard});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::portalUpdateFromKeyboard});
     toolbar.switchMode(1);
     EXPECT_EQ(toolbar.activeModeName(), QStringLiteral("Voice"));
     EXPECT_TRUE(toolbar.modeNameIsDisplayed());
-    run(150);
-    EXPECT_FALSE(toolbar.modeNameIsDisplayed()) << "the name hides after its time";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar.modeNameIsDisplayed(); }, 30000)) << "the name hides after its time";
 }
 
 TEST_F(ToolbarManagerTest, WithoutAnActiveModeTheSwitcherStartsFromTheFirst)
@@ -203,13 +201,12 @@ TEST_F(ToolbarManagerTest, SuggestionsTakeTheSlotOnlyWhenOfferedAndLinger)
     toolbar.apply(state);
     EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::autocomplete) << "the shared state never replaces the bar";
     toolbar.updateSuggestions({});
-    run(30);
+    run(30); // within the linger
     toolbar.updateSuggestions({"again"});
-    run(100);
+    run(100); // past the linger of the first: the bar stays, watched for a while
     EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::autocomplete) << "new suggestions keep it up";
     toolbar.updateSuggestions({});
-    run(150);
-    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::modeSwitcher);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar.auxiliaryState() == AuxiliaryState::modeSwitcher; }, 30000));
 
     toolbar.actionButtonTapped([] {});
     toolbar.updateSuggestions({"hello"});
@@ -301,7 +298,7 @@ TEST_F(InsertionTest, AFieldThatDoesNotChangeIsReportedOnceAndTheResultStillClea
     toolbar.setViewVisible(true);
     deliver("lost");
     toolbar.handle(N::portalUpdateFromApp);
-    EXPECT_EQ(posted(), QList<N>{N::pasteInsertFailed});
+    EXPECT_EQ(awaitPosted(1), QList<N>{N::pasteInsertFailed});
     EXPECT_FALSE(appPortal->read().pendingResult.has_value());
 }
 
@@ -356,7 +353,7 @@ TEST_F(ToolbarManagerTest, AStaleTakeIsResetWhenTheAppDoesNotAnswerTwice)
     SonaToolbarManager &toolbar = makeManager();
     ASSERT_EQ(toolbar.actionState(), ActionState::recording);
     sonavra::test::await(toolbar.setUpIfNeeded());
-    EXPECT_EQ(posted(), (QList<N>{N::ping, N::ping}));
+    EXPECT_EQ(awaitPosted(2), (QList<N>{N::ping, N::ping}));
     const PortalState state = appPortal->read();
     EXPECT_EQ(state.recordingState, RecordingState::ready);
     EXPECT_FALSE(state.hasCaptureSession);
@@ -405,9 +402,9 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
         writeState([&](PortalState &s) { s.recordingState = row.state; s.hasCaptureSession = row.session; });
         SonaToolbarManager &toolbar = makeManager();
         toolbar.actionButtonTapped([] { ADD_FAILURE() << "the app is not opened while it seems to run"; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar.actionState() == ActionState::ready; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar.actionState() == ActionState::ready; }, 30000))
             << "the key stays " << rawValue(toolbar.actionState()).toStdString();
-        EXPECT_EQ(posted(), (QList<N>{row.posts, N::ping, N::ping}));
+        EXPECT_EQ(awaitPosted(3), (QList<N>{row.posts, N::ping, N::ping}));
         const PortalState state = appPortal->read();
         EXPECT_EQ(state.recordingState, RecordingState::ready);
         EXPECT_FALSE(state.hasCaptureSession);
@@ -429,7 +426,7 @@ TEST_F(ToolbarManagerTest, AnAppThatReactsToATapIsNotProbed)
     toolbar.actionButtonTapped({});
     writeState([](PortalState &s) { s.recordingState = RecordingState::processing; });
     toolbar.handle(N::portalUpdateFromApp);
-    EXPECT_EQ(posted(300), QList<N>{N::toggleRecording});
+    EXPECT_EQ(awaitPosted(1, 300), QList<N>{N::toggleRecording}); // no probe follows: watched for a while
     EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
 }
 

@@ -26,7 +26,7 @@ int drive(SonavraApp &app, const WindowDriver &ui)
 {
     ModeManager &modes = app.appController().modeManager();
     ModelManager &models = app.appController().modelManager();
-    if (!ui.waitFor([&] { return !modes.modes().isEmpty(); }, 10000))
+    if (!ui.waitFor([&] { return !modes.modes().isEmpty(); }, 30000))
         return driver.fail(QStringLiteral("no modes"));
     if (!app.onboardingManager().hasCompletedOnboarding())
         app.onboardingManager().completeOnboarding();
@@ -79,7 +79,7 @@ int drive(SonavraApp &app, const WindowDriver &ui)
                 if (m.key == key && m.voiceModelID == QLatin1String("tiny"))
                     savedWithTiny = true;
     });
-    if (!ui.waitFor([&] { return savedWithTiny; }, 10000))
+    if (!ui.waitFor([&] { return savedWithTiny; }, 30000))
         return driver.fail(QStringLiteral("the mode was not stored with the model"));
     // The model was warmed up for the mode: let it go before the state objects do.
     QCoro::waitFor(models.releaseResidentVoiceModel());

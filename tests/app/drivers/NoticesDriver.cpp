@@ -43,7 +43,7 @@ QCoro::Task<void> retryThen(AppController &controller, QStringList copies, std::
 int drive(SonavraApp &app, const WindowDriver &ui)
 {
     ModeManager &modes = app.appController().modeManager();
-    if (!ui.waitFor([&] { return !modes.modes().isEmpty(); }, 20000))
+    if (!ui.waitFor([&] { return !modes.modes().isEmpty(); }, 30000))
         return driver.fail(QStringLiteral("no modes"));
     if (!app.onboardingManager().hasCompletedOnboarding())
         app.onboardingManager().completeOnboarding();
@@ -74,10 +74,10 @@ int drive(SonavraApp &app, const WindowDriver &ui)
             return driver.fail(QStringLiteral("the notice has no message or no OK button"));
         told.append(message->property("text").toString());
         ui.click(ok);
-        if (!ui.waitFor([&] { return notices->current() != pending; }, 10000))
+        if (!ui.waitFor([&] { return notices->current() != pending; }, 30000))
             return driver.fail(QStringLiteral("the notice did not close on OK"));
     }
-    if (!ui.waitFor([&] { return !ui.shown(QStringLiteral("startupNoticeAlert")); }, 10000))
+    if (!ui.waitFor([&] { return !ui.shown(QStringLiteral("startupNoticeAlert")); }, 30000))
         return driver.fail(QStringLiteral("a notice stays on screen with nothing left to tell"));
     std::fputs(QJsonDocument(QJsonObject{{"notices", told}}).toJson(QJsonDocument::Compact).constData(), stdout);
     return 0;

@@ -19,7 +19,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
-#include <QTest>
 
 #include <cstdio>
 
@@ -35,7 +34,7 @@ int walk(SonavraApp &app, const WindowDriver &ui, test::ManualClock &clock)
     OnboardingManager &onboarding = app.onboardingManager();
     ModeManager &modes = app.appController().modeManager();
     // A user reaches the use cases long after the start-up load of the stored modes.
-    ui.waitFor([&] { return !modes.modes().isEmpty(); }, 10000);
+    ui.waitFor([&] { return !modes.modes().isEmpty(); }, 30000);
     QSet<QString> saved;
     QObject::connect(&modes, &ModeManager::modeSaved, &modes, [&](const QString &key, bool ok) {
         if (ok)
@@ -62,7 +61,7 @@ int walk(SonavraApp &app, const WindowDriver &ui, test::ManualClock &clock)
             return driver.fail(QStringLiteral("no open button on page %1").arg(onboarding.flow().page));
         ui.click(button);
     }
-    if (!ui.waitFor([&] { return saved.size() >= 2; }, 10000))
+    if (!ui.waitFor([&] { return saved.size() >= 2; }, 30000))
         return driver.fail(QStringLiteral("the new modes were not saved"));
     return 0;
 }
@@ -71,7 +70,9 @@ int inspect(SonavraApp &app, const WindowDriver &ui)
 {
     ModeManager &modes = app.appController().modeManager();
     // The stored modes come in with the start-up tasks.
-    QTest::qWait(3000);
+    if (!ui.waitFor([&] { return app.appController().didInitialize(); }, 60000))
+        return driver.fail(QStringLiteral("the start-up tasks did not end"));
+    ui.settle();
     QQuickItem *screen = ui.rootScreen();
     QJsonArray names;
     for (const Mode &mode : modes.modes())

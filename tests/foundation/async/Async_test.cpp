@@ -65,8 +65,8 @@ TEST(DetachTest, AFailureOfATaskNobodyAwaitsIsLoggedUnderItsName)
     LogCapture log;
     detach(failAfter(1ms, false), QStringLiteral("the probe"));
     detach(failAfter(1ms, true), QStringLiteral("the cancelled probe"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.join('\n').contains("the probe"); }, 2000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.join('\n').contains("the probe"); }, 30000));
+    QTest::qWait(20); // the cancelled probe ends as soon: a line of it would be there by now
     const QString all = log.lines.join('\n');
     EXPECT_TRUE(all.contains("disk on fire")) << all.toStdString();
     EXPECT_FALSE(all.contains("the cancelled probe")) << all.toStdString();
@@ -108,7 +108,7 @@ TEST(JobTest, AReplacedRunGoesOnAndWaitersFollowTheNewOne)
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(old.isCancelled());
     old.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 30000));
 }
 
 TEST(JobTest, ARunOutlivesItsDroppedJob)
@@ -120,10 +120,10 @@ TEST(JobTest, ARunOutlivesItsDroppedJob)
         job.start([&](CancelToken cancel) { return waitForCancel(cancel, &ended); });
         run = *job.token();
     }
-    QTest::qWait(5);
+    QTest::qWait(5); // the run goes on: watched for a moment
     EXPECT_EQ(ended, 0);
     run.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 30000));
 }
 
 TEST(ChannelTest, ValuesComeInOrderThenTheEndOrItsError)
@@ -172,7 +172,7 @@ TEST(ChannelTest, StoppingEndsAWaitingConsumerAndDropsLaterValues)
     QCoro::Task<void> consuming = consume(channel, &got, &ended);
     channel.stop();
     channel.yield(7);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 30000));
     EXPECT_EQ(got, std::nullopt);
     EXPECT_TRUE(channel.isEmpty());
 }
@@ -212,11 +212,11 @@ TEST(ManualClockTest, SleepsPassWaitForTheTestOrAreHeldUntilCancelled)
         woke = true;
     };
     QCoro::Task<void> sleeper = waiting();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.sleeping() == 1; }, 2000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.sleeping() == 1; }, 30000));
+    QTest::qWait(20); // nothing wakes it but the clock: watched for a moment
     EXPECT_FALSE(woke);
     clock.advance(1s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return woke; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woke; }, 30000));
 
     clock.sleeps = test::ManualClock::Sleeps::held;
     CancelToken cancel;

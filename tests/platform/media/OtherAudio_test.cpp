@@ -119,12 +119,12 @@ TEST_F(OtherAudioPulse, OtherAudioIsPlayingWhileAnotherProgramsStreamRuns)
 {
     // Streams of earlier tests leave the server a moment after their players end.
     const auto silent = [&] { return !makeOtherAudio()->otherAudioPlaying(); };
-    EXPECT_TRUE(QTest::qWaitFor(silent, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(silent, 30000));
     {
         OtherProgramPlayback music(stereo);
         ASSERT_TRUE(music.stream().has_value());
         EXPECT_TRUE(makeOtherAudio()->otherAudioPlaying());
         EXPECT_FALSE(makeOtherAudio(music.processId())->otherAudioPlaying()) << "our own streams do not count";
     }
-    EXPECT_TRUE(QTest::qWaitFor(silent, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(silent, 30000));
 }

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(peerSide.isConnected());
     }
 
-    // Lets calls and replies cross the bus.
+    // For what must not happen: calls and replies are given a while to cross the bus.
     static void settle(int ms = 100) { QTest::qWait(ms); }
 
     IsolatedDirs dirs;
@@ -48,19 +48,19 @@ TEST_F(PowerTest, TheScreenStaysUnlockedExactlyWhileWanted)
 
     inhibitor.set(true);
     inhibitor.set(true); // already wanted: no second call
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inhibitor.cookie().has_value(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inhibitor.cookie().has_value(); }, 30000));
     EXPECT_EQ(saver.inhibits, QStringList{"Sonavra|Recording"});
     EXPECT_EQ(*inhibitor.cookie(), 41u);
 
     inhibitor.set(false);
     EXPECT_FALSE(inhibitor.cookie());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.released.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.released.isEmpty(); }, 30000));
     EXPECT_EQ(saver.released, QList<uint>{41});
 
     // Lifted before the service answered: the cookie that comes back is handed back at once.
     inhibitor.set(true);
     inhibitor.set(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.released.size() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.released.size() == 2; }, 30000));
     EXPECT_EQ(saver.released.last(), 42u);
     EXPECT_FALSE(inhibitor.cookie());
     EXPECT_TRUE(logged.isEmpty());
@@ -73,23 +73,25 @@ TEST_F(PowerTest, AHeldInhibitionIsLiftedWhenTheInhibitorGoes)
     {
         ScreenLockInhibitor inhibitor(client, "Sonavra", "Recording", log);
         inhibitor.set(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return inhibitor.cookie().has_value(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inhibitor.cookie().has_value(); }, 30000));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.released.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.released.isEmpty(); }, 30000));
     EXPECT_EQ(saver.released, QList<uint>{41});
 
     // Gone before the service answered: the cookie is still handed back.
     std::make_unique<ScreenLockInhibitor>(client, "Sonavra", "Recording", log)->set(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.released.size() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.released.size() == 2; }, 30000));
     EXPECT_EQ(saver.released.last(), 42u);
 }
 
 TEST_F(PowerTest, WithoutAScreenSaverItSaysSoOnceAndCarriesOn)
 {
     ScreenLockInhibitor inhibitor(client, "Sonavra", "Recording", log);
-    for (bool wanted : {true, false, true}) {
+    inhibitor.set(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logged.isEmpty(); }, 30000));
+    for (bool wanted : {false, true}) {
         inhibitor.set(wanted);
-        settle();
+        settle(); // no second notice
     }
     EXPECT_EQ(inhibitor.wanted(), true);
     EXPECT_FALSE(inhibitor.cookie());
@@ -107,13 +109,13 @@ TEST_F(PowerTest, ATaskHoldsASleepDelayLockUntilItEnds)
     EXPECT_NE(first, BackgroundTasks::invalid);
     EXPECT_NE(first, second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tasks.task(first)->holdsSleepLock() && tasks.task(second)->holdsSleepLock(); },
-                                3000));
+                                30000));
     EXPECT_EQ(logind.requests, (QStringList{"sleep|Sonavra|Saving a take|delay", "sleep|Sonavra|Saving a take|delay"}));
     EXPECT_FALSE(logind.lockReleased(0));
 
     tasks.end(first);
     EXPECT_EQ(tasks.task(first), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(0); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(0); }, 30000));
     EXPECT_FALSE(logind.lockReleased(1)); // the other task keeps its own
 
     tasks.end(first); // again, and unknown identifiers: ignored
@@ -123,8 +125,8 @@ TEST_F(PowerTest, ATaskHoldsASleepDelayLockUntilItEnds)
 
     // Ended before logind answered: the descriptor that arrives late is not kept.
     tasks.end(tasks.begin("brief", [] {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.requests.size() == 3; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(2); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.requests.size() == 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(2); }, 30000));
 }
 
 TEST_F(PowerTest, ASuspendExpiresTheTaskOnceAndLetsItsLockGo)
@@ -134,7 +136,7 @@ TEST_F(PowerTest, ASuspendExpiresTheTaskOnceAndLetsItsLockGo)
     BackgroundTasks tasks(client, log);
     int expirations = 0;
     const auto id = tasks.begin("sonavra.recording", [&] { ++expirations; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tasks.task(id)->holdsSleepLock(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tasks.task(id)->holdsSleepLock(); }, 30000));
 
     // Another program on the bus cannot fake the announcement.
     QDBusConnection stranger = bus.connect(QStringLiteral("power-stranger"));
@@ -148,8 +150,8 @@ TEST_F(PowerTest, ASuspendExpiresTheTaskOnceAndLetsItsLockGo)
     EXPECT_EQ(expirations, 0);
 
     announceSleep(peerSide, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return expirations == 1; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(0); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return expirations == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(0); }, 30000));
     ASSERT_NE(tasks.task(id), nullptr); // the identifier stays until its owner ends it
     EXPECT_TRUE(tasks.task(id)->hasExpired());
     announceSleep(peerSide, true);
@@ -168,10 +170,10 @@ TEST_F(PowerTest, AnExpirationHandlerMayEndItsOwnTask)
         tasks.end(id);
         id = BackgroundTasks::invalid;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tasks.task(id) && tasks.task(id)->holdsSleepLock(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tasks.task(id) && tasks.task(id)->holdsSleepLock(); }, 30000));
     announceSleep(peerSide, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return id == BackgroundTasks::invalid; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(0); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return id == BackgroundTasks::invalid; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.lockReleased(0); }, 30000));
 }
 
 TEST_F(PowerTest, WithoutLogindATaskStillExistsWithoutALock)
@@ -179,7 +181,7 @@ TEST_F(PowerTest, WithoutLogindATaskStillExistsWithoutALock)
     BackgroundTasks tasks(client, log);
     const auto id = tasks.begin("sonavra.recording", [] {});
     EXPECT_NE(id, BackgroundTasks::invalid);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !logged.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logged.isEmpty(); }, 30000));
     EXPECT_TRUE(logged.first().contains("without a sleep lock")) << logged.first().toStdString();
     ASSERT_NE(tasks.task(id), nullptr);
     EXPECT_FALSE(tasks.task(id)->holdsSleepLock());

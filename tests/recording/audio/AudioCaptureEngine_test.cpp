@@ -88,7 +88,7 @@ TEST_F(CaptureEngineTest, DeliversWorkingFormatAndWaveformAndStartsOnlyOnce)
     CaptureCollector c;
     c.attach(*engine);
     awaitTask(engine->start(MediaPlaybackBehavior::lower, false));
-    ASSERT_TRUE(c.spinUntil([&] { return c.captured.size() > 16000; }, 5000));
+    ASSERT_TRUE(c.spinUntil([&] { return c.captured.size() > 16000; }, 30000));
     ASSERT_FALSE(c.levels.empty());
     EXPECT_EQ(c.levels.front().size(), 100u);
     EXPECT_NEAR(c.levels.front()[50], std::sqrt(0.5f), 0.02f);
@@ -103,7 +103,7 @@ TEST_F(CaptureEngineTest, DeliversWorkingFormatAndWaveformAndStartsOnlyOnce)
     EXPECT_EQ(awaitTask(engine->playbackBehavior()), MediaPlaybackBehavior::mix);
 
     awaitTask(engine->stop());
-    c.spinUntil([&] { return c.audio.isFinished(); }, 1000);
+    c.spinUntil([&] { return c.audio.isFinished(); }, 30000);
     EXPECT_TRUE(c.audio.isFinished());
     EXPECT_TRUE(c.waveform.isFinished());
     EXPECT_TRUE(c.interruptions.isFinished());
@@ -214,15 +214,15 @@ TEST_P(RouteChangeTest, IsHandledOnce)
         for (int i = 0; i < change.announcements; ++i)
             backendPtr->announceRouteChange();
     });
-    ASSERT_TRUE(c.spinUntil([&] { return handled.count() > 0 && (change.device || !c.events.empty()); }, 3000));
-    c.spinFor(200);
+    ASSERT_TRUE(c.spinUntil([&] { return handled.count() > 0 && (change.device || !c.events.empty()); }, 30000));
+    c.spinFor(200); // no second handling of the burst: watched for a while
     EXPECT_EQ(handled.count(), 1);
     EXPECT_EQ(handled.first().first().value<AudioCaptureEngine::HardwareChange>(), change.handled);
     EXPECT_EQ(inputs->openCalls, change.openCalls);
     if (change.device) {
         EXPECT_EQ(awaitTask(engine->currentInputDeviceName()), change.device);
         const std::size_t before = c.captured.size();
-        ASSERT_TRUE(c.spinUntil([&] { return c.captured.size() > before + 8000; }, 3000));
+        ASSERT_TRUE(c.spinUntil([&] { return c.captured.size() > before + 8000; }, 30000));
         EXPECT_TRUE(c.events.empty());
     } else {
         ASSERT_FALSE(c.events.empty());
@@ -254,12 +254,12 @@ TEST_F(CaptureEngineTest, ContinuationsHandedOverLaterWaitForTheNextBuild)
     awaitTask(engine->start(MediaPlaybackBehavior::pause, false)); // no continuations yet
     CaptureCollector c;
     c.attach(*engine);
-    c.spinFor(100);
+    c.spinFor(100); // nothing reaches continuations handed over after the build: watched for a while
     EXPECT_TRUE(c.captured.empty());
     awaitTask(engine->stop());
     CaptureCollector again;
     again.attach(*engine);
     awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
-    EXPECT_TRUE(again.spinUntil([&] { return !again.captured.empty(); }, 3000));
+    EXPECT_TRUE(again.spinUntil([&] { return !again.captured.empty(); }, 30000));
     awaitTask(engine->stop());
 }

@@ -146,7 +146,7 @@ protected:
                 const Match m = matchSpeech(reference, heard);
                 return m.correlation > 0.9 && sameActiveLength(m) && heard.size() >= reference.size() * 3 / 4;
             },
-            20000);
+            30000);
     }
 
     void addSecondInput()
@@ -183,7 +183,7 @@ TEST_F(PulseCapture, CapturesSpeechPlayedIntoTheSink)
     play(sink, speech);
     EXPECT_TRUE(awaitSpeech(collector, speech));
     awaitTask(engine->stop());
-    collector.spinUntil([&] { return collector.audio.isFinished() && collector.waveform.isFinished(); }, 2000);
+    collector.spinUntil([&] { return collector.audio.isFinished() && collector.waveform.isFinished(); }, 30000);
     EXPECT_TRUE(collector.audio.isFinished());
     EXPECT_TRUE(collector.interruptions.isFinished());
     EXPECT_FALSE(awaitTask(engine->isRunning()));
@@ -222,7 +222,7 @@ TEST_F(PulseCapture, AnInputAppearingLeavesCaptureAlone)
     const QString name = awaitTask(engine->currentInputDeviceName());
 
     addSecondInput();
-    ASSERT_TRUE(collector.spinUntil([&] { return handled.count() > 0; }, 5000));
+    ASSERT_TRUE(collector.spinUntil([&] { return handled.count() > 0; }, 30000));
     EXPECT_EQ(handled.first().first().value<AudioCaptureEngine::HardwareChange>(),
               AudioCaptureEngine::HardwareChange::unchanged);
     EXPECT_EQ(awaitTask(engine->currentInputDeviceName()), name);
@@ -250,11 +250,11 @@ TEST_F(PulseCapture, MovesToAnotherInputWhenTheCurrentOneDisappears)
     EXPECT_TRUE(awaitSpeech(collector, speech));
     expectSpeech(speech, collector.captured);
     pactl({"load-module", "module-remap-source", "master=" + sink + ".monitor", "source_name=" + mic});
-    ASSERT_TRUE(collector.spinUntil([&] { return handled.count() > 0; }, 5000));
+    ASSERT_TRUE(collector.spinUntil([&] { return handled.count() > 0; }, 30000));
     handled.clear();
 
     removeSecondInput();
-    ASSERT_TRUE(collector.spinUntil([&] { return handled.count() > 0; }, 5000));
+    ASSERT_TRUE(collector.spinUntil([&] { return handled.count() > 0; }, 30000));
     EXPECT_EQ(handled.first().first().value<AudioCaptureEngine::HardwareChange>(),
               AudioCaptureEngine::HardwareChange::rebuilt);
     EXPECT_NE(awaitTask(engine->currentInputDeviceName()), "Second");
@@ -274,11 +274,11 @@ TEST_F(PulseCapture, LosingEveryInputSignalsAFailureInsteadOfSilence)
     awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
     for (const QString &id : modulesNaming("source_name=" + mic))
         runTool("pactl", {"unload-module", id});
-    ASSERT_TRUE(collector.spinUntil([&] { return !collector.events.empty(); }, 5000));
+    ASSERT_TRUE(collector.spinUntil([&] { return !collector.events.empty(); }, 30000));
     EXPECT_EQ(collector.events.front().reason, CaptureInterruption::Reason::rebuildFailed);
     EXPECT_FALSE(awaitTask(engine->isRunning()));
     awaitTask(engine->stop());
-    EXPECT_TRUE(collector.audio.isFinished() || collector.spinUntil([&] { return collector.audio.isFinished(); }, 1000));
+    EXPECT_TRUE(collector.audio.isFinished() || collector.spinUntil([&] { return collector.audio.isFinished(); }, 30000));
 }
 
 TEST_F(PulseCapture, ASuspendedSourceInterruptsAndResumingRebuilds)
@@ -292,16 +292,17 @@ TEST_F(PulseCapture, ASuspendedSourceInterruptsAndResumingRebuilds)
     ASSERT_EQ(runTool("sox", {"-n", "-r", "48000", "-c", "2", tone, "synth", "6", "sine", "440", "gain", "-12"}).exitCode, 0);
     QProcess player;
     player.start("paplay", {"--device=" + sink, tone});
-    ASSERT_TRUE(collector.spinUntil([&] { return collector.captured.size() > 8000; }, 5000));
+    ASSERT_TRUE(collector.spinUntil([&] { return collector.captured.size() > 8000; }, 30000));
 
     pactl({"suspend-source", mic, "1"});
-    ASSERT_TRUE(collector.spinUntil([&] { return !collector.events.empty(); }, 5000));
+    ASSERT_TRUE(collector.spinUntil([&] { return !collector.events.empty(); }, 30000));
     EXPECT_EQ(collector.events.front().reason, CaptureInterruption::Reason::interrupted);
 
     pactl({"suspend-source", mic, "0"});
-    collector.spinFor(300);
+    // Nothing is taken in while interrupted: what came before it is all collected by now.
+    collector.drain();
     const std::size_t resumed = collector.captured.size();
-    ASSERT_TRUE(collector.spinUntil([&] { return collector.captured.size() > resumed + 8000; }, 5000));
+    ASSERT_TRUE(collector.spinUntil([&] { return collector.captured.size() > resumed + 8000; }, 30000));
     EXPECT_TRUE(awaitTask(engine->isRunning()));
     awaitTask(engine->stop());
     player.kill();

@@ -24,6 +24,14 @@ using namespace sonavra::test;
 
 namespace {
 
+// Whether the samples hold a loud stretch that has ended: after its last loud sample a fifth of
+// a second at 16 kHz has come in, so all of it has passed the monitor.
+bool heardToItsEnd(const Samples &s)
+{
+    const auto last = std::find_if(s.rbegin(), s.rend(), [](float v) { return std::fabs(v) > 0.2f; });
+    return last != s.rend() && std::distance(s.rbegin(), last) > 16000 / 5;
+}
+
 float peak(const Samples &s)
 {
     float p = 0;
@@ -54,10 +62,11 @@ protected:
         CaptureCollector collector;
         collector.attach(engine);
         awaitTask(engine.start(MediaPlaybackBehavior::mix, false));
-        collector.spinFor(300);
+        // The hum comes in: the sink is awake and the monitor delivers.
+        EXPECT_TRUE(collector.spinUntil([&] { return collector.captured.size() >= 16000 / 5; }, 30000));
         act(collector);
         awaitTask(engine.stop());
-        collector.spinFor(50);
+        EXPECT_TRUE(collector.spinUntil([&] { return collector.audio.isFinished(); }, 30000));
         awake.kill();
         awake.waitForFinished();
         return collector.captured;
@@ -82,8 +91,8 @@ TEST_F(PulsePlayback, PlaysARecordingToTheEndAndStartsOverAfterwards)
     const Samples heard = listen([&](CaptureCollector &c) {
         player.play();
         EXPECT_TRUE(player.isPlaying());
-        ASSERT_TRUE(c.spinUntil([&] { return !player.isPlaying(); }, 5000));
-        c.spinFor(300);
+        ASSERT_TRUE(c.spinUntil([&] { return !player.isPlaying(); }, 30000));
+        EXPECT_TRUE(c.spinUntil([&] { return heardToItsEnd(c.captured); }, 30000));
     });
     EXPECT_DOUBLE_EQ(player.playbackTime(), *player.duration());
     EXPECT_GT(peak(heard), 0.3f);
@@ -91,9 +100,11 @@ TEST_F(PulsePlayback, PlaysARecordingToTheEndAndStartsOverAfterwards)
     EXPECT_GT(loud, 16000 / 4); // a good part of the second of tone, not a click
 
     // Played to the end: the next play starts from 0.
+    const double ended = player.playbackTime();
     player.play();
     CaptureCollector idle;
-    idle.spinFor(200);
+    // The first position the playing reports.
+    EXPECT_TRUE(idle.spinUntil([&] { return player.playbackTime() != ended; }, 30000));
     EXPECT_TRUE(player.isPlaying());
     EXPECT_LT(player.playbackTime(), 0.5);
     player.pause();
@@ -116,16 +127,20 @@ TEST_F(PulsePlayback, SeekClampsAndPlaysNearTheEndFromTheStart)
     EXPECT_EQ(player.playbackTime(), 1.0);
 
     CaptureCollector loop;
+    // The first position the playing reports after the play.
+    const auto moved = [&] {
+        const double from = player.playbackTime();
+        EXPECT_TRUE(loop.spinUntil([&] { return player.playbackTime() != from; }, 30000));
+        return player.playbackTime();
+    };
     player.seek(1.0 - 0.04);
     player.play();
-    loop.spinFor(60);
-    EXPECT_LT(player.playbackTime(), 0.5); // restarted from 0
+    EXPECT_LT(moved(), 0.5); // restarted from 0
     player.pause();
 
     player.seek(1.0 - 0.3);
     player.play();
-    loop.spinFor(60);
-    EXPECT_GT(player.playbackTime(), 0.6); // from the position
+    EXPECT_GT(moved(), 0.6); // from the position
     player.stop();
 }
 
@@ -155,19 +170,19 @@ TEST_F(PulsePlayback, CueSoundsAreHeardUnlessSwitchedOff)
 
     CaptureCollector c;
     service.play(SoundService::Sound::start, 0.6f);
-    ASSERT_TRUE(c.spinUntil([&] { return service.player() && service.player()->status() == QSoundEffect::Ready; }, 3000));
+    ASSERT_TRUE(c.spinUntil([&] { return service.player() && service.player()->status() == QSoundEffect::Ready; }, 30000));
     EXPECT_EQ(started.count(), 1);
     EXPECT_TRUE(service.player()->source().toString().endsWith("start.wav"));
 
     enabled = QString("no"); // not a Boolean: still on
     service.play(SoundService::Sound::stop, 0.6f);
     CaptureCollector loop;
-    loop.spinFor(50);
+    loop.spinThroughQueued();
     EXPECT_EQ(started.count(), 2);
 
     enabled = false;
     service.play(SoundService::Sound::noResult, 0.6f);
-    loop.spinFor(50);
+    loop.spinThroughQueued();
     EXPECT_EQ(started.count(), 2);
 }
 
@@ -180,12 +195,12 @@ TEST_F(PulsePlayback, NoCueTalksOverAnotherProgramsAudio)
         OtherProgramPlayback music(jfkWav());
         ASSERT_TRUE(music.stream().has_value());
         service.play(SoundService::Sound::start, 0.6f);
-        loop.spinFor(200);
+        loop.spinThroughQueued();
         EXPECT_EQ(started.count(), 0);
     }
-    ASSERT_TRUE(loop.spinUntil([] { return serverStreams().isEmpty(); }, 5000));
+    ASSERT_TRUE(loop.spinUntil([] { return serverStreams().isEmpty(); }, 30000));
     service.play(SoundService::Sound::stop, 0.6f);
-    loop.spinFor(200);
+    loop.spinThroughQueued();
     EXPECT_EQ(started.count(), 1);
 }
 
@@ -194,12 +209,12 @@ TEST_F(PulsePlayback, ASecondCueReplacesTheFirstAndMissingOrBrokenCuesArePassedO
     SoundService service;
     CaptureCollector loop;
     service.play(SoundService::Sound::start, 0.6f);
-    loop.spinFor(30);
+    loop.spinThroughQueued();
     const QSoundEffect *first = service.player();
     ASSERT_NE(first, nullptr);
     EXPECT_FLOAT_EQ(first->volume(), 0.6f);
     service.play(SoundService::Sound::noResult, 0.6f);
-    loop.spinFor(30);
+    loop.spinThroughQueued();
     EXPECT_NE(service.player(), nullptr);
     EXPECT_TRUE(service.player()->source().toString().endsWith("noResult.wav"));
 
@@ -207,14 +222,14 @@ TEST_F(PulsePlayback, ASecondCueReplacesTheFirstAndMissingOrBrokenCuesArePassedO
     SoundService empty({}, dirs.path());
     QSignalSpy none(&empty, &SoundService::cueStarted);
     empty.play(SoundService::Sound::start, 0.6f);
-    loop.spinFor(30);
+    loop.spinThroughQueued();
     EXPECT_EQ(none.count(), 0);
     QFile broken(dirs.path() + "/stop.wav");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("garbage");
     broken.close();
     empty.play(SoundService::Sound::stop, 0.6f);
-    loop.spinFor(30);
+    loop.spinThroughQueued();
     EXPECT_EQ(none.count(), 0);
     EXPECT_EQ(empty.player(), nullptr);
 }

@@ -101,7 +101,8 @@ TEST_F(RecorderFiles, ASilentSharedFileIsDeliveredAsNoVoiceDetected)
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
     EXPECT_EQ(rig.recorder->error(), RecordingError(RecordingError::noVoiceDetected));
     EXPECT_EQ(rig.cues, QList<RecorderCue>{RecorderCue::noResult});
-    EXPECT_EQ(rig.notifications(), QList<DarwinNotification>{DarwinNotification::noVoiceDetected});
+    EXPECT_EQ(rig.awaitNotifications({DarwinNotification::noVoiceDetected}),
+              QList<DarwinNotification>{DarwinNotification::noVoiceDetected});
 }
 
 TEST_F(RecorderFiles, NoVoiceIsJudgedOnTheDeliveredText)
@@ -191,7 +192,7 @@ TEST_F(RecorderFiles, AShareWhileBusyIsKeptAndAnnounced)
     };
     const QString first = rig.sharedCopy(1.0, 0.5);
     auto running = rig.recorder->transcribeSharedFile(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.batch->calls == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.batch->calls == 1; }, 30000));
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::processing);
 
     QSignalSpy deferred(rig.recorder.get(), &Recorder::sharedFileDeferred);
@@ -218,7 +219,7 @@ TEST_F(RecorderFiles, CancellingASharedFileLeavesNoFolderOrRow)
     };
     const QString copy = rig.sharedCopy(1.0, 0.5);
     auto running = rig.recorder->transcribeSharedFile(copy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.batch->calls == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.batch->calls == 1; }, 30000));
     await(rig.recorder->cancel());
     await(std::move(running));
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
@@ -308,7 +309,7 @@ TEST_F(RecorderFiles, StartRefusalsReportAndStayReady)
         EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready) << c.name.toStdString();
         EXPECT_TRUE(states.isEmpty()) << c.name.toStdString(); // never published initializing
         EXPECT_EQ(rig.recorder->error(), c.error) << c.name.toStdString();
-        EXPECT_EQ(rig.notifications(), QList<DarwinNotification>{c.posted}) << c.name.toStdString();
+        EXPECT_EQ(rig.awaitNotifications({c.posted}), QList<DarwinNotification>{c.posted}) << c.name.toStdString();
         EXPECT_FALSE(rig.recorder->hasCaptureSession());
     }
     await(rig.recorder->cancel()); // in ready only the error goes

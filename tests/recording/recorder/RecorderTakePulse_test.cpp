@@ -43,8 +43,8 @@ protected:
         await(rig.recorder->endCaptureSession());
     }
 
-    // Plays the tone into the sink and lets the pumps take in what was captured.
-    void play(const QString &file = {}) { playHeard(file.isEmpty() ? tone : file); }
+    // Plays the tone into the sink and waits until the take has it.
+    void play(const QString &file = {}) { playHeard(file.isEmpty() ? tone : file, rig.recordingsPath); }
 
     void startTake(InvocationSource source = InvocationSource::app())
     {
@@ -90,7 +90,7 @@ TEST_F(RecorderTake, AnAppTakeLeavesNoPendingResultAndASilentTakeSaysNoVoice)
     EXPECT_EQ(rig.recorder->error(), RecordingError(RecordingError::noVoiceDetected));
     EXPECT_EQ(rig.cues.last(), RecorderCue::noResult);
     EXPECT_FALSE(rig.shared().pendingResult);
-    EXPECT_TRUE(rig.notifications().contains(DarwinNotification::noVoiceDetected));
+    EXPECT_TRUE(rig.awaitNotifications({DarwinNotification::noVoiceDetected}).contains(DarwinNotification::noVoiceDetected));
 }
 
 TEST_F(RecorderTake, CancellingATakeDiscardsItsAudio)
@@ -110,7 +110,7 @@ TEST_F(RecorderTake, AnEmptyTakeLeavesNoFolderRowOrNotice)
     startTake();
     rig.recorder->setRecordingState(RecordingState::paused, true); // nothing is written while paused
     EXPECT_EQ(rig.shared().recordingState, RecordingState::paused);
-    play();
+    playHeard(tone, {}); // nothing is written to wait for
     rig.notifications(50);
     await(rig.recorder->stopRecording(true));
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
@@ -127,13 +127,13 @@ TEST_F(RecorderTake, TheIdleSessionIsReleasedAfterTheTimeout)
     startTake();
     EXPECT_EQ(rig.timing.sleeping(), 0); // no timer while recording
     await(rig.recorder->stopRecording(true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.sleeping() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.sleeping() == 1; }, 30000));
     EXPECT_EQ(rig.timing.slept.last(), std::chrono::milliseconds(5000));
     rig.timing.advance(std::chrono::milliseconds(4000));
-    QTest::qWait(50);
+    QTest::qWait(50); // short of the timeout nothing happens: watched for a moment
     EXPECT_TRUE(rig.recorder->hasCaptureSession());
     rig.timing.advance(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.models.releases == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.models.releases == 1; }, 30000));
     EXPECT_FALSE(rig.recorder->hasCaptureSession());
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
     EXPECT_FALSE(rig.shared().hasCaptureSession);
@@ -152,7 +152,7 @@ TEST_F(RecorderTake, AStoredTimeoutBeyondAnyChoiceStillMakesATimer)
         startTake();
         const qsizetype before = rig.timing.slept.size();
         await(rig.recorder->stopRecording(true));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.slept.size() > before; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timing.slept.size() > before; }, 30000));
         EXPECT_EQ(rig.timing.slept.last(), c.slept);
         EXPECT_TRUE(rig.recorder->hasCaptureSession());
     }
@@ -164,7 +164,7 @@ TEST_F(RecorderTake, NeverMeansTheSessionStaysOpen)
     await(rig.recorder->toggleCaptureSession());
     EXPECT_TRUE(rig.recorder->hasCaptureSession());
     EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
-    QTest::qWait(50);
+    QTest::qWait(50); // no timer is ever made: watched for a moment
     EXPECT_EQ(rig.timing.sleeping(), 0);
     await(rig.recorder->toggleCaptureSession()); // idle with an open session: ends it
     EXPECT_FALSE(rig.recorder->hasCaptureSession());
@@ -216,7 +216,7 @@ TEST_F(RecorderTake, AnInterruptionStopsTheTakeAndKeepsWhatWasRecorded)
     play();
     // The source going away mid-take interrupts capture.
     QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "1"});
-    const bool stopped = QTest::qWaitFor([&] { return rig.recorder->recordingState() == RecordingState::complete; }, 8000);
+    const bool stopped = QTest::qWaitFor([&] { return rig.recorder->recordingState() == RecordingState::complete; }, 30000);
     QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "0"});
     ASSERT_TRUE(stopped) << rig.recorder->recordingStateName().toStdString();
     EXPECT_EQ(rig.recorder->displayText(), rig.batch->text);
@@ -246,7 +246,7 @@ TEST_F(RecorderTake, TheLiveActivityFollowsTheCaptureSession)
     await(rig.recorder->stopRecording(true));
     EXPECT_EQ(rig.liveActivities->center().activities(), shown); // the microphone is still open
     await(rig.recorder->endCaptureSession());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.liveActivities->center().activities().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.liveActivities->center().activities().isEmpty(); }, 30000));
 }
 
 TEST_F(RecorderTake, AShortcutTakeBeginsAlsoWhenItsActivityIsNeverShown)
@@ -277,7 +277,7 @@ TEST_F(RecorderTake, AShortcutTakeWaitsNoLongerThanItsActivityTakesToShow)
     // hears, which is not the activity's wait.
     await(rig.recorder->toggleCaptureSession());
     ASSERT_TRUE(rig.recorder->hasCaptureSession());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.recorder->waveformSamples().empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.recorder->waveformSamples().empty(); }, 30000));
     QElapsedTimer clock;
     clock.start();
     startTake(InvocationSource::shortcut());

@@ -42,7 +42,7 @@ TEST(RecorderWhisperTake, SpeechBecomesOneStoredDeliveredText)
 
     await(rig.recorder->startRecording(InvocationSource::keyboard(QString("org.example.notes"))));
     ASSERT_EQ(rig.recorder->recordingState(), RecordingState::recording);
-    playHeard(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav");
+    playHeard(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav", rig.recordingsPath);
     const std::optional<QString> text = await(rig.recorder->stopRecording(true), 120000);
 
     ASSERT_EQ(rig.recorder->recordingState(), RecordingState::complete);

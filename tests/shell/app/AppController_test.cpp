@@ -433,7 +433,7 @@ TEST_F(AppControllerFixture, ACopyAskedForByALinkWhileKeptCopiesAreRetriedIsTran
         QCoro::Task<void> second = linkFirst ? retry() : link();
         sonavra::test::await(std::move(first));
         sonavra::test::await(std::move(second));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(older); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(older); }, 30000));
         EXPECT_FALSE(QFile::exists(copy));
         EXPECT_EQ(recorder.calls, (QStringList{"transcribeFile", "transcribeFile"}));
     }

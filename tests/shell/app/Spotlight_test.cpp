@@ -52,7 +52,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000) {
+        while (clock.elapsed() < 30000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             if (indexed().size() == count)
                 return true;
@@ -199,7 +199,7 @@ TEST_F(SpotlightFixture, ObserveWipesThenFollowsTheTable)
     repository->save(changed);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000
+    while (clock.elapsed() < 30000
            && SearchableIndex(kName, indexFolder()).item(RecordingEntity::from(b).searchableItem().identifier, kType)->contentDescription
                == "marker")
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -213,7 +213,7 @@ TEST_F(BundleInstall, ABackgroundListFetchIsAskedForOnceAtATimeAndAgainAfterItFa
         // A second ask while the first is under way adds no request.
         installer.startCommonWords(c.key, file);
         installer.startCommonWords(c.key, file);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requests() == 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requests() == 1; }, 30000));
         EXPECT_FALSE(QFileInfo::exists(file));
         // Once the failed fetch is over, a later ask fetches the list again.
         EXPECT_TRUE(QTest::qWaitFor(
@@ -223,7 +223,7 @@ TEST_F(BundleInstall, ABackgroundListFetchIsAskedForOnceAtATimeAndAgainAfterItFa
                 installer.startCommonWords(c.key, file);
                 return false;
             },
-            20000));
+            30000));
         EXPECT_EQ(requests(), 2);
     }
 }

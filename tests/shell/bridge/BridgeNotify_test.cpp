@@ -37,10 +37,10 @@ protected:
         return QStringList{command, container, runtime, peerHost} + rest;
     }
 
-    // Waits until the stream holds an event and takes it (a guard of 10 s against a lost one).
+    // Waits until the stream holds an event and takes it (a guard of 30 s against a lost one).
     static std::optional<DarwinNotification> nextEvent(DarwinEventStream &stream)
     {
-        (void)QTest::qWaitFor([&] { return !stream.isEmpty(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !stream.isEmpty(); }, 30000);
         return stream.take();
     }
 
@@ -123,7 +123,7 @@ TEST_F(BridgeNotify, NextAwaitsTheFollowingEvent)
     auto waiting = wait(stream.get(), &got);
     DarwinNotifier keyboard({}, host, containerA, runtime);
     keyboard.post(DarwinNotification::cancel);
-    (void)QTest::qWaitFor([&] { return got.has_value(); }, 10000);
+    (void)QTest::qWaitFor([&] { return got.has_value(); }, 30000);
     EXPECT_EQ(got, DarwinNotification::cancel);
 }
 

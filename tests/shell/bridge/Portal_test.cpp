@@ -172,7 +172,7 @@ TEST_F(PortalFile, UpdatesWriteOnlyChangesAndAnnounceThemWhenAsked)
     EXPECT_EQ(QFileInfo(path()).lastModified(), written);
 
     EXPECT_TRUE(portal.update(true, [](PortalState &s) { s.recordingState = RecordingState::processing; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard->isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard->isEmpty(); }, 30000));
     EXPECT_EQ(heard->take(), DarwinNotification::portalUpdateFromApp);
     EXPECT_TRUE(heard->isEmpty()); // the two silent updates announced nothing
     EXPECT_EQ(QFile(path()).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);

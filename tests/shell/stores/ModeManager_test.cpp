@@ -111,7 +111,7 @@ protected:
             *flag = true;
         };
         auto task = run(&m, order, &done);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
     }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -146,7 +146,7 @@ protected:
     static void waitForSaves(ModeManager &m, int count)
     {
         QSignalSpy saved(&m, &ModeManager::modeSaved);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() >= count; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() >= count; }, 30000));
     }
 
     test::IsolatedDirs dirs;
@@ -339,7 +339,7 @@ TEST_F(ModeStore, AModelForEveryModeIsWrittenAtOnce)
     m->applyModelToAllModes(english);
     EXPECT_FALSE(m->hasPendingSave("de")); // replaced by the immediate writes
     EXPECT_EQ(m->activeMode().voiceModelID, "english-only");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 2; }, 30000));
     EXPECT_EQ(fileMode("de").language, "en");
     EXPECT_FALSE(fileMode("de").realtimeOutput);
     EXPECT_EQ(fileMode("voice").voiceModelID, "english-only");
@@ -421,7 +421,7 @@ TEST_F(ModeStore, ChangesMadeWhileTheLoadIsUnderWaySurviveIt)
         ASSERT_FALSE(done);
         c.change(*m);
         gate->open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
 
         EXPECT_EQ(keys(m->modes()).join(' ').toStdString(), c.keys.join(' ').toStdString());
         EXPECT_EQ(m->activeModeKey().toStdString(), c.active.toStdString());

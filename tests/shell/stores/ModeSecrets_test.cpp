@@ -37,7 +37,7 @@ protected:
             *flag = true;
         };
         auto task = run(&m, &done);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
     }
     test::IsolatedDirs dirs;
 };

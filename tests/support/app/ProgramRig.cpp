@@ -6,11 +6,10 @@
 #include "shell/bridge/Portal.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocalSocket>
-#include <QThread>
+#include <QTest>
 #include <QUuid>
 
 #include <cstdio>
@@ -100,11 +99,7 @@ void ProgramRig::startPrimary()
     primary.start(appProgram(), {});
     ASSERT_TRUE(primary.waitForStarted(5000));
     const QString socket = SingleInstance::socketPathFor(dirs.container(), runtime());
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(socket) && clock.elapsed() < 20000)
-        QThread::msleep(20);
-    ASSERT_TRUE(QFile::exists(socket));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 30000));
     // The socket is there before the program has looked for the copies an earlier run kept; a
     // copy a test puts down now would be taken for one. Any answer means that look is over.
     QLocalSocket probe;

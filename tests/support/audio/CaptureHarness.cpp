@@ -2,7 +2,9 @@
 
 #include "support/audio/AudioTestTools.h"
 
-#include <QThread>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace sonavra::test {
 
@@ -31,22 +33,23 @@ void CaptureCollector::drain()
 
 bool CaptureCollector::spinUntil(const std::function<bool()> &done, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return QTest::qWaitFor([&] {
         drain();
-        if (done())
-            return true;
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(5);
-    }
+        return done();
+    }, milliseconds);
 }
 
 void CaptureCollector::spinFor(int milliseconds)
 {
-    spinUntil([] { return false; }, milliseconds);
+    (void)spinUntil([] { return false; }, milliseconds);
+}
+
+void CaptureCollector::spinThroughQueued()
+{
+    // Posted events of one thread are delivered in the order they were posted.
+    bool reached = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(spinUntil([&] { return reached; }, 30000));
 }
 
 } // namespace sonavra::test

@@ -23,7 +23,10 @@ struct CaptureCollector
     void drain();
     // Spins the event loop until `done` holds or the time is up; true when it held.
     bool spinUntil(const std::function<bool()> &done, int milliseconds);
+    // Spins for that long: only for what must not happen, which can be watched for a while only.
     void spinFor(int milliseconds);
+    // Spins until every call queued to the main thread before this one has run.
+    void spinThroughQueued();
 };
 
 } // namespace sonavra::test

@@ -46,11 +46,12 @@ bool KeyboardDesktop::activateKeyboard()
     };
     // The first request starts the keyboard program, which may not be serving yet when the
     // daemon asks it for the engine; the daemon then reports a failure and a second request works.
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
         if (ibus({QStringLiteral("engine")}) == QLatin1String("vadezav-evidiroz"))
             return true;
         ibus({QStringLiteral("engine"), QStringLiteral("vadezav-evidiroz")});
-        QThread::msleep(100);
+        QThread::msleep(100); // the pace of the tries, not a wait for the answer
     }
     return false;
 }

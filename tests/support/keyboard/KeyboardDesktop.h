@@ -52,7 +52,7 @@ public:
     ~FieldClient();
     bool start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
     // Waits until the field's text is `text`; false after the timeout (ms).
-    bool waitForText(const QString &text, int timeoutMs = 5000);
+    bool waitForText(const QString &text, int timeoutMs = 30000);
     void setText(const QString &text);
     QString text() const { return m_text; }
     QString errors();

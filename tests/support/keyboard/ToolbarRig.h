@@ -6,7 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QDir>
 #include <QSettings>
 
@@ -84,14 +84,12 @@ protected:
         return *manager;
     }
 
-    static void run(int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    // Runs the event loop for that long: only for what must not happen, which can be watched
+    // for a while only.
+    static void run(int ms) { QTest::qWait(ms); }
 
-    // What the keyboard posted to the app, in order, after letting the channel deliver.
+    // What the keyboard posted to the app, in order, with whatever the channel delivers within
+    // `ms`.
     QList<sonavra::DarwinNotification> posted(int ms = 60)
     {
         run(ms);
@@ -99,6 +97,18 @@ protected:
         while (const auto event = appHears->take())
             list.append(*event);
         return list;
+    }
+    // The same once at least `count` have arrived (a busy machine may be slow to deliver), with
+    // whatever follows within `quietMs`.
+    QList<sonavra::DarwinNotification> awaitPosted(qsizetype count, int quietMs = 60)
+    {
+        QList<sonavra::DarwinNotification> list;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            while (const auto event = appHears->take())
+                list.append(*event);
+            return list.size() >= count;
+        }, 30000)) << "only " << list.size() << " of " << count << " arrived";
+        return list << posted(quietMs);
     }
 
     sonavra::test::IsolatedDirs dirs;

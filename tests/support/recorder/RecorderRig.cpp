@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sonavra::test {
@@ -141,14 +142,13 @@ void writeTone(const QString &path, double seconds, float amplitude)
         file.write(AudioProcessor::wavData(samples));
 }
 
-void playHeard(const QString &file)
+void playHeard(const QString &file, const QString &recordings)
 {
-    QProcess player;
-    player.start("paplay", {"--device=" + pulseSink(), file});
-    ASSERT_TRUE(player.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-    QTest::qWait(300);
+    if (recordings.isEmpty()) {
+        ASSERT_TRUE(playIntoSink(file));
+        return;
+    }
+    ASSERT_TRUE(playIntoTake(file, recordings)) << "the take did not take in what was played";
 }
 
 RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs,
@@ -244,14 +244,32 @@ void RecorderRig::useMode(const Mode &mode)
     modes->setActiveMode(mode);
 }
 
-QList<DarwinNotification> RecorderRig::notifications(int settleMs)
+QList<DarwinNotification> RecorderRig::notifications(int quietMs)
 {
-    QTest::qWait(settleMs);
+    // Nothing to wait for: whatever arrives within that time.
+    QTest::qWait(quietMs);
     QList<DarwinNotification> out;
+    takeHeard(out);
+    return out;
+}
+
+QList<DarwinNotification> RecorderRig::awaitNotifications(const QList<DarwinNotification> &awaited)
+{
+    QList<DarwinNotification> out;
+    const bool arrived = QTest::qWaitFor([&] {
+        takeHeard(out);
+        return std::all_of(awaited.cbegin(), awaited.cend(), [&](DarwinNotification n) { return out.contains(n); });
+    }, 30000);
+    EXPECT_TRUE(arrived) << "not every awaited notification arrived";
+    out << notifications(50); // and anything right behind them
+    return out;
+}
+
+void RecorderRig::takeHeard(QList<DarwinNotification> &out)
+{
     while (std::optional<DarwinNotification> n = heard->take())
         if (*n != DarwinNotification::portalUpdateFromApp)
             out.append(*n);
-    return out;
 }
 
 QStringList RecorderRig::takeFolders() const

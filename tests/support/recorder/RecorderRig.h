@@ -135,8 +135,12 @@ struct RecorderRig
     std::unique_ptr<Recorder> recorder;
 
     void useMode(const Mode &mode);
-    // The notifications posted so far, in order, after letting them arrive.
-    QList<DarwinNotification> notifications(int settleMs = 300);
+    // The notifications posted so far, in order, with whatever arrives within `quietMs`.
+    QList<DarwinNotification> notifications(int quietMs = 300);
+    // The same once every awaited one has arrived (a busy machine may be slow to deliver).
+    QList<DarwinNotification> awaitNotifications(const QList<DarwinNotification> &awaited);
+    // Appends what the keyboard side heard so far, but the portal's own updates.
+    void takeHeard(QList<DarwinNotification> &out);
     PortalState shared() const { return portal->read(); }
     QStringList takeFolders() const;
     // The background tasks begun and not yet ended.
@@ -148,7 +152,8 @@ struct RecorderRig
 void writeTone(const QString &path, double seconds, float amplitude);
 
 // Plays a file into the private PulseAudio server's sink in real time, the event loop running
-// meanwhile, and lets the capture take in what it heard.
-void playHeard(const QString &file);
+// meanwhile, and waits until the take writing under `recordings` has taken in what it heard
+// (without a folder, only until the player ends: for a take that writes nothing).
+void playHeard(const QString &file, const QString &recordings);
 
 } // namespace sonavra::test

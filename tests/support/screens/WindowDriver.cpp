@@ -5,7 +5,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace sonavra::test {
 
@@ -22,6 +27,10 @@ QQuickItem *WindowDriver::rootScreen() const
 
 void WindowDriver::settle()
 {
+    // A few turns of the event loop with short pauses between them: bindings, layouts and
+    // queued calls run and a frame is drawn. The pauses stay: a frame forced here instead
+    // changes the times between the events a drag or a flick measures its velocity over, and
+    // what a test waits for it awaits by itself (awaitShown, waitFor).
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
         QTest::qWait(20);
@@ -90,9 +99,35 @@ void WindowDriver::click(QQuickItem *item) const
 
 void WindowDriver::longPress(QQuickItem *item, int ms) const
 {
+    // The press is held until a handler at or below the item takes it as a long press: on a
+    // busy machine its timer may fire well after its threshold.
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    QList<QObject *> handlers{item};
+    handlers << item->findChildren<QObject *>();
+    for (QObject *handler : std::as_const(handlers)) {
+        const QMetaObject *meta = handler->metaObject();
+        const QVariant enabled = handler->property("enabled");
+        if (enabled.isValid() && !enabled.toBool())
+            continue;
+        for (const char *signature : {"longPressed()", "pressAndHold(QQuickMouseEvent*)"}) {
+            const int index = meta->indexOfSignal(signature);
+            if (index < 0)
+                continue;
+            spies.push_back(std::make_unique<QSignalSpy>(handler, meta->method(index)));
+        }
+    }
     const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::qWait(ms);
+    const auto recognised = [&] {
+        return std::any_of(spies.cbegin(), spies.cend(), [](const auto &spy) { return !spy->isEmpty(); });
+    };
+    if (!spies.empty())
+        (void)QTest::qWaitFor(recognised, std::max(ms, 30000));
+    // The finger stays down for `ms` all the same: what the press opened takes it from there.
+    if (const qint64 rest = ms - held.elapsed(); rest > 0)
+        QTest::qWait(int(rest));
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, at);
     settle();
 }
@@ -129,14 +164,7 @@ void WindowDriver::press(QQuickItem *button)
 
 bool WindowDriver::waitFor(const std::function<bool()> &done, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(done, ms);
 }
 
 } // namespace sonavra::test

@@ -49,7 +49,8 @@ public:
 
     // A mouse click at the item's centre.
     void click(QQuickItem *item) const;
-    // A press at the item's centre held for `ms` before it is let go.
+    // A press at the item's centre held for `ms`, and longer until a handler at or below the item
+    // has taken it as a long press (a busy machine may fire its timer late), then let go.
     void longPress(QQuickItem *item, int ms = 800) const;
     // A press at `from`, a move to `to` in small steps and a release there, with a short stop
     // before the release so the move ends as a drag, not as a flick.

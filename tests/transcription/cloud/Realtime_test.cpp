@@ -225,7 +225,7 @@ TEST_F(RealtimeTest, StoppingTheConsumerClosesTheSocketNormally)
     DeepgramRealtimeTranscriber transcriber(timing);
     const Outcome outcome = await(collect(transcriber.transcribe(Model::deepgramNova3(), samples, {}), 1));
     EXPECT_EQ(outcome.segments.size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sockets.closed; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sockets.closed; }, 30000));
     EXPECT_EQ(sockets.closeCode, 1000);
 }
 
@@ -281,7 +281,7 @@ TEST_F(ElevenLabsRealtimeTest, SendsJsonAudioCommitsAndWaitsForTheCommittedText)
     ASSERT_EQ(sockets.frames.size(), 2);
     EXPECT_EQ(sockets.frames[0].data, R"({"message_type":"input_audio_chunk","audio_base_64":"/z8BwA=="})");
     EXPECT_EQ(sockets.frames[1].data, R"({"message_type":"input_audio_chunk","audio_base_64":"","commit":true})");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sockets.closed; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sockets.closed; }, 30000));
     EXPECT_EQ(sockets.closeCode, 1000);
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains("el-secret-token")) << line.toStdString();

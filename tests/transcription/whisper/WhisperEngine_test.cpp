@@ -198,7 +198,7 @@ TEST_F(WhisperEngineTest, CancellingMidDecodeGivesCancellation)
     WhisperEngine engine(kTestOptions);
     CancelToken cancel;
     std::thread canceller([cancel] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a moment into the decode, whenever it began
         cancel.cancel();
     });
     const auto started = std::chrono::steady_clock::now();

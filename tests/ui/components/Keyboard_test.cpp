@@ -120,7 +120,7 @@ TEST(Keyboard, ACardHoldsTheKeysAndItsFirstFocusIsNeverDestructive)
     k.ui.key(Qt::Key_Tab);
     ASSERT_TRUE(k.holds("second"));
     k.ui.key(Qt::Key_Space); // opens the card
-    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("back"); }, 2000)) << "the card starts on Back";
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("back"); }, 30000)) << "the card starts on Back";
     EXPECT_TRUE(ScreenRig::isShown(k.ringOf("back")));
     k.rig.saveBoth("components", "focusRing", "card");
 
@@ -137,15 +137,15 @@ TEST(Keyboard, ACardHoldsTheKeysAndItsFirstFocusIsNeverDestructive)
     k.ui.key(Qt::Key_Tab);
     k.ui.key(Qt::Key_Space);
     EXPECT_EQ(k.log(), QStringList{"back"});
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 2000));
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return k.holds("second"); }, 2000)) << "the focus goes back where it was";
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return k.holds("second"); }, 30000)) << "the focus goes back where it was";
     EXPECT_TRUE(k.rig.find("second")->property("visualFocus").toBool());
 
     // Esc closes the card and runs none of its buttons.
     k.ui.key(Qt::Key_Space);
-    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("back"); }, 2000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("back"); }, 30000));
     k.ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 2000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
     EXPECT_EQ(k.log(), QStringList{"back"});
 }
 
@@ -156,7 +156,7 @@ TEST(Keyboard, AFormStartsInItsFieldAndACardOfOneDestructiveButtonFocusesNone)
     k.root->setProperty("cardKind", "form");
     k.root->property("queue").value<QObject *>()->setProperty("item", "form");
     k.rig.settle();
-    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("inputField"); }, 2000)) << "the form's field keeps its focus";
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("inputField"); }, 30000)) << "the form's field keeps its focus";
     k.rig.type(QStringLiteral("Alice"));
     k.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(k.holds("cancel"));
@@ -165,7 +165,7 @@ TEST(Keyboard, AFormStartsInItsFieldAndACardOfOneDestructiveButtonFocusesNone)
     k.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(k.holds("inputField")) << "round again to the field";
     k.ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 2000));
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
 
     // A lone destructive button is reached only on purpose, by Tab.
     k.root->setProperty("cardKind", "destructive");

@@ -120,7 +120,7 @@ Rectangle {
         const QString chosen = QString::fromLatin1(c.button) == "pickerButton" ? root->property("quality").toString()
                                                                                : root->property("language").toString();
         EXPECT_EQ(chosen, QString::fromLatin1(c.expected));
-        EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return !ui.shown(QString::fromLatin1(c.entry)); }, 3000))
+        EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return !ui.shown(QString::fromLatin1(c.entry)); }, 30000))
             << "the menu closed";
         ui.key(Qt::Key_Escape);
         EXPECT_EQ(root->property("escapes").toInt(), 1) << "the keys reach the screen again";

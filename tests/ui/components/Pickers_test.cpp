@@ -110,7 +110,7 @@ Item {
         ASSERT_TRUE(pill);
         const QPointF centre = pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2));
         QTest::mouseClick(&rig.window(), Qt::LeftButton, Qt::NoModifier, (centre + QPointF(spot.dx, spot.dy)).toPoint());
-        EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return pill->property("isFocused").toBool(); }, 3000));
+        EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return pill->property("isFocused").toBool(); }, 30000));
         EXPECT_EQ(root->property("tapsBeneath").toInt(), 0);
     }
 }
@@ -131,7 +131,7 @@ DropdownRoot {
     Haptics::instance()->clear();
     EXPECT_EQ(rig.find("iconButtonSymbol")->property("name"), "square.dashed");
     rig.click("iconButton");
-    QTest::qWait(80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.find("picker")->property("menuIsRevealed").toBool(); }, 30000));
     rig.settle();
     EXPECT_EQ(rig.findVisible("iconCell").size(), 24);
     EXPECT_TRUE(rig.find("picker")->property("menuIsRevealed").toBool());
@@ -144,7 +144,7 @@ DropdownRoot {
 
     // A tap on the backdrop closes the panel and resets the picker.
     rig.click("iconButton");
-    QTest::qWait(80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.find("picker")->property("menuIsRevealed").toBool(); }, 30000));
     Haptics::instance()->clear();
     QTest::mouseClick(&rig.window(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 800));
     rig.settle();
@@ -195,7 +195,7 @@ Item {
 
     // Lift the first item and carry it down over the third.
     QTest::mousePress(&rig.window(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 25));
-    QTest::qWait(120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.find("list")->property("draggingIndex").toInt() == 0; }, 30000));
     for (int y = 35; y <= 125; y += 10)
         QTest::mouseMove(&rig.window(), QPoint(100, y), 5);
     QTest::mouseRelease(&rig.window(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 125), 5);

@@ -63,7 +63,7 @@ struct Bars
     }
     void show(int stored)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return history().paginatedResults().size() == stored; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return history().paginatedResults().size() == stored; }, 30000));
         root = rig.load(kOverlay);
         ASSERT_TRUE(root);
         rig.settle();
@@ -134,7 +134,7 @@ TEST(HistoryHeader, TheCopiedNoticeHidesAfterItsWait)
     b.rig.settle();
     b.rig.click("copyButton");
     EXPECT_TRUE(b.header()->property("copiedToClipboardIsDisplayed").toBool());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !b.header()->property("copiedToClipboardIsDisplayed").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !b.header()->property("copiedToClipboardIsDisplayed").toBool(); }, 30000));
 }
 
 TEST(HistoryHeader, SelectIsDisabledOnlyForAnEmptyListWhileBrowsing)

@@ -3,6 +3,7 @@
 #include "support/state/StateFixture.h"
 #include "support/history/RecordingFixtures.h"
 #include "tests/support/screens/ScreenRig.h"
+#include "support/screens/WindowDriver.h"
 
 #include "history/HistoryManager.h"
 #include "history/RecordingRepository.h"
@@ -47,7 +48,7 @@ struct History
     void showList(const QByteArray &qml = "HistoryContent { anchors.fill: parent }")
     {
         const int stored = int(fixture.historyManager().repository().fetchRecent(HistoryManager::pageSize).size());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == stored; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == stored; }, 30000));
         root = rig.load(qml);
         rig.settle();
     }
@@ -63,17 +64,9 @@ struct History
     {
         fixture.historyManager().setSearchText(text);
         fixture.historyManager().refreshSearchResults();
-        QTest::qWait(50);
         rig.settle();
     }
-    void longPress(QQuickItem *item)
-    {
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mousePress(item->window(), Qt::LeftButton, {}, centre);
-        QTest::qWait(700);
-        QTest::mouseRelease(item->window(), Qt::LeftButton, {}, centre);
-        rig.settle();
-    }
+    void longPress(QQuickItem *item) { test::WindowDriver(item->window()).longPress(item); }
 };
 
 } // namespace
@@ -91,7 +84,7 @@ TEST(HistoryList, AnEmptyHistoryAndAFruitlessSearchShowTheirPlaceholders)
     h.rig.saveBoth("history", "historyList", "empty");
 
     h.store(1, QDateTime::currentDateTimeUtc(), QStringLiteral("buy some apples"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     h.search(QStringLiteral("zebra"));
     EXPECT_TRUE(ScreenRig::isShown(empty));
     EXPECT_EQ(empty->property("title"), "No results found");
@@ -224,7 +217,7 @@ TEST(HistoryList, ALongPressCopiesTheWholeTranscriptUntilTheFeedbackEnds)
     h.rig.settle();
     h.longPress(h.cards().back());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.root->property("copiedToClipboardIsDisplayed").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.root->property("copiedToClipboardIsDisplayed").toBool(); }, 30000));
 }
 
 TEST(HistoryFooter, TypingInTheSearchFieldSearchesTheHistory)
@@ -237,7 +230,6 @@ TEST(HistoryFooter, TypingInTheSearchFieldSearchesTheHistory)
     ASSERT_EQ(h.cards().size(), 2);
     h.rig.click("historySearchField");
     h.rig.type(QStringLiteral("dentist"));
-    QTest::qWait(50);
     h.rig.settle();
     EXPECT_EQ(h.fixture.historyManager().searchText(), QStringLiteral("dentist"));
     EXPECT_EQ(h.cardTexts(), QStringList{QStringLiteral("dentist at noon")});

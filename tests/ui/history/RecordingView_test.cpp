@@ -65,7 +65,7 @@ struct Detail
         QDir().mkpath(fixture.recordingsPath() + "/" + recording.folderName);
         history().repository().save(recording);
         const int before = int(history().paginatedResults().size());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return history().paginatedResults().size() > before; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return history().paginatedResults().size() > before; }, 30000));
         return recording;
     }
     void open(const RecordingMetadata &recording)
@@ -160,7 +160,7 @@ TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
     ASSERT_TRUE(d.rig.find("confirmDeleteAlert"));
     d.rig.saveBoth("history", "recordingView", "confirmDelete");
     d.rig.click("confirmDelete");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.history().repository().fetchRecording(processed.id).has_value(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.history().repository().fetchRecording(processed.id).has_value(); }, 30000));
     EXPECT_TRUE(d.fixture.routeManager().path().isEmpty()) << "the deleted recording's page closes";
 
     d.open(silent);
@@ -205,7 +205,7 @@ TEST(RecordingView, SpeakerTurnsShowNamesAndARenameIsStored)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const std::optional<RecordingMetadata> now = d.history().repository().fetchRecording(stored.id);
         return now && now->speakers && !now->speakers->isEmpty();
-    }, 3000));
+    }, 30000));
     EXPECT_EQ(d.history().repository().fetchRecording(stored.id)->speakers->front().name, "Alice");
     EXPECT_EQ(d.rig.findVisible("speakerPill").front()->property("label").toString(), "Alice");
 
@@ -286,7 +286,7 @@ TEST(RecordingView, TheInformationSheetWorksFromTheKeyboard)
         EXPECT_TRUE(holds("reportIssueButton")) << "Tab stays in the sheet";
     }
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("infoSheetIsPresented").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("infoSheetIsPresented").toBool(); }, 30000));
 
     d.rig.click("infoButton");
     ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueButton")));
@@ -294,9 +294,9 @@ TEST(RecordingView, TheInformationSheetWorksFromTheKeyboard)
     ASSERT_TRUE(holds("reportIssueButton"));
     ui.key(Qt::Key_Return);
     ASSERT_TRUE(ui.awaitShown(QStringLiteral("reportIssueModal")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return holds("inputField"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holds("inputField"); }, 30000));
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("reportIssueModal")); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("reportIssueModal")); }, 30000));
 }
 
 TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
@@ -322,7 +322,7 @@ TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
             d.rig.type(description);
         }
         d.rig.click("upload");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !detail->property("isUploadingReport").toBool(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !detail->property("isUploadingReport").toBool(); }, 30000));
         d.rig.settle();
     };
 
@@ -371,7 +371,7 @@ TEST(RecordingView, AFailedReRunShowsNothingAndLeavesTheTranscript)
     d.rig.saveBoth("history", "recordingView", "reprocess");
     d.rig.click("confirmReprocess");
     // The fixture's modes have no installed voice model: the run fails, logged and not shown.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("detail").value<QObject *>()->property("isReprocessing").toBool(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("detail").value<QObject *>()->property("isReprocessing").toBool(); }, 30000));
     d.rig.settle();
     EXPECT_EQ(d.root->property("modalItem").toString(), QString());
     EXPECT_EQ(d.text("transcriptText"), "keep me");
@@ -440,13 +440,13 @@ TEST(RecordingView, EveryCardHasOneButtonOrderAndItsActionWaitsForWhatItNeeds)
             d.rig.type(QStringLiteral("x"));
             EXPECT_TRUE(primary->isEnabled());
         } else {
-            EXPECT_TRUE(WindowDriver::waitFor([&] { return secondary->hasActiveFocus(); }, 2000)) << "the keys start on the secondary button";
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return secondary->hasActiveFocus(); }, 30000)) << "the keys start on the secondary button";
             ui.key(Qt::Key_Tab);
             ui.key(Qt::Key_Tab);
             EXPECT_TRUE(secondary->hasActiveFocus()) << "Tab comes round within the card";
         }
         ui.click(secondary);
-        EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(card); }, 3000));
+        EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(card); }, 30000));
     }
     EXPECT_TRUE(d.history().repository().fetchRecording(stored.id).has_value()) << "no card's secondary button deleted anything";
 }

@@ -65,7 +65,7 @@ protected:
     std::unique_ptr<QProcess> pressAndSpeak()
     {
         QTest::mousePress(&rig.window(), Qt::LeftButton, {}, centre);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::recording; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::recording; }, 30000));
         std::unique_ptr<QProcess> player = startPlayingIntoSink(jfkWav());
         EXPECT_TRUE(player);
         return player;
@@ -129,7 +129,7 @@ TEST_F(HomeTake, AHeldPressRecordsSpeechAndCopiesTheResult)
     std::unique_ptr<QProcess> player = pressAndSpeak();
     ASSERT_TRUE(player);
     // The bars follow the levels the capture measures in the speech, well above silence.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tallestBar(rig) > std::max(silent * 4, wave->height() * 0.2); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tallestBar(rig) > std::max(silent * 4, wave->height() * 0.2); }, 30000))
         << "tallest bar " << tallestBar(rig) << " of " << wave->height();
     EXPECT_FALSE(fixture.recorder().waveformSamples().empty());
     rig.saveBoth("home", "take", "recording");
@@ -153,16 +153,16 @@ TEST_F(HomeTake, ARealtimeModeShowsLiveTextWhileTheSpeechPlays)
     std::unique_ptr<QProcess> player = pressAndSpeak();
     ASSERT_TRUE(player);
     // Live text arrives and is drawn while the take is still recording and the speech plays.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.recorder().displayText().trimmed().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.recorder().displayText().trimmed().isEmpty(); }, 30000));
     const QString firstWord = fixture.recorder().displayText().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(firstWord); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(firstWord); }, 30000))
         << "shown \"" << shownLiveText(rig).toStdString() << "\", live \"" << firstWord.toStdString() << "\"";
     EXPECT_EQ(fixture.recorder().recordingState(), RecordingState::recording);
     EXPECT_EQ(player->state(), QProcess::Running);
     rig.saveBoth("home", "take", "live");
     releaseAndExpectTheResult(*player);
     // The finished take stays in the live transcript, as its final text.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(fixture.recorder().displayText().trimmed()); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(fixture.recorder().displayText().trimmed()); }, 30000))
         << "shown \"" << shownLiveText(rig).toStdString() << "\", result \"" << fixture.recorder().displayText().toStdString() << "\"";
     rig.saveBoth("home", "take", "liveComplete");
 }

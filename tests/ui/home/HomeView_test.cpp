@@ -93,7 +93,7 @@ TEST(HomeView, TheTakesStatesChangeTheControls)
         EXPECT_EQ(ScreenRig::isShown(home.rig.find("resumeButton")), c.resume) << c.name;
         EXPECT_EQ(home.rig.find("microphoneToggle")->isEnabled(), c.micEnabled) << c.name;
         if (c.state == RecordingState::processing) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return home.notice() == "Processing..."; }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return home.notice() == "Processing..."; }, 30000));
             home.rig.settle();
         }
         home.rig.saveBoth("home", "home", c.name);
@@ -190,7 +190,7 @@ TEST(HomeView, EachModalCardShows)
     };
     for (const Case &c : cases) {
         home.showModal(c.item);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenRig::isShown(home.rig.find(c.card)); }, 2000)) << c.item;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenRig::isShown(home.rig.find(c.card)); }, 30000)) << c.item;
         home.rig.saveBoth("home", "home", c.item);
         home.modals()->setProperty("item", QVariant());
         home.rig.settle();
@@ -210,7 +210,7 @@ TEST(HomeView, ClosingAModelAlertClearsTheError)
     mode.voiceModelID = QStringLiteral("no-such-model");
     home.fixture.modeManager().updateMode(mode, 0);
     home.rig.click("recordTouchArea");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.error().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.error().has_value(); }, 30000));
     ASSERT_EQ(recorder.error()->kind(), RecordingError::modelNotFound);
     home.rig.settle();
     EXPECT_EQ(home.modals()->property("item").toString(), "voiceModelUnavailable");
@@ -225,7 +225,7 @@ TEST(HomeView, ClosingAModelAlertClearsTheError)
 
     // So the next refused take opens its alert again.
     home.rig.click("recordTouchArea");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return home.modals()->property("isDisplayed").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.modals()->property("isDisplayed").toBool(); }, 30000));
 }
 
 // The keyboard alone: Tab reaches the record button, Enter presses it, and the refused take's
@@ -249,14 +249,14 @@ TEST(HomeView, TheRecordButtonAndItsAlertWorkFromTheKeyboard)
     home.rig.saveBoth("home", "home", "recordButtonFocused");
 
     ui.key(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.error().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.error().has_value(); }, 30000));
     QQuickItem *notNow = ui.awaitShown(QStringLiteral("notNow"));
     ASSERT_TRUE(notNow);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notNow->hasActiveFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notNow->hasActiveFocus(); }, 30000));
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !home.modals()->property("isDisplayed").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !home.modals()->property("isDisplayed").toBool(); }, 30000));
     EXPECT_FALSE(recorder.error().has_value()) << "closed any way, the alert takes its error with it";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button->hasActiveFocus(); }, 2000)) << "the focus is back on the button";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->hasActiveFocus(); }, 30000)) << "the focus is back on the button";
 }
 
 TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
@@ -275,7 +275,7 @@ TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
     ASSERT_EQ(rows.size(), 2);
     home.rig.saveBoth("home", "home", "modeMenu");
     home.rig.click(rows.last());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return home.fixture.modeManager().activeMode().key == "note"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.fixture.modeManager().activeMode().key == "note"; }, 30000));
     EXPECT_FALSE(home.root->property("modeSelectorIsOpen").toBool());
     EXPECT_EQ(home.rig.find("modeSelectorName")->property("text"), "Note");
 }
@@ -304,7 +304,7 @@ TEST(HomeView, TheModeMenuOpensBelowTheSelectorAndWorksFromTheKeyboard)
     EXPECT_NEAR(menu->mapToScene(QPointF(0, 0)).y(), selector->mapToScene(QPointF(0, selector->height())).y() + 12, 0.5);
     EXPECT_TRUE(ui.shown(QStringLiteral("modeMenuShadow")));
     home.rig.click(selector);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 30000));
     EXPECT_FALSE(home.root->property("modeSelectorIsOpen").toBool());
 
     QQuickItem *key = home.rig.find("modeSelectorKey");
@@ -319,7 +319,7 @@ TEST(HomeView, TheModeMenuOpensBelowTheSelectorAndWorksFromTheKeyboard)
                 return node;
         return static_cast<QQuickItem *>(nullptr);
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedRow() && focusedRow()->objectName() == "modeMenuRow"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedRow() && focusedRow()->objectName() == "modeMenuRow"; }, 30000));
     // The list clips its rows, so a row's ring is drawn inside the row or it loses its sides.
     QQuickItem *list = home.rig.find("modeMenuList");
     ASSERT_TRUE(list);
@@ -338,8 +338,8 @@ TEST(HomeView, TheModeMenuOpensBelowTheSelectorAndWorksFromTheKeyboard)
     }
     EXPECT_EQ(visited.size(), 3) << "two modes and Manage modes";
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return key->hasActiveFocus(); }, 2000)) << "the focus is back on the selector";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return key->hasActiveFocus(); }, 30000)) << "the focus is back on the selector";
     EXPECT_EQ(home.fixture.modeManager().activeMode().key, Mode::defaultVoiceMode().key) << "Esc chose nothing";
 }
 

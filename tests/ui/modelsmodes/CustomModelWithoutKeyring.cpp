@@ -38,7 +38,7 @@ TEST(CustomModelWithoutKeyring, ASaveThatCannotKeepTheKeySaysSoAndListsNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         screen.rig.settle();
         return !editor->property("apiKeyTestingInProgress").toBool();
-    }, 5000));
+    }, 30000));
     EXPECT_FALSE(peer.requests().isEmpty()) << "the key was tested first";
     EXPECT_TRUE(screen.fixture.modelManager().customModels().isEmpty());
     EXPECT_EQ(screen.item("keyErrorText")->property("text").toString(),

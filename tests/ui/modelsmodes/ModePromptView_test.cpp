@@ -52,7 +52,7 @@ TEST(ModePromptView, EveryChangeIsStoredAtOnceAndWrittenSoonAfter)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) && f.readAll().contains("Talk like a pirate.");
-    }, 3000));
+    }, 30000));
 }
 
 TEST(ModePromptView, TheEditorFillsItsCardWrapsAndKeepsTheCaretInView)

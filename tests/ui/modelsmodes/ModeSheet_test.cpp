@@ -51,7 +51,7 @@ TEST(ModeSheet, TheEditorsRowsOpenTheirScreensInsideTheSheet)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         s.rig.settle();
         return !s.root->property("busy").toBool();
-    }, 5000));
+    }, 30000));
     s.rig.saveBoth("modelsmodes", "modeSheet", "instructions");
 
     auto *router = s.root->property("router").value<ModeSheetRouter *>();

@@ -296,6 +296,6 @@ TEST(ModeView, ALongNameStaysBetweenTheHeaderButtonsAndIsRenamedByKeys)
     e.rig.type(QStringLiteral("Standup"));
     QTest::keyClick(&e.rig.window(), Qt::Key_Return);
     e.rig.settle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return e.stored(stored.key) && e.stored(stored.key)->name == "Standup"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.stored(stored.key) && e.stored(stored.key)->name == "Standup"; }, 30000));
     EXPECT_FALSE(e.root->property("iconPickerIsPresented").toBool()) << "return closes the icon picker";
 }

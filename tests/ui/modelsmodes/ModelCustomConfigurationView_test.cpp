@@ -47,7 +47,7 @@ struct Editor : ModesScreen
         return QTest::qWaitFor([&] {
             rig.settle();
             return done();
-        }, 5000);
+        }, 30000);
     }
     void fillCustom(const QString &url)
     {
@@ -165,7 +165,7 @@ TEST(ModelCustomConfigurationView, ASaveStillTestingWhenTheEditorGoesIsDropped)
     e.rig.click("saveButton");
     ASSERT_TRUE(e.peer.waitForRequests(1));
     e.root = e.rig.load("Item { }");
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.peer.openConnections() == 0; }, 30000)); // the answer is over
     e.rig.settle();
     EXPECT_FALSE(e.custom());
     EXPECT_EQ(e.stored(e.note.key)->languageModelID, e.note.languageModelID);

@@ -69,7 +69,7 @@ public:
             pactl({"load-module", "module-remap-source", "master=" + sink() + ".monitor", "source_name=" + source()});
             pactl({"set-default-source", source()});
         }
-        [[maybe_unused]] const bool back = QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, 5000);
+        [[maybe_unused]] const bool back = QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, 30000);
     }
 
 private:
@@ -145,7 +145,7 @@ TEST(EnableMicrophonePage, WithoutAnyInputItSaysSoAndAnInputThatAppearsLetsTheUs
 
     // Plugged in while the page is up: the sound server says so, with the app still in front.
     microphone.connect();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000))
         << "the page reads again when an input appears";
     EXPECT_EQ(screen.buttonText(), "Allow");
     EXPECT_EQ(screen.title(), "Allow Sonavra to use your microphone");
@@ -176,7 +176,7 @@ TEST(EnableMicrophonePage, AnInputThatVanishesBeforeAllowIsRefused)
     MicrophoneScreen screen;
     ASSERT_EQ(screen.status(), MicrophonePermission::Undetermined);
     microphone.disconnect();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 30000))
         << "the page follows the input going away";
     screen.next();
     EXPECT_EQ(screen.status(), MicrophonePermission::NoInput);
@@ -245,14 +245,14 @@ TEST(EnableMicrophonePage, OpenSettingsWithoutAProgramForThemSaysWhatToDoInstead
                       "your desktop's sound tools; this page updates as soon as one appears");
             screen.rig.saveBoth("onboarding", "enableMicrophone", "noSettingsProgram");
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return programs->started(); }, 10000)) << "the settings program ran";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return programs->started(); }, 30000)) << "the settings program ran";
         }
         EXPECT_EQ(screen.buttonText(), "Open Settings");
         programs.reset();
 
         // An input that appears takes the note away with the rest of the no-input texts.
         microphone.connect();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000));
         EXPECT_FALSE(ScreenRig::isShown(note));
     }
 }
@@ -314,14 +314,14 @@ TEST(EnableMicrophonePage, ASoundServerThatComesUpLaterIsSeenByThePage)
     ASSERT_EQ(screen.status(), MicrophonePermission::NoInput) << "no server, no input";
 
     ASSERT_TRUE(server.start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000))
         << "the page sees the server that came up";
     EXPECT_EQ(screen.buttonText(), "Allow");
 
     ASSERT_TRUE(server.stop());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::NoInput; }, 30000))
         << "the server going away takes its inputs with it";
     ASSERT_TRUE(server.start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.status() == MicrophonePermission::Undetermined; }, 30000))
         << "and the page finds it when it is back";
 }

@@ -167,7 +167,7 @@ TEST(OnboardingView, TheChosenUseCasesBecomeStarterModesOnceEvenAfterGoingBack)
         const QString folder = screen.fixture.modesPath();
         QStringList sorted = c.modes;
         sorted.sort();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return storedModeNames(folder) == sorted; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedModeNames(folder) == sorted; }, 30000))
             << "stored: [" << storedModeNames(folder).join(",").toStdString() << "]";
     }
 }

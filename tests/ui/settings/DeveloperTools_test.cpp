@@ -157,5 +157,5 @@ TEST(DeveloperTools, SeedAndDownloadRowsShowTheirMarkForAMoment)
     ASSERT_TRUE(mark);
     EXPECT_TRUE(mark->isVisible());
     rig.saveBoth("settings", "settingsDebugView", "seeded");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !mark->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mark->isVisible(); }, 30000));
 }

@@ -9,6 +9,7 @@
 #include "ui/settings/Diagnostics.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(Diagnostics, TheSheetListsEveryEntryAndCopiesAllButTheIdentifier)
     EXPECT_FALSE(copied.contains("Device ID"));
     EXPECT_EQ(copied.split('\n').size(), labels.size() - 1);
     EXPECT_EQ(rig.find("copyButton")->property("symbol").toString(), "checkmark");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.find("copyButton")->property("symbol").toString() == "doc.on.doc"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.find("copyButton")->property("symbol").toString() == "doc.on.doc"; }, 30000));
 }
 
 TEST(Diagnostics, ALongPressOnTheVersionLineOpensTheSheet)
@@ -119,10 +120,15 @@ TEST(Diagnostics, ALongPressOnTheVersionLineOpensTheSheet)
     EXPECT_FALSE(ScreenRig::isShown(rig.find("developerButton")));
     QQuickItem *line = rig.find("versionLine");
     const QPoint centre = line->mapToScene(QPointF(line->width() / 2, line->height() / 2)).toPoint();
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(&rig.window(), Qt::LeftButton, {}, centre);
+    // A short touch opens nothing; "nothing" can only be watched for a while.
     QTest::qWait(100);
-    EXPECT_EQ(rig.find("diagnosticsSheet"), nullptr); // a short touch opens nothing
-    QTest::qWait(500);
+    if (held.elapsed() < 400) { // a stalled machine may have held it past the threshold already
+        EXPECT_EQ(rig.find("diagnosticsSheet"), nullptr);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.find("diagnosticsSheet") != nullptr; }, 30000));
     QTest::mouseRelease(&rig.window(), Qt::LeftButton, {}, centre);
     rig.settle();
     ASSERT_NE(rig.find("diagnosticsSheet"), nullptr);

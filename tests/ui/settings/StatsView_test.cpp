@@ -72,7 +72,7 @@ void addRows(DatabaseManager &database, const QList<Row> &rows)
 
 bool waitFor(const std::function<bool()> &done, ScreenRig &rig)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(30000);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         rig.settle();
@@ -273,7 +273,7 @@ TEST(StatsView, TheCardsAndTheChartHoldFromANarrowToAWideWindow)
             for (int i = 0; i < 20 && item->mapToScene(QPointF(0, 0)).y() > 60; ++i) {
                 const double before = scroll->property("contentY").toDouble();
                 ui.drag(from, from - QPointF(0, w.size.height() * 0.3));
-                EXPECT_TRUE(QTest::qWaitFor([&] { s.rig.settle(); return !scroll->property("moving").toBool(); }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([&] { s.rig.settle(); return !scroll->property("moving").toBool(); }, 30000));
                 if (scroll->property("contentY").toDouble() == before)
                     break; // at the end
             }

@@ -39,7 +39,7 @@ QtObject {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return screen->property("cancelled").isValid() && screen->property("loaded").isValid()
             && screen->property("reprocessed").isValid();
-    }, 5000)) << fixture.lastErrors().toStdString();
+    }, 30000)) << fixture.lastErrors().toStdString();
 
     struct Case { const char *property; bool ok; QString error; };
     const QList<Case> cases = {

@@ -1,4 +1,5 @@
 #include "support/state/StateFixture.h"
+#include "support/screens/WindowDriver.h"
 
 #include "support/history/RecordingFixtures.h"
 #include "history/HistoryManager.h"
@@ -14,6 +15,7 @@
 
 using namespace sonavra;
 using sonavra::test::StateFixture;
+using sonavra::test::WindowDriver;
 
 namespace {
 
@@ -29,7 +31,7 @@ QList<RecordingMetadata> store(StateFixture &fixture, int count)
         stored.append(recording);
     }
     const int shown = std::min(count, HistoryManager::pageSize);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == shown; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == shown; }, 30000));
     return stored;
 }
 
@@ -74,7 +76,7 @@ bool scrollUntil(QObject *list, int count)
         if (list->property("count").toInt() < count)
             QMetaObject::invokeMethod(list, "positionViewAtEnd");
         return list->property("count").toInt() == count;
-    }, 5000);
+    }, 30000);
 }
 
 } // namespace
@@ -107,7 +109,7 @@ TEST(HistoryModelTest, RowsCarryTheirDayGroupAndTheWholeRecording)
     const QList<QDateTime> dates = {now, now.addSecs(-1), now.addDays(-1), now.addDays(-3)};
     for (int i = 0; i < dates.size(); ++i)
         fixture.historyManager().repository().save(test::makeRecording(i, dates[i].toUTC()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 4; }, 30000));
     HistoryModel model(fixture.historyManager());
 
     ASSERT_EQ(model.rowCount(), 4);
@@ -153,7 +155,7 @@ TEST(HistoryModelTest, SearchSelectionAndDeletionReachTheRows)
     EXPECT_EQ(history.selection(), QStringList{middle});
 
     history.deleteRecording(middle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 2; }, 30000));
     EXPECT_FALSE(fixture.historyManager().repository().fetchRecording(stored[1].id).has_value());
     EXPECT_EQ(history.recording(middle).id(), QString()) << "a deleted recording is gone from the lookups";
 }
@@ -194,9 +196,9 @@ TEST(HistoryModelTest, ClearingTheSearchReturnsToTheFirstPage)
     for (const char *text : {"take 12", "nothing like it", "take"}) {
         SCOPED_TRACE(text);
         search(QString::fromUtf8(text));
-        QTest::qWait(50); // the view lays the results out and asks for what it wants
+        WindowDriver::settle(); // the view lays the results out and asks for what it wants
         search(QString());
-        QTest::qWait(50);
+        WindowDriver::settle();
         EXPECT_EQ(list->property("count").toInt(), 100);
         EXPECT_EQ(fixture.historyManager().paginatedResults().size(), 100);
         EXPECT_TRUE(fixture.historyManager().hasMoreToLoad());
@@ -205,16 +207,16 @@ TEST(HistoryModelTest, ClearingTheSearchReturnsToTheFirstPage)
     // Pages the user scrolled to stay behind a search, and nothing is added to them.
     ASSERT_TRUE(scrollUntil(list, 200));
     search(QStringLiteral("take 12"));
-    QTest::qWait(50);
+    WindowDriver::settle();
     search(QString());
-    QTest::qWait(50);
+    WindowDriver::settle();
     EXPECT_EQ(list->property("count").toInt(), 200);
 
     // A new take brings the list back to the newest page, and only that.
     fixture.historyManager().repository().save(
         test::makeRecording(1000, QDateTime::currentDateTimeUtc().addSecs(60), QStringLiteral("newest take")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 100; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 100; }, 30000));
+    WindowDriver::settle();
     EXPECT_EQ(list->property("count").toInt(), 100);
     EXPECT_EQ(fixture.historyManager().paginatedResults().size(), 100);
     EXPECT_TRUE(fixture.lastErrors().isEmpty()) << fixture.lastErrors().toStdString();

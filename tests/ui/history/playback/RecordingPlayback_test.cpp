@@ -46,13 +46,13 @@ TEST(WaveformPlayer, PlaysTheRecordingAndDrawsItsPeaks)
     // Two seconds at half of full scale at 44.1 kHz stereo: converted to 16 kHz mono for the bars.
     ASSERT_EQ(sox({"-n", "-r", "44100", "-c", "2", folder + "/output.wav", "synth", "2", "square", "220", "vol", "0.5"}), 0);
     fixture.historyManager().repository().save(stored);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
 
     const QString id = stored.id.toString(QUuid::WithoutBraces);
     QQuickItem *root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1() + "\") }");
     ASSERT_TRUE(root);
     QObject *playback = root->property("playback").value<QObject *>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("isLoaded").toBool(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("isLoaded").toBool(); }, 30000));
     rig.settle();
     const QList<int> bars = playback->property("bars").value<QList<int>>();
     ASSERT_EQ(bars.size(), 60);
@@ -64,7 +64,7 @@ TEST(WaveformPlayer, PlaysTheRecordingAndDrawsItsPeaks)
 
     rig.click("playPauseButton");
     EXPECT_TRUE(playback->property("isPlaying").toBool());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("playbackTime").toDouble() > 0.3; }, 5000)) << "the sink plays it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("playbackTime").toDouble() > 0.3; }, 30000)) << "the sink plays it";
     EXPECT_GT(playback->property("playedBarCount").toInt(), 0);
     rig.click("playPauseButton");
     EXPECT_FALSE(playback->property("isPlaying").toBool());
@@ -87,12 +87,12 @@ TEST(WaveformPlayer, AMissingFileShowsNoBars)
     const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("no audio"));
     ASSERT_TRUE(QDir().mkpath(fixture.recordingsPath() + "/" + stored.folderName));
     fixture.historyManager().repository().save(stored);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     const QString id = stored.id.toString(QUuid::WithoutBraces);
     QQuickItem *root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1() + "\") }");
     ASSERT_TRUE(root);
     QObject *playback = root->property("playback").value<QObject *>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("isLoaded").toBool(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("isLoaded").toBool(); }, 30000));
     EXPECT_TRUE(playback->property("bars").value<QList<int>>().isEmpty());
     EXPECT_FALSE(playback->property("hasDuration").toBool());
     EXPECT_FALSE(ScreenRig::isShown(rig.find("playerDuration")));
