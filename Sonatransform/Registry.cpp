@@ -23,24 +23,42 @@ namespace sonatransform {
 TransformerType registeredType(Transformer t)
 {
     switch (t) {
-    case Transformer::fillerWords: return transformerType<FillerWordTransformer>();
-    case Transformer::punctuationDictation: return transformerType<PunctuationDictation>();
-    case Transformer::aiCleanup: return transformerType<AICleanupTransformer>();
-    case Transformer::profanity: return transformerType<ProfanitySoftener>();
-    case Transformer::paragraph: return transformerType<ParagraphTransformer>();
-    case Transformer::list: return transformerType<ListFormatter>();
-    case Transformer::lowercase: return transformerType<LowercaseTransformer>();
-    case Transformer::time: return transformerType<TimeFormatter>();
-    case Transformer::date: return transformerType<DateTransformer>();
-    case Transformer::currency: return transformerType<CurrencyFormatter>();
-    case Transformer::phone: return transformerType<PhoneFormatter>();
-    case Transformer::email: return transformerType<EmailFormatter>();
-    case Transformer::url: return transformerType<URLFormatter>();
-    case Transformer::address: return transformerType<AddressFormatter>();
-    case Transformer::numbers: return transformerType<NumericTransformer>();
-    case Transformer::emoji: return transformerType<EmojiFormatter>();
-    case Transformer::americanSpelling: return transformerType<AmericanSpellingFormatter>();
-    case Transformer::britishSpelling: return transformerType<BritishSpellingFormatter>();
+    case Transformer::fillerWords:
+        return transformerType<FillerWordTransformer>();
+    case Transformer::punctuationDictation:
+        return transformerType<PunctuationDictation>();
+    case Transformer::aiCleanup:
+        return transformerType<AICleanupTransformer>();
+    case Transformer::profanity:
+        return transformerType<ProfanitySoftener>();
+    case Transformer::paragraph:
+        return transformerType<ParagraphTransformer>();
+    case Transformer::list:
+        return transformerType<ListFormatter>();
+    case Transformer::lowercase:
+        return transformerType<LowercaseTransformer>();
+    case Transformer::time:
+        return transformerType<TimeFormatter>();
+    case Transformer::date:
+        return transformerType<DateTransformer>();
+    case Transformer::currency:
+        return transformerType<CurrencyFormatter>();
+    case Transformer::phone:
+        return transformerType<PhoneFormatter>();
+    case Transformer::email:
+        return transformerType<EmailFormatter>();
+    case Transformer::url:
+        return transformerType<URLFormatter>();
+    case Transformer::address:
+        return transformerType<AddressFormatter>();
+    case Transformer::numbers:
+        return transformerType<NumericTransformer>();
+    case Transformer::emoji:
+        return transformerType<EmojiFormatter>();
+    case Transformer::americanSpelling:
+        return transformerType<AmericanSpellingFormatter>();
+    case Transformer::britishSpelling:
+        return transformerType<BritishSpellingFormatter>();
     }
     return {};
 }

@@ -19,8 +19,7 @@ Sonatransform& Sonatransform::shared()
 }
 
 Sonatransform::Sonatransform()
-    : tagger_(std::make_unique<sonavra::language::WordNetTagger>())
-    , executor_(std::make_unique<QThreadPool>())
+    : tagger_(std::make_unique<sonavra::language::WordNetTagger>()), executor_(std::make_unique<QThreadPool>())
 {
     executor_->setMaxThreadCount(1);
     for (Transformer t : catalogue::allCases()) {
@@ -29,10 +28,13 @@ Sonatransform::Sonatransform()
     }
 }
 
-Sonatransform::~Sonatransform() { executor_->waitForDone(); }
+Sonatransform::~Sonatransform()
+{
+    executor_->waitForDone();
+}
 
-QString Sonatransform::run(
-    const QString& text, const QList<TransformStep>& steps, const std::optional<QString>& language)
+QString Sonatransform::run(const QString& text, const QList<TransformStep>& steps,
+                           const std::optional<QString>& language)
 {
     std::lock_guard guard(runLock_);
     TransformContext context(*tagger_, text);
@@ -60,8 +62,8 @@ QString Sonatransform::run(
     return current;
 }
 
-QString Sonatransform::run(
-    const QString& text, const TransformerSet& transformers, const std::optional<QString>& language, bool digits)
+QString Sonatransform::run(const QString& text, const TransformerSet& transformers,
+                           const std::optional<QString>& language, bool digits)
 {
     QList<TransformStep> steps;
     for (Transformer t : transformers)
@@ -74,16 +76,15 @@ QFuture<QString> Sonatransform::runAsync(QString text, QList<TransformStep> step
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> future = promise->future();
     promise->start();
-    executor_->start([this, promise, text = std::move(text), steps = std::move(steps),
-                         language = std::move(language)] {
+    executor_->start([this, promise, text = std::move(text), steps = std::move(steps), language = std::move(language)] {
         promise->addResult(run(text, steps, language));
         promise->finish();
     });
     return future;
 }
 
-QFuture<QString> Sonatransform::runAsync(
-    QString text, TransformerSet transformers, std::optional<QString> language, bool digits)
+QFuture<QString> Sonatransform::runAsync(QString text, TransformerSet transformers, std::optional<QString> language,
+                                         bool digits)
 {
     QList<TransformStep> steps;
     for (Transformer t : transformers)

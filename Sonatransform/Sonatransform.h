@@ -14,13 +14,16 @@
 
 class QThreadPool;
 
-namespace sonavra::language { class Tagger; }
+namespace sonavra::language {
+class Tagger;
+}
 
 namespace sonatransform {
 
 struct TransformerType;
 
-class Sonatransform {
+class Sonatransform
+{
 public:
     static Sonatransform& shared();
     ~Sonatransform();
@@ -28,15 +31,14 @@ public:
     // Runs `steps` in order; a step whose transformer does not support the run's known language is
     // skipped. `language` nothing: the text's dominant language, recognised once. Never fails.
     QString run(const QString& text, const QList<TransformStep>& steps,
-        const std::optional<QString>& language = std::nullopt);
+                const std::optional<QString>& language = std::nullopt);
     // The set form: each member's step, `numbers` with the given `digits` flag.
-    QString run(const QString& text, const TransformerSet& transformers,
-        const std::optional<QString>& language, bool digits);
+    QString run(const QString& text, const TransformerSet& transformers, const std::optional<QString>& language,
+                bool digits);
 
     // The same runs on the pipeline's own serial executor, for callers that must not block.
     QFuture<QString> runAsync(QString text, QList<TransformStep> steps, std::optional<QString> language);
-    QFuture<QString> runAsync(QString text, TransformerSet transformers, std::optional<QString> language,
-        bool digits);
+    QFuture<QString> runAsync(QString text, TransformerSet transformers, std::optional<QString> language, bool digits);
 
 private:
     Sonatransform();

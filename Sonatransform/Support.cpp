@@ -56,9 +56,8 @@ QStringList stringList(const QJsonValue& value)
 
 QStringList longestFirst(QStringList keys)
 {
-    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](const QString& a, const QString& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
     return keys;
 }
 
@@ -73,7 +72,8 @@ QString escapedAlternation(const QStringList& words)
 
 namespace {
 
-struct TrieNode {
+struct TrieNode
+{
     std::map<char32_t, TrieNode> children;
     bool end = false;
 };
@@ -89,7 +89,8 @@ QString trieBody(const TrieNode& node)
         return {};
     if (alternatives.size() == 1 && !node.end)
         return alternatives.first();
-    return QStringLiteral("(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')') + (node.end ? QStringLiteral("?") : QString());
+    return QStringLiteral("(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')')
+           + (node.end ? QStringLiteral("?") : QString());
 }
 
 } // namespace
@@ -115,7 +116,10 @@ QList<char32_t> scalars(const QString& s)
 }
 
 namespace {
-bool isCased(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_CASED); }
+bool isCased(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_CASED);
+}
 } // namespace
 
 bool isUpperCase(char32_t c)
@@ -128,7 +132,10 @@ bool isLowerCase(char32_t c)
     return u_hasBinaryProperty(UChar32(c), UCHAR_LOWERCASE) || (isCased(c) && char32_t(u_tolower(UChar32(c))) == c);
 }
 
-bool isLetter(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }
+bool isLetter(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
 
 QString capitaliseFirst(const QString& s)
 {
@@ -175,7 +182,10 @@ QString trimBlanks(const QString& s)
     return s.mid(a, b - a);
 }
 
-QString trimmed(const QString& s) { return s.trimmed(); }
+QString trimmed(const QString& s)
+{
+    return s.trimmed();
+}
 
 bool isWholeNumber(const QString& s)
 {

@@ -45,7 +45,7 @@ QString capitaliseFirst(const QString& s); // first character upper-cased, the r
 // Spaces and tabs only (not line breaks).
 QStringList splitBlanks(const QString& s);
 QString trimBlanks(const QString& s);
-QString trimmed(const QString& s); // white space and line breaks
+QString trimmed(const QString& s);    // white space and line breaks
 bool isWholeNumber(const QString& s); // optional sign and decimal digits within 64 bits
 
 // "\b" + escaped word + "\b", case-insensitive, from the process-wide cache.

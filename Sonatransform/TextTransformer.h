@@ -12,7 +12,8 @@ namespace sonatransform {
 
 class TransformContext;
 
-class TextTransformer {
+class TextTransformer
+{
 public:
     virtual ~TextTransformer() = default;
     // The text after this transformer; the input unchanged when it cannot do its work.
@@ -20,7 +21,8 @@ public:
 };
 
 // How the pipeline knows a transformer type.
-struct TransformerType {
+struct TransformerType
+{
     QString id;
     QSet<QString> languages; // language codes ("en", "zh-Hans"); empty = every language
     std::function<std::unique_ptr<TextTransformer>()> factory;

@@ -4,10 +4,7 @@
 
 namespace sonatransform {
 
-TransformContext::TransformContext(sonavra::language::Tagger& t, QString input)
-    : tagger(t), text(std::move(input))
-{
-}
+TransformContext::TransformContext(sonavra::language::Tagger& t, QString input) : tagger(t), text(std::move(input)) {}
 
 std::optional<QString> TransformContext::language()
 {

@@ -5,11 +5,14 @@
 
 #include <optional>
 
-namespace sonavra::language { class Tagger; }
+namespace sonavra::language {
+class Tagger;
+}
 
 namespace sonatransform {
 
-class TransformContext {
+class TransformContext
+{
 public:
     TransformContext(sonavra::language::Tagger& tagger, QString text);
 

@@ -11,16 +11,49 @@
 namespace sonatransform {
 
 enum class Transformer {
-    fillerWords, punctuationDictation, aiCleanup, profanity, paragraph, list, lowercase, time, date,
-    currency, phone, email, url, address, numbers, emoji, americanSpelling, britishSpelling,
+    fillerWords,
+    punctuationDictation,
+    aiCleanup,
+    profanity,
+    paragraph,
+    list,
+    lowercase,
+    time,
+    date,
+    currency,
+    phone,
+    email,
+    url,
+    address,
+    numbers,
+    emoji,
+    americanSpelling,
+    britishSpelling,
 };
 
 using TransformerSet = std::set<Transformer>;
 
-struct TransformStep {
+struct TransformStep
+{
     enum class Kind {
-        numbers, fillerWords, punctuationDictation, aiCleanup, profanity, paragraph, list, lowercase,
-        time, date, currency, phone, email, url, address, emoji, americanSpelling, britishSpelling,
+        numbers,
+        fillerWords,
+        punctuationDictation,
+        aiCleanup,
+        profanity,
+        paragraph,
+        list,
+        lowercase,
+        time,
+        date,
+        currency,
+        phone,
+        email,
+        url,
+        address,
+        emoji,
+        americanSpelling,
+        britishSpelling,
     };
     Kind kind = Kind::numbers;
     bool digits = false; // only for `numbers`: all-digit output
@@ -36,7 +69,7 @@ QString rawValue(Transformer t);
 std::optional<Transformer> fromRawValue(const QString& raw); // exact, case-sensitive
 QString displayName(Transformer t);
 QString description(Transformer t);
-TransformStep step(Transformer t); // `numbers` gives numbers(digits: false)
+TransformStep step(Transformer t);    // `numbers` gives numbers(digits: false)
 QString transformerId(Transformer t); // the registry identifier of its transformer type
 QString transformerId(TransformStep::Kind kind);
 

@@ -24,7 +24,8 @@ CoreMLWav2Vec2Model::CoreMLWav2Vec2Model(sonavra::ml::MLModel model, PhonemeVoca
 }
 
 std::optional<CoreMLWav2Vec2Model::Window> CoreMLWav2Vec2Model::inferWindow(const std::vector<float>& samples,
-    int64_t from, int64_t to, bool withPosteriors) const
+                                                                            int64_t from, int64_t to,
+                                                                            bool withPosteriors) const
 {
     std::map<std::string, MultiArray> outputs;
     try {
@@ -83,7 +84,7 @@ std::optional<CoreMLWav2Vec2Model::Window> CoreMLWav2Vec2Model::inferWindow(cons
 }
 
 TokenStream CoreMLWav2Vec2Model::stream(const std::vector<float>& samples, bool withPosteriors,
-    std::optional<int64_t> overlap) const
+                                        std::optional<int64_t> overlap) const
 {
     const int64_t count = int64_t(samples.size());
     if (count == 0)

@@ -12,21 +12,24 @@
 
 namespace sonavocab {
 
-class PhonemeAcousticModel {
+class PhonemeAcousticModel
+{
 public:
     virtual ~PhonemeAcousticModel() = default;
     virtual int64_t padID() const = 0;
     // Never fails: a failed inference, or an overlap outside 0 … one window, gives the empty stream.
     virtual TokenStream stream(const std::vector<float>& samples, bool withPosteriors,
-        std::optional<int64_t> overlap = std::nullopt) const = 0;
+                               std::optional<int64_t> overlap = std::nullopt) const = 0;
 };
 
-class CoreMLWav2Vec2Model : public PhonemeAcousticModel {
+class CoreMLWav2Vec2Model : public PhonemeAcousticModel
+{
 public:
     static constexpr int64_t inputSamples = 120000; // 7.5 s at 16 kHz
     static constexpr int64_t configuredOverlap = 6000;
 
-    struct Window {
+    struct Window
+    {
         std::vector<int64_t> frameIds;
         std::vector<float> logProbs; // frame-major; empty without posteriors
     };
@@ -42,9 +45,9 @@ public:
     const std::string& outputName() const { return outputName_; }
 
     TokenStream stream(const std::vector<float>& samples, bool withPosteriors,
-        std::optional<int64_t> overlap = std::nullopt) const override;
+                       std::optional<int64_t> overlap = std::nullopt) const override;
     std::optional<Window> inferWindow(const std::vector<float>& samples, int64_t from, int64_t to,
-        bool withPosteriors) const;
+                                      bool withPosteriors) const;
 
 private:
     sonavra::ml::MLModel model_;

@@ -7,7 +7,8 @@
 namespace sonavocab {
 
 AudioVocabulary::AudioVocabulary(std::shared_ptr<const CoreMLWav2Vec2Model> model,
-    const QList<QPair<QString, QString>>& entries, KeywordSpotterConfig config, std::optional<SubstitutionCosts> costs)
+                                 const QList<QPair<QString, QString>>& entries, KeywordSpotterConfig config,
+                                 std::optional<SubstitutionCosts> costs)
     : model_(std::move(model)), config_(std::move(config)), costs_(std::move(costs))
 {
     for (const auto& [term, pronunciations] : entries) {
@@ -20,8 +21,8 @@ AudioVocabulary::AudioVocabulary(std::shared_ptr<const CoreMLWav2Vec2Model> mode
 }
 
 AudioVocabulary::Result AudioVocabulary::run(const TokenStream& stream, const QString& transcript,
-    const QList<TranscriptSegment>& segments, const QString& language, const Vocabulary* textVocabulary,
-    int textThreshold) const
+                                             const QList<TranscriptSegment>& segments, const QString& language,
+                                             const Vocabulary* textVocabulary, int textThreshold) const
 {
     Result result;
     QElapsedTimer clock;
@@ -39,8 +40,9 @@ AudioVocabulary::Result AudioVocabulary::run(const TokenStream& stream, const QS
     clock.start();
     if (!stream.ids.empty() && !needles_.empty()) {
         // The written-word gate is off: transcript words are not encoded to phonemes.
-        const KeywordSpotter::Result spotted = KeywordSpotter::spot(stream, segments, classes, needles_, config_, costs_,
-            separators_, model_ ? model_->padID() : 0, [](const QString&) { return std::vector<int64_t>{}; });
+        const KeywordSpotter::Result spotted = KeywordSpotter::spot(
+            stream, segments, classes, needles_, config_, costs_, separators_, model_ ? model_->padID() : 0,
+            [](const QString&) { return std::vector<int64_t>{}; });
         result.hits = spotted.hits;
         result.nearMisses = spotted.nearMisses;
     }

@@ -16,9 +16,11 @@
 
 namespace sonavocab {
 
-class AudioVocabulary {
+class AudioVocabulary
+{
 public:
-    struct Result {
+    struct Result
+    {
         QString text;
         QList<TranscriptSegment> segments;
         QList<KeywordHit> hits;
@@ -31,13 +33,13 @@ public:
     // entries: (term, its pronunciations joined with "|"). A term none of whose pronunciations
     // encodes to a phoneme id has no needle.
     AudioVocabulary(std::shared_ptr<const CoreMLWav2Vec2Model> model, const QList<QPair<QString, QString>>& entries,
-        KeywordSpotterConfig config, std::optional<SubstitutionCosts> costs);
+                    KeywordSpotterConfig config, std::optional<SubstitutionCosts> costs);
 
     const std::vector<KeywordSpotter::Needle>& needles() const { return needles_; }
     const KeywordSpotterConfig& config() const { return config_; }
 
     Result run(const TokenStream& stream, const QString& transcript, const QList<TranscriptSegment>& segments,
-        const QString& language, const Vocabulary* textVocabulary, int textThreshold) const;
+               const QString& language, const Vocabulary* textVocabulary, int textThreshold) const;
 
 private:
     std::shared_ptr<const CoreMLWav2Vec2Model> model_;

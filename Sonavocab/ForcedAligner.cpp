@@ -18,8 +18,10 @@ namespace {
 const QHash<QString, QString>& clusterSpellings()
 {
     static const QHash<QString, QString> table{
-        {QStringLiteral("tʃ"), QStringLiteral("ch")}, {QStringLiteral("dʒ"), QStringLiteral("j")},
-        {QStringLiteral("ts"), QStringLiteral("ts")}, {QStringLiteral("dz"), QStringLiteral("dz")},
+        {QStringLiteral("tʃ"), QStringLiteral("ch")},
+        {QStringLiteral("dʒ"), QStringLiteral("j")},
+        {QStringLiteral("ts"), QStringLiteral("ts")},
+        {QStringLiteral("dz"), QStringLiteral("dz")},
         {QStringLiteral("|"), QString()},
     };
     return table;
@@ -102,7 +104,7 @@ int32_t matchCost(char32_t a, char32_t b)
 // Edit costs of T[t0, t1) against the first j letters of A[a0, a1), for j = 0 … n; backwards
 // reads both ranges from their ends.
 std::vector<int32_t> lastRow(const std::vector<char32_t>& T, size_t t0, size_t t1, const std::vector<char32_t>& A,
-    size_t a0, size_t a1, bool backwards)
+                             size_t a0, size_t a1, bool backwards)
 {
     const size_t n = a1 - a0;
     std::vector<int32_t> previous(n + 1), current(n + 1);
@@ -121,7 +123,7 @@ std::vector<int32_t> lastRow(const std::vector<char32_t>& T, size_t t0, size_t t
 }
 
 void alignLetters(const std::vector<char32_t>& T, size_t t0, size_t t1, const std::vector<char32_t>& A, size_t a0,
-    size_t a1, std::vector<int64_t>& M)
+                  size_t a1, std::vector<int64_t>& M)
 {
     while (true) {
         if (t1 == t0 || a1 == a0)
@@ -206,7 +208,7 @@ QStringList ForcedAligner::splitWords(const QString& text)
 }
 
 QList<AlignedWord> ForcedAligner::align(const QStringList& words, const std::vector<int64_t>& ids,
-    const std::vector<double>& times, const QString& language) const
+                                        const std::vector<double>& times, const QString& language) const
 {
     if (words.isEmpty() || ids.empty())
         return {};

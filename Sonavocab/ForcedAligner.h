@@ -12,7 +12,8 @@
 
 namespace sonavocab {
 
-struct AlignedWord {
+struct AlignedWord
+{
     QString text; // as splitWords cut it, leading whitespace included
     double start = 0;
     double end = 0;
@@ -20,7 +21,8 @@ struct AlignedWord {
     bool operator==(const AlignedWord&) const = default;
 };
 
-class ForcedAligner {
+class ForcedAligner
+{
 public:
     explicit ForcedAligner(const PhonemeVocab& vocab);
 
@@ -31,7 +33,7 @@ public:
     static QStringList splitWords(const QString& text);
     // One word per input word, or nothing when either side has no letters.
     QList<AlignedWord> align(const QStringList& words, const std::vector<int64_t>& ids,
-        const std::vector<double>& times, const QString& language) const;
+                             const std::vector<double>& times, const QString& language) const;
 
 private:
     QStringList romanizedToken_;

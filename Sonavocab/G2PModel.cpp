@@ -45,7 +45,8 @@ QString fromBytes(const QByteArray& bytes)
     return QString::fromUtf8(bytes); // invalid sequences become U+FFFD
 }
 
-struct Logits {
+struct Logits
+{
     std::vector<float> values;
     std::vector<int64_t> shape, strides;
     int64_t V = 0;
@@ -88,7 +89,7 @@ std::optional<MultiArray> encode(const sonavra::ml::MLModel& encoder, const Mult
 }
 
 std::optional<Logits> decode(const sonavra::ml::MLModel& decoder, const MultiArray& prefix, const MultiArray& hidden,
-    const MultiArray& mask)
+                             const MultiArray& mask)
 {
     try {
         return logitsOf(decoder.predict(
@@ -117,9 +118,9 @@ std::mutex& predicting()
 } // namespace
 
 G2PModel::LoadError::LoadError(QString directory)
-    : std::runtime_error("grapheme-to-phoneme models missing in " + directory.toStdString()), directory_(std::move(directory))
-{
-}
+    : std::runtime_error("grapheme-to-phoneme models missing in " + directory.toStdString())
+    , directory_(std::move(directory))
+{}
 
 std::shared_ptr<const G2PModel> G2PModel::load(const QString& bundleDirectory, sonavra::ml::ComputeUnits units)
 {
@@ -133,15 +134,15 @@ std::shared_ptr<const G2PModel> G2PModel::load(const QString& bundleDirectory, s
 G2PModel::G2PModel(const QString& encoderPath, const QString& decoderPath, sonavra::ml::ComputeUnits units)
     : encoder_(sonavra::ml::MLModel::load(encoderPath.toStdString(), {units, "g2p encoder"}))
     , decoder_(sonavra::ml::MLModel::load(decoderPath.toStdString(), {units, "g2p decoder"}))
-{
-}
+{}
 
 const QSet<QString>& G2PModel::supportedLanguages()
 {
-    static const QSet<QString> keys{"af", "am", "ar", "az", "be", "bg", "bn", "bs", "ca", "cs", "cy", "da", "de", "el",
-        "en", "es", "et", "eu", "fa", "fi", "fr", "he", "hi", "hr", "hu", "hy", "id", "is", "it", "ja", "ka", "kk", "ko",
-        "lt", "lv", "mi", "mk", "ms", "mt", "my", "nl", "no", "pl", "pt", "ro", "ru", "sd", "sk", "sl", "sq", "sr", "sv",
-        "sw", "ta", "th", "tk", "tr", "tt", "uk", "ur", "uz", "vi", "yue", "zh"};
+    static const QSet<QString> keys{"af", "am", "ar", "az", "be", "bg", "bn", "bs", "ca", "cs", "cy",  "da", "de",
+                                    "el", "en", "es", "et", "eu", "fa", "fi", "fr", "he", "hi", "hr",  "hu", "hy",
+                                    "id", "is", "it", "ja", "ka", "kk", "ko", "lt", "lv", "mi", "mk",  "ms", "mt",
+                                    "my", "nl", "no", "pl", "pt", "ro", "ru", "sd", "sk", "sl", "sq",  "sr", "sv",
+                                    "sw", "ta", "th", "tk", "tr", "tt", "uk", "ur", "uz", "vi", "yue", "zh"};
     return keys;
 }
 
@@ -240,7 +241,7 @@ QStringList G2PModel::decodeGreedy(const QStringList& prompts) const
 }
 
 QList<std::optional<QStringList>> G2PModel::pronunciations(const QStringList& words, const QString& language,
-    int limit) const
+                                                           int limit) const
 {
     QList<std::optional<QStringList>> results(words.size());
     const QString key = normalizeLanguage(language);
@@ -262,7 +263,8 @@ QList<std::optional<QStringList>> G2PModel::pronunciations(const QStringList& wo
 
 namespace {
 
-struct Beam {
+struct Beam
+{
     std::vector<int32_t> tokens{0};
     float logProb = 0;
     bool done = false;
@@ -279,7 +281,8 @@ QStringList rankBeams(std::vector<Beam> beams, int limit)
             kept.push_back(beam);
     }
     auto normalised = [](const Beam& b) { return b.logProb / float(std::max<size_t>(b.tokens.size() - 1, 1)); };
-    std::stable_sort(kept.begin(), kept.end(), [&](const Beam& a, const Beam& b) { return normalised(a) > normalised(b); });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](const Beam& a, const Beam& b) { return normalised(a) > normalised(b); });
     QStringList out;
     for (const Beam& beam : kept) {
         QByteArray bytes;
@@ -341,7 +344,8 @@ QList<QStringList> G2PModel::decodeBeams(const QStringList& prompts, int limit) 
             std::vector<Beam>& prompt = beams[size_t(i)];
             if (!anyLive(prompt))
                 continue;
-            struct Candidate {
+            struct Candidate
+            {
                 float score;
                 int beam;
                 int32_t token;
@@ -367,10 +371,11 @@ QList<QStringList> G2PModel::decodeBeams(const QStringList& prompts, int limit) 
                     s += std::exp(logits->at(4 * i + b, position, t) - m);
                 const float lse = m + std::log(s);
                 for (int64_t t = 0; t < V; ++t)
-                    candidates.push_back({beam.logProb + (logits->at(4 * i + b, position, t) - lse), b, int32_t(t), false});
+                    candidates.push_back(
+                        {beam.logProb + (logits->at(4 * i + b, position, t) - lse), b, int32_t(t), false});
             }
             std::stable_sort(candidates.begin(), candidates.end(),
-                [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+                             [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
             std::vector<Beam> next;
             for (size_t c = 0; c < std::min<size_t>(candidates.size(), 4); ++c) {
                 const Candidate& candidate = candidates[c];

@@ -15,9 +15,11 @@
 
 namespace sonavocab {
 
-class G2PModel {
+class G2PModel
+{
 public:
-    class LoadError : public std::runtime_error {
+    class LoadError : public std::runtime_error
+    {
     public:
         explicit LoadError(QString directory);
         const QString& directory() const { return directory_; }
@@ -44,7 +46,8 @@ public:
     std::optional<QString> phonemize(const QString& word, const QString& language) const;
     QList<std::optional<QString>> phonemizeBatch(const QStringList& words, const QString& language) const;
     // Up to `limit` distinct non-empty phoneme strings per word, best first; absent when none.
-    QList<std::optional<QStringList>> pronunciations(const QStringList& words, const QString& language, int limit) const;
+    QList<std::optional<QStringList>> pronunciations(const QStringList& words, const QString& language,
+                                                     int limit) const;
 
     static QString prompt(const QString& word, const QString& key);
 

@@ -25,7 +25,8 @@ QStringList readings(const QString& text)
         return out;
     std::lock_guard guard(lock);
     const QByteArray utf8 = text.toUtf8();
-    for (const MeCab::Node* node = tagger->parseToNode(utf8.constData(), size_t(utf8.size())); node; node = node->next) {
+    for (const MeCab::Node* node = tagger->parseToNode(utf8.constData(), size_t(utf8.size())); node;
+         node = node->next) {
         if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
             continue;
         // IPADIC features: part of speech (4), conjugation (2), base form, reading, pronunciation.

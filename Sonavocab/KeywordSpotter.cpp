@@ -53,13 +53,19 @@ int64_t roundHalfAway(double value)
     return int64_t(std::round(value));
 }
 
-class SpotterRun {
+class SpotterRun
+{
 public:
     SpotterRun(const TokenStream& stream, const std::vector<KeywordSpotter::Needle>& needles,
-        const KeywordSpotterConfig& config, const std::optional<SubstitutionCosts>& costs,
-        const QSet<int64_t>& separators, int64_t blankID, const KeywordSpotter::WordEncoder& encodeWord)
-        : stream_(stream), needles_(needles), config_(config), costs_(costs), separators_(separators), blankID_(blankID),
-          encodeWord_(encodeWord)
+               const KeywordSpotterConfig& config, const std::optional<SubstitutionCosts>& costs,
+               const QSet<int64_t>& separators, int64_t blankID, const KeywordSpotter::WordEncoder& encodeWord)
+        : stream_(stream)
+        , needles_(needles)
+        , config_(config)
+        , costs_(costs)
+        , separators_(separators)
+        , blankID_(blankID)
+        , encodeWord_(encodeWord)
     {
         // Every candidate is compared with every needle: the keywords' spellings are worked out
         // once here, not once per candidate.
@@ -119,11 +125,12 @@ private:
                 ++j;
         }
         const size_t last = std::max(i, j);
-        return {std::vector<int64_t>(stream_.ids.begin() + qsizetype(i), stream_.ids.begin() + qsizetype(last)), int64_t(i)};
+        return {std::vector<int64_t>(stream_.ids.begin() + qsizetype(i), stream_.ids.begin() + qsizetype(last)),
+                int64_t(i)};
     }
 
     float posteriorDeficit(const std::vector<int64_t>& alignmentIDs, int64_t matchStart, int64_t matchEnd,
-        int64_t windowStart) const
+                           int64_t windowStart) const
     {
         if (!stream_.frames)
             return infinity;
@@ -167,7 +174,7 @@ private:
     }
 
     void scoreCandidate(const KeywordSpotter::CandidateSpan& candidate, const std::vector<int64_t>& window,
-        int64_t windowStart)
+                        int64_t windowStart)
     {
         const bool common = config_.commonWords.contains(candidate.spelled);
         float A, T;
@@ -194,9 +201,11 @@ private:
         const int64_t side = costs_ ? costs_->size : 0;
 
         const std::vector<int64_t> written = encodeWord_ ? encodeWord_(candidate.span.text) : std::vector<int64_t>{};
-        const float W = written.empty() ? 0.0f : windowAlignment(written, window, matrix, side, separators_, buffer_).score;
+        const float W = written.empty() ? 0.0f
+                                        : windowAlignment(written, window, matrix, side, separators_, buffer_).score;
 
-        struct Best {
+        struct Best
+        {
             QString keyword;
             float acoustic = 0;
             float ranking = 0;
@@ -214,8 +223,14 @@ private:
                 return;
             const float score = c + t * config_.textWeight;
             if ((!bestMiss && score > 0) || (bestMiss && score > bestMissScore)) {
-                bestMiss = NearMiss{keyword, candidate.span.text.trimmed(), double(candidate.span.start),
-                    double(candidate.span.end), t, c, deficit, gate};
+                bestMiss = NearMiss{keyword,
+                                    candidate.span.text.trimmed(),
+                                    double(candidate.span.start),
+                                    double(candidate.span.end),
+                                    t,
+                                    c,
+                                    deficit,
+                                    gate};
                 bestMissScore = score;
             }
         };
@@ -241,7 +256,8 @@ private:
                 noRescue = true;
             } else if (t < T) {
                 if (!config_.floorRescueTextMin || t < *config_.floorRescueTextMin
-                    || int64_t(needle.ids.size()) < config_.floorRescueMinNeedle || hasInnerWhitespace(candidate.span.text))
+                    || int64_t(needle.ids.size()) < config_.floorRescueMinNeedle
+                    || hasInnerWhitespace(candidate.span.text))
                     continue;
                 a = std::max(config_.floorRescueAcousticThreshold, A);
                 m = std::min(config_.floorRescuePosteriorMargin, M.value_or(infinity));
@@ -250,13 +266,13 @@ private:
             }
 
             const auto presentCount = std::count_if(needle.ids.begin(), needle.ids.end(),
-                [&](int64_t id) { return present(id, windowSet); });
+                                                    [&](int64_t id) { return present(id, windowSet); });
             if (float(presentCount) < config_.presenceFraction * float(needle.ids.size()))
                 continue;
 
             const bool weighted = int64_t(needle.ids.size()) >= config_.weightedMinLength;
             const WindowFit fit = windowAlignment(needle.ids, window, weighted ? matrix : nullptr, weighted ? side : 0,
-                separators_, buffer_);
+                                                  separators_, buffer_);
             float c = fit.score;
 
             if (c < a) {
@@ -292,14 +308,21 @@ private:
             if ((!best && r > 0) || (best && r > best->ranking)) {
                 best = Best{needle.keyword, c, r};
             } else if (config_.emitNearMisses && c >= A - config_.nearMissSlack
-                && ((!bestMiss && r > 0) || (bestMiss && r > bestMissScore))) {
-                bestMiss = NearMiss{needle.keyword, candidate.span.text.trimmed(), double(candidate.span.start),
-                    double(candidate.span.end), t, c, std::nullopt, NearMiss::FailedGate::outscored};
+                       && ((!bestMiss && r > 0) || (bestMiss && r > bestMissScore))) {
+                bestMiss = NearMiss{needle.keyword,
+                                    candidate.span.text.trimmed(),
+                                    double(candidate.span.start),
+                                    double(candidate.span.end),
+                                    t,
+                                    c,
+                                    std::nullopt,
+                                    NearMiss::FailedGate::outscored};
                 bestMissScore = r;
             }
         }
         if (best)
-            hits.append(KeywordHit{best->keyword, double(candidate.span.start), double(candidate.span.end), best->acoustic});
+            hits.append(
+                KeywordHit{best->keyword, double(candidate.span.start), double(candidate.span.end), best->acoustic});
         if (bestMiss)
             nearMisses.append(*bestMiss);
     }
@@ -326,17 +349,22 @@ private:
 QString NearMiss::rawValue(FailedGate gate)
 {
     switch (gate) {
-    case FailedGate::acoustic: return QStringLiteral("acoustic");
-    case FailedGate::writtenNull: return QStringLiteral("writtenNull");
-    case FailedGate::posterior: return QStringLiteral("posterior");
-    case FailedGate::outscored: return QStringLiteral("outscored");
+    case FailedGate::acoustic:
+        return QStringLiteral("acoustic");
+    case FailedGate::writtenNull:
+        return QStringLiteral("writtenNull");
+    case FailedGate::posterior:
+        return QStringLiteral("posterior");
+    case FailedGate::outscored:
+        return QStringLiteral("outscored");
     }
     return {};
 }
 
 std::optional<NearMiss::FailedGate> NearMiss::fromRawValue(const QString& raw)
 {
-    for (FailedGate gate : {FailedGate::acoustic, FailedGate::writtenNull, FailedGate::posterior, FailedGate::outscored}) {
+    for (FailedGate gate :
+         {FailedGate::acoustic, FailedGate::writtenNull, FailedGate::posterior, FailedGate::outscored}) {
         if (rawValue(gate) == raw)
             return gate;
     }
@@ -354,7 +382,7 @@ QString spelledForm(const QString& text)
 }
 
 float bestPathLogProb(const std::vector<int64_t>& labels, const FramePosteriors& frames, int64_t firstFrame,
-    int64_t endFrame, int64_t blank)
+                      int64_t endFrame, int64_t blank)
 {
     const size_t L = labels.size();
     const size_t states = 2 * L + 1;
@@ -387,7 +415,7 @@ float bestPathLogProb(const std::vector<int64_t>& labels, const FramePosteriors&
 namespace KeywordSpotter {
 
 QList<CandidateSpan> candidateSpans(const QList<TranscriptSegment>& segments, const QList<WordEligibility>& eligibility,
-    const KeywordSpotterConfig& config)
+                                    const KeywordSpotterConfig& config)
 {
     const qsizetype n = segments.size();
     auto cls = [&](qsizetype i) { return i < eligibility.size() ? eligibility[i] : WordEligibility::protected_; };
@@ -395,11 +423,11 @@ QList<CandidateSpan> candidateSpans(const QList<TranscriptSegment>& segments, co
     for (qsizetype i = 0; i < n; ++i) {
         const WordEligibility c = cls(i);
         const bool eligible = c == WordEligibility::misspelled
-            || (c == WordEligibility::properNoun && config.properNounEligibility)
-            || (c == WordEligibility::protected_ && config.protectedEligibility);
+                              || (c == WordEligibility::properNoun && config.properNounEligibility)
+                              || (c == WordEligibility::protected_ && config.protectedEligibility);
         if (eligible)
             out.append(CandidateSpan{segments[i], spelledForm(segments[i].text), c != WordEligibility::misspelled,
-                c == WordEligibility::protected_});
+                                     c == WordEligibility::protected_});
     }
     for (qsizetype s = 0; s + 2 <= n; ++s) {
         for (qsizetype length = 2; length <= 3 && s + length <= n; ++length) {
@@ -411,14 +439,14 @@ QList<CandidateSpan> candidateSpans(const QList<TranscriptSegment>& segments, co
                 const WordEligibility c = cls(w);
                 anyMisspelled |= c == WordEligibility::misspelled;
                 anyTrigger |= c == WordEligibility::misspelled
-                    || (c == WordEligibility::properNoun && config.properNounEligibility);
+                              || (c == WordEligibility::properNoun && config.properNounEligibility);
                 spelled += spelledForm(segments[w].text);
                 text += segments[w].text;
             }
             if (!anyTrigger || characterCount(spelled) > 24)
                 continue;
             out.append(CandidateSpan{TranscriptSegment{text, segments[s].start, segments[s + length - 1].end}, spelled,
-                !anyMisspelled, false});
+                                     !anyMisspelled, false});
         }
     }
     return out;
@@ -435,7 +463,8 @@ QList<KeywordHit> pruneContainedHits(const QList<KeywordHit>& hits)
                 continue;
             const KeywordHit& J = hits[j];
             contains = H.startSeconds <= J.startSeconds && J.endSeconds <= H.endSeconds
-                && (J.endSeconds - J.startSeconds) < (H.endSeconds - H.startSeconds) && J.score >= H.score - 0.02f;
+                       && (J.endSeconds - J.startSeconds) < (H.endSeconds - H.startSeconds)
+                       && J.score >= H.score - 0.02f;
         }
         if (!contains)
             kept.append(H);
@@ -462,18 +491,20 @@ QList<KeywordHit> dropHitsAlreadyInTranscript(const QList<KeywordHit>& hits, con
         bool drop;
         if (!multiWord)
             drop = characterCount(k) > 5
-                && spelledTextInRange(float(hit.startSeconds), float(hit.endSeconds), segments).contains(k);
+                   && spelledTextInRange(float(hit.startSeconds), float(hit.endSeconds), segments).contains(k);
         else
-            drop = spelledTextInRange(float(hit.startSeconds) - 2.0f, float(hit.startSeconds) + 2.0f, segments).contains(k);
+            drop = spelledTextInRange(float(hit.startSeconds) - 2.0f, float(hit.startSeconds) + 2.0f, segments)
+                       .contains(k);
         if (!drop)
             kept.append(hit);
     }
     return kept;
 }
 
-Result spot(const TokenStream& stream, const QList<TranscriptSegment>& segments, const QList<WordEligibility>& eligibility,
-    const std::vector<Needle>& needles, const KeywordSpotterConfig& config, const std::optional<SubstitutionCosts>& costs,
-    const QSet<int64_t>& separators, int64_t blankID, const WordEncoder& encodeWord, int workers)
+Result spot(const TokenStream& stream, const QList<TranscriptSegment>& segments,
+            const QList<WordEligibility>& eligibility, const std::vector<Needle>& needles,
+            const KeywordSpotterConfig& config, const std::optional<SubstitutionCosts>& costs,
+            const QSet<int64_t>& separators, int64_t blankID, const WordEncoder& encodeWord, int workers)
 {
     if (stream.ids.empty() || needles.empty())
         return {};
@@ -508,7 +539,7 @@ Result spot(const TokenStream& stream, const QList<TranscriptSegment>& segments,
         });
     });
     std::stable_sort(joined.nearMisses.begin(), joined.nearMisses.end(),
-        [](const NearMiss& a, const NearMiss& b) { return a.startSeconds < b.startSeconds; });
+                     [](const NearMiss& a, const NearMiss& b) { return a.startSeconds < b.startSeconds; });
     return joined;
 }
 

@@ -20,7 +20,8 @@
 
 namespace sonavocab {
 
-struct KeywordSpotterConfig {
+struct KeywordSpotterConfig
+{
     float acousticThreshold = 0.72f;
     float textFloor = 0.58f;
     float textWeight = 0.15f;
@@ -50,7 +51,8 @@ struct KeywordSpotterConfig {
     int64_t floorRescueMinNeedle = 6;
 };
 
-struct NearMiss {
+struct NearMiss
+{
     enum class FailedGate { acoustic, writtenNull, posterior, outscored };
 
     QString keyword;
@@ -71,24 +73,27 @@ QString spelledForm(const QString& text);
 
 // The Viterbi score of `labels` under CTC over frames [firstFrame, endFrame).
 float bestPathLogProb(const std::vector<int64_t>& labels, const FramePosteriors& frames, int64_t firstFrame,
-    int64_t endFrame, int64_t blank);
+                      int64_t endFrame, int64_t blank);
 
 namespace KeywordSpotter {
 
-struct Needle {
+struct Needle
+{
     QString keyword;
     std::vector<int64_t> ids;
     std::vector<int64_t> alignmentIDs;
 };
 
-struct CandidateSpan {
+struct CandidateSpan
+{
     TranscriptSegment span;
     QString spelled;
     bool strict = false;
     bool protected_ = false;
 };
 
-struct Result {
+struct Result
+{
     QList<KeywordHit> hits;
     QList<NearMiss> nearMisses;
 };
@@ -96,12 +101,13 @@ struct Result {
 using WordEncoder = std::function<std::vector<int64_t>(const QString&)>;
 
 QList<CandidateSpan> candidateSpans(const QList<TranscriptSegment>& segments, const QList<WordEligibility>& eligibility,
-    const KeywordSpotterConfig& config);
+                                    const KeywordSpotterConfig& config);
 
 // The whole spot phase, over up to one worker per processor (`workers` 0: the machine's count).
-Result spot(const TokenStream& stream, const QList<TranscriptSegment>& segments, const QList<WordEligibility>& eligibility,
-    const std::vector<Needle>& needles, const KeywordSpotterConfig& config, const std::optional<SubstitutionCosts>& costs,
-    const QSet<int64_t>& separators, int64_t blankID, const WordEncoder& encodeWord, int workers = 0);
+Result spot(const TokenStream& stream, const QList<TranscriptSegment>& segments,
+            const QList<WordEligibility>& eligibility, const std::vector<Needle>& needles,
+            const KeywordSpotterConfig& config, const std::optional<SubstitutionCosts>& costs,
+            const QSet<int64_t>& separators, int64_t blankID, const WordEncoder& encodeWord, int workers = 0);
 
 QList<KeywordHit> pruneContainedHits(const QList<KeywordHit>& hits);
 QList<KeywordHit> dropHitsAlreadyInTranscript(const QList<KeywordHit>& hits, const QList<TranscriptSegment>& segments);

@@ -14,8 +14,7 @@ namespace sonavocab {
 
 PhonemeVocab::LoadError::LoadError(QString path)
     : std::runtime_error("bad phoneme inventory: " + path.toStdString()), path_(std::move(path))
-{
-}
+{}
 
 PhonemeVocab::PhonemeVocab(const QHash<QString, int64_t>& vocab)
 {
@@ -37,7 +36,7 @@ PhonemeVocab::PhonemeVocab(const QHash<QString, int64_t>& vocab)
         phones_.push_back(Phone{characters(token), int64_t(id)});
     }
     std::stable_sort(phones_.begin(), phones_.end(),
-        [](const Phone& a, const Phone& b) { return a.chars.size() > b.chars.size(); });
+                     [](const Phone& a, const Phone& b) { return a.chars.size() > b.chars.size(); });
 }
 
 PhonemeVocab PhonemeVocab::load(const QString& path)

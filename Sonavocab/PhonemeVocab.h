@@ -12,16 +12,19 @@
 
 namespace sonavocab {
 
-class PhonemeVocab {
+class PhonemeVocab
+{
 public:
-    struct Phone {
+    struct Phone
+    {
         QList<QString> chars;
         int64_t id = 0;
     };
 
     // Thrown when the inventory file cannot be read or is not an object of token texts to ids
     // in 0 … limits::maxTokenId.
-    class LoadError : public std::runtime_error {
+    class LoadError : public std::runtime_error
+    {
     public:
         explicit LoadError(QString path);
         const QString& path() const { return path_; }

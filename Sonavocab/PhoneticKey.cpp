@@ -93,7 +93,9 @@ QString phoneticKey(const QString& word)
                     key += u'T';
                 }
                 break;
-            case U'F': key += u'F'; break;
+            case U'F':
+                key += u'F';
+                break;
             case U'G':
                 if (next == 0) {
                     key += u'K';
@@ -114,12 +116,17 @@ QString phoneticKey(const QString& word)
                 if (!(isVowel(prev) && last))
                     key += u'H';
                 break;
-            case U'J': key += u'J'; break;
+            case U'J':
+                key += u'J';
+                break;
             case U'K':
                 if (prev != U'C')
                     key += u'K';
                 break;
-            case U'L': case U'M': case U'N': case U'R':
+            case U'L':
+            case U'M':
+            case U'N':
+            case U'R':
                 key += QChar(char16_t(c));
                 break;
             case U'P':
@@ -130,7 +137,9 @@ QString phoneticKey(const QString& word)
                     key += u'P';
                 }
                 break;
-            case U'Q': key += u'K'; break;
+            case U'Q':
+                key += u'K';
+                break;
             case U'S':
                 if (next == U'H') {
                     key += u'X';
@@ -151,18 +160,25 @@ QString phoneticKey(const QString& word)
                     key += u'T';
                 }
                 break;
-            case U'V': key += u'F'; break;
+            case U'V':
+                key += u'F';
+                break;
             case U'W':
                 if (next != 0 && isVowel(next))
                     key += u'W';
                 break;
-            case U'X': key += QStringLiteral("KS"); break;
+            case U'X':
+                key += QStringLiteral("KS");
+                break;
             case U'Y':
                 if (next != 0 && isVowel(next))
                     key += u'Y';
                 break;
-            case U'Z': key += u'S'; break;
-            default: break;
+            case U'Z':
+                key += u'S';
+                break;
+            default:
+                break;
             }
         }
         i += advance;

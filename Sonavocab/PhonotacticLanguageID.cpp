@@ -13,9 +13,12 @@ namespace sonavocab {
 
 namespace {
 
-class Reader {
+class Reader
+{
 public:
-    explicit Reader(const QByteArray& data) : data_(reinterpret_cast<const uint8_t*>(data.constData())), size_(size_t(data.size())) {}
+    explicit Reader(const QByteArray& data)
+        : data_(reinterpret_cast<const uint8_t*>(data.constData())), size_(size_t(data.size()))
+    {}
 
     void need(size_t count) const
     {
@@ -158,8 +161,9 @@ std::shared_ptr<const PhonotacticLanguageID> PhonotacticLanguageID::parse(const 
     return table;
 }
 
-std::optional<PhonotacticLanguageID::Guess> PhonotacticLanguageID::guess(const std::vector<int64_t>& ids,
-    const std::optional<QSet<QString>>& supported, const std::optional<QSet<QString>>& biased) const
+std::optional<PhonotacticLanguageID::Guess> PhonotacticLanguageID::guess(
+    const std::vector<int64_t>& ids, const std::optional<QSet<QString>>& supported,
+    const std::optional<QSet<QString>>& biased) const
 {
     QStringList candidates;
     for (auto it = models_.cbegin(); it != models_.cend(); ++it) {
@@ -174,7 +178,8 @@ std::optional<PhonotacticLanguageID::Guess> PhonotacticLanguageID::guess(const s
     for (size_t t = 0; t < ids.size(); ++t)
         x[t] = uint16_t(uint64_t(ids[t]) & 0xffff);
 
-    struct Scored {
+    struct Scored
+    {
         QString language;
         double score;
     };

@@ -15,18 +15,22 @@
 
 namespace sonavocab {
 
-class PhonotacticLanguageID {
+class PhonotacticLanguageID
+{
 public:
-    struct LanguageModel {
+    struct LanguageModel
+    {
         std::array<QHash<uint64_t, int64_t>, 3> counts;        // by order: n-gram key → count
         std::array<QHash<uint64_t, int64_t>, 3> contextTotals; // by order: context key → sum
         int64_t vocabSize = 0;
     };
-    struct Guess {
+    struct Guess
+    {
         QString language;
         float confidence = 0;
     };
-    class LoadError : public std::runtime_error {
+    class LoadError : public std::runtime_error
+    {
     public:
         explicit LoadError(const QString& message) : std::runtime_error(message.toStdString()) {}
     };
@@ -39,8 +43,9 @@ public:
     double addK() const { return addK_; }
     const QHash<QString, LanguageModel>& models() const { return models_; }
 
-    std::optional<Guess> guess(const std::vector<int64_t>& ids, const std::optional<QSet<QString>>& supported = std::nullopt,
-        const std::optional<QSet<QString>>& biased = std::nullopt) const;
+    std::optional<Guess> guess(const std::vector<int64_t>& ids,
+                               const std::optional<QSet<QString>>& supported = std::nullopt,
+                               const std::optional<QSet<QString>>& biased = std::nullopt) const;
 
     // The packed key of an n-gram of 16-bit symbols: a leading 1, then the symbols.
     static uint64_t key(const uint16_t* symbols, int count);

@@ -11,12 +11,12 @@
 namespace sonavocab {
 
 SonavocabAudioEngine::LoadError::LoadError(QString bundleDirectory)
-    : std::runtime_error("no acoustic model in " + bundleDirectory.toStdString()), bundleDirectory_(std::move(bundleDirectory))
-{
-}
+    : std::runtime_error("no acoustic model in " + bundleDirectory.toStdString())
+    , bundleDirectory_(std::move(bundleDirectory))
+{}
 
 SonavocabAudioEngine::SonavocabAudioEngine(const QString& bundleDirectory, const QString& cacheDirectory,
-    sonavra::ml::ComputeUnits computeUnits, bool allowsGPUFallback)
+                                           sonavra::ml::ComputeUnits computeUnits, bool allowsGPUFallback)
     : bundleDirectory_(bundleDirectory), computeUnits_(computeUnits), allowsGPUFallback_(allowsGPUFallback)
 {
     // The bundle's compiled models are ONNX files; the grapheme-to-phoneme ones carry "g2p".
@@ -121,8 +121,9 @@ DecodedAudio SonavocabAudioEngine::decode(const std::vector<float>& samples)
     return DecodedAudio{model_->stream(samples, true)};
 }
 
-std::optional<PhonotacticLanguageID::Guess> SonavocabAudioEngine::detectLanguage(const std::vector<float>& samples,
-    const std::optional<QSet<QString>>& supported, const std::optional<QSet<QString>>& biased, float minEnergy)
+std::optional<PhonotacticLanguageID::Guess> SonavocabAudioEngine::detectLanguage(
+    const std::vector<float>& samples, const std::optional<QSet<QString>>& supported,
+    const std::optional<QSet<QString>>& biased, float minEnergy)
 {
     std::lock_guard guard(lock_);
     if (!isWarm_ || samples.empty() || !languageID_)
@@ -136,7 +137,7 @@ std::optional<PhonotacticLanguageID::Guess> SonavocabAudioEngine::detectLanguage
 }
 
 QList<AlignedWord> SonavocabAudioEngine::align(const DecodedAudio& audio, const QString& transcript,
-    const QString& language)
+                                               const QString& language)
 {
     std::lock_guard guard(lock_);
     if (!aligner_ || audio.stream.ids.empty())
@@ -178,7 +179,7 @@ void SonavocabAudioEngine::fillPronunciationCache(const QStringList& words, cons
 }
 
 PreparedVocabulary SonavocabAudioEngine::prepare(const QStringList& vocabulary, const QString& languageId,
-    const QSet<QString>& commonWords)
+                                                 const QSet<QString>& commonWords)
 {
     std::lock_guard guard(lock_);
     PreparedVocabulary prepared;
@@ -241,7 +242,7 @@ namespace {
 // correction's text and its segments agree: each replacement lands in the segment where it
 // starts, and segments it reaches into are merged into that one.
 QList<TranscriptSegment> passSegments(const QList<TranscriptSegment>& segments, const QList<Replacement>& replacements,
-    QString* joinedOut)
+                                      QString* joinedOut)
 {
     QString joined;
     QList<qsizetype> starts;
@@ -284,7 +285,7 @@ QList<TranscriptSegment> passSegments(const QList<TranscriptSegment>& segments, 
 } // namespace
 
 std::optional<Correction> PreparedVocabulary::applyAudio(const DecodedAudio& audio, const QString& transcript,
-    const std::optional<QList<TranscriptSegment>>& segments) const
+                                                         const std::optional<QList<TranscriptSegment>>& segments) const
 {
     if (!audioVocab || audio.stream.ids.empty())
         return std::nullopt;
@@ -295,7 +296,7 @@ std::optional<Correction> PreparedVocabulary::applyAudio(const DecodedAudio& aud
         if (!aligner)
             return std::nullopt;
         for (const AlignedWord& word :
-            aligner->align(ForcedAligner::splitWords(transcript), audio.stream.ids, audio.stream.times, languageKey))
+             aligner->align(ForcedAligner::splitWords(transcript), audio.stream.ids, audio.stream.times, languageKey))
             timed.append(TranscriptSegment{word.text, float(word.start), float(word.end)});
     }
     if (timed.isEmpty())
@@ -327,7 +328,8 @@ std::optional<Correction> PreparedVocabulary::applyAudio(const DecodedAudio& aud
                 break;
             }
         }
-        correction.swaps.append(Correction::Swap{swap.original, swap.keyword, swap.startSeconds, swap.endSeconds, score});
+        correction.swaps.append(
+            Correction::Swap{swap.original, swap.keyword, swap.startSeconds, swap.endSeconds, score});
     }
     return correction;
 }

@@ -23,13 +23,16 @@
 
 namespace sonavocab {
 
-struct DecodedAudio {
+struct DecodedAudio
+{
     TokenStream stream;
     bool isEmpty() const { return stream.ids.empty(); }
 };
 
-struct Correction {
-    struct Swap {
+struct Correction
+{
+    struct Swap
+    {
         QString original;
         QString keyword;
         double startSeconds = 0;
@@ -44,8 +47,10 @@ struct Correction {
     QList<QPair<QString, QString>> textSwaps;
 };
 
-struct PreparedVocabulary {
-    struct Status {
+struct PreparedVocabulary
+{
+    struct Status
+    {
         enum class Kind { unsupportedLanguage, cacheIncomplete, ready, emptyVocabulary, g2pUnavailable };
         Kind kind = Kind::emptyVocabulary;
         QString languageKey; // unsupportedLanguage
@@ -65,12 +70,14 @@ struct PreparedVocabulary {
     bool hasNeedles() const { return audioVocab != nullptr; }
     // Nothing without needles, without ids in the stream, or without words to time.
     std::optional<Correction> applyAudio(const DecodedAudio& audio, const QString& transcript,
-        const std::optional<QList<TranscriptSegment>>& segments) const;
+                                         const std::optional<QList<TranscriptSegment>>& segments) const;
 };
 
-class SonavocabAudioEngine {
+class SonavocabAudioEngine
+{
 public:
-    class LoadError : public std::runtime_error {
+    class LoadError : public std::runtime_error
+    {
     public:
         explicit LoadError(QString bundleDirectory);
         const QString& bundleDirectory() const { return bundleDirectory_; }
@@ -82,7 +89,7 @@ public:
     // Throws LoadError (no acoustic model in the bundle), the runtime's error when it does not
     // load, or PhonemeVocab::LoadError. Every other missing piece degrades.
     SonavocabAudioEngine(const QString& bundleDirectory, const QString& cacheDirectory,
-        sonavra::ml::ComputeUnits computeUnits, bool allowsGPUFallback);
+                         sonavra::ml::ComputeUnits computeUnits, bool allowsGPUFallback);
 
     static const QSet<QString>& supportedLanguages();
     static bool supportsLanguage(const QString& code);
@@ -91,9 +98,12 @@ public:
     std::shared_ptr<const G2PModel> availableG2P();
     DecodedAudio decode(const std::vector<float>& samples);
     std::optional<PhonotacticLanguageID::Guess> detectLanguage(const std::vector<float>& samples,
-        const std::optional<QSet<QString>>& supported, const std::optional<QSet<QString>>& biased, float minEnergy);
+                                                               const std::optional<QSet<QString>>& supported,
+                                                               const std::optional<QSet<QString>>& biased,
+                                                               float minEnergy);
     QList<AlignedWord> align(const DecodedAudio& audio, const QString& transcript, const QString& language);
-    PreparedVocabulary prepare(const QStringList& vocabulary, const QString& languageId, const QSet<QString>& commonWords);
+    PreparedVocabulary prepare(const QStringList& vocabulary, const QString& languageId,
+                               const QSet<QString>& commonWords);
     void fillPronunciationCache(const QStringList& words, const QString& languageKey);
 
     bool isWarm() const { return isWarm_; }

@@ -61,7 +61,7 @@ void SonavocabManager::setRequestCommonWords(std::function<void(const QString&)>
 }
 
 std::optional<DecodedAudio> SonavocabManager::decodeAudio(const std::vector<float>& samples, const QString& language,
-    const QStringList& vocabulary, bool allowsFullCompute)
+                                                          const QStringList& vocabulary, bool allowsFullCompute)
 {
     if (!allowsFullCompute || !env_.hasLargeMemory())
         return std::nullopt;
@@ -100,7 +100,8 @@ std::shared_ptr<SonavocabAudioEngine> SonavocabManager::loadEngine()
     if (!isBundleInstalled())
         return nullptr;
     try {
-        engine_ = std::make_shared<SonavocabAudioEngine>(bundleDirectory(), env_.root, sonavra::ml::ComputeUnits::cpuOnly, true);
+        engine_ = std::make_shared<SonavocabAudioEngine>(bundleDirectory(), env_.root,
+                                                         sonavra::ml::ComputeUnits::cpuOnly, true);
     } catch (const std::exception& error) {
         sonavra::Log::write(QStringLiteral("Sonavocab engine load failed"), error);
         // A bundle that does not load would fail on every take: it is removed, so the next take
@@ -111,8 +112,8 @@ std::shared_ptr<SonavocabAudioEngine> SonavocabManager::loadEngine()
     return engine_;
 }
 
-std::optional<PreparedVocabulary> SonavocabManager::prepareVocabulary(const std::shared_ptr<SonavocabAudioEngine>& engine,
-    const QStringList& words, const QString& language)
+std::optional<PreparedVocabulary> SonavocabManager::prepareVocabulary(
+    const std::shared_ptr<SonavocabAudioEngine>& engine, const QStringList& words, const QString& language)
 {
     if (words.isEmpty() || !engine)
         return std::nullopt;
@@ -190,7 +191,8 @@ QList<sonavra::RecordingSegment> SonavocabManager::recordingSegments(const QList
 }
 
 SonavocabManager::Corrected SonavocabManager::applyVocabulary(const QString& text,
-    const QList<sonavra::RecordingSegment>& segments, const QStringList& words)
+                                                              const QList<sonavra::RecordingSegment>& segments,
+                                                              const QStringList& words)
 {
     if (words.isEmpty())
         return Corrected{text, segments};

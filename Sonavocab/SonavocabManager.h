@@ -19,17 +19,20 @@
 
 namespace sonavocab {
 
-class SonavocabManager {
+class SonavocabManager
+{
 public:
-    struct Corrected {
+    struct Corrected
+    {
         QString text;
         QList<sonavra::RecordingSegment> segments;
     };
 
     // What the audio path may use of the machine; the defaults read the real one.
-    struct Environment {
-        QString root;                           // the vocabulary root; default: "sonavocab" in the models folder
-        std::function<bool()> hasLargeMemory;   // at least 6 GiB
+    struct Environment
+    {
+        QString root;                         // the vocabulary root; default: "sonavocab" in the models folder
+        std::function<bool()> hasLargeMemory; // at least 6 GiB
         std::function<ThermalState()> thermal;
         // Asked to install the bundle in the background when a take needs it and it is missing;
         // that take uses the text path.
@@ -55,10 +58,10 @@ public:
     // not allowed, small memory, a hot machine, an unsupported language, no words, no bundle, no
     // engine, or for a set language no needles). Blocks while the models run.
     std::optional<DecodedAudio> decodeAudio(const std::vector<float>& samples, const QString& language,
-        const QStringList& vocabulary, bool allowsFullCompute);
+                                            const QStringList& vocabulary, bool allowsFullCompute);
     std::shared_ptr<SonavocabAudioEngine> loadEngine();
     std::optional<PreparedVocabulary> prepareVocabulary(const std::shared_ptr<SonavocabAudioEngine>& engine,
-        const QStringList& words, const QString& language);
+                                                        const QStringList& words, const QString& language);
     QSet<QString> commonWords(const QString& key);
     // Drops the engine, the prepared vocabulary and the common words; the text vocabulary stays.
     void unload();
@@ -70,7 +73,7 @@ public:
     // The text corrected by the vocabulary of `words` (rebuilt only when the list changes, order
     // included); segments unchanged. Never fails.
     Corrected applyVocabulary(const QString& text, const QList<sonavra::RecordingSegment>& segments,
-        const QStringList& words);
+                              const QStringList& words);
     // The cached text vocabulary of `words`, built again only when the list differs.
     std::shared_ptr<const Vocabulary> textVocabulary(const QStringList& words);
 
@@ -78,11 +81,13 @@ public:
     static QString languageKey(const QString& code);
 
 private:
-    struct TextVocab {
+    struct TextVocab
+    {
         std::shared_ptr<const Vocabulary> vocabulary;
         QStringList words;
     };
-    struct AudioVocab {
+    struct AudioVocab
+    {
         PreparedVocabulary prepared;
         QStringList words;
         QString languageKey;

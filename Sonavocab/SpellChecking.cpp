@@ -36,7 +36,8 @@ const QHash<QString, QStringList>& dictionaryNames()
     return names;
 }
 
-struct Checker {
+struct Checker
+{
     std::unique_ptr<Hunspell> hunspell;
     std::string encoding;
 
@@ -52,7 +53,8 @@ struct Checker {
     }
 };
 
-struct Checkers {
+struct Checkers
+{
     std::mutex lock;
     QStringList folders{QStringLiteral("/usr/share/hunspell"), QStringLiteral("/usr/share/myspell")};
     QHash<QString, std::shared_ptr<Checker>> loaded; // null: no dictionary installed
@@ -73,7 +75,8 @@ std::shared_ptr<Checker> load(const QStringList& folders, const QString& languag
             if (!QFileInfo::exists(aff) || !QFileInfo::exists(dic))
                 continue;
             auto checker = std::make_shared<Checker>();
-            checker->hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+            checker->hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
+                                                           QFile::encodeName(dic).constData());
             checker->encoding = checker->hunspell->get_dict_encoding();
             if (checker->encoding == "UTF8" || checker->encoding == "utf-8")
                 checker->encoding = "UTF-8";
@@ -89,7 +92,7 @@ QString trimmedWord(const QString& word)
     auto punctuation = [](const QString& c) {
         const QList<uint> scalars = c.toUcs4();
         return !scalars.isEmpty()
-            && std::all_of(scalars.begin(), scalars.end(), [](uint s) { return QChar::isPunct(char32_t(s)); });
+               && std::all_of(scalars.begin(), scalars.end(), [](uint s) { return QChar::isPunct(char32_t(s)); });
     };
     while (!chars.isEmpty() && punctuation(chars.first()))
         chars.removeFirst();
@@ -144,7 +147,7 @@ bool hasMisspelling(const QString& word, const QString& language)
     if (parts.size() < 2)
         return true;
     return std::any_of(parts.begin(), parts.end(),
-        [&](const QString& part) { return !checker->hunspell->spell(checker->encode(part)); });
+                       [&](const QString& part) { return !checker->hunspell->spell(checker->encode(part)); });
 }
 
 QString checkerLanguage(const QString& languageId)

@@ -15,8 +15,8 @@ FramePosteriors FramePosteriors::fromFloats(const std::vector<float>& values, in
 }
 
 WindowFit windowAlignment(const std::vector<int64_t>& needle, const std::vector<int64_t>& window,
-    const std::vector<uint8_t>* costs, int64_t side, const QSet<int64_t>& separators,
-    std::vector<int64_t>& scratch)
+                          const std::vector<uint8_t>* costs, int64_t side, const QSet<int64_t>& separators,
+                          std::vector<int64_t>& scratch)
 {
     const int64_t n = int64_t(needle.size()), m = int64_t(window.size());
     if (n == 0 || m == 0)

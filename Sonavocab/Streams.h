@@ -14,7 +14,8 @@
 namespace sonavocab {
 
 // Log-probabilities of every token id at every frame, frame-major, stored at half precision.
-struct FramePosteriors {
+struct FramePosteriors
+{
     std::vector<qfloat16> logProbs;
     int64_t vocabSize = 0;
     double secondsPerFrame = 0;
@@ -26,13 +27,15 @@ struct FramePosteriors {
 };
 
 // The collapsed greedy decode: one id per run of frames with the same best id, padding left out.
-struct TokenStream {
+struct TokenStream
+{
     std::vector<int64_t> ids;
     std::vector<double> times; // start of each id's run, seconds from the start of the audio
     std::optional<FramePosteriors> frames;
 };
 
-struct KeywordHit {
+struct KeywordHit
+{
     QString keyword;
     double startSeconds = 0;
     double endSeconds = 0;
@@ -41,7 +44,8 @@ struct KeywordHit {
     bool operator==(const KeywordHit&) const = default;
 };
 
-struct WindowFit {
+struct WindowFit
+{
     int64_t start = 0; // indices into the window, end exclusive
     int64_t end = 0;
     float score = 0;
@@ -53,8 +57,8 @@ struct WindowFit {
 // hundredths of an edit, `costs` (side × side, row = expected id) cheapens similar phonemes and
 // separator ids in the window are skipped for free. `scratch` is the caller's reusable row.
 WindowFit windowAlignment(const std::vector<int64_t>& needle, const std::vector<int64_t>& window,
-    const std::vector<uint8_t>* costs, int64_t side, const QSet<int64_t>& separators,
-    std::vector<int64_t>& scratch);
+                          const std::vector<uint8_t>* costs, int64_t side, const QSet<int64_t>& separators,
+                          std::vector<int64_t>& scratch);
 
 } // namespace sonavocab
 

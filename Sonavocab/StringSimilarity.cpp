@@ -12,7 +12,7 @@ namespace sonavocab {
 
 namespace {
 
-template<typename Sequence>
+template <typename Sequence>
 float levenshteinSimilarity(const Sequence& x, const Sequence& y)
 {
     const qsizetype n = qsizetype(x.size()), m = qsizetype(y.size());

@@ -9,7 +9,8 @@
 
 namespace sonavocab {
 
-struct SubstitutionCosts {
+struct SubstitutionCosts
+{
     std::vector<uint8_t> matrix; // size × size, row = expected id
     int64_t size = 0;
 

@@ -9,7 +9,8 @@ QList<Token> tokenize(const QString& text)
     QList<Token> tokens;
     if (text.isEmpty())
         return tokens;
-    static const auto pattern = sonavra::language::Regex::cached(QStringLiteral("[\\p{L}\\p{M}\\p{Nd}_\\u200C\\u200D]+"));
+    static const auto pattern = sonavra::language::Regex::cached(
+        QStringLiteral("[\\p{L}\\p{M}\\p{Nd}_\\u200C\\u200D]+"));
     for (const auto& match : pattern->findAll(text))
         tokens.append(Token{text.mid(match.start, match.length), match.start, match.end()});
     return tokens;

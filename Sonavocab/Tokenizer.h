@@ -6,7 +6,8 @@
 
 namespace sonavocab {
 
-struct Token {
+struct Token
+{
     QString text;
     qsizetype start = 0; // UTF-16 offset in the source text
     qsizetype end = 0;   // exclusive

@@ -19,9 +19,8 @@ bool overlaps(const TranscriptSegment& segment, const KeywordHit& hit)
 bool isPunctuationCharacter(const QString& character)
 {
     const QList<uint> scalars = character.toUcs4();
-    return !scalars.isEmpty() && std::all_of(scalars.begin(), scalars.end(), [](uint c) {
-        return QChar::isPunct(char32_t(c));
-    });
+    return !scalars.isEmpty()
+           && std::all_of(scalars.begin(), scalars.end(), [](uint c) { return QChar::isPunct(char32_t(c)); });
 }
 
 QString trimPunctuation(const QString& word)
@@ -36,8 +35,13 @@ QString trimPunctuation(const QString& word)
 
 bool isInflection(const QString& rest)
 {
-    static const QStringList suffixes{QString(), QStringLiteral("s"), QStringLiteral("'s"),
-        QStringLiteral("\u2019s"), QStringLiteral("es"), QStringLiteral("ed"), QStringLiteral("ing")};
+    static const QStringList suffixes{QString(),
+                                      QStringLiteral("s"),
+                                      QStringLiteral("'s"),
+                                      QStringLiteral("\u2019s"),
+                                      QStringLiteral("es"),
+                                      QStringLiteral("ed"),
+                                      QStringLiteral("ing")};
     return suffixes.contains(rest);
 }
 
@@ -77,20 +81,23 @@ QList<KeywordHit> selectHits(const QList<KeywordHit>& hits, const QList<Transcri
         return chosen;
     QList<KeywordHit> sorted = hits;
     std::stable_sort(sorted.begin(), sorted.end(),
-        [](const KeywordHit& a, const KeywordHit& b) { return a.startSeconds < b.startSeconds; });
+                     [](const KeywordHit& a, const KeywordHit& b) { return a.startSeconds < b.startSeconds; });
     for (const KeywordHit& hit : sorted) {
         if (std::none_of(segments.begin(), segments.end(), [&](const auto& s) { return overlaps(s, hit); }))
             continue;
         if (presentNear(hit.keyword, segments, hit.startSeconds))
             continue;
-        auto clash = [&](const KeywordHit& c) { return c.startSeconds < hit.endSeconds && hit.startSeconds < c.endSeconds; };
-        if (std::any_of(chosen.begin(), chosen.end(), [&](const KeywordHit& c) { return clash(c) && c.score >= hit.score; }))
+        auto clash = [&](const KeywordHit& c) {
+            return c.startSeconds < hit.endSeconds && hit.startSeconds < c.endSeconds;
+        };
+        if (std::any_of(chosen.begin(), chosen.end(),
+                        [&](const KeywordHit& c) { return clash(c) && c.score >= hit.score; }))
             continue;
         chosen.removeIf(clash);
         chosen.append(hit);
     }
     std::stable_sort(chosen.begin(), chosen.end(),
-        [](const KeywordHit& a, const KeywordHit& b) { return a.startSeconds < b.startSeconds; });
+                     [](const KeywordHit& a, const KeywordHit& b) { return a.startSeconds < b.startSeconds; });
     return chosen;
 }
 
@@ -102,7 +109,8 @@ Fused fuse(const QString& text, const QList<TranscriptSegment>& segments, const 
     if (chosen.isEmpty())
         return Fused{text, segments, {}};
 
-    struct Progress {
+    struct Progress
+    {
         bool consumed = false;
         QStringList absorbed;
         std::optional<qsizetype> output;
@@ -143,7 +151,7 @@ Fused fuse(const QString& text, const QList<TranscriptSegment>& segments, const 
         if (progress[i].absorbed.isEmpty())
             continue;
         swaps.append(Swap{progress[i].absorbed.join(QLatin1Char(' ')).trimmed(), chosen[i].keyword,
-            chosen[i].startSeconds, chosen[i].endSeconds});
+                          chosen[i].startSeconds, chosen[i].endSeconds});
     }
 
     QString joined;

@@ -9,7 +9,8 @@
 
 namespace sonavocab {
 
-struct TranscriptSegment {
+struct TranscriptSegment
+{
     QString text; // may begin with a space
     float start = 0;
     float end = 0;
@@ -19,7 +20,8 @@ struct TranscriptSegment {
 
 namespace TranscriptFusion {
 
-struct Swap {
+struct Swap
+{
     QString original; // the replaced segments' texts, trimmed and joined with single spaces
     QString keyword;
     double startSeconds = 0;
@@ -28,7 +30,8 @@ struct Swap {
     bool operator==(const Swap&) const = default;
 };
 
-struct Fused {
+struct Fused
+{
     QString text;
     QList<TranscriptSegment> segments;
     QList<Swap> swaps;

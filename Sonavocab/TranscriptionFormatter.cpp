@@ -13,8 +13,9 @@ QString TranscriptionFormatter::format(const QString& text, const QString& langu
     const QString code = language == QLatin1String("en-UK") ? QStringLiteral("en-GB") : language;
     if (code != QLatin1String("en-GB"))
         return cleaned;
-    return sonatransform::Sonatransform::shared().run(cleaned,
-        sonatransform::TransformerSet{sonatransform::Transformer::britishSpelling}, QStringLiteral("en"), false);
+    return sonatransform::Sonatransform::shared().run(
+        cleaned, sonatransform::TransformerSet{sonatransform::Transformer::britishSpelling}, QStringLiteral("en"),
+        false);
 }
 
 } // namespace sonavocab

@@ -6,7 +6,8 @@
 
 namespace sonavocab {
 
-struct TranscriptionFormatter {
+struct TranscriptionFormatter
+{
     // Never fails; "en-UK" counts as "en-GB". Runs the text transformer pipeline, so it may take
     // a moment: keep it off the main thread.
     static QString format(const QString& text, const QString& language);

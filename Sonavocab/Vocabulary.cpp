@@ -96,9 +96,10 @@ QList<Replacement> Vocabulary::find(const QString& text, int ratio) const
                 continue;
             const qsizetype start = words[i].start, end = words[i + m - 1].end;
             const QString original = text.mid(start, end - start);
-            const QString replacement = found->canonical.contains(QLatin1Char(' ')) || original.contains(QLatin1Char(' '))
-                ? found->canonical
-                : transferCase(original, found->canonical);
+            const QString replacement = found->canonical.contains(QLatin1Char(' '))
+                                                || original.contains(QLatin1Char(' '))
+                                            ? found->canonical
+                                            : transferCase(original, found->canonical);
             if (found->score > bestScore) {
                 bestScore = found->score;
                 best = WindowMatch{int(m), replacement == original

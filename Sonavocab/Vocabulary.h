@@ -12,7 +12,8 @@
 
 namespace sonavocab {
 
-struct VocabularyConfig {
+struct VocabularyConfig
+{
     int maxItems = 10000;
     int minWordLen = 3;
     int defaultMinRatio = 80;
@@ -20,14 +21,16 @@ struct VocabularyConfig {
     int prefixKeyLen = 4;
 };
 
-struct BucketEntry {
+struct BucketEntry
+{
     QString canonical;  // the item as the user wrote it
     QString normalized; // without spaces and hyphens, folded
 
     bool operator==(const BucketEntry&) const = default;
 };
 
-struct Replacement {
+struct Replacement
+{
     qsizetype start = 0; // UTF-16 range of the corrected text
     qsizetype end = 0;
     QString text;
@@ -35,20 +38,24 @@ struct Replacement {
     bool operator==(const Replacement&) const = default;
 };
 
-struct WindowMatch {
+struct WindowMatch
+{
     int windowSize = 0;
     std::optional<Replacement> replacement; // none: the words already read as the item
 
     bool operator==(const WindowMatch&) const = default;
 };
 
-class Vocabulary {
+class Vocabulary
+{
 public:
-    struct Applied {
+    struct Applied
+    {
         QString text;
         int count = 0;
     };
-    struct Logged {
+    struct Logged
+    {
         QString text;
         QList<QPair<QString, QString>> swaps; // (replaced stretch of the input, text put there)
     };
@@ -66,7 +73,8 @@ public:
     QList<Replacement> replacements(const QString& text, std::optional<int> minRatio = std::nullopt) const;
 
 private:
-    struct Found {
+    struct Found
+    {
         QString canonical;
         int score = 0;
     };

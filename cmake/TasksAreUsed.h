@@ -4,6 +4,6 @@
 #pragma once
 
 namespace QCoro {
-template<typename T>
+template <typename T>
 class [[nodiscard("await the task, keep it, or hand it to detach()")]] Task;
 } // namespace QCoro

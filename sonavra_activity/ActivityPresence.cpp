@@ -50,7 +50,8 @@ void ActivityPresence::refresh()
 {
     watchRecord();
     const QList<LiveActivity> activities = m_deps.center.activities();
-    const bool shown = std::any_of(activities.begin(), activities.end(), [](const LiveActivity &a) { return a.isShown(); });
+    const bool shown = std::any_of(activities.begin(), activities.end(),
+                                   [](const LiveActivity &a) { return a.isShown(); });
     State next = State::None;
     if (shown)
         next = m_deps.isAppRunning && m_deps.isAppRunning() ? State::On : State::Stale;

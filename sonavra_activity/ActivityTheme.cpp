@@ -12,8 +12,17 @@ void ActivityTheme::setDark(bool dark)
     emit darkChanged();
 }
 
-QColor ActivityTheme::surface() const { return Color::fromHex(QStringLiteral("#000000")); }
-QColor ActivityTheme::label() const { return Color::fromHex(QStringLiteral("#FFFFFF")); }
-QColor ActivityTheme::accent() const { return Color::fromHex(m_dark ? QStringLiteral("#FF9230") : QStringLiteral("#FF8D28")); }
+QColor ActivityTheme::surface() const
+{
+    return Color::fromHex(QStringLiteral("#000000"));
+}
+QColor ActivityTheme::label() const
+{
+    return Color::fromHex(QStringLiteral("#FFFFFF"));
+}
+QColor ActivityTheme::accent() const
+{
+    return Color::fromHex(m_dark ? QStringLiteral("#FF9230") : QStringLiteral("#FF8D28"));
+}
 
 } // namespace sonavra::activity

@@ -55,8 +55,7 @@ void ensureAppAnswers(const QString &app, const QString &socketPath)
         // It ended without answering: it could not start, or handed over to another start
         // that won the race, which then answers.
         if (!isAlive(pid) && !AppInstance::isRunning(socketPath))
-            throw ShareError(
-                QStringLiteral("%1 ended before it answered; start it on its own to see why").arg(app));
+            throw ShareError(QStringLiteral("%1 ended before it answered; start it on its own to see why").arg(app));
         QThread::msleep(50);
     }
     throw ShareError(QStringLiteral("%1 did not answer within %2 s").arg(app).arg(kStartWindow / 1000));

@@ -84,7 +84,8 @@ qint64 maxFileSize()
 
 void checkSharedFile(const QByteArray &path, qint64 maxSize)
 {
-    struct stat attributes {};
+    struct stat attributes
+    {};
     if (::stat(path.constData(), &attributes) != 0)
         throw ShareError(systemError());
     if (!S_ISREG(attributes.st_mode))
@@ -117,7 +118,8 @@ QString copyIntoContainer(const QByteArray &originalPath, const QString &contain
         ::close(sourceFd);
         throw ShareError(QString::fromLatin1(ShareMessage::copyFailed));
     }
-    struct stat attributes {};
+    struct stat attributes
+    {};
     if (::fstat(sourceFd, &attributes) != 0 || !S_ISREG(attributes.st_mode))
         throw ShareError(QString::fromLatin1(ShareMessage::invalidFormat));
 

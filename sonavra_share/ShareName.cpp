@@ -9,8 +9,8 @@ constexpr int kMaxExtensionChars = 12;
 bool isDropped(QChar c)
 {
     return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
-        || c.isSurrogate() || c == QChar(0xFFFD) || c == QChar(QChar::LineSeparator)
-        || c == QChar(QChar::ParagraphSeparator);
+           || c.isSurrogate() || c == QChar(0xFFFD) || c == QChar(QChar::LineSeparator)
+           || c == QChar(QChar::ParagraphSeparator);
 }
 
 int utf8Bytes(const QString &text)

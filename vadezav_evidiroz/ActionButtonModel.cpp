@@ -6,8 +6,7 @@ namespace keyboard {
 
 ActionButtonModel::ActionButtonModel(QObject *parent)
     : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; })
-{
-}
+{}
 
 void ActionButtonModel::setState(ActionState state)
 {

@@ -53,7 +53,7 @@ public:
     Q_INVOKABLE void ended(qreal x, qreal y);
     Q_INVOKABLE void setButtonSize(qreal width, qreal height) { m_buttonSize = QSizeF(width, height); }
 
-    static constexpr double pttThreshold = 0.4;      // s
+    static constexpr double pttThreshold = 0.4;       // s
     static constexpr double tapAnimationEntry = 0.08; // s
     static constexpr double tapAnimationExit = 0.12;  // s
     static double entryDuration() { return tapAnimationEntry; }

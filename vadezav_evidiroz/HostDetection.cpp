@@ -47,7 +47,8 @@ void HostDetection::clientChanged(const std::optional<QString> &host)
         return;
     // Recorded from the event loop, like every other state change; a late event of an earlier
     // session carries that session's number and is dropped.
-    QMetaObject::invokeMethod(this, [this, h = *host, armed] { record(h, armed); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, h = *host, armed] { record(h, armed); }, Qt::QueuedConnection);
 }
 
 void HostDetection::record(const QString &host, int sessionNumber)

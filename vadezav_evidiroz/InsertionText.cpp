@@ -60,8 +60,16 @@ bool isWhitespaceLike(const QString &character)
     if (QChar::isSpace(c))
         return true;
     switch (c) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
-    case 0x200B: case 0xFEFF: case 0x00A0:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+    case 0x200B:
+    case 0xFEFF:
+    case 0x00A0:
         return true;
     default:
         return false;
@@ -78,7 +86,8 @@ bool keepsCapitalization(const QString &word, const QString &text)
 {
     // The pronoun keeps its capital, also in its contractions ("I'm", "I’ll").
     const QString lower = word.toLower();
-    if (lower == QLatin1String("i") || lower.startsWith(QLatin1String("i'")) || lower.startsWith(QStringLiteral("i\u2019")))
+    if (lower == QLatin1String("i") || lower.startsWith(QLatin1String("i'"))
+        || lower.startsWith(QStringLiteral("i\u2019")))
         return true;
     using namespace sonavra::language;
     WordNetTagger tagger;
@@ -121,7 +130,8 @@ std::optional<QString> insertionText(const sonavra::PendingResult &result, const
     if (!contextBefore)
         return autocapitalize ? adjustingFirstWordCase(text, std::nullopt) : text;
     const QString &context = *contextBefore;
-    const QString prefix = context.isEmpty() || isWhitespaceLike(lastCharacter(context)) ? QString() : QStringLiteral(" ");
+    const QString prefix = context.isEmpty() || isWhitespaceLike(lastCharacter(context)) ? QString()
+                                                                                         : QStringLiteral(" ");
     if (!autocapitalize)
         return prefix + text;
     std::optional<QString> previous;

@@ -40,10 +40,10 @@ std::optional<QUrl> KeyboardController::keyboardURL()
 }
 
 KeyboardController::KeyboardController(Dependencies deps, QObject *parent)
-    : QObject(parent),
-      m_deps(std::move(deps)),
-      m_instanceID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8)),
-      m_context(m_deps.proxy)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+    , m_instanceID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8))
+    , m_context(m_deps.proxy)
 {
     connect(&m_context, &KeyboardContext::localeChanged, this, &KeyboardController::layoutChanged);
     connect(&m_context, &KeyboardContext::keyboardCaseChanged, this, &KeyboardController::keyboardCaseChanged);
@@ -62,7 +62,8 @@ void KeyboardController::serve(KeyboardController &controller, QQmlEngine &engin
 
 KeyboardController *KeyboardController::create(QQmlEngine *engine, QJSEngine *)
 {
-    auto *controller = qobject_cast<KeyboardController *>(engine->property(kServedController).value<QPointer<QObject>>());
+    auto *controller = qobject_cast<KeyboardController *>(
+        engine->property(kServedController).value<QPointer<QObject>>());
     if (controller)
         QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
     return controller;
@@ -134,7 +135,8 @@ void KeyboardController::textDidChange()
 void KeyboardController::toolkitDidStart()
 {
     m_deps.defaults->sync();
-    m_nextWordPrediction = sonavra::UserDefaults::boolValue(*m_deps.defaults, QStringLiteral("predictiveSuggestionsEnabled"), false);
+    m_nextWordPrediction = sonavra::UserDefaults::boolValue(*m_deps.defaults,
+                                                            QStringLiteral("predictiveSuggestionsEnabled"), false);
     refreshFeedbackSettings();
     applyLanguageOverride();
 }
@@ -166,7 +168,8 @@ void KeyboardController::applyAutocapitalization()
     m_deps.defaults->sync();
     // Without the app's copy, the toolkit's own switch as the app last stored it.
     const bool toolkitSwitch = sonavra::keyboardkit::toolkitsettings::autocapitalization(*m_deps.defaults);
-    const bool enabled = sonavra::UserDefaults::boolValue(*m_deps.defaults, QStringLiteral("autocapitalizationEnabled"), toolkitSwitch);
+    const bool enabled = sonavra::UserDefaults::boolValue(*m_deps.defaults, QStringLiteral("autocapitalizationEnabled"),
+                                                          toolkitSwitch);
     m_context.setAutocapitalizationEnabled(enabled);
     m_context.setAutocapitalizationTypeOverride(enabled ? std::nullopt
                                                         : std::optional(KeyboardContext::AutocapitalizationType::none));

@@ -79,7 +79,8 @@ void registerQmlTypes(KeyboardController &controller, QQmlEngine &engine)
 
 namespace {
 
-const QCommandLineOption ibus(QStringLiteral("ibus"), QStringLiteral("Started by ibus-daemon from the component file."));
+const QCommandLineOption ibus(QStringLiteral("ibus"),
+                              QStringLiteral("Started by ibus-daemon from the component file."));
 const QCommandLineOption xml(QStringLiteral("xml"), QStringLiteral("Print the IBus component file and exit."));
 const QCommandLineOption activate(QStringLiteral("activate"), QStringLiteral("Make this the active input method."));
 
@@ -142,10 +143,12 @@ int runKeyboardProgram(QGuiApplication &application)
 
     QQmlApplicationEngine engine;
     registerQmlTypes(controller, engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &application,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &application, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = engine.rootObjects().isEmpty() ? nullptr
+                                                  : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return 1;
     // The keyboard never takes the focus from the field it types into.
@@ -206,16 +209,16 @@ int runKeyboardProgram(QGuiApplication &application)
                          hostDetection.clientChanged(
                              HostDetection::hostFromClient(client, sonavra::keyboardkit::activeWindowProgram));
                      });
-    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::surroundingTextChanged, &controller,
-                     [&] {
-                         if (contextWait.isActive())
-                             appear();
-                         controller.textDidChange();
-                     });
+    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::surroundingTextChanged, &controller, [&] {
+        if (contextWait.isActive())
+            appear();
+        controller.textDidChange();
+    });
     // Without its daemon the engine serves no field; a restarted daemon starts a fresh keyboard
     // when it needs one, and that one types whatever result is still waiting.
-    QObject::connect(&inputMethod, &sonavra::keyboardkit::IBusInputMethod::disconnected, &application,
-                     [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QObject::connect(
+        &inputMethod, &sonavra::keyboardkit::IBusInputMethod::disconnected, &application,
+        [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     if (parser.isSet(activate))
         inputMethod.activate();
     return application.exec();

@@ -35,14 +35,11 @@ double barHeight(double factor, double height)
 } // namespace wave
 
 RecordingWaveModel::RecordingWaveModel(QObject *parent)
-    : QObject(parent),
-      m_levelSource([] { return sonavra::AudioLevel::shared().read(); }),
-      m_clock([] {
-          static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
-          return (QDateTime::currentMSecsSinceEpoch() - reference) / 1000.0;
-      })
-{
-}
+    : QObject(parent), m_levelSource([] { return sonavra::AudioLevel::shared().read(); }), m_clock([] {
+        static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+        return (QDateTime::currentMSecsSinceEpoch() - reference) / 1000.0;
+    })
+{}
 
 QVariantList RecordingWaveModel::heights(qreal height) const
 {

@@ -21,10 +21,16 @@ using sonavra::RecordingState;
 
 SonaToolbarManager::SonaToolbarManager(QString instanceID, sonavra::keyboardkit::KeyboardContext &context,
                                        const sonavra::keyboardkit::FeedbackSettings &feedbackSettings,
-                                       sonavra::Portal &portal, sonavra::DarwinNotifier &notifier,
-                                       QSettings &defaults, Timing timing, QObject *parent)
-    : QObject(parent), m_instanceID(std::move(instanceID)), m_context(context), m_feedback(feedbackSettings),
-      m_portal(portal), m_notifier(notifier), m_defaults(defaults), m_timing(timing)
+                                       sonavra::Portal &portal, sonavra::DarwinNotifier &notifier, QSettings &defaults,
+                                       Timing timing, QObject *parent)
+    : QObject(parent)
+    , m_instanceID(std::move(instanceID))
+    , m_context(context)
+    , m_feedback(feedbackSettings)
+    , m_portal(portal)
+    , m_notifier(notifier)
+    , m_defaults(defaults)
+    , m_timing(timing)
 {
     const PortalState state = m_portal.read();
     m_hasCaptureSession = state.hasCaptureSession;
@@ -521,10 +527,14 @@ QString SonaToolbarManager::noticeText(const ToolbarNotice &notice)
     if (notice.kind == ToolbarNotice::Kind::recompiling)
         return QCoreApplication::translate(context, "Recompiling model...");
     switch (notice.error) {
-    case RecordingError::modelNotFound: return QCoreApplication::translate(context, "Recording unavailable");
-    case RecordingError::networkUnavailable: return QCoreApplication::translate(context, "No internet connection");
-    case RecordingError::noVoiceDetected: return QCoreApplication::translate(context, "No words detected");
-    default: return QCoreApplication::translate(context, "Something went wrong");
+    case RecordingError::modelNotFound:
+        return QCoreApplication::translate(context, "Recording unavailable");
+    case RecordingError::networkUnavailable:
+        return QCoreApplication::translate(context, "No internet connection");
+    case RecordingError::noVoiceDetected:
+        return QCoreApplication::translate(context, "No words detected");
+    default:
+        return QCoreApplication::translate(context, "Something went wrong");
     }
 }
 
@@ -533,9 +543,12 @@ QString SonaToolbarManager::noticeSymbol(const ToolbarNotice &notice)
     if (notice.kind == ToolbarNotice::Kind::recompiling)
         return QStringLiteral("sparkles");
     switch (notice.error) {
-    case RecordingError::networkUnavailable: return QStringLiteral("wifi.slash");
-    case RecordingError::noVoiceDetected: return QStringLiteral("nosign");
-    default: return QStringLiteral("exclamationmark.triangle");
+    case RecordingError::networkUnavailable:
+        return QStringLiteral("wifi.slash");
+    case RecordingError::noVoiceDetected:
+        return QStringLiteral("nosign");
+    default:
+        return QStringLiteral("exclamationmark.triangle");
     }
 }
 

@@ -12,9 +12,12 @@ static_assert(int(AuxiliaryState::autocomplete) == AuxiliaryStateEnum::Autocompl
 QString rawValue(ActionState state)
 {
     switch (state) {
-    case ActionState::ready: return QStringLiteral("ready");
-    case ActionState::recording: return QStringLiteral("recording");
-    case ActionState::working: return QStringLiteral("working");
+    case ActionState::ready:
+        return QStringLiteral("ready");
+    case ActionState::recording:
+        return QStringLiteral("recording");
+    case ActionState::working:
+        return QStringLiteral("working");
     }
     return {};
 }
@@ -22,9 +25,12 @@ QString rawValue(ActionState state)
 QString rawValue(AuxiliaryState state)
 {
     switch (state) {
-    case AuxiliaryState::modeSwitcher: return QStringLiteral("modeSwitcher");
-    case AuxiliaryState::cancel: return QStringLiteral("cancel");
-    case AuxiliaryState::autocomplete: return QStringLiteral("autocomplete");
+    case AuxiliaryState::modeSwitcher:
+        return QStringLiteral("modeSwitcher");
+    case AuxiliaryState::cancel:
+        return QStringLiteral("cancel");
+    case AuxiliaryState::autocomplete:
+        return QStringLiteral("autocomplete");
     }
     return {};
 }
@@ -33,13 +39,20 @@ ToolbarStates toolbarStatesFor(sonavra::RecordingState state)
 {
     using sonavra::RecordingState;
     switch (state) {
-    case RecordingState::initializing: return {ActionState::working, AuxiliaryState::cancel};
-    case RecordingState::ready: return {ActionState::ready, AuxiliaryState::modeSwitcher};
-    case RecordingState::recording: return {ActionState::recording, AuxiliaryState::cancel};
-    case RecordingState::paused: return {ActionState::ready, AuxiliaryState::modeSwitcher};
-    case RecordingState::processing: return {ActionState::working, AuxiliaryState::cancel};
-    case RecordingState::printing: return {ActionState::working, AuxiliaryState::cancel};
-    case RecordingState::complete: return {ActionState::ready, AuxiliaryState::modeSwitcher};
+    case RecordingState::initializing:
+        return {ActionState::working, AuxiliaryState::cancel};
+    case RecordingState::ready:
+        return {ActionState::ready, AuxiliaryState::modeSwitcher};
+    case RecordingState::recording:
+        return {ActionState::recording, AuxiliaryState::cancel};
+    case RecordingState::paused:
+        return {ActionState::ready, AuxiliaryState::modeSwitcher};
+    case RecordingState::processing:
+        return {ActionState::working, AuxiliaryState::cancel};
+    case RecordingState::printing:
+        return {ActionState::working, AuxiliaryState::cancel};
+    case RecordingState::complete:
+        return {ActionState::ready, AuxiliaryState::modeSwitcher};
     }
     return {ActionState::ready, AuxiliaryState::modeSwitcher};
 }

@@ -23,18 +23,27 @@ enum class AuxiliaryState { modeSwitcher, cancel, autocomplete };
 namespace ActionStateEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ActionState)
-    enum Value { Ready, Recording, Working };
-    Q_ENUM_NS(Value)
-    inline Value from(ActionState state) { return Value(int(state)); }
-    inline ActionState to(Value value) { return ActionState(int(value)); }
+enum Value { Ready, Recording, Working };
+Q_ENUM_NS(Value)
+inline Value from(ActionState state)
+{
+    return Value(int(state));
+}
+inline ActionState to(Value value)
+{
+    return ActionState(int(value));
+}
 } // namespace ActionStateEnum
 
 namespace AuxiliaryStateEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(AuxiliaryState)
-    enum Value { ModeSwitcher, Cancel, Autocomplete };
-    Q_ENUM_NS(Value)
-    inline Value from(AuxiliaryState state) { return Value(int(state)); }
+enum Value { ModeSwitcher, Cancel, Autocomplete };
+Q_ENUM_NS(Value)
+inline Value from(AuxiliaryState state)
+{
+    return Value(int(state));
+}
 } // namespace AuxiliaryStateEnum
 
 QString rawValue(ActionState state);

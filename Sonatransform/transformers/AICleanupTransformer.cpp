@@ -32,8 +32,9 @@ QString joinDashClauses(QString text)
         QString out = pieces.first();
         for (int i = 1; i < pieces.size(); ++i) {
             const QString& piece = pieces[i];
-            out += isCasedUpper(piece) ? QStringLiteral(". ") : startsWithLetter(piece) ? QStringLiteral(", ")
-                                                                                        : QStringLiteral(" ");
+            out += isCasedUpper(piece)       ? QStringLiteral(". ")
+                   : startsWithLetter(piece) ? QStringLiteral(", ")
+                                             : QStringLiteral(" ");
             out += piece;
         }
         text = out;

@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class AICleanupTransformer final : public TextTransformer {
+class AICleanupTransformer final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("aic"); }
     static QSet<QString> languages() { return {}; }

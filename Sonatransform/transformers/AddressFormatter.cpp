@@ -77,12 +77,14 @@ QString AddressFormatter::transform(const QString& input, TransformContext&) con
 {
     auto keys = [](const char* n) { return wordTrie(words(n).keys()); };
     const QString numbers = QStringLiteral("(?:%1)(?:\\s+(?:%1))*").arg(keys("addressNumberWords"));
-    const QString pattern = QStringLiteral("(?i)\\b(%1)\\s+(?:(%2)\\s+)?(\\w+(?:\\s+\\w+)?)\\s+(%3)(?:\\s+(%4)\\s+(%1|\\d+))?\\b")
+    const QString pattern = QStringLiteral(
+                                "(?i)\\b(%1)\\s+(?:(%2)\\s+)?(\\w+(?:\\s+\\w+)?)\\s+(%3)(?:\\s+(%4)\\s+(%1|\\d+))?\\b")
                                 .arg(numbers, keys("directionWords"), keys("streetTypeWords"), keys("unitWords"));
     auto re = Regex::cached(pattern);
     if (!re)
         return input;
-    return re->replaceBackwards(input, [](const RegexMatch& m, const QString& s) { return formatAddressPhrase(m.text(s)); });
+    return re->replaceBackwards(input,
+                                [](const RegexMatch& m, const QString& s) { return formatAddressPhrase(m.text(s)); });
 }
 
 } // namespace sonatransform

@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class AddressFormatter final : public TextTransformer {
+class AddressFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("address"); }
     static QSet<QString> languages() { return {}; }

@@ -18,7 +18,8 @@ const QHash<QString, qint64>& numberWords()
     return words;
 }
 
-struct Unit {
+struct Unit
+{
     QStringList words;
     QString symbol;
     bool prefix;
@@ -31,7 +32,7 @@ const QList<Unit>& currencyUnits()
         for (const QJsonValue& v : table("currency").value(QLatin1String("currencyUnits")).toArray()) {
             const QJsonObject o = v.toObject();
             out.append({stringList(o.value(QLatin1String("words"))), o.value(QLatin1String("symbol")).toString(),
-                o.value(QLatin1String("position")).toString() == QLatin1String("prefix")});
+                        o.value(QLatin1String("position")).toString() == QLatin1String("prefix")});
         }
         return out;
     }();
@@ -86,14 +87,17 @@ bool mentionsAny(const QString& text, const QStringList& words)
     return false;
 }
 
-QString twoDigits(qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+QString twoDigits(qint64 v)
+{
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
 
 std::optional<QString> formatDollarsAndCents(const QString& phrase)
 {
     const QString lower = phrase.toLower();
-    const QString separator = lower.contains(QLatin1String("dollars")) ? QStringLiteral("dollars")
-        : lower.contains(QLatin1String("dollar"))                      ? QStringLiteral("dollar")
-                                                                       : QString();
+    const QString separator = lower.contains(QLatin1String("dollars"))  ? QStringLiteral("dollars")
+                              : lower.contains(QLatin1String("dollar")) ? QStringLiteral("dollar")
+                                                                        : QString();
     if (separator.isEmpty())
         return std::nullopt;
     const QStringList pieces = lower.split(separator);
@@ -119,8 +123,10 @@ QString CurrencyFormatter::transform(const QString& input, TransformContext&) co
     QString text = input;
     static const QStringList dollar{QStringLiteral("dollar")}, pound{QStringLiteral("pound"), QStringLiteral("quid")};
     if (!mentionsAny(text, dollar)) {
-    } else if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(?:dollars?)\\s+(?:and\\s+)?(%1)\\s+(?:cents?)\\b").arg(n)))
-        text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) { return formatDollarsAndCents(m.text(s)); });
+    } else if (auto re = Regex::cached(
+                   QStringLiteral("(?i)\\b(%1)\\s+(?:dollars?)\\s+(?:and\\s+)?(%1)\\s+(?:cents?)\\b").arg(n)))
+        text = re->replaceBackwards(
+            text, [](const RegexMatch& m, const QString& s) { return formatDollarsAndCents(m.text(s)); });
     if (!mentionsAny(text, pound)) {
     } else if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(?:pounds?|quid)\\s+(%1)\\b").arg(n)))
         text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) -> std::optional<QString> {
@@ -131,7 +137,8 @@ QString CurrencyFormatter::transform(const QString& input, TransformContext&) co
             return QStringLiteral("\u00A3") + QString::number(*pounds) + QLatin1Char('.') + twoDigits(*pence);
         });
     for (const Unit& unit : currencyUnits()) {
-        if (unit.symbol == QStringLiteral("\u00A2") || unit.symbol == QLatin1String("p") || !mentionsAny(text, unit.words))
+        if (unit.symbol == QStringLiteral("\u00A2") || unit.symbol == QLatin1String("p")
+            || !mentionsAny(text, unit.words))
             continue;
         auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(%2)\\b").arg(n, escapedAlternation(unit.words)));
         if (!re)

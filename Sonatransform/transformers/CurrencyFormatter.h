@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class CurrencyFormatter final : public TextTransformer {
+class CurrencyFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("currency"); }
     static QSet<QString> languages() { return {}; }

@@ -11,7 +11,10 @@ using namespace support;
 
 namespace {
 
-const QJsonObject& tables() { return table("date"); }
+const QJsonObject& tables()
+{
+    return table("date");
+}
 const QHash<QString, qint64>& monthWords()
 {
     static const auto t = numberMap(tables().value(QLatin1String("monthWords")));
@@ -27,7 +30,10 @@ const QHash<QString, qint64>& cardinalDayWords()
     static const auto t = numberMap(tables().value(QLatin1String("cardinalDayWords")));
     return t;
 }
-QHash<QString, qint64> smallTable(const char* name) { return numberMap(tables().value(QLatin1String(name))); }
+QHash<QString, qint64> smallTable(const char* name)
+{
+    return numberMap(tables().value(QLatin1String(name)));
+}
 
 QString monthName(qint64 month)
 {
@@ -154,13 +160,16 @@ QString DateTransformer::transform(const QString& input, TransformContext&) cons
         "eighty|ninety)(?:[- ](?:one|two|three|four|five|six|seven|eight|nine))?");
 
     QString text = input;
-    if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(%2)\\s+(%3|%4|%5)\\b").arg(months, days, yearA, yearB, yearC)))
-        text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) { return formatDatePhrase(m.text(s)); });
+    if (auto re = Regex::cached(
+            QStringLiteral("(?i)\\b(%1)\\s+(%2)\\s+(%3|%4|%5)\\b").arg(months, days, yearA, yearB, yearC)))
+        text = re->replaceBackwards(text,
+                                    [](const RegexMatch& m, const QString& s) { return formatDatePhrase(m.text(s)); });
     if (auto re = Regex::cached(QStringLiteral("(?i)\\b(%1)\\s+(%2)\\b").arg(months, days)))
         text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) -> std::optional<QString> {
             const QString monthWord = m.group(s, 1).toLower();
             const auto day = dayOf(m.group(s, 2).toLower());
-            if (!monthWords().contains(monthWord) || !day || !validDay(monthWords().value(monthWord), *day, std::nullopt))
+            if (!monthWords().contains(monthWord) || !day
+                || !validDay(monthWords().value(monthWord), *day, std::nullopt))
                 return std::nullopt;
             return monthName(monthWords().value(monthWord)) + QLatin1Char(' ') + QString::number(*day);
         });

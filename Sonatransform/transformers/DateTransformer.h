@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class DateTransformer final : public TextTransformer {
+class DateTransformer final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("date"); }
     static QSet<QString> languages() { return {}; }

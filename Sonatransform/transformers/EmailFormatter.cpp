@@ -22,7 +22,9 @@ std::optional<QString> convert(const QString& match, bool spokenDomain)
     const QStringList pieces = lower.split(QStringLiteral(" at "));
     if (pieces.size() != 2)
         return std::nullopt;
-    auto joinDots = [](QString s) { return s.replace(QStringLiteral(" dot "), QStringLiteral(".")).remove(QLatin1Char(' ')); };
+    auto joinDots = [](QString s) {
+        return s.replace(QStringLiteral(" dot "), QStringLiteral(".")).remove(QLatin1Char(' '));
+    };
     const QString local = joinDots(pieces[0]);
     const QString domain = spokenDomain ? joinDots(pieces[1]) : trimBlanks(pieces[1]);
     for (const QString& tld : topLevelDomains())
@@ -40,11 +42,13 @@ QString EmailFormatter::transform(const QString& input, TransformContext&) const
     if (auto re = Regex::cached(QStringLiteral("(?i)\\b([\\w]+(?:\\s+dot\\s+[\\w]+)*)\\s+at\\s+("
                                                "[\\w]+(?:\\s+dot\\s+[\\w]+)*\\s+dot\\s+(%1))\\b")
                                     .arg(tlds)))
-        text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) { return convert(m.text(s), true); });
+        text = re->replaceBackwards(text,
+                                    [](const RegexMatch& m, const QString& s) { return convert(m.text(s), true); });
     if (auto re = Regex::cached(QStringLiteral("(?i)\\b([\\w]+(?:\\s+dot\\s+[\\w]+)*)\\s+at\\s+("
                                                "[\\w]+(?:\\.[\\w]+)*\\.(%1))\\b")
                                     .arg(tlds)))
-        text = re->replaceBackwards(text, [](const RegexMatch& m, const QString& s) { return convert(m.text(s), false); });
+        text = re->replaceBackwards(text,
+                                    [](const RegexMatch& m, const QString& s) { return convert(m.text(s), false); });
     return text;
 }
 

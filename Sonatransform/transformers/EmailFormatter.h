@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class EmailFormatter final : public TextTransformer {
+class EmailFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("email"); }
     static QSet<QString> languages() { return {}; }

@@ -12,7 +12,8 @@ using namespace support;
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     QString replacement;
     RegexPtr expression;
     QString firstWord; // lower-cased: the expression cannot match a text without this word
@@ -35,7 +36,8 @@ QSet<QString> wordsOf(const QString& text)
         while (i < text.size() && !(text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_')))
             ++i;
         const qsizetype start = i;
-        while (i < text.size() && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_') || text.at(i).isMark()))
+        while (i < text.size()
+               && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_') || text.at(i).isMark()))
             ++i;
         if (i > start)
             words.insert(text.mid(start, i - start).toLower());
@@ -76,7 +78,7 @@ const QList<Entry>& wordRegexes()
         for (const QJsonValue& v : table("emoji").value(QLatin1String("words")).toArray()) {
             const QJsonArray row = v.toArray();
             if (auto re = Regex::compile(QStringLiteral("\\b") + Regex::escape(row.at(0).toString()) + kWordTrigger,
-                    Regex::CaseInsensitive))
+                                         Regex::CaseInsensitive))
                 out.append({row.at(1).toString(), re, firstWordOf(row.at(0).toString())});
         }
         return out;

@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class EmojiFormatter final : public TextTransformer {
+class EmojiFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("emoji"); }
     static QSet<QString> languages() { return {}; }

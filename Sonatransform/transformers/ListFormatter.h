@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class ListFormatter final : public TextTransformer {
+class ListFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("list"); }
     static QSet<QString> languages() { return {QStringLiteral("en")}; }

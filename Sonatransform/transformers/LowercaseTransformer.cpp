@@ -37,7 +37,7 @@ QString LowercaseTransformer::transform(const QString& text, TransformContext& c
     for (const auto& token : context.tagger.tags(TokenUnit::word, TagScheme::nameType)) {
         const QString word = text.mid(token.start, token.length);
         const bool name = token.tag == Tag::personalName || token.tag == Tag::placeName
-            || token.tag == Tag::organizationName;
+                          || token.tag == Tag::organizationName;
         if (!name && word != QLatin1String("I") && !isMixedCase(word))
             continue;
         result += text.mid(pos, token.start - pos).toLower();

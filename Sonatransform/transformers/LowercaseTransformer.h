@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class LowercaseTransformer final : public TextTransformer {
+class LowercaseTransformer final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("lct"); }
     static QSet<QString> languages() { return {}; }

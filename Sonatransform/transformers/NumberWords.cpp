@@ -14,7 +14,8 @@ namespace {
 
 enum class Kind { none, unit, teen, tens, hundred, scale };
 
-struct Word {
+struct Word
+{
     Kind kind;
     qint64 value;
 };
@@ -26,8 +27,8 @@ const QHash<QString, Word>& englishWords()
         const char* units[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
         for (int i = 0; i < 10; ++i)
             w.insert(QString::fromLatin1(units[i]), {Kind::unit, i});
-        const char* teens[] = {"ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
-            "seventeen", "eighteen", "nineteen"};
+        const char* teens[] = {"ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                               "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
         for (int i = 0; i < 10; ++i)
             w.insert(QString::fromLatin1(teens[i]), {Kind::teen, 10 + i});
         const char* tens[] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
@@ -42,12 +43,14 @@ const QHash<QString, Word>& englishWords()
     return words;
 }
 
-struct Token {
+struct Token
+{
     qsizetype start, end; // within the match
     QString lower;
 };
 
-struct Segment {
+struct Segment
+{
     int first, last; // token indices
     int numberWords;
     qint64 value;
@@ -56,14 +59,18 @@ struct Segment {
 bool canFollow(Kind last, Kind next, qint64 lastScale, qint64 nextValue)
 {
     switch (next) {
-    case Kind::unit: return last == Kind::tens || last == Kind::hundred || last == Kind::scale;
+    case Kind::unit:
+        return last == Kind::tens || last == Kind::hundred || last == Kind::scale;
     case Kind::teen:
-    case Kind::tens: return last == Kind::hundred || last == Kind::scale;
-    case Kind::hundred: return last == Kind::unit || last == Kind::teen;
+    case Kind::tens:
+        return last == Kind::hundred || last == Kind::scale;
+    case Kind::hundred:
+        return last == Kind::unit || last == Kind::teen;
     case Kind::scale:
         return (last == Kind::unit || last == Kind::teen || last == Kind::tens || last == Kind::hundred)
-            && (lastScale == 0 || nextValue < lastScale);
-    default: return false;
+               && (lastScale == 0 || nextValue < lastScale);
+    default:
+        return false;
     }
 }
 
@@ -87,9 +94,10 @@ QList<Segment> segments(const QList<Token>& tokens)
         const QString& w = tokens[i].lower;
         if (w == QLatin1String("and")) {
             const bool ok = (last == Kind::hundred || last == Kind::scale) && i + 1 < tokens.size()
-                && words.contains(tokens[i + 1].lower)
-                && canFollow(last, words.value(tokens[i + 1].lower).kind, lastScale, words.value(tokens[i + 1].lower).value)
-                && words.value(tokens[i + 1].lower).kind != Kind::scale;
+                            && words.contains(tokens[i + 1].lower)
+                            && canFollow(last, words.value(tokens[i + 1].lower).kind, lastScale,
+                                         words.value(tokens[i + 1].lower).value)
+                            && words.value(tokens[i + 1].lower).kind != Kind::scale;
             if (!ok)
                 close();
             continue;
@@ -102,13 +110,17 @@ QList<Segment> segments(const QList<Token>& tokens)
         cur.last = i;
         ++cur.numberWords;
         switch (word.kind) {
-        case Kind::hundred: group = std::max<qint64>(group, 1) * 100; break;
+        case Kind::hundred:
+            group = std::max<qint64>(group, 1) * 100;
+            break;
         case Kind::scale:
             total += std::max<qint64>(group, 1) * word.value;
             group = 0;
             lastScale = word.value;
             break;
-        default: group += word.value; break;
+        default:
+            group += word.value;
+            break;
         }
         last = word.kind;
     }
@@ -123,7 +135,7 @@ QString composeEnglishNumbers(const QString& text)
     static const RegexPtr run = [] {
         const QString words = wordTrie(englishWords().keys());
         return Regex::compile(QStringLiteral("\\b(?:%1)(?:(?:-|\\s+|\\s+and\\s+)(?:%1))+\\b").arg(words),
-            Regex::CaseInsensitive);
+                              Regex::CaseInsensitive);
     }();
     static const RegexPtr word = Regex::compile(QStringLiteral("[A-Za-z]+"));
     if (!run || !word)
@@ -147,14 +159,14 @@ QString composeEnglishNumbers(const QString& text)
 
 QString composeEnglishOrdinals(const QString& text)
 {
-    static const RegexPtr compound = Regex::compile(QStringLiteral(
-        "(?i)\\b(twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)[- ]"
-        "(first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)\\b"));
+    static const RegexPtr compound = Regex::compile(
+        QStringLiteral("(?i)\\b(twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)[- ]"
+                       "(first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)\\b"));
     if (!compound)
         return text;
-    static const QStringList units = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
-        QStringLiteral("fourth"), QStringLiteral("fifth"), QStringLiteral("sixth"), QStringLiteral("seventh"),
-        QStringLiteral("eighth"), QStringLiteral("ninth")};
+    static const QStringList units = {QStringLiteral("first"),   QStringLiteral("second"), QStringLiteral("third"),
+                                      QStringLiteral("fourth"),  QStringLiteral("fifth"),  QStringLiteral("sixth"),
+                                      QStringLiteral("seventh"), QStringLiteral("eighth"), QStringLiteral("ninth")};
     return compound->replaceBackwards(text, [](const RegexMatch& m, const QString& s) {
         const qint64 tens = englishWords().value(m.group(s, 1).toLower()).value;
         const int unit = int(units.indexOf(m.group(s, 2).toLower())) + 1;
@@ -171,21 +183,22 @@ bool secondIsTimeUnit(const QString& text, qsizetype start)
     const QStringList before = text.mid(from, start - from).toLower().split(split, Qt::SkipEmptyParts);
     const QStringList after = text.mid(start + 6, 40).toLower().split(split, Qt::SkipEmptyParts);
     const QString prev = before.isEmpty() ? QString() : before.last();
-    static const QSet<QString> unitBefore = {QStringLiteral("one"), QStringLiteral("per"), QStringLiteral("each"),
-        QStringLiteral("every"), QStringLiteral("split"), QStringLiteral("half"), QStringLiteral("1")};
+    static const QSet<QString> unitBefore = {QStringLiteral("one"),   QStringLiteral("per"),   QStringLiteral("each"),
+                                             QStringLiteral("every"), QStringLiteral("split"), QStringLiteral("half"),
+                                             QStringLiteral("1")};
     if (unitBefore.contains(prev))
         return true;
     if (prev != QLatin1String("a") && prev != QLatin1String("just"))
         return false;
     // "a second" ends the clause ("wait a second.", "give me a second and ...") unless a noun follows.
-    static const QSet<QString> clauseWords = {QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("but"),
-        QStringLiteral("to"), QStringLiteral("please"), QStringLiteral("then"), QStringLiteral("i"),
-        QStringLiteral("you"), QStringLiteral("we"), QStringLiteral("he"), QStringLiteral("she"),
-        QStringLiteral("they"), QStringLiteral("it"), QStringLiteral("for"), QStringLiteral("so"),
-        QStringLiteral("now"), QStringLiteral("here"), QStringLiteral("there"), QStringLiteral("ago"),
-        QStringLiteral("later"), QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("longer"),
-        QStringLiteral("while"), QStringLiteral("let"), QStringLiteral("i'll"), QStringLiteral("ok"),
-        QStringLiteral("okay")};
+    static const QSet<QString> clauseWords = {
+        QStringLiteral("and"),    QStringLiteral("or"),    QStringLiteral("but"),    QStringLiteral("to"),
+        QStringLiteral("please"), QStringLiteral("then"),  QStringLiteral("i"),      QStringLiteral("you"),
+        QStringLiteral("we"),     QStringLiteral("he"),    QStringLiteral("she"),    QStringLiteral("they"),
+        QStringLiteral("it"),     QStringLiteral("for"),   QStringLiteral("so"),     QStringLiteral("now"),
+        QStringLiteral("here"),   QStringLiteral("there"), QStringLiteral("ago"),    QStringLiteral("later"),
+        QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("longer"), QStringLiteral("while"),
+        QStringLiteral("let"),    QStringLiteral("i'll"),  QStringLiteral("ok"),     QStringLiteral("okay")};
     const QString rest = text.mid(start + 6, 40);
     const QString trimmedRest = rest.trimmed();
     if (trimmedRest.isEmpty() || !trimmedRest.at(0).isLetter())

@@ -31,7 +31,8 @@ QHash<QString, QString> digitWords(const QString& language)
 {
     // Stored as a list for the digits 0 to 9.
     QHash<QString, QString> out;
-    const QStringList words = stringList(table("numbers").value(QLatin1String("digitWords")).toObject().value(language));
+    const QStringList words = stringList(
+        table("numbers").value(QLatin1String("digitWords")).toObject().value(language));
     for (int d = 0; d < words.size(); ++d)
         out.insert(QString::number(d), words[d]);
     return out;
@@ -42,7 +43,7 @@ QHash<QString, QString> digitWords(const QString& language)
 bool oneIsArticle(const QString& language)
 {
     static const QSet<QString> languages = {QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt"),
-        QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("tr")};
+                                            QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("tr")};
     return languages.contains(language);
 }
 
@@ -58,14 +59,14 @@ NumericRegexCache::NumericRegexCache()
 {
     // A lone ASCII digit: not part of a longer number, a decimal ("3.5"), a time ("10:30"),
     // an amount ("$5") or a percentage.
-    singleDigitRegex_ = Regex::compile(QStringLiteral(
-        "(?<![0-9a-zA-Z$\u20AC\u00A3\u00A5#])(?<![0-9][.,:])([0-9])(?![0-9a-zA-Z%])(?![.,:][0-9])"));
+    singleDigitRegex_ = Regex::compile(
+        QStringLiteral("(?<![0-9a-zA-Z$\u20AC\u00A3\u00A5#])(?<![0-9][.,:])([0-9])(?![0-9a-zA-Z%])(?![.,:][0-9])"));
     if (!singleDigitRegex_)
         std::abort();
 }
 
-std::optional<NumericRegexCache::Entries> NumericRegexCache::entries(
-    QHash<QString, Entries>& cache, const char* name, const QString& language, bool values)
+std::optional<NumericRegexCache::Entries> NumericRegexCache::entries(QHash<QString, Entries>& cache, const char* name,
+                                                                     const QString& language, bool values)
 {
     std::lock_guard guard(lock_);
     if (auto it = cache.constFind(language); it != cache.constEnd())
@@ -81,7 +82,8 @@ std::optional<NumericRegexCache::Entries> NumericRegexCache::entries(
     // Longest first, so that a hyphenated word ("dix-sept") is replaced before its parts.
     Entries list;
     for (const QString& w : longestFirst(words)) {
-        auto re = Regex::compile(QStringLiteral("\\b") + Regex::escape(w) + QStringLiteral("\\b"), Regex::CaseInsensitive);
+        auto re = Regex::compile(QStringLiteral("\\b") + Regex::escape(w) + QStringLiteral("\\b"),
+                                 Regex::CaseInsensitive);
         if (re)
             list.append({w, re});
     }
@@ -124,11 +126,12 @@ QString NumericTransformer::transform(const QString& input, TransformContext& co
                 const QString form = forms.value(word);
                 if (english && word == QLatin1String("second")) {
                     // "wait a second", "one second", "per second": the unit of time, not the ordinal.
-                    text = re->replaceBackwards(text, [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
-                        if (secondIsTimeUnit(s, m.start))
-                            return std::nullopt;
-                        return form;
-                    });
+                    text = re->replaceBackwards(text,
+                                                [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
+                                                    if (secondIsTimeUnit(s, m.start))
+                                                        return std::nullopt;
+                                                    return form;
+                                                });
                     continue;
                 }
                 text = re->replaceAllLiteral(text, form);
@@ -147,11 +150,12 @@ QString NumericTransformer::transform(const QString& input, TransformContext& co
                             continue;
                         const QString digit = inverse.value(word);
                         if (digit == QLatin1String("1") && oneIsArticle(language)) {
-                            text = re->replaceBackwards(text, [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
-                                if (followedByWord(s, m.end()))
-                                    return std::nullopt;
-                                return digit;
-                            });
+                            text = re->replaceBackwards(
+                                text, [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
+                                    if (followedByWord(s, m.end()))
+                                        return std::nullopt;
+                                    return digit;
+                                });
                             continue;
                         }
                         text = re->replaceAllLiteral(text, digit);

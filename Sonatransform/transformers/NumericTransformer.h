@@ -13,7 +13,8 @@
 
 namespace sonatransform {
 
-class NumericRegexCache {
+class NumericRegexCache
+{
 public:
     using Entries = QList<std::pair<QString, sonavra::language::RegexPtr>>;
     static NumericRegexCache& shared();
@@ -26,7 +27,7 @@ public:
 private:
     NumericRegexCache();
     std::optional<Entries> entries(QHash<QString, Entries>& cache, const char* table, const QString& language,
-        bool values);
+                                   bool values);
 
     QHash<QString, Entries> ordinalCache_;
     QHash<QString, Entries> smallWordCache_;
@@ -35,7 +36,8 @@ private:
     sonavra::language::RegexPtr singleDigitRegex_;
 };
 
-class NumericTransformer final : public TextTransformer {
+class NumericTransformer final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("num"); }
     static QSet<QString> languages() { return {}; }

@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class ParagraphTransformer final : public TextTransformer {
+class ParagraphTransformer final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("para"); }
     static QSet<QString> languages() { return {}; }

@@ -21,7 +21,7 @@ QString layoutPhoneDigits(const QString& d, bool plus)
     auto part = [&d](int from, int to) { return d.mid(from - 1, to - from + 1); }; // 1-based, inclusive
     if (d.size() == 11 && d.startsWith(QLatin1Char('1')))
         return (plus ? QStringLiteral("+1 ") : QStringLiteral("1-")) + part(2, 4) + QLatin1Char('-') + part(5, 7)
-            + QLatin1Char('-') + part(8, 11);
+               + QLatin1Char('-') + part(8, 11);
     // Ten digits after "plus" are an international number without a country code we know:
     // the plus stays, as the caller said it.
     if (d.size() == 10 && !plus)
@@ -70,7 +70,8 @@ QString PhoneFormatter::transform(const QString& input, TransformContext&) const
     auto re = Regex::cached(QStringLiteral("(?i)\\b(plus\\s+)?(%1)(?:\\s+(%1)){6,14}\\b").arg(k));
     if (!re)
         return input;
-    return re->replaceBackwards(input, [](const RegexMatch& m, const QString& s) { return formatPhonePhrase(m.text(s)); });
+    return re->replaceBackwards(input,
+                                [](const RegexMatch& m, const QString& s) { return formatPhonePhrase(m.text(s)); });
 }
 
 } // namespace sonatransform

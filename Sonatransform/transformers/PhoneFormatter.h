@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class PhoneFormatter final : public TextTransformer {
+class PhoneFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("phone"); }
     static QSet<QString> languages() { return {}; }

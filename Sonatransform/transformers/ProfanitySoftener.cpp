@@ -16,7 +16,8 @@ QString ProfanitySoftener::transform(const QString& input, TransformContext& con
     const QJsonObject all = table("profanity");
     const QString code = context.languageCode();
     const auto words = stringMap(all.contains(code) ? all.value(code) : all.value(QLatin1String("en")));
-    struct Replacement {
+    struct Replacement
+    {
         qsizetype start, length;
         QString with;
     };
@@ -38,7 +39,8 @@ QString ProfanitySoftener::transform(const QString& input, TransformContext& con
         if (!overlaps)
             chosen.append(r);
     }
-    std::sort(chosen.begin(), chosen.end(), [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+    std::sort(chosen.begin(), chosen.end(),
+              [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
     QString text;
     text.reserve(input.size());
     qsizetype pos = 0;

@@ -5,10 +5,16 @@
 
 namespace sonatransform {
 
-class ProfanitySoftener final : public TextTransformer {
+class ProfanitySoftener final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("profanity"); }
-    static QSet<QString> languages() { return {QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("ru"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("pl"), QStringLiteral("tr")}; }
+    static QSet<QString> languages()
+    {
+        return {QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("de"), QStringLiteral("fr"),
+                QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("ru"), QStringLiteral("nl"),
+                QStringLiteral("sv"), QStringLiteral("pl"), QStringLiteral("tr")};
+    }
     QString transform(const QString& text, TransformContext& context) const override;
 };
 

@@ -12,7 +12,8 @@ using namespace support;
 
 namespace {
 
-struct Row {
+struct Row
+{
     QString spoken;
     QString replacement;
     RegexPtr pattern;
@@ -33,7 +34,7 @@ const QHash<QString, Rows>& wordMaps()
             Rows rows;
             for (const QString& spoken : longestFirst(words.keys())) {
                 auto re = Regex::cached(QStringLiteral("(\\s?)\\b") + Regex::escape(spoken) + QStringLiteral("\\b"),
-                    Regex::CaseInsensitive);
+                                        Regex::CaseInsensitive);
                 if (re)
                     rows.append({spoken, words.value(spoken), re, common.contains(spoken)});
             }
@@ -88,8 +89,8 @@ QSet<QString> PunctuationDictation::supportedLanguages()
 {
     QSet<QString> out;
     for (const char* code : {"en", "es", "de", "fr", "it", "pt", "nl", "ja", "zh-Hans", "zh-Hant", "ko", "ru", "pl",
-             "sv", "tr", "ar", "hi", "da", "nb", "fi", "cs", "el", "hu", "ro", "uk", "id", "th", "vi", "he", "ca",
-             "sk", "hr", "bg", "ms", "et", "lv", "lt", "sl", "sr"})
+                             "sv", "tr", "ar", "hi", "da", "nb", "fi", "cs", "el",      "hu",      "ro", "uk", "id",
+                             "th", "vi", "he", "ca", "sk", "hr", "bg", "ms", "et",      "lv",      "lt", "sl", "sr"})
         out.insert(QString::fromLatin1(code));
     return out;
 }
@@ -104,11 +105,12 @@ QString PunctuationDictation::transform(const QString& input, TransformContext& 
 
     QString text = input;
     for (const Row& row : rows) {
-        text = row.pattern->replaceBackwards(text, [&row](const RegexMatch& m, const QString& s) -> std::optional<QString> {
-            if (row.everyday && !readsAsMark(s, m, row.spoken))
-                return std::nullopt;
-            return row.replacement;
-        });
+        text = row.pattern->replaceBackwards(text,
+                                             [&row](const RegexMatch& m, const QString& s) -> std::optional<QString> {
+                                                 if (row.everyday && !readsAsMark(s, m, row.spoken))
+                                                     return std::nullopt;
+                                                 return row.replacement;
+                                             });
     }
     while (text.contains(QLatin1String("  ")))
         text.replace(QLatin1String("  "), QLatin1String(" "));

@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class PunctuationDictation final : public TextTransformer {
+class PunctuationDictation final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("punctuation"); }
     static QSet<QString> languages() { return supportedLanguages(); }

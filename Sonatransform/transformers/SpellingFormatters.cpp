@@ -32,7 +32,7 @@ Table rows(const char* name)
 // "first draft" are not a cheque or a draught, a parking meter is not a metre, and to curb
 // something is not a kerb. They get their own guarded passes below.
 const QStringList kGuarded = {QStringLiteral("meter"), QStringLiteral("meters"), QStringLiteral("curb"),
-    QStringLiteral("curbs")};
+                              QStringLiteral("curbs")};
 
 const Table& americanSpellings()
 {
@@ -107,14 +107,14 @@ using Guard = std::function<bool(const QString& text, const RegexMatch& m)>;
 
 bool moneyContext(const QString& text, const RegexMatch& m)
 {
-    static const QSet<QString> before = {QStringLiteral("write"), QStringLiteral("wrote"), QStringLiteral("written"),
-        QStringLiteral("writing"), QStringLiteral("cash"), QStringLiteral("cashed"), QStringLiteral("cashing"),
-        QStringLiteral("deposit"), QStringLiteral("deposited"), QStringLiteral("sign"), QStringLiteral("signed"),
-        QStringLiteral("bounced"), QStringLiteral("blank"), QStringLiteral("pay"), QStringLiteral("paid"),
-        QStringLiteral("personal"), QStringLiteral("certified"), QStringLiteral("payroll"),
-        QStringLiteral("uncashed"), QStringLiteral("cheque")};
-    static const QSet<QString> after = {QStringLiteral("book"), QStringLiteral("books"), QStringLiteral("stub"),
-        QStringLiteral("stubs"), QStringLiteral("bounced"), QStringLiteral("cleared")};
+    static const QSet<QString> before = {
+        QStringLiteral("write"),     QStringLiteral("wrote"),   QStringLiteral("written"),  QStringLiteral("writing"),
+        QStringLiteral("cash"),      QStringLiteral("cashed"),  QStringLiteral("cashing"),  QStringLiteral("deposit"),
+        QStringLiteral("deposited"), QStringLiteral("sign"),    QStringLiteral("signed"),   QStringLiteral("bounced"),
+        QStringLiteral("blank"),     QStringLiteral("pay"),     QStringLiteral("paid"),     QStringLiteral("personal"),
+        QStringLiteral("certified"), QStringLiteral("payroll"), QStringLiteral("uncashed"), QStringLiteral("cheque")};
+    static const QSet<QString> after = {QStringLiteral("book"),  QStringLiteral("books"),   QStringLiteral("stub"),
+                                        QStringLiteral("stubs"), QStringLiteral("bounced"), QStringLiteral("cleared")};
     for (const QString& w : wordsBefore(text, m.start, 3))
         if (before.contains(w))
             return true;
@@ -126,9 +126,10 @@ bool moneyContext(const QString& text, const RegexMatch& m)
 
 bool draughtContext(const QString& text, const RegexMatch& m)
 {
-    static const QSet<QString> after = {QStringLiteral("beer"), QStringLiteral("beers"), QStringLiteral("ale"),
-        QStringLiteral("ales"), QStringLiteral("lager"), QStringLiteral("cider"), QStringLiteral("excluder"),
-        QStringLiteral("excluders"), QStringLiteral("horse"), QStringLiteral("horses")};
+    static const QSet<QString> after = {
+        QStringLiteral("beer"),  QStringLiteral("beers"), QStringLiteral("ale"),      QStringLiteral("ales"),
+        QStringLiteral("lager"), QStringLiteral("cider"), QStringLiteral("excluder"), QStringLiteral("excluders"),
+        QStringLiteral("horse"), QStringLiteral("horses")};
     static const QSet<QString> before = {QStringLiteral("cold"), QStringLiteral("chilly"), QStringLiteral("icy")};
     const QStringList next = wordsAfter(text, m.end(), 1);
     const QStringList prev = wordsBefore(text, m.start, 1);
@@ -137,11 +138,12 @@ bool draughtContext(const QString& text, const RegexMatch& m)
 
 bool measureContext(const QString& text, const RegexMatch& m)
 {
-    static const QSet<QString> before = {QStringLiteral("square"), QStringLiteral("cubic"), QStringLiteral("per"),
-        QStringLiteral("few"), QStringLiteral("several"), QStringLiteral("metric")};
-    static const QSet<QString> after = {QStringLiteral("long"), QStringLiteral("wide"), QStringLiteral("high"),
-        QStringLiteral("tall"), QStringLiteral("deep"), QStringLiteral("away"), QStringLiteral("apart"),
-        QStringLiteral("thick"), QStringLiteral("squared"), QStringLiteral("away.")};
+    static const QSet<QString> before = {QStringLiteral("square"), QStringLiteral("cubic"),   QStringLiteral("per"),
+                                         QStringLiteral("few"),    QStringLiteral("several"), QStringLiteral("metric")};
+    static const QSet<QString> after = {QStringLiteral("long"),  QStringLiteral("wide"),  QStringLiteral("high"),
+                                        QStringLiteral("tall"),  QStringLiteral("deep"),  QStringLiteral("away"),
+                                        QStringLiteral("apart"), QStringLiteral("thick"), QStringLiteral("squared"),
+                                        QStringLiteral("away.")};
     const QStringList prev = wordsBefore(text, m.start, 1);
     const QStringList next = wordsAfter(text, m.end(), 1);
     if (!prev.isEmpty() && (isNumberWord(prev[0]) || before.contains(prev[0])))
@@ -150,8 +152,8 @@ bool measureContext(const QString& text, const RegexMatch& m)
 }
 
 // Replaces a row's matches whose word the tagger gives `cls` and, when set, that pass `guard`.
-QString replaceTaggedWords(QString text, const Table& table, std::optional<Tag> cls,
-    sonavra::language::Tagger& tagger, const Guard& guard = {})
+QString replaceTaggedWords(QString text, const Table& table, std::optional<Tag> cls, sonavra::language::Tagger& tagger,
+                           const Guard& guard = {})
 {
     tagger.setString(text);
     for (const auto& [key, value] : table) {

@@ -5,14 +5,16 @@
 
 namespace sonatransform {
 
-class AmericanSpellingFormatter final : public TextTransformer {
+class AmericanSpellingFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("american"); }
     static QSet<QString> languages() { return {QStringLiteral("en")}; }
     QString transform(const QString& text, TransformContext& context) const override;
 };
 
-class BritishSpellingFormatter final : public TextTransformer {
+class BritishSpellingFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("british"); }
     static QSet<QString> languages() { return {QStringLiteral("en")}; }

@@ -69,7 +69,8 @@ std::optional<QString> formatClockPhrase(const QString& phrase)
     lower = trimBlanks(lower);
     const QString rest = trimBlanks(lower.mid(pieces[0].size()));
     const qint64 minute = rest.isEmpty() ? 0 : parseMinuteWords(rest).value_or(0);
-    QString out = QString::number(hour) + QLatin1Char(':') + QString::number(minute).rightJustified(2, QLatin1Char('0'));
+    QString out = QString::number(hour) + QLatin1Char(':')
+                  + QString::number(minute).rightJustified(2, QLatin1Char('0'));
     if (!p.isEmpty())
         out += QLatin1Char(' ') + p;
     return out;
@@ -91,8 +92,9 @@ QString TimeFormatter::transform(const QString& input, TransformContext&) const
     static const QString ampm = QStringLiteral("(a\\.?m\\.?|p\\.?m\\.?)");
     QString text = input;
     // A pass whose key word is not in the text cannot match; skipping it keeps long texts fast.
-    auto apply = [&text](const QString& pattern, const std::function<std::optional<QString>(const RegexMatch&, const QString&)>& f,
-                     const char* needs = nullptr) {
+    auto apply = [&text](const QString& pattern,
+                         const std::function<std::optional<QString>(const RegexMatch&, const QString&)>& f,
+                         const char* needs = nullptr) {
         if (needs && !text.contains(QLatin1String(needs), Qt::CaseInsensitive))
             return;
         if (auto re = Regex::cached(pattern))
@@ -101,15 +103,18 @@ QString TimeFormatter::transform(const QString& input, TransformContext&) const
     auto known = [](const RegexMatch& m, const QString& s) { return hourWords().contains(m.group(s, 1).toLower()); };
 
     // "half past ten pm" is one time: read it before "ten pm" is taken on its own.
-    const struct {
+    const struct
+    {
         const char* lead;
         qint64 offset;
         const char* minutes;
         const char* needs;
-    } relative[] = {{"half\\s+past", 0, ":30", "half"}, {"quarter\\s+past", 0, ":15", "quarter"},
-        {"quarter\\s+to", -1, ":45", "quarter"}};
+    } relative[] = {{"half\\s+past", 0, ":30", "half"},
+                    {"quarter\\s+past", 0, ":15", "quarter"},
+                    {"quarter\\s+to", -1, ":45", "quarter"}};
     for (const auto& r : relative)
-        apply(QStringLiteral("(?i)\\b%1\\s+(%2)\\s*%3\\b").arg(QLatin1String(r.lead), h, ampm),
+        apply(
+            QStringLiteral("(?i)\\b%1\\s+(%2)\\s*%3\\b").arg(QLatin1String(r.lead), h, ampm),
             [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
                 if (!known(m, s))
                     return std::nullopt;
@@ -121,16 +126,20 @@ QString TimeFormatter::transform(const QString& input, TransformContext&) const
                          "thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty)"
                          "(?:[- ](?:one|two|three|four|five|six|seven|eight|nine))?)\\s*%2\\b")
               .arg(h, ampm),
-        [](const RegexMatch& m, const QString& s) { return formatClockPhrase(m.text(s)); });
+          [](const RegexMatch& m, const QString& s) { return formatClockPhrase(m.text(s)); });
     apply(QStringLiteral("(?i)\\b(%1)\\s*%2\\b").arg(h, ampm),
-        [](const RegexMatch& m, const QString& s) { return formatClockPhrase(m.text(s)); });
-    apply(QStringLiteral("(?i)\\b(%1)\\s+o'?clock\\b").arg(h), [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
-        if (!known(m, s))
-            return std::nullopt;
-        return hourOf(m.group(s, 1), 0, ":00");
-    }, "clock");
+          [](const RegexMatch& m, const QString& s) { return formatClockPhrase(m.text(s)); });
+    apply(
+        QStringLiteral("(?i)\\b(%1)\\s+o'?clock\\b").arg(h),
+        [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
+            if (!known(m, s))
+                return std::nullopt;
+            return hourOf(m.group(s, 1), 0, ":00");
+        },
+        "clock");
     for (const auto& r : relative)
-        apply(QStringLiteral("(?i)\\b%1\\s+(%2)\\b").arg(QLatin1String(r.lead), h),
+        apply(
+            QStringLiteral("(?i)\\b%1\\s+(%2)\\b").arg(QLatin1String(r.lead), h),
             [&](const RegexMatch& m, const QString& s) -> std::optional<QString> {
                 if (!known(m, s))
                     return std::nullopt;

@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class TimeFormatter final : public TextTransformer {
+class TimeFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("time"); }
     static QSet<QString> languages() { return {}; }

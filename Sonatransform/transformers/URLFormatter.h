@@ -5,7 +5,8 @@
 
 namespace sonatransform {
 
-class URLFormatter final : public TextTransformer {
+class URLFormatter final : public TextTransformer
+{
 public:
     static QString id() { return QStringLiteral("url"); }
     static QSet<QString> languages() { return {}; }

@@ -26,7 +26,11 @@ inline QStringList vocabulary()
                 w += QLatin1String(syllables[rng.bounded(14)]);
             out << w;
         }
-        out << "hello" << "world" << "meeting" << "budget" << "friday";
+        out << "hello"
+            << "world"
+            << "meeting"
+            << "budget"
+            << "friday";
         return out;
     }();
     return words;

@@ -96,7 +96,12 @@ void BM_PrefixSearch(benchmark::State &state)
     state.SetLabel(digest(results));
     state.counters["hits"] = double(results.size());
 }
-BENCHMARK(BM_PrefixSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(BM_PrefixSearch)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("p95", percentile95);
 
 // A pasted text in the search field: 5,000 one-letter words (0), a 100 KB page of generated
 // words (1), 26 different one-letter words (2). The target is 50 ms whatever is pasted.
@@ -128,7 +133,12 @@ void BM_PastedSearch(benchmark::State &state)
     }
     state.counters["hits"] = double(results.size());
 }
-BENCHMARK(BM_PastedSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(BM_PastedSearch)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("p95", percentile95);
 
 void BM_HistoryPage(benchmark::State &state)
 {

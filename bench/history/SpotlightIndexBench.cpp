@@ -20,8 +20,8 @@ QList<platform::SearchableItem> recordingItems(int count)
     QList<platform::SearchableItem> items;
     for (int i = 0; i < count; ++i) {
         const RecordingMetadata m = generated(rng, i);
-        items << platform::SearchableItem{m.id.toString(QUuid::WithoutBraces).toUpper(), QStringLiteral("RecordingEntity"),
-                                          m.result, m.datetime, 0};
+        items << platform::SearchableItem{m.id.toString(QUuid::WithoutBraces).toUpper(),
+                                          QStringLiteral("RecordingEntity"), m.result, m.datetime, 0};
     }
     return items;
 }

@@ -18,7 +18,12 @@ int main(int argc, char *argv[])
         std::fputs("keyboard: the input method did not take the keyboard engine\n", stderr);
         return 1;
     }
-    const struct { const char *name; QString program; QStringList arguments; } fields[] = {
+    const struct
+    {
+        const char *name;
+        QString program;
+        QStringList arguments;
+    } fields[] = {
         {"Qt", QStringLiteral(KEYBOARD_QT_FIELD), {}},
         {"GTK", QStringLiteral("/usr/bin/python3"), {QStringLiteral(KEYBOARD_GTK_FIELD)}},
     };
@@ -43,13 +48,15 @@ int main(int argc, char *argv[])
             clock.start();
             desktop.notifier().post(sonavra::DarwinNotification::portalUpdateFromApp);
             if (!field.waitForText(expected, 5000)) {
-                std::fprintf(stderr, "keyboard: insertion %d did not arrive (field: %s)\n", i, qPrintable(field.text()));
+                std::fprintf(stderr, "keyboard: insertion %d did not arrive (field: %s)\n", i,
+                             qPrintable(field.text()));
                 return 1;
             }
             ms.append(clock.nsecsElapsed() / 1e6);
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("keyboard insertion, app notification to %s field change, %d runs: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        std::printf("keyboard insertion, app notification to %s field change, %d runs: median %.2f ms, p99 %.2f ms, "
+                    "max %.2f ms\n",
                     kind.name, kRuns, ms[kRuns / 2], ms[int(kRuns * 0.99) - 1], ms.last());
     }
     return 0;

@@ -94,10 +94,12 @@ int main(int argc, char *argv[])
         if (!window)
             return 1;
         pointer.click(dictationKey(*window));
-        const bool recording = waitFor([&] {
-            const sonavra::PortalState s = desktop.portal().read();
-            return s.recordingState == sonavra::RecordingState::recording && s.hasCaptureSession;
-        }, 120000);
+        const bool recording = waitFor(
+            [&] {
+                const sonavra::PortalState s = desktop.portal().read();
+                return s.recordingState == sonavra::RecordingState::recording && s.hasCaptureSession;
+            },
+            120000);
         if (!recording || !sonavra::test::playIntoSink(speech)) {
             std::fprintf(stderr, "take bench: take %d did not record\n", take);
             return 1;
@@ -108,24 +110,27 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         pointer.click(dictationKey(*window));
         clock.start();
-        const bool done = waitFor([&] {
-            field.waitForText(QStringLiteral("\x01"), 1);
-            if (!toField && field.text() != fieldBefore)
-                toField = clock.nsecsElapsed() / 1e6;
-            if (!toClipboard && clipboard->text() != clipboardBefore && !clipboard->text().isEmpty())
-                toClipboard = clock.nsecsElapsed() / 1e6;
-            return toField && toClipboard;
-        }, 120000);
+        const bool done = waitFor(
+            [&] {
+                field.waitForText(QStringLiteral("\x01"), 1);
+                if (!toField && field.text() != fieldBefore)
+                    toField = clock.nsecsElapsed() / 1e6;
+                if (!toClipboard && clipboard->text() != clipboardBefore && !clipboard->text().isEmpty())
+                    toClipboard = clock.nsecsElapsed() / 1e6;
+                return toField && toClipboard;
+            },
+            120000);
         if (!done) {
-            std::fprintf(stderr, "take bench: take %d: field %s, clipboard %s\n", take, toField ? "changed" : "unchanged",
-                         toClipboard ? "changed" : "unchanged");
+            std::fprintf(stderr, "take bench: take %d: field %s, clipboard %s\n", take,
+                         toField ? "changed" : "unchanged", toClipboard ? "changed" : "unchanged");
             return 1;
         }
         // The first take also starts the app; it is shown but not counted.
         std::printf("%s%3d  %14.1f  %17.1f  %15.3f\n", take == 0 ? "(warm) " : "", take, *toField, *toClipboard,
                     *toField / *toClipboard);
         std::fflush(stdout);
-        if (!waitFor([&] { return desktop.portal().read().recordingState != sonavra::RecordingState::processing; }, 60000))
+        if (!waitFor([&] { return desktop.portal().read().recordingState != sonavra::RecordingState::processing; },
+                     60000))
             return 1;
     }
     return 0;

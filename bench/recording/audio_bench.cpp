@@ -17,7 +17,8 @@ Samples voiceLike(double rate, std::size_t frames, int channels)
     Samples out(frames * std::size_t(channels));
     for (std::size_t f = 0; f < frames; ++f) {
         const double t = double(f) / rate;
-        const float v = float(0.3 * std::sin(2 * std::numbers::pi * 180 * t) * (0.6 + 0.4 * std::sin(2 * std::numbers::pi * 3 * t))
+        const float v = float(0.3 * std::sin(2 * std::numbers::pi * 180 * t)
+                                  * (0.6 + 0.4 * std::sin(2 * std::numbers::pi * 3 * t))
                               + 0.1 * std::sin(2 * std::numbers::pi * 1100 * t));
         for (int c = 0; c < channels; ++c)
             out[f * std::size_t(channels) + std::size_t(c)] = v;
@@ -38,7 +39,8 @@ void BM_Resample48kStereoTo16kMono(benchmark::State &state)
         }
         benchmark::DoNotOptimize(produced);
     }
-    state.counters["input_frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["input_frames_per_s"] = benchmark::Counter(double(frames),
+                                                              benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Resample48kStereoTo16kMono)->Unit(benchmark::kMillisecond);
 
@@ -49,7 +51,8 @@ void BM_OpusOggEncode16kSpeech(benchmark::State &state)
         OpusOggEncoder encoder(16000);
         benchmark::DoNotOptimize(encoder.encode(input));
     }
-    state.counters["samples_per_s"] = benchmark::Counter(double(input.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["samples_per_s"] = benchmark::Counter(double(input.size()),
+                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OpusOggEncode16kSpeech)->Unit(benchmark::kMillisecond);
 

@@ -50,7 +50,8 @@ int pongPeer(int argc, char **argv)
     // Ends when the benchmark closes our stdin.
     std::thread([&app] {
         char c;
-        while (std::fread(&c, 1, 1, stdin) == 1) {}
+        while (std::fread(&c, 1, 1, stdin) == 1) {
+        }
         QMetaObject::invokeMethod(&app, &QCoreApplication::quit);
     }).detach();
     return app.exec();
@@ -116,7 +117,8 @@ void BM_StateFileUpdate(benchmark::State &state)
     qint64 counter = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const bool changed = portal.update(false, [&](PortalState &s) { s.activeModeKey = QString::number(++counter); });
+        const bool changed = portal.update(false,
+                                           [&](PortalState &s) { s.activeModeKey = QString::number(++counter); });
         benchmark::DoNotOptimize(changed);
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }

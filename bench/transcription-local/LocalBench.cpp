@@ -69,7 +69,7 @@ Samples readWav(const QString &path)
     return {};
 }
 
-template<typename T>
+template <typename T>
 T runTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
@@ -179,7 +179,8 @@ whisper_context *bareContext(const QString &modelFile)
 std::string bareWindow(whisper_context *context, const Samples &window, const QByteArray &language, bool fitted)
 {
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    params.n_threads = speechsdk::threadCount(speechsdk::ComputeOptions{}, SdkEngine::closingDecodingOptions(QString()));
+    params.n_threads = speechsdk::threadCount(speechsdk::ComputeOptions{},
+                                              SdkEngine::closingDecodingOptions(QString()));
     params.print_progress = false;
     params.print_timestamps = false;
     params.language = language.constData();

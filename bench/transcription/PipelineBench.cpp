@@ -43,7 +43,8 @@ class TransformingFormatter : public TranscriptionFormatting
 public:
     QCoro::Task<QString> format(QString text, QString language) override
     {
-        co_return sonatransform::Sonatransform::shared().run(text, sonatransform::catalogue::voiceDefaults(), language, true);
+        co_return sonatransform::Sonatransform::shared().run(text, sonatransform::catalogue::voiceDefaults(), language,
+                                                             true);
     }
 };
 
@@ -77,9 +78,10 @@ void runTake(benchmark::State &state, int rate, int channels)
     const QString wav = writeWav(dir.filePath(QStringLiteral("output.wav")), rate, channels);
     TranscriberRegistry registry;
     registry.setBatch(TranscriberKind::whisper, [] { return std::make_shared<FreeTranscriber>(); });
-    TranscriptionPipeline pipeline({std::make_shared<AudioFileReader>(),
-                                    std::make_shared<BatchTranscriber>(BatchTranscriber::Dependencies{&registry, nullptr, {}}),
-                                    std::make_shared<TransformingFormatter>(), std::make_shared<NoLanguageModel>()});
+    TranscriptionPipeline pipeline(
+        {std::make_shared<AudioFileReader>(),
+         std::make_shared<BatchTranscriber>(BatchTranscriber::Dependencies{&registry, nullptr, {}}),
+         std::make_shared<TransformingFormatter>(), std::make_shared<NoLanguageModel>()});
     TranscriptionRequest request;
     request.audioURL = wav;
     request.mode.language = QStringLiteral("en-GB");

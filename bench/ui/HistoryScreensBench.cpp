@@ -47,7 +47,8 @@ struct Screens
             for (int i = 0; i < kRecordings; ++i)
                 repository.save(generated(rng, i));
         });
-        if (!QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == HistoryManager::pageSize; }, 60000))
+        if (!QTest::qWaitFor(
+                [&] { return fixture.historyManager().paginatedResults().size() == HistoryManager::pageSize; }, 60000))
             qFatal("the generated history did not load");
     }
 };
@@ -167,7 +168,12 @@ void BM_TypeSearch(benchmark::State &state)
     history.setSearchText(QString());
     history.refreshSearchResults();
 }
-BENCHMARK(BM_TypeSearch)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(BM_TypeSearch)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("p95", percentile95);
 
 } // namespace
 

@@ -27,7 +27,8 @@ constexpr int64_t vocabSize = 40;
 constexpr double secondsPerFrame = 0.02;
 constexpr double minutes = 10;
 
-struct Fixture {
+struct Fixture
+{
     TokenStream stream;
     QList<TranscriptSegment> segments;
     QList<WordEligibility> classes;
@@ -87,7 +88,7 @@ double processorMs()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // Holds every thread of this process (the pool's included) to `mask`; returns the mask before.
@@ -144,11 +145,13 @@ void spotTenMinutes(benchmark::State& state)
     double load[1] = {0};
     getloadavg(load, 1);
     state.counters["load_average"] = load[0];
-    state.SetLabel(QStringLiteral("%1, %2").arg(config.protectedEligibility ? QStringLiteral("protected words eligible (the engine's setting)")
-                                                                           : QStringLiteral("misspelt words only"),
-                                                processors > 0 ? QStringLiteral("threads held to %1 processors (goal <= 600 ms)").arg(processors)
-                                                               : QStringLiteral("every processor"))
-                       .toStdString());
+    state.SetLabel(
+        QStringLiteral("%1, %2")
+            .arg(config.protectedEligibility ? QStringLiteral("protected words eligible (the engine's setting)")
+                                             : QStringLiteral("misspelt words only"),
+                 processors > 0 ? QStringLiteral("threads held to %1 processors (goal <= 600 ms)").arg(processors)
+                                : QStringLiteral("every processor"))
+            .toStdString());
 }
 
 } // namespace

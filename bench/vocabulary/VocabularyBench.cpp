@@ -65,7 +65,10 @@ void correct(benchmark::State& state)
     const QString text = transcript(vocabularyItems);
     for (auto _ : state)
         benchmark::DoNotOptimize(vocabulary.apply(text));
-    state.SetLabel(QStringLiteral("%1 words, %2 items").arg(text.count(QLatin1Char(' ')) + 1).arg(vocabularyItems.size()).toStdString());
+    state.SetLabel(QStringLiteral("%1 words, %2 items")
+                       .arg(text.count(QLatin1Char(' ')) + 1)
+                       .arg(vocabularyItems.size())
+                       .toStdString());
 }
 
 double statistic(const std::vector<double>& values, int which)
@@ -81,7 +84,11 @@ double statistic(const std::vector<double>& values, int which)
 
 } // namespace
 
-BENCHMARK(correct)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(15)
+BENCHMARK(correct)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return statistic(v, -1); })
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return statistic(v, 1); });

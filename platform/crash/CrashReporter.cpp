@@ -51,9 +51,8 @@ QJsonObject toJson(const Event &event)
     o["fingerprint"] = QJsonArray::fromStringList(event.fingerprint);
     QJsonArray crumbs;
     for (const Breadcrumb &b : event.breadcrumbs)
-        crumbs.append(QJsonObject{{"timestamp", b.timestamp.toString(Qt::ISODateWithMs)},
-                                  {"category", b.category},
-                                  {"message", b.message}});
+        crumbs.append(QJsonObject{
+            {"timestamp", b.timestamp.toString(Qt::ISODateWithMs)}, {"category", b.category}, {"message", b.message}});
     o["breadcrumbs"] = crumbs;
     return o;
 }
@@ -74,7 +73,8 @@ QString levelName(Level level)
     return levelNames().value(int(level));
 }
 
-struct CrashReporter::State {
+struct CrashReporter::State
+{
     mutable QMutex mutex;
     QString folder;
     std::deque<Breadcrumb> breadcrumbs;

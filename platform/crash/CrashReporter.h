@@ -17,25 +17,28 @@ enum class Level { Debug, Info, Warning, Error, Fatal };
 QString levelName(Level level);
 
 // An error as the reporter sees it: a domain, a numeric code and free-form user information.
-struct ReportedError {
+struct ReportedError
+{
     QString domain;
     qint64 code = 0;
     QVariantMap userInfo;
 };
 
-struct Breadcrumb {
+struct Breadcrumb
+{
     QDateTime timestamp; // UTC
     QString category;
     QString message;
 };
 
 // What one captured event carries; written as one JSON file.
-struct Event {
+struct Event
+{
     QString id;          // UUID without braces
     QDateTime timestamp; // UTC
     Level level = Level::Error;
-    QString message;                              // message events
-    std::optional<ReportedError> error;           // error events
+    QString message;                                // message events
+    std::optional<ReportedError> error;             // error events
     QMap<QString, QMap<QString, QString>> contexts; // name -> string dictionary
     QStringList fingerprint;
     QList<Breadcrumb> breadcrumbs;

@@ -12,7 +12,7 @@ namespace sonavra::keyboardkit {
 
 namespace {
 
-template<typename T>
+template <typename T>
 struct GObjectDeleter
 {
     void operator()(T *object) const { g_object_unref(object); }
@@ -38,10 +38,9 @@ EngineRegistration engineRegistration(const QString &engineName, int timeoutMs)
 
     const QByteArray name = engineName.toUtf8();
     const gchar *names[] = {name.constData(), nullptr};
-    GVariant *reply = g_dbus_connection_call_sync(connection.get(), IBUS_SERVICE_IBUS, IBUS_PATH_IBUS,
-                                                  IBUS_INTERFACE_IBUS, "GetEnginesByNames",
-                                                  g_variant_new("(^as)", names), G_VARIANT_TYPE("(av)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
+    GVariant *reply = g_dbus_connection_call_sync(
+        connection.get(), IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, "GetEnginesByNames",
+        g_variant_new("(^as)", names), G_VARIANT_TYPE("(av)"), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
     g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
     if (!reply) {
         g_clear_error(&error);

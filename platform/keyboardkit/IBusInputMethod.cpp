@@ -168,12 +168,9 @@ static IBusEngine *create_engine(IBusFactory *factory, const gchar *name, gpoint
     auto *owner = static_cast<IBusInputMethod *>(data);
     static guint serial = 0;
     gchar *path = g_strdup_printf("/org/freedesktop/IBus/Engine/Sonavra/%u", ++serial);
-    GObject *object = static_cast<GObject *>(g_object_new(sonavra_keyboard_engine_get_type(),
-        "engine-name", name,
-        "object-path", path,
-        "connection", ibus_service_get_connection(IBUS_SERVICE(factory)),
-        "has-focus-id", TRUE,
-        nullptr));
+    GObject *object = static_cast<GObject *>(
+        g_object_new(sonavra_keyboard_engine_get_type(), "engine-name", name, "object-path", path, "connection",
+                     ibus_service_get_connection(IBUS_SERVICE(factory)), "has-focus-id", TRUE, nullptr));
     g_free(path);
     reinterpret_cast<SonavraKeyboardEngine *>(object)->owner = owner;
     Events::created(owner, IBUS_ENGINE(object));
@@ -186,7 +183,10 @@ namespace sonavra::keyboardkit {
 
 namespace {
 
-IBusEngine *engineOf(void *engine) { return static_cast<IBusEngine *>(engine); }
+IBusEngine *engineOf(void *engine)
+{
+    return static_cast<IBusEngine *>(engine);
+}
 
 void ensureIBusInitialised()
 {
@@ -235,16 +235,17 @@ bool IBusInputMethod::start(bool startedByDaemon)
     const QByteArray name = m_description.componentName.toUtf8();
     if (!startedByDaemon) {
         const EngineDescription &d = m_description;
-        const QByteArray description = d.description.toUtf8(), exec = d.exec.toUtf8(),
-                         version = d.version.toUtf8(), engine = d.engineName.toUtf8(),
-                         longName = d.longName.toUtf8(), language = d.language.toUtf8(), layout = d.layout.toUtf8();
+        const QByteArray description = d.description.toUtf8(), exec = d.exec.toUtf8(), version = d.version.toUtf8(),
+                         engine = d.engineName.toUtf8(), longName = d.longName.toUtf8(), language = d.language.toUtf8(),
+                         layout = d.layout.toUtf8();
         IBusComponent *component = ibus_component_new_varargs(
             "name", name.constData(), "description", description.constData(), "command-line", exec.constData(),
             "version", version.constData(), "textdomain", "sonavra", nullptr);
         g_object_ref_sink(component);
-        ibus_component_add_engine(component, ibus_engine_desc_new_varargs(
-            "name", engine.constData(), "longname", longName.constData(), "description", description.constData(),
-            "language", language.constData(), "layout", layout.constData(), nullptr));
+        ibus_component_add_engine(
+            component, ibus_engine_desc_new_varargs("name", engine.constData(), "longname", longName.constData(),
+                                                    "description", description.constData(), "language",
+                                                    language.constData(), "layout", layout.constData(), nullptr));
         ibus_bus_register_component(bus, component);
         g_object_unref(component);
     }
@@ -262,8 +263,7 @@ void IBusInputMethod::activate()
     if (!isConnected())
         return;
     const QByteArray engine = m_description.engineName.toUtf8();
-    ibus_bus_set_global_engine_async(static_cast<IBusBus *>(m_bus), engine.constData(), -1, nullptr, nullptr,
-                                     nullptr);
+    ibus_bus_set_global_engine_async(static_cast<IBusBus *>(m_bus), engine.constData(), -1, nullptr, nullptr, nullptr);
 }
 
 std::optional<QString> IBusInputMethod::documentContextBeforeInput() const
@@ -395,7 +395,8 @@ void IBusInputMethod::focusIn(void *engine, const QString &client, bool hasId)
         guint anchor = 0;
         ibus_engine_get_surrounding_text(engineOf(engine), &text, &cursor, &anchor);
         if (text) {
-            m_before = textBeforeCursor(QByteArray(ibus_text_get_text(text)), cursor, cursorUnitForClient(m_clientName));
+            m_before = textBeforeCursor(QByteArray(ibus_text_get_text(text)), cursor,
+                                        cursorUnitForClient(m_clientName));
             m_beforeRemembered = true;
             g_object_unref(text);
         }

@@ -22,7 +22,7 @@ struct EngineDescription
     QString description = QStringLiteral("Dictate into any text field with Sonavra");
     QString language = QStringLiteral("other");
     QString layout = QStringLiteral("default");
-    QString exec;    // the command line the daemon starts the engine with
+    QString exec; // the command line the daemon starts the engine with
     QString version = QStringLiteral("1.0");
 };
 

@@ -23,8 +23,7 @@ public:
     Q_ENUM(KeyboardCase)
     enum class AutocapitalizationType { none, sentences };
 
-    explicit KeyboardContext(TextDocumentProxy *proxy, QObject *parent = nullptr)
-        : QObject(parent), m_proxy(proxy) {}
+    explicit KeyboardContext(TextDocumentProxy *proxy, QObject *parent = nullptr) : QObject(parent), m_proxy(proxy) {}
 
     TextDocumentProxy &textDocumentProxy() const { return *m_proxy; }
     // A desktop keyboard reaches every field the input method serves: there is no access to grant.

@@ -22,11 +22,16 @@ QString normalised(QString identifier)
 QString layoutTypeIdentifier(LayoutType type)
 {
     switch (type) {
-    case LayoutType::qwerty: return QStringLiteral("qwerty");
-    case LayoutType::azerty: return QStringLiteral("azerty");
-    case LayoutType::qwertz: return QStringLiteral("qwertz");
-    case LayoutType::colemak: return QStringLiteral("colemak");
-    case LayoutType::dvorak: return QStringLiteral("dvorak");
+    case LayoutType::qwerty:
+        return QStringLiteral("qwerty");
+    case LayoutType::azerty:
+        return QStringLiteral("azerty");
+    case LayoutType::qwertz:
+        return QStringLiteral("qwertz");
+    case LayoutType::colemak:
+        return QStringLiteral("colemak");
+    case LayoutType::dvorak:
+        return QStringLiteral("dvorak");
     }
     return {};
 }
@@ -42,8 +47,8 @@ std::optional<LayoutType> layoutTypeFromIdentifier(const QString &identifier)
 
 const QList<LayoutType> &allLayoutTypes()
 {
-    static const QList<LayoutType> all{LayoutType::qwerty, LayoutType::azerty, LayoutType::qwertz,
-                                       LayoutType::colemak, LayoutType::dvorak};
+    static const QList<LayoutType> all{LayoutType::qwerty, LayoutType::azerty, LayoutType::qwertz, LayoutType::colemak,
+                                       LayoutType::dvorak};
     return all;
 }
 
@@ -78,10 +83,9 @@ KeyboardLayout buildLayout(LayoutType type, DeviceType device)
 
 const QStringList &supportedKeyboardLocales()
 {
-    static const QStringList locales{
-        "en-US", "en-GB", "en-AU", "en-CA", "fr-FR", "fr-CA", "fr-CH", "de-DE", "de-CH", "es-ES", "es-MX",
-        "it-IT", "pt-BR", "pt-PT", "nl-NL", "pl-PL", "ru-RU", "sv-SE", "da-DK", "nb-NO", "fi-FI", "cs-CZ",
-        "tr-TR", "uk-UA"};
+    static const QStringList locales{"en-US", "en-GB", "en-AU", "en-CA", "fr-FR", "fr-CA", "fr-CH", "de-DE",
+                                     "de-CH", "es-ES", "es-MX", "it-IT", "pt-BR", "pt-PT", "nl-NL", "pl-PL",
+                                     "ru-RU", "sv-SE", "da-DK", "nb-NO", "fi-FI", "cs-CZ", "tr-TR", "uk-UA"};
     return locales;
 }
 

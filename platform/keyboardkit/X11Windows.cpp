@@ -52,14 +52,16 @@ struct Connection
     xcb_atom_t atom(const char *name) const
     {
         auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(c, cookie, nullptr), free);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                                        free);
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
     {
         auto cookie = xcb_get_property(c, 0, window, property, type, 0, 4096);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr), free);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                         free);
         if (!reply || reply->type == XCB_ATOM_NONE)
             return {};
         return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
@@ -116,10 +118,7 @@ struct Connection
         return list;
     }
 
-    bool hasWindowManager() const
-    {
-        return cardinal(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).has_value();
-    }
+    bool hasWindowManager() const { return cardinal(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).has_value(); }
 };
 
 std::optional<QString> programOf(const Connection &x, xcb_window_t window)
@@ -158,8 +157,8 @@ struct OwnWindow
     explicit OwnWindow(const Connection &connection) : x(connection), id(xcb_generate_id(connection.c))
     {
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(x.c, 0, id, x.root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_create_window(x.c, 0, id, x.root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &mask);
     }
     ~OwnWindow()
     {
@@ -251,7 +250,8 @@ std::optional<QString> activeWindowProgram()
         window = *active;
     if (window == XCB_NONE) {
         auto cookie = xcb_get_input_focus(x.c);
-        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> reply(xcb_get_input_focus_reply(x.c, cookie, nullptr), free);
+        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> reply(
+            xcb_get_input_focus_reply(x.c, cookie, nullptr), free);
         if (reply)
             window = reply->focus;
     }
@@ -276,8 +276,7 @@ bool raiseWindowOf(const QString &program)
             event.type = x.atom("_NET_ACTIVE_WINDOW");
             event.data.data32[0] = 2; // the request comes from a tool, not the window's program
             event.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(x.c, 0, x.root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                            reinterpret_cast<const char *>(&event));
             xcb_flush(x.c);
             return true;

@@ -19,24 +19,36 @@ const SecretSchema *schema()
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SecretSchemaAttributeType(0)},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &s;
 }
 
-struct GErrorFree {
+struct GErrorFree
+{
     void operator()(GError *e) const { g_error_free(e); }
 };
-struct GObjectUnref {
+struct GObjectUnref
+{
     void operator()(gpointer o) const { g_object_unref(o); }
 };
-struct HashUnref {
+struct HashUnref
+{
     void operator()(GHashTable *t) const { g_hash_table_unref(t); }
 };
-struct ListFree {
+struct ListFree
+{
     void operator()(GList *l) const { g_list_free_full(l, g_object_unref); }
 };
-struct ValueUnref {
+struct ValueUnref
+{
     void operator()(SecretValue *v) const { secret_value_unref(v); }
 };
 
@@ -52,10 +64,14 @@ Outcome fromError(const GError *error, const char *doing)
     const QString message = QString::fromLatin1(doing) + QStringLiteral(": ") + QString::fromUtf8(error->message);
     if (error->domain == SECRET_ERROR) {
         switch (error->code) {
-        case SECRET_ERROR_IS_LOCKED: return {status::interactionNotAllowed, message};
-        case SECRET_ERROR_NO_SUCH_OBJECT: return {status::itemNotFound, message};
-        case SECRET_ERROR_PROTOCOL: return {status::decode, message};
-        default: return {status::internalComponent, message};
+        case SECRET_ERROR_IS_LOCKED:
+            return {status::interactionNotAllowed, message};
+        case SECRET_ERROR_NO_SUCH_OBJECT:
+            return {status::itemNotFound, message};
+        case SECRET_ERROR_PROTOCOL:
+            return {status::decode, message};
+        default:
+            return {status::internalComponent, message};
         }
     }
     if (error->domain == G_DBUS_ERROR) {
@@ -74,12 +90,14 @@ Outcome fromError(const GError *error, const char *doing)
         case G_DBUS_ERROR_ACCESS_DENIED:
         case G_DBUS_ERROR_AUTH_FAILED:
             return {status::authFailed, message};
-        default: return {status::internalComponent, message};
+        default:
+            return {status::internalComponent, message};
         }
     }
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
-        case G_IO_ERROR_CANCELLED: return {status::userCanceled, message};
+        case G_IO_ERROR_CANCELLED:
+            return {status::userCanceled, message};
         case G_IO_ERROR_NOT_FOUND:
         case G_IO_ERROR_CONNECTION_REFUSED:
         case G_IO_ERROR_CLOSED:
@@ -88,8 +106,10 @@ Outcome fromError(const GError *error, const char *doing)
         case G_IO_ERROR_NOT_CONNECTED:
         case G_IO_ERROR_DBUS_ERROR:
             return {status::notAvailable, message};
-        case G_IO_ERROR_PERMISSION_DENIED: return {status::authFailed, message};
-        default: return {status::internalComponent, message};
+        case G_IO_ERROR_PERMISSION_DENIED:
+            return {status::authFailed, message};
+        default:
+            return {status::internalComponent, message};
         }
     }
     return {status::internalComponent, message};
@@ -106,8 +126,8 @@ CollectionPtr openCollection(ServicePtr *serviceOut, Outcome *outcome)
                          : Outcome{status::notAvailable, QStringLiteral("Secret Service unavailable")};
         return nullptr;
     }
-    CollectionPtr collection(
-        secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
+    CollectionPtr collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                              SECRET_COLLECTION_NONE, nullptr, &raw));
     if (raw) {
         ErrorPtr error(raw);
         *outcome = fromError(error.get(), "Secret Service unavailable");
@@ -197,9 +217,9 @@ Outcome SecretStore::store(const QString &account, const QByteArray &secret, con
     const ValuePtr value(secret_value_new(secret.constData(), gssize(secret.size()), "application/octet-stream"));
     GError *raw = nullptr;
     // REPLACE updates the matching item in place: there is never a moment without the secret.
-    std::unique_ptr<SecretItem, GObjectUnref> item(
-        secret_item_create_sync(collection.get(), schema(), attributes.get(), label.toUtf8().constData(), value.get(),
-                                SECRET_ITEM_CREATE_REPLACE, nullptr, &raw));
+    std::unique_ptr<SecretItem, GObjectUnref> item(secret_item_create_sync(collection.get(), schema(), attributes.get(),
+                                                                           label.toUtf8().constData(), value.get(),
+                                                                           SECRET_ITEM_CREATE_REPLACE, nullptr, &raw));
     if (raw) {
         ErrorPtr error(raw);
         return fromError(error.get(), "Storing in the keyring failed");

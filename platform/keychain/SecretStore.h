@@ -10,17 +10,18 @@ namespace sonavra::keychain {
 // Keychain-style status codes, so that callers see the same numbers on every platform.
 namespace status {
 inline constexpr qint32 success = 0;
-inline constexpr qint32 itemNotFound = -25300;       // no item for the account
+inline constexpr qint32 itemNotFound = -25300;          // no item for the account
 inline constexpr qint32 interactionNotAllowed = -25308; // the keyring is locked; we never prompt
-inline constexpr qint32 notAvailable = -25291;       // no Secret Service on the session bus
-inline constexpr qint32 noSuchKeychain = -25294;     // the service has no default keyring
-inline constexpr qint32 authFailed = -25293;         // the service refused us
-inline constexpr qint32 userCanceled = -128;         // the call was cancelled
-inline constexpr qint32 decode = -26275;             // the service answered something unreadable
-inline constexpr qint32 internalComponent = -2070;   // any other failure of the service
+inline constexpr qint32 notAvailable = -25291;          // no Secret Service on the session bus
+inline constexpr qint32 noSuchKeychain = -25294;        // the service has no default keyring
+inline constexpr qint32 authFailed = -25293;            // the service refused us
+inline constexpr qint32 userCanceled = -128;            // the call was cancelled
+inline constexpr qint32 decode = -26275;                // the service answered something unreadable
+inline constexpr qint32 internalComponent = -2070;      // any other failure of the service
 } // namespace status
 
-struct Outcome {
+struct Outcome
+{
     qint32 status = status::success;
     QString message; // why, for logs; empty on success
     bool ok() const { return status == status::success; }

@@ -37,14 +37,22 @@ std::optional<QString> languageOfScript(const QString& text)
         if (it.value() > bestCount)
             best = it.key(), bestCount = it.value();
     switch (best) {
-    case USCRIPT_HAN: return QStringLiteral("zh-Hans");
-    case USCRIPT_HANGUL: return QStringLiteral("ko");
-    case USCRIPT_THAI: return QStringLiteral("th");
-    case USCRIPT_HEBREW: return QStringLiteral("he");
-    case USCRIPT_GREEK: return QStringLiteral("el");
-    case USCRIPT_DEVANAGARI: return QStringLiteral("hi");
-    case USCRIPT_ARABIC: return QStringLiteral("ar");
-    default: return std::nullopt;
+    case USCRIPT_HAN:
+        return QStringLiteral("zh-Hans");
+    case USCRIPT_HANGUL:
+        return QStringLiteral("ko");
+    case USCRIPT_THAI:
+        return QStringLiteral("th");
+    case USCRIPT_HEBREW:
+        return QStringLiteral("he");
+    case USCRIPT_GREEK:
+        return QStringLiteral("el");
+    case USCRIPT_DEVANAGARI:
+        return QStringLiteral("hi");
+    case USCRIPT_ARABIC:
+        return QStringLiteral("ar");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -71,8 +79,8 @@ std::optional<QString> dominantLanguage(const QString& text)
     int percent[3] = {0, 0, 0};
     int textBytes = 0;
     bool reliable = false;
-    const CLD2::Language lang = CLD2::DetectLanguageSummary(
-        utf8.constData(), int(utf8.size()), /*is_plain_text=*/true, top, percent, &textBytes, &reliable);
+    const CLD2::Language lang = CLD2::DetectLanguageSummary(utf8.constData(), int(utf8.size()), /*is_plain_text=*/true,
+                                                            top, percent, &textBytes, &reliable);
     // Without any scored text CLD2 still answers English; that is no finding.
     if (lang != CLD2::UNKNOWN_LANGUAGE && lang != CLD2::TG_UNKNOWN_LANGUAGE && percent[0] > 0) {
         const QString code = normalised(QString::fromLatin1(CLD2::LanguageCode(lang)));

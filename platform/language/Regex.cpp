@@ -17,7 +17,8 @@ icu::UnicodeString alias(const QString& text)
     return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
 }
 
-struct Cache {
+struct Cache
+{
     std::mutex lock;
     QHash<QString, std::shared_ptr<const Regex>> compiled;
     QHash<QString, bool> failed;
@@ -41,8 +42,7 @@ QString RegexMatch::group(const QString& subject, int n) const
 
 Regex::Regex(QString pattern, std::unique_ptr<icu::RegexPattern> compiled)
     : pattern_(std::move(pattern)), compiled_(std::move(compiled))
-{
-}
+{}
 
 Regex::~Regex() = default;
 
@@ -51,10 +51,9 @@ std::shared_ptr<const Regex> Regex::compile(const QString& pattern, int options)
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     uint32_t flags = (options & CaseInsensitive) ? UREGEX_CASE_INSENSITIVE : 0;
-    std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()),
-                                       int32_t(pattern.size())),
-            flags, parseError, status));
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+        icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())), flags, parseError,
+        status));
     if (U_FAILURE(status) || !compiled)
         return nullptr;
     return std::shared_ptr<const Regex>(new Regex(pattern, std::move(compiled)));
@@ -147,7 +146,8 @@ QString Regex::replaceAllLiteral(const QString& subject, const QString& replacem
     return out;
 }
 
-QString Regex::replaceBackwards(const QString& subject,
+QString Regex::replaceBackwards(
+    const QString& subject,
     const std::function<std::optional<QString>(const RegexMatch&, const QString&)>& replace) const
 {
     const auto matches = findAll(subject);

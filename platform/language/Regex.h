@@ -16,8 +16,10 @@ U_NAMESPACE_END
 
 namespace sonavra::language {
 
-struct RegexMatch {
-    struct Group {
+struct RegexMatch
+{
+    struct Group
+    {
         qsizetype start = -1; // UTF-16 offset; -1 when the group took no part
         qsizetype length = 0; // UTF-16 units
         bool matched() const { return start >= 0; }
@@ -32,7 +34,8 @@ struct RegexMatch {
     bool hasGroup(int n) const { return n >= 1 && n <= groups.size() && groups[n - 1].matched(); }
 };
 
-class Regex {
+class Regex
+{
 public:
     enum Option { NoOptions = 0, CaseInsensitive = 1 };
 
@@ -53,7 +56,8 @@ public:
     // Replaces every match with `replacement` taken literally.
     QString replaceAllLiteral(const QString& subject, const QString& replacement) const;
     // Replaces matches from the last to the first; a match for which `replace` gives nothing stays.
-    QString replaceBackwards(const QString& subject,
+    QString replaceBackwards(
+        const QString& subject,
         const std::function<std::optional<QString>(const RegexMatch&, const QString&)>& replace) const;
 
 private:

@@ -14,24 +14,45 @@ enum class TokenUnit { word, sentence };
 
 enum class Tag {
     // lexical classes
-    noun, verb, adjective, adverb, pronoun, determiner, particle, preposition, number,
-    conjunction, interjection, otherWord,
+    noun,
+    verb,
+    adjective,
+    adverb,
+    pronoun,
+    determiner,
+    particle,
+    preposition,
+    number,
+    conjunction,
+    interjection,
+    otherWord,
     // punctuation and white space
-    sentenceTerminator, openQuote, closeQuote, openParenthesis, closeParenthesis, dash,
-    otherPunctuation, paragraphBreak, whitespace,
+    sentenceTerminator,
+    openQuote,
+    closeQuote,
+    openParenthesis,
+    closeParenthesis,
+    dash,
+    otherPunctuation,
+    paragraphBreak,
+    whitespace,
     // name types
-    personalName, placeName, organizationName,
+    personalName,
+    placeName,
+    organizationName,
 };
 
 QString tagName(Tag tag);
 
-struct TaggedToken {
+struct TaggedToken
+{
     qsizetype start = 0;  // UTF-16 offset
     qsizetype length = 0; // UTF-16 units
     std::optional<Tag> tag;
 };
 
-class Tagger {
+class Tagger
+{
 public:
     virtual ~Tagger() = default;
     virtual void setString(const QString& text) = 0;

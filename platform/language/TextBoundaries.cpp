@@ -19,9 +19,9 @@ QList<TextRange> segments(const QString& text, Kind kind)
     if (text.isEmpty())
         return out;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(kind == Kind::Word
-            ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
-            : icu::BreakIterator::createSentenceInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        kind == Kind::Word ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
+                           : icu::BreakIterator::createSentenceInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status) || !it) {
         out.append({0, text.size(), kind == Kind::Word});
         return out;
@@ -40,7 +40,13 @@ QList<TextRange> segments(const QString& text, Kind kind)
 
 } // namespace
 
-QList<TextRange> wordSegments(const QString& text) { return segments(text, Kind::Word); }
-QList<TextRange> sentenceSegments(const QString& text) { return segments(text, Kind::Sentence); }
+QList<TextRange> wordSegments(const QString& text)
+{
+    return segments(text, Kind::Word);
+}
+QList<TextRange> sentenceSegments(const QString& text)
+{
+    return segments(text, Kind::Sentence);
+}
 
 } // namespace sonavra::language

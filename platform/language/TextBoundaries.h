@@ -6,7 +6,8 @@
 
 namespace sonavra::language {
 
-struct TextRange {
+struct TextRange
+{
     qsizetype start = 0;  // UTF-16 offset
     qsizetype length = 0; // UTF-16 units
     bool isWord = false;  // word unit: letters, digits or ideographs (not blanks or punctuation)

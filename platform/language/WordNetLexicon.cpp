@@ -30,10 +30,18 @@ float weight(const QStringList& fields)
 void add(WordNetLexicon::OpenClass& into, int pos, float w)
 {
     switch (pos) {
-    case Noun: into.noun += w; break;
-    case Verb: into.verb += w; break;
-    case Adjective: into.adjective += w; break;
-    default: into.adverb += w; break;
+    case Noun:
+        into.noun += w;
+        break;
+    case Verb:
+        into.verb += w;
+        break;
+    case Adjective:
+        into.adjective += w;
+        break;
+    default:
+        into.adverb += w;
+        break;
     }
 }
 
@@ -42,8 +50,8 @@ void add(WordNetLexicon::OpenClass& into, int pos, float w)
 const WordNetLexicon& WordNetLexicon::shared()
 {
     static const WordNetLexicon instance(qEnvironmentVariableIsSet("SONAVRA_WORDNET_DIR")
-            ? qEnvironmentVariable("SONAVRA_WORDNET_DIR")
-            : QStringLiteral("/usr/share/wordnet"));
+                                             ? qEnvironmentVariable("SONAVRA_WORDNET_DIR")
+                                             : QStringLiteral("/usr/share/wordnet"));
     return instance;
 }
 
@@ -60,16 +68,16 @@ WordNetLexicon::WordNetLexicon(const QString& directory)
     }
     // Earlier lists win: a word such as "that" is a determiner before it is a conjunction.
     const std::pair<const char*, Tag> order[] = {
-        {"determiner", Tag::determiner}, {"pronoun", Tag::pronoun}, {"particle", Tag::particle},
-        {"auxiliary", Tag::verb}, {"preposition", Tag::preposition}, {"conjunction", Tag::conjunction},
-        {"number", Tag::number}, {"interjection", Tag::interjection}};
+        {"determiner", Tag::determiner}, {"pronoun", Tag::pronoun},          {"particle", Tag::particle},
+        {"auxiliary", Tag::verb},        {"preposition", Tag::preposition},  {"conjunction", Tag::conjunction},
+        {"number", Tag::number},         {"interjection", Tag::interjection}};
     for (const auto& [list, tag] : order)
         for (const QString& w : lists_.value(QString::fromLatin1(list)))
             if (!closed_.contains(w))
                 closed_.insert(w, tag);
 
     const QString names[] = {QStringLiteral("noun"), QStringLiteral("verb"), QStringLiteral("adj"),
-        QStringLiteral("adv")};
+                             QStringLiteral("adv")};
     bool any = false;
     for (int pos = Noun; pos <= Adverb; ++pos) {
         if (QFile::exists(directory + QStringLiteral("/index.") + names[pos])) {
@@ -104,10 +112,10 @@ void WordNetLexicon::loadExceptions(const QString& path, int pos)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    QHash<QString, QString>* into = pos == Verb ? &verbExceptions_
-        : pos == Noun                           ? &nounExceptions_
-        : pos == Adjective                      ? &adjExceptions_
-                                                : nullptr;
+    QHash<QString, QString>* into = pos == Verb        ? &verbExceptions_
+                                    : pos == Noun      ? &nounExceptions_
+                                    : pos == Adjective ? &adjExceptions_
+                                                       : nullptr;
     if (!into)
         return;
     while (!file.atEnd()) {
@@ -120,7 +128,8 @@ void WordNetLexicon::loadExceptions(const QString& path, int pos)
 void WordNetLexicon::loadNames(const QString& directory)
 {
     // data.noun: offset lexfile ss_type w_cnt(hex) word lex_id ... ; keep the capitalised forms.
-    struct Synset {
+    struct Synset
+    {
         int lexfile = 0;
         QSet<QString> capitalised; // lower-cased forms that WordNet writes with a capital
     };
@@ -175,9 +184,9 @@ void WordNetLexicon::loadNames(const QString& directory)
             if (it->lexfile == kNounPerson || it->lexfile == kNounLocation || it->lexfile == kNounGroup
                 || it->lexfile == kNounObject) {
                 NameInfo n;
-                n.type = it->lexfile == kNounPerson ? Tag::personalName
-                    : it->lexfile == kNounLocation || it->lexfile == kNounObject ? Tag::placeName
-                                                    : Tag::organizationName;
+                n.type = it->lexfile == kNounPerson                                   ? Tag::personalName
+                         : it->lexfile == kNounLocation || it->lexfile == kNounObject ? Tag::placeName
+                                                                                      : Tag::organizationName;
                 info = n;
             }
             break; // only the most frequent capitalised sense decides

@@ -12,13 +12,16 @@
 
 namespace sonavra::language {
 
-class WordNetLexicon {
+class WordNetLexicon
+{
 public:
-    struct OpenClass {
+    struct OpenClass
+    {
         float noun = 0, verb = 0, adjective = 0, adverb = 0; // weights from tagged sense counts
         bool any() const { return noun + verb + adjective + adverb > 0; }
     };
-    struct NameInfo {
+    struct NameInfo
+    {
         Tag type = Tag::personalName; // the first capitalised sense that is a name
         bool commonFirst = false;     // the word's most frequent sense is a common (lower-case) one
     };
@@ -30,7 +33,7 @@ public:
     bool loaded() const { return loaded_; }
     std::optional<Tag> closedClass(const QString& lower) const;
     bool inList(const char* list, const QString& lower) const;
-    OpenClass openClass(const QString& lower) const; // with WordNet's inflection rules
+    OpenClass openClass(const QString& lower) const;          // with WordNet's inflection rules
     std::optional<NameInfo> name(const QString& lower) const; // "new_york" for multi-word names
     int longestName() const { return longestName_; }
 

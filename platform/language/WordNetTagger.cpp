@@ -11,13 +11,13 @@ namespace {
 bool isDigits(const QString& w)
 {
     return !w.isEmpty() && std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit() || c == '.' || c == ','; })
-        && w.at(0).isDigit();
+           && w.at(0).isDigit();
 }
 
 bool isPossessive(const QString& lower)
 {
     return lower.endsWith(QLatin1String("'s")) || lower.endsWith(QStringLiteral("\u2019s"))
-        || lower.endsWith(QLatin1String("s'"));
+           || lower.endsWith(QLatin1String("s'"));
 }
 
 Tag punctuationTag(const QString& s)
@@ -26,13 +26,36 @@ Tag punctuationTag(const QString& s)
         return s.contains(QLatin1Char('\n')) ? Tag::paragraphBreak : Tag::whitespace;
     const QChar c = s.trimmed().at(0);
     switch (c.unicode()) {
-    case '.': case '!': case '?': case 0x2026: case 0x3002: return Tag::sentenceTerminator;
-    case '"': case 0x201C: case 0x00AB: case 0x2018: return Tag::openQuote;
-    case 0x201D: case 0x00BB: case '\'': case 0x2019: return Tag::closeQuote;
-    case '(': case '[': case '{': return Tag::openParenthesis;
-    case ')': case ']': case '}': return Tag::closeParenthesis;
-    case '-': case 0x2013: case 0x2014: return Tag::dash;
-    default: return Tag::otherPunctuation;
+    case '.':
+    case '!':
+    case '?':
+    case 0x2026:
+    case 0x3002:
+        return Tag::sentenceTerminator;
+    case '"':
+    case 0x201C:
+    case 0x00AB:
+    case 0x2018:
+        return Tag::openQuote;
+    case 0x201D:
+    case 0x00BB:
+    case '\'':
+    case 0x2019:
+        return Tag::closeQuote;
+    case '(':
+    case '[':
+    case '{':
+        return Tag::openParenthesis;
+    case ')':
+    case ']':
+    case '}':
+        return Tag::closeParenthesis;
+    case '-':
+    case 0x2013:
+    case 0x2014:
+        return Tag::dash;
+    default:
+        return Tag::otherPunctuation;
     }
 }
 
@@ -40,18 +63,34 @@ Tag punctuationTag(const QString& s)
 
 QString tagName(Tag tag)
 {
-    static const char* const names[] = {"Noun", "Verb", "Adjective", "Adverb", "Pronoun", "Determiner",
-        "Particle", "Preposition", "Number", "Conjunction", "Interjection", "OtherWord",
-        "SentenceTerminator", "OpenQuote", "CloseQuote", "OpenParenthesis", "CloseParenthesis", "Dash",
-        "OtherPunctuation", "ParagraphBreak", "Whitespace", "PersonalName", "PlaceName",
-        "OrganizationName"};
+    static const char* const names[] = {"Noun",
+                                        "Verb",
+                                        "Adjective",
+                                        "Adverb",
+                                        "Pronoun",
+                                        "Determiner",
+                                        "Particle",
+                                        "Preposition",
+                                        "Number",
+                                        "Conjunction",
+                                        "Interjection",
+                                        "OtherWord",
+                                        "SentenceTerminator",
+                                        "OpenQuote",
+                                        "CloseQuote",
+                                        "OpenParenthesis",
+                                        "CloseParenthesis",
+                                        "Dash",
+                                        "OtherPunctuation",
+                                        "ParagraphBreak",
+                                        "Whitespace",
+                                        "PersonalName",
+                                        "PlaceName",
+                                        "OrganizationName"};
     return QString::fromLatin1(names[int(tag)]);
 }
 
-WordNetTagger::WordNetTagger(const WordNetLexicon* lexicon)
-    : lexicon_(lexicon)
-{
-}
+WordNetTagger::WordNetTagger(const WordNetLexicon* lexicon) : lexicon_(lexicon) {}
 
 void WordNetTagger::setString(const QString& text)
 {
@@ -67,7 +106,10 @@ QString WordNetTagger::word(int token) const
     return text_.mid(r.start, r.length);
 }
 
-QString WordNetTagger::lower(int token) const { return word(token).toLower(); }
+QString WordNetTagger::lower(int token) const
+{
+    return word(token).toLower();
+}
 
 void WordNetTagger::analyse()
 {
@@ -114,14 +156,14 @@ void WordNetTagger::tagSentence(const QList<int>& words)
                 stem = w.left(w.size() - 2);
             const std::optional<Tag> closed = lex.closedClass(stem);
             WordNetLexicon::OpenClass oc = lex.openClass(stem);
-            const bool afterNominal = prevTag == Tag::determiner || prevTag == Tag::adjective
-                || prevTag == Tag::number || isPossessive(prev);
+            const bool afterNominal = prevTag == Tag::determiner || prevTag == Tag::adjective || prevTag == Tag::number
+                                      || isPossessive(prev);
             if (closed && !(afterNominal && oc.noun > 0)) {
                 chosen = *closed;
             } else if (!oc.any()) {
-                chosen = stem.endsWith(QLatin1String("ly")) ? Tag::adverb
-                    : (stem.endsWith(QLatin1String("ing")) || stem.endsWith(QLatin1String("ed"))) ? Tag::verb
-                                                                                                   : Tag::noun;
+                chosen = stem.endsWith(QLatin1String("ly"))                                            ? Tag::adverb
+                         : (stem.endsWith(QLatin1String("ing")) || stem.endsWith(QLatin1String("ed"))) ? Tag::verb
+                                                                                                       : Tag::noun;
             } else {
                 float noun = oc.noun, verb = oc.verb, adj = oc.adjective, adv = oc.adverb;
                 if (afterNominal) {
@@ -144,9 +186,12 @@ void WordNetTagger::tagSentence(const QList<int>& words)
                     verb *= 2;
                 chosen = Tag::noun;
                 float best = noun;
-                if (verb > best) chosen = Tag::verb, best = verb;
-                if (adj > best) chosen = Tag::adjective, best = adj;
-                if (adv > best) chosen = Tag::adverb, best = adv;
+                if (verb > best)
+                    chosen = Tag::verb, best = verb;
+                if (adj > best)
+                    chosen = Tag::adjective, best = adj;
+                if (adv > best)
+                    chosen = Tag::adverb, best = adv;
             }
         }
         t.lexical = chosen;
@@ -201,8 +246,7 @@ void WordNetTagger::nameSentence(const QList<int>& words)
                 name = info->type;
         } else if (lex.inList("title", prev)) {
             name = Tag::personalName;
-        } else if (!lex.closedClass(w) && !lex.openClass(w).any()
-                   && (!initial || w.size() > 1)) {
+        } else if (!lex.closedClass(w) && !lex.openClass(w).any() && (!initial || w.size() > 1)) {
             // A capitalised word WordNet does not know: some name ("Barack", "Sonavra").
             if (lex.inList("organisationSuffix", next))
                 name = Tag::organizationName;
@@ -220,9 +264,12 @@ std::optional<Tag> WordNetTagger::tagOf(const Token& token, TagScheme scheme) co
     if (!token.range.isWord)
         return token.lexical;
     switch (scheme) {
-    case TagScheme::lexicalClass: return token.lexical;
-    case TagScheme::nameType: return token.name ? *token.name : Tag::otherWord;
-    case TagScheme::nameTypeOrLexicalClass: return token.name ? *token.name : token.lexical;
+    case TagScheme::lexicalClass:
+        return token.lexical;
+    case TagScheme::nameType:
+        return token.name ? *token.name : Tag::otherWord;
+    case TagScheme::nameTypeOrLexicalClass:
+        return token.name ? *token.name : token.lexical;
     }
     return std::nullopt;
 }
@@ -235,7 +282,7 @@ std::optional<Tag> WordNetTagger::tagAt(qsizetype index, TokenUnit unit, TagSche
     if (unit == TokenUnit::sentence)
         return std::nullopt;
     auto it = std::upper_bound(tokens_.cbegin(), tokens_.cend(), index,
-        [](qsizetype i, const Token& t) { return i < t.range.start; });
+                               [](qsizetype i, const Token& t) { return i < t.range.start; });
     if (it == tokens_.cbegin())
         return std::nullopt;
     --it;

@@ -16,7 +16,8 @@ namespace sonavra::language {
 
 class WordNetLexicon;
 
-class WordNetTagger final : public Tagger {
+class WordNetTagger final : public Tagger
+{
 public:
     explicit WordNetTagger(const WordNetLexicon* lexicon = nullptr); // nullptr: the shared lexicon
 
@@ -26,7 +27,8 @@ public:
     QList<TaggedToken> tags(TokenUnit unit, TagScheme scheme) override;
 
 private:
-    struct Token {
+    struct Token
+    {
         TextRange range;
         Tag lexical = Tag::otherWord;
         std::optional<Tag> name;

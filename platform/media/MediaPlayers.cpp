@@ -9,18 +9,16 @@ namespace sonavra::media {
 
 MediaPlayers::MediaPlayers(QDBusConnection bus, std::chrono::milliseconds timeout)
     : m_bus(std::move(bus)), m_timeoutMs(int(timeout.count()))
-{
-}
+{}
 
 QStringList MediaPlayers::names() const
 {
     QStringList players;
     if (!m_bus.isConnected())
         return players;
-    QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("ListNames"));
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
     const QDBusReply<QStringList> reply = m_bus.call(request, QDBus::Block, m_timeoutMs);
     if (!reply.isValid())
         return players;
@@ -33,9 +31,8 @@ QStringList MediaPlayers::names() const
 
 QString MediaPlayers::playbackStatus(const QString &name) const
 {
-    QDBusMessage request = QDBusMessage::createMethodCall(name, QLatin1String(kPath),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        name, QLatin1String(kPath), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     request << QLatin1String(kPlayerInterface) << QStringLiteral("PlaybackStatus");
     const QDBusReply<QDBusVariant> reply = m_bus.call(request, QDBus::Block, m_timeoutMs);
     if (!reply.isValid())
@@ -45,8 +42,8 @@ QString MediaPlayers::playbackStatus(const QString &name) const
 
 bool MediaPlayers::call(const QString &name, const QString &method) const
 {
-    const QDBusMessage request =
-        QDBusMessage::createMethodCall(name, QLatin1String(kPath), QLatin1String(kPlayerInterface), method);
+    const QDBusMessage request = QDBusMessage::createMethodCall(name, QLatin1String(kPath),
+                                                                QLatin1String(kPlayerInterface), method);
     return m_bus.call(request, QDBus::Block, m_timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 

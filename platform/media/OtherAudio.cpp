@@ -14,8 +14,8 @@ namespace sonavra::media {
 
 struct OtherAudio::Lowered
 {
-    PlaybackStream stream;        // as it was before, with its own volume
-    QList<std::uint32_t> setTo;   // what we turned it down to
+    PlaybackStream stream;      // as it was before, with its own volume
+    QList<std::uint32_t> setTo; // what we turned it down to
 };
 
 namespace {
@@ -66,7 +66,8 @@ void OtherAudio::begin(OtherAudioTreatment treatment)
     m_active = true;
     m_treatment = treatment;
     switch (treatment) {
-    case OtherAudioTreatment::keepPlaying: break;
+    case OtherAudioTreatment::keepPlaying:
+        break;
     case OtherAudioTreatment::pause:
         if (m_players)
             m_paused = m_players->pausePlaying();

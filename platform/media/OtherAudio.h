@@ -27,8 +27,8 @@ class OtherAudio
 public:
     struct Options
     {
-        QString journalPath;     // where lowered volumes are remembered; none kept when empty
-        double loweredBy = -15;  // dB, applied to each stream's own volume
+        QString journalPath;      // where lowered volumes are remembered; none kept when empty
+        double loweredBy = -15;   // dB, applied to each stream's own volume
         qint64 ownProcessId = -1; // our streams are never touched; -1 is this process
     };
 

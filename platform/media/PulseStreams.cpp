@@ -17,8 +17,7 @@ namespace {
 class Connection
 {
 public:
-    explicit Connection(std::chrono::milliseconds timeout)
-        : m_deadline(std::chrono::steady_clock::now() + timeout)
+    explicit Connection(std::chrono::milliseconds timeout) : m_deadline(std::chrono::steady_clock::now() + timeout)
     {
         m_loop = pa_mainloop_new();
         if (!m_loop)
@@ -29,9 +28,10 @@ public:
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return;
         m_ready = runUntil([this] {
-            const pa_context_state_t state = pa_context_get_state(m_context);
-            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-        }) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+                      const pa_context_state_t state = pa_context_get_state(m_context);
+                      return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+                  })
+                  && pa_context_get_state(m_context) == PA_CONTEXT_READY;
     }
 
     ~Connection()
@@ -68,8 +68,8 @@ private:
             if (left <= std::chrono::steady_clock::duration::zero())
                 return false;
             const auto us = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
-            if (pa_mainloop_prepare(m_loop, int(std::min<long long>(us, 100000))) < 0
-                || pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0)
+            if (pa_mainloop_prepare(m_loop, int(std::min<long long>(us, 100000))) < 0 || pa_mainloop_poll(m_loop) < 0
+                || pa_mainloop_dispatch(m_loop) < 0)
                 return false;
         }
         return true;
@@ -105,7 +105,10 @@ void addStream(pa_context *, const pa_sink_input_info *info, int eol, void *user
     static_cast<Listing *>(userdata)->streams << stream;
 }
 
-void noteSuccess(pa_context *, int success, void *userdata) { *static_cast<bool *>(userdata) = success != 0; }
+void noteSuccess(pa_context *, int success, void *userdata)
+{
+    *static_cast<bool *>(userdata) = success != 0;
+}
 
 } // namespace
 
@@ -135,7 +138,8 @@ bool PulseStreams::setVolume(std::uint32_t index, const QList<std::uint32_t> &vo
     if (!connection.ready())
         return false;
     bool success = false;
-    return connection.finish(pa_context_set_sink_input_volume(connection.context(), index, &value, &noteSuccess, &success))
+    return connection.finish(
+               pa_context_set_sink_input_volume(connection.context(), index, &value, &noteSuccess, &success))
            && success;
 }
 

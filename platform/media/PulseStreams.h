@@ -13,9 +13,9 @@ namespace sonavra::media {
 struct PlaybackStream
 {
     std::uint32_t index = 0;
-    qint64 processId = -1; // of the program that plays it; -1 when it does not say
-    QString application;   // its name as the program gives it
-    bool corked = false;   // paused by its program: it sounds nothing
+    qint64 processId = -1;       // of the program that plays it; -1 when it does not say
+    QString application;         // its name as the program gives it
+    bool corked = false;         // paused by its program: it sounds nothing
     QList<std::uint32_t> volume; // per channel, on the server's scale (65536 is 100 %)
 };
 

@@ -91,8 +91,8 @@ std::vector<FeatureDescription> describe(Ort::Session &session, bool inputs)
     std::vector<FeatureDescription> result;
     for (size_t i = 0; i < count; ++i) {
         FeatureDescription d;
-        d.name = (inputs ? session.GetInputNameAllocated(i, allocator) : session.GetOutputNameAllocated(i, allocator))
-                     .get();
+        d.name =
+            (inputs ? session.GetInputNameAllocated(i, allocator) : session.GetOutputNameAllocated(i, allocator)).get();
         Ort::TypeInfo info = inputs ? session.GetInputTypeInfo(i) : session.GetOutputTypeInfo(i);
         if (info.GetONNXType() == ONNX_TYPE_TENSOR) {
             auto tensor = info.GetTensorTypeAndShapeInfo();
@@ -127,8 +127,7 @@ MLModel MLModel::load(const std::string &path, const ModelConfiguration &configu
         impl->inputs = describe(*impl->session, true);
         impl->outputs = describe(*impl->session, false);
     } catch (const Ort::Exception &e) {
-        throw MLError(MLError::Kind::loadFailed,
-                      "cannot load " + configuration.displayName + " model: " + e.what());
+        throw MLError(MLError::Kind::loadFailed, "cannot load " + configuration.displayName + " model: " + e.what());
     }
     MLModel model;
     model.m_impl = std::move(impl);
@@ -154,9 +153,18 @@ void MLModel::compile(const std::string &source, const std::string &destination,
         throw MLError(MLError::Kind::compileFailed, "compiling " + configuration.displayName + " wrote nothing");
 }
 
-const std::vector<FeatureDescription> &MLModel::inputs() const { return m_impl->inputs; }
-const std::vector<FeatureDescription> &MLModel::outputs() const { return m_impl->outputs; }
-const std::string &MLModel::displayName() const { return m_impl->displayName; }
+const std::vector<FeatureDescription> &MLModel::inputs() const
+{
+    return m_impl->inputs;
+}
+const std::vector<FeatureDescription> &MLModel::outputs() const
+{
+    return m_impl->outputs;
+}
+const std::string &MLModel::displayName() const
+{
+    return m_impl->displayName;
+}
 
 std::vector<std::string> MLModel::inputNames() const
 {
@@ -182,8 +190,14 @@ static const FeatureDescription *find(const std::vector<FeatureDescription> &lis
     return nullptr;
 }
 
-const FeatureDescription *MLModel::input(const std::string &name) const { return find(m_impl->inputs, name); }
-const FeatureDescription *MLModel::output(const std::string &name) const { return find(m_impl->outputs, name); }
+const FeatureDescription *MLModel::input(const std::string &name) const
+{
+    return find(m_impl->inputs, name);
+}
+const FeatureDescription *MLModel::output(const std::string &name) const
+{
+    return find(m_impl->outputs, name);
+}
 
 namespace {
 
@@ -194,16 +208,15 @@ void check(const std::string &model, const char *role, const FeatureDescription 
         throw MLError(MLError::Kind::featureMismatch,
                       model + " " + role + " " + d.name + " has an element type the arrays do not carry");
     if (*d.dataType != array.dataType())
-        throw MLError(MLError::Kind::featureMismatch, model + " " + role + " " + d.name + " takes " +
-                                                          typeName(*d.dataType) + ", not " +
-                                                          typeName(array.dataType()));
+        throw MLError(MLError::Kind::featureMismatch, model + " " + role + " " + d.name + " takes "
+                                                          + typeName(*d.dataType) + ", not "
+                                                          + typeName(array.dataType()));
     bool matches = d.shape.size() == array.shape().size();
     for (size_t i = 0; matches && i < d.shape.size(); ++i)
         matches = d.shape[i] < 0 || d.shape[i] == array.shape()[i];
     if (!matches)
-        throw MLError(MLError::Kind::featureMismatch, model + " " + role + " " + d.name + " has shape " +
-                                                          shapeText(d.shape) + ", not " +
-                                                          shapeText(array.shape()));
+        throw MLError(MLError::Kind::featureMismatch, model + " " + role + " " + d.name + " has shape "
+                                                          + shapeText(d.shape) + ", not " + shapeText(array.shape()));
 }
 
 } // namespace
@@ -254,8 +267,8 @@ std::map<std::string, MultiArray> MLModel::predict(const NamedArrays &inputs, co
             throw MLError(MLError::Kind::featureMismatch, impl.displayName + " has no output " + name);
 
     try {
-        impl.session->Run(Ort::RunOptions{nullptr}, inNames.data(), inValues.data(), inValues.size(),
-                          outNames.data(), outValues.data(), outValues.size());
+        impl.session->Run(Ort::RunOptions{nullptr}, inNames.data(), inValues.data(), inValues.size(), outNames.data(),
+                          outValues.data(), outValues.size());
     } catch (const Ort::Exception &e) {
         throw MLError(MLError::Kind::predictionFailed, impl.displayName + " prediction failed: " + e.what());
     }

@@ -35,7 +35,7 @@ public:
     bool isNull() const { return m_data == nullptr && m_count == 0 && m_shape.empty(); }
 
     void *data() const { return m_data; }
-    template<typename T>
+    template <typename T>
     T *typed() const
     {
         return static_cast<T *>(m_data);

@@ -47,7 +47,7 @@ int senderSocket()
     if (sendSocket < 0) {
         sendSocket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (sendSocket >= 0) {
-            timeval timeout {0, NotifyCenter::sendTimeout * 1000};
+            timeval timeout{0, NotifyCenter::sendTimeout * 1000};
             ::setsockopt(sendSocket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         }
     }
@@ -120,12 +120,11 @@ void NotifyCenter::observe(const QSet<QByteArray> &names, Callback callback)
                              .arg(m_folder)
                              .arg(::getpid())
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (!fillAddress(QFile::encodeName(path), address))
-        throw NotifyError(NotifyErrorCode::socketPathTooLong,
-                          QStringLiteral("The notification socket path is longer than %1 bytes: %2")
-                              .arg(sunPathSize - 1)
-                              .arg(path));
+        throw NotifyError(
+            NotifyErrorCode::socketPathTooLong,
+            QStringLiteral("The notification socket path is longer than %1 bytes: %2").arg(sunPathSize - 1).arg(path));
 
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -165,8 +164,8 @@ void NotifyCenter::receiveLoop()
             return;
         if (!(fds[0].revents & POLLIN))
             continue;
-        iovec io {payload, sizeof payload};
-        msghdr message {};
+        iovec io{payload, sizeof payload};
+        msghdr message{};
         message.msg_iov = &io;
         message.msg_iovlen = 1;
         message.msg_control = control;
@@ -211,14 +210,15 @@ void NotifyCenter::post(const QByteArray &name)
         if (fd < 0 || length < 6 || std::strcmp(entry->d_name + length - 5, ".sock") != 0)
             continue;
         const QByteArray path = folder + '/' + entry->d_name;
-        sockaddr_un address {};
+        sockaddr_un address{};
         if (!fillAddress(path, address))
             continue;
         const ssize_t sent = ::sendto(fd, name.constData(), name.size(), MSG_NOSIGNAL,
                                       reinterpret_cast<const sockaddr *>(&address), sizeof address);
         if (sent < 0 && errno == ECONNREFUSED) {
             // Nobody is bound any more: the observing process ended without removing its socket.
-            struct stat st {};
+            struct stat st
+            {};
             if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
                 ::unlink(path.constData());
         }

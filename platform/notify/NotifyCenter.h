@@ -20,8 +20,8 @@ enum class NotifyErrorCode {
 class NotifyError : public std::runtime_error
 {
 public:
-    NotifyError(NotifyErrorCode code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(code) {}
+    NotifyError(NotifyErrorCode code, const QString &message) : std::runtime_error(message.toStdString()), m_code(code)
+    {}
     NotifyErrorCode code() const { return m_code; }
 
 private:
@@ -80,7 +80,7 @@ private:
     Callback m_callback;
     int m_socket = -1;
     int m_wake[2] = {-1, -1};
-    std::atomic<quint64> m_rejected {0};
+    std::atomic<quint64> m_rejected{0};
     std::thread m_thread;
 };
 

@@ -13,7 +13,8 @@ namespace sonavra::platform {
 
 bool isPrivateFolder(const QString &folder)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
@@ -23,11 +24,13 @@ void makePrivateFolder(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        throw NotifyError(NotifyErrorCode::socketFailed, QStringLiteral("Could not create the runtime folder %1: %2")
-                                                              .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        throw NotifyError(NotifyErrorCode::socketFailed,
+                          QStringLiteral("Could not create the runtime folder %1: %2")
+                              .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     if (isPrivateFolder(folder))
         return;
-    struct stat st {};
+    struct stat st
+    {};
     QString what = QStringLiteral("it is not a folder");
     if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         what = QStringLiteral("it belongs to user %1 and has mode %2")

@@ -14,8 +14,11 @@ constexpr int kCallTimeout = 5000; // ms
 
 BackgroundTask::BackgroundTask(QDBusConnection bus, QString name, std::function<void()> expiration, DebugLog log,
                                QObject *parent)
-    : QObject(parent), m_bus(std::move(bus)), m_name(std::move(name)), m_expiration(std::move(expiration)),
-      m_log(std::move(log))
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_name(std::move(name))
+    , m_expiration(std::move(expiration))
+    , m_log(std::move(log))
 {
     if (!m_bus.isConnected()) {
         debugLine(m_log, QStringLiteral("Background task \"%1\" runs without a sleep lock: no system bus").arg(m_name));
@@ -28,7 +31,10 @@ BackgroundTask::BackgroundTask(QDBusConnection bus, QString name, std::function<
     requestLock();
 }
 
-BackgroundTask::~BackgroundTask() { stopListening(); }
+BackgroundTask::~BackgroundTask()
+{
+    stopListening();
+}
 
 void BackgroundTask::finish()
 {
@@ -99,8 +105,7 @@ void BackgroundTask::prepareForSleep(bool start)
 
 BackgroundTasks::BackgroundTasks(QDBusConnection bus, DebugLog log, QObject *parent)
     : QObject(parent), m_bus(std::move(bus)), m_log(std::move(log))
-{
-}
+{}
 
 BackgroundTasks::~BackgroundTasks() = default; // the tasks are children
 

@@ -14,10 +14,9 @@ constexpr int kCallTimeout = 5000; // ms
 
 QDBusMessage screenSaverCall(const char *method)
 {
-    return QDBusMessage::createMethodCall(QString::fromLatin1(ScreenLockInhibitor::kService),
-                                          QString::fromLatin1(ScreenLockInhibitor::kPath),
-                                          QString::fromLatin1(ScreenLockInhibitor::kInterface),
-                                          QString::fromLatin1(method));
+    return QDBusMessage::createMethodCall(
+        QString::fromLatin1(ScreenLockInhibitor::kService), QString::fromLatin1(ScreenLockInhibitor::kPath),
+        QString::fromLatin1(ScreenLockInhibitor::kInterface), QString::fromLatin1(method));
 }
 
 void sendUnInhibit(QDBusConnection &bus, quint32 cookie)
@@ -31,10 +30,12 @@ void sendUnInhibit(QDBusConnection &bus, quint32 cookie)
 
 ScreenLockInhibitor::ScreenLockInhibitor(QDBusConnection bus, QString applicationName, QString reason, DebugLog log,
                                          QObject *parent)
-    : QObject(parent), m_bus(std::move(bus)), m_applicationName(std::move(applicationName)),
-      m_reason(std::move(reason)), m_log(std::move(log))
-{
-}
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_applicationName(std::move(applicationName))
+    , m_reason(std::move(reason))
+    , m_log(std::move(log))
+{}
 
 ScreenLockInhibitor::~ScreenLockInhibitor()
 {

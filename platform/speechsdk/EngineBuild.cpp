@@ -14,8 +14,8 @@ std::string engineBuildVersion()
     std::string features;
     for (std::string word; system >> word;)
         features += (features.empty() ? "" : " ") + word;
-    return std::string("whisper.cpp ") + whisper_version() + "; ggml " + ggml_version() + " (" + ggml_commit() +
-           "); " + features;
+    return std::string("whisper.cpp ") + whisper_version() + "; ggml " + ggml_version() + " (" + ggml_commit() + "); "
+           + features;
 }
 
 } // namespace sonavra::speechsdk

@@ -210,8 +210,8 @@ std::string checkWhisper(Reader &r)
                   textCtx = h[5], textState = h[6], textHead = h[7], textLayers = h[8], mels = h[9];
     const std::optional<ggml_type> wtype = weightType(h[10]);
     if (nVocab <= 0 || audioCtx <= 0 || audioState <= 0 || audioHead <= 0 || audioLayers <= 0 || audioLayers > 128
-        || textCtx <= 0 || textState != audioState || textHead <= 0 || textLayers <= 0 || textLayers > 128
-        || mels <= 0 || !wtype)
+        || textCtx <= 0 || textState != audioState || textHead <= 0 || textLayers <= 0 || textLayers > 128 || mels <= 0
+        || !wtype)
         return "bad hyper-parameters";
     // Rows of the weight type hold whole blocks, and the heads split the state evenly; ggml
     // aborts on either when the model is loaded or first run.
@@ -228,7 +228,8 @@ std::string checkWhisper(Reader &r)
     // Every tensor's element count must fit the loader's 32-bit count.
     constexpr int64_t maxElements = std::numeric_limits<int32_t>::max();
     const int64_t state = audioState;
-    if (4 * state > maxElements / state || state * std::max<int64_t>({nVocab, audioCtx, textCtx, 3 * state}) > maxElements
+    if (4 * state > maxElements / state
+        || state * std::max<int64_t>({nVocab, audioCtx, textCtx, 3 * state}) > maxElements
         || int64_t(mels) * state > maxElements / 3)
         return "bad hyper-parameters";
     int32_t filterMels = 0, filterFft = 0;
@@ -276,7 +277,8 @@ std::map<std::string, ExpectedTensor> parakeetTensors(const ParakeetShape &p)
         add(std::string("encoder.pre_encode.conv.") + conv + ".bias", {1, 1, ch, 1}, f32);
     for (int32_t i = 0; i < p.layers; ++i) {
         const std::string l = "encoder.layers." + std::to_string(i) + ".";
-        for (const char *norm : {"norm_feed_forward1", "norm_conv", "norm_self_att", "norm_feed_forward2", "norm_out"}) {
+        for (const char *norm :
+             {"norm_feed_forward1", "norm_conv", "norm_self_att", "norm_feed_forward2", "norm_out"}) {
             add(l + norm + ".weight", {state, 1, 1, 1}, f32);
             add(l + norm + ".bias", {state, 1, 1, 1}, f32);
         }
@@ -319,9 +321,8 @@ std::string checkParakeet(Reader &r)
     for (int32_t &value : h)
         if (!r.i32(value))
             return "header cut short";
-    const int32_t nVocab = h[0], state = h[2], heads = h[3], layers = h[4], mels = h[5], fft = h[7],
-                  subsampling = h[8], channels = h[9], convKernel = h[10], predDim = h[11], predLayers = h[12],
-                  tdtDurations = h[13];
+    const int32_t nVocab = h[0], state = h[2], heads = h[3], layers = h[4], mels = h[5], fft = h[7], subsampling = h[8],
+                  channels = h[9], convKernel = h[10], predDim = h[11], predLayers = h[12], tdtDurations = h[13];
     const std::optional<ggml_type> wtype = weightType(h[6]);
     if (nVocab <= 0 || state <= 0 || heads <= 0 || layers <= 0 || layers > 128 || mels <= 0 || tdtDurations < 0
         || tdtDurations > 1024 || !wtype)
@@ -335,7 +336,8 @@ std::string checkParakeet(Reader &r)
         return "bad hyper-parameters";
     // Every tensor's element count must fit the loader's 32-bit count.
     constexpr int64_t maxElements = std::numeric_limits<int32_t>::max();
-    const int64_t widest = std::max<int64_t>({4 * int64_t(state), int64_t(predDim) * 4, int64_t(nVocab) + tdtDurations + 1,
+    const int64_t widest = std::max<int64_t>({4 * int64_t(state), int64_t(predDim) * 4,
+                                              int64_t(nVocab) + tdtDurations + 1,
                                               (int64_t(mels) / subsampling) * channels, int64_t(channels)});
     if (widest > maxElements / std::max<int64_t>(state, predDim))
         return "bad hyper-parameters";
@@ -351,9 +353,9 @@ std::string checkParakeet(Reader &r)
         return "durations cut short";
     if (std::string problem = checkVocabulary(r); !problem.empty())
         return problem;
-    return checkTensorTable(r, parakeetTensors(ParakeetShape{nVocab, state, heads, mels, subsampling, channels,
-                                                            convKernel, predDim, layers, predLayers, tdtDurations,
-                                                            *wtype}));
+    return checkTensorTable(r,
+                            parakeetTensors(ParakeetShape{nVocab, state, heads, mels, subsampling, channels, convKernel,
+                                                          predDim, layers, predLayers, tdtDurations, *wtype}));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ class ProcessorBudget
 {
 public:
     static constexpr int kCeiling = 8;
-    static constexpr int kSamples = 5;                          // looks at the run queue per estimate
+    static constexpr int kSamples = 5;                         // looks at the run queue per estimate
     static constexpr std::chrono::microseconds kSpacing{1000}; // between two looks
 
     // procRoot: where the kernel's process files are (tests point it at a folder of their own).

@@ -28,7 +28,10 @@ bool abortThunk(void *userData)
     return check && *check && (*check)();
 }
 
-float seconds(int64_t centiseconds) { return float(centiseconds) / 100.0f; }
+float seconds(int64_t centiseconds)
+{
+    return float(centiseconds) / 100.0f;
+}
 
 // The model file of a folder: the first file (by name) with a GGML extension.
 std::string findModelFile(const std::string &folder)
@@ -57,7 +60,8 @@ std::vector<AudioChunk> chunksFor(const std::vector<float> &samples, const Decod
 
 // What a pipeline needs of one engine's C interface. Both engines share whisper.cpp's shape:
 // a context loaded from a file, a full decode of a buffer, then segments with times in 10 ms.
-struct WhisperApi {
+struct WhisperApi
+{
     using Context = whisper_context;
     using State = whisper_state;
     using Params = whisper_full_params;
@@ -138,7 +142,8 @@ struct WhisperApi {
     }
 };
 
-struct ParakeetApi {
+struct ParakeetApi
+{
     using Context = parakeet_context;
     using State = parakeet_state;
     using Params = parakeet_full_params;
@@ -204,13 +209,13 @@ struct ThreadChoice
     }
 };
 
-template<typename Api>
+template <typename Api>
 class EnginePipeline final : public SpeechPipeline
 {
 public:
-    EnginePipeline(std::string path, ThreadChoice threads) : SpeechPipeline(std::move(path)), m_threads(std::move(threads))
-    {
-    }
+    EnginePipeline(std::string path, ThreadChoice threads)
+        : SpeechPipeline(std::move(path)), m_threads(std::move(threads))
+    {}
     ~EnginePipeline() override { unloadModels(); }
 
     void prewarmModels() override
@@ -308,7 +313,10 @@ void initialize(const SdkConfig &)
     });
 }
 
-bool isInitialized() { return g_initialized; }
+bool isInitialized()
+{
+    return g_initialized;
+}
 
 int threadCount(const ComputeOptions &options)
 {
@@ -363,9 +371,9 @@ std::unique_ptr<StreamingSession> SpeechPipeline::makeStreamingSession(const Str
                                                         const AbortCheck &abort) {
         // Trailing silence lets the last word finish; very short windows are too short to decode.
         window.resize(std::max(window.size() + size_t(kSampleRate * 3 / 10), size_t(16500)), 0.0f);
-        const DecodingOptions &decoding = pass == DecodePass::partial ? partial
-            : pass == DecodePass::closing                            ? closing
-                                                                     : confirming;
+        const DecodingOptions &decoding = pass == DecodePass::partial   ? partial
+                                          : pass == DecodePass::closing ? closing
+                                                                        : confirming;
         return mergeTranscriptionResults(transcribe(window, decoding, abort)).text;
     };
     return std::make_unique<StreamingSession>(decoder, options);

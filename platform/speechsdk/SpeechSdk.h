@@ -118,8 +118,8 @@ struct TranscriptionResult
 // One result of several: texts joined, segments in order.
 TranscriptionResult mergeTranscriptionResults(const std::vector<TranscriptionResult> &results);
 
-inline constexpr int kSampleRate = 16000;          // Hz
-inline constexpr int kMaxTokenContext = 224;       // tokens of one decoding window
+inline constexpr int kSampleRate = 16000;               // Hz
+inline constexpr int kMaxTokenContext = 224;            // tokens of one decoding window
 inline constexpr float kDefaultSilenceThreshold = 0.3f; // relative energy below which audio is silence
 
 using AbortCheck = std::function<bool()>;

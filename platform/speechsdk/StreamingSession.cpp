@@ -12,8 +12,7 @@ namespace sonavra::speechsdk {
 
 StreamingSession::StreamingSession(Decoder decoder, StreamingOptions options)
     : m_decoder(std::move(decoder)), m_options(options)
-{
-}
+{}
 
 std::vector<std::string> StreamingSession::words(const std::string &text)
 {
@@ -210,13 +209,14 @@ StreamResult StreamingSession::finish(const std::vector<std::vector<float>> &las
     // A full window being settled by append() is waited for: its words come first. Any other
     // decode of append() is moot now and its result will be dropped.
     m_fullWindowSettled.wait(lock, [this] { return !m_fullWindowDecoding; });
-    drain(lock, [] { return true; }, true);
+    drain(
+        lock, [] { return true; }, true);
 
     StreamResult result;
     // Nothing new since a decode that confirmed every word it heard: decoding again would only
     // say the same.
     const bool settled = m_newSinceDecode <= m_trailingSilence && m_confirmed.size() == m_previous.size()
-        && !m_previous.empty();
+                         && !m_previous.empty();
     if (m_voiceInWindow && !m_window.empty() && !settled) {
         result = decodeWindow(lock, DecodePass::closing);
     } else {
@@ -267,7 +267,7 @@ StreamResult StreamingSession::decodeWindow(Lock &lock, DecodePass pass, const A
     m_newSinceDecode -= std::min(newAtStart, m_newSinceDecode);
     const std::vector<std::string> current = words(text);
     const bool keepsConfirmed = current.size() >= m_confirmed.size()
-        && std::equal(m_confirmed.begin(), m_confirmed.end(), current.begin());
+                                && std::equal(m_confirmed.begin(), m_confirmed.end(), current.begin());
     if (!keepsConfirmed && confirmAll) {
         // Confirmed words are never revised; what this decode heard past them still counts, or
         // the end of a take would lose every word after the first disagreement.
@@ -291,7 +291,8 @@ StreamResult StreamingSession::decodeWindow(Lock &lock, DecodePass pass, const A
     StreamResult result;
     result.confirmedText = join(all);
     if (keepsConfirmed && current.size() > m_confirmed.size())
-        result.hypothesis = join(std::vector<std::string>(current.begin() + std::ptrdiff_t(m_confirmed.size()), current.end()));
+        result.hypothesis = join(
+            std::vector<std::string>(current.begin() + std::ptrdiff_t(m_confirmed.size()), current.end()));
     return result;
 }
 

@@ -98,7 +98,8 @@ private:
     // Takes the queued buffers in order; none once finish() took over (m_ending).
     std::optional<StreamResult> drain(Lock &lock, const AbortCheck &moot, bool closing);
     // Takes one buffer; confirms the window where a long pause or its length demands it.
-    std::optional<StreamResult> take(Lock &lock, const std::vector<float> &samples, const AbortCheck &moot, bool closing);
+    std::optional<StreamResult> take(Lock &lock, const std::vector<float> &samples, const AbortCheck &moot,
+                                     bool closing);
     // What the audio taken so far asks for.
     Due due() const;
     std::optional<StreamResult> decodeDue(Lock &lock, const AbortCheck &moot);
@@ -121,12 +122,12 @@ private:
     std::atomic<bool> m_ending{false};      // finish() began
     bool m_fullWindowDecoding = false;      // append() settles a full window, with the lock released
     std::vector<float> m_window;
-    size_t m_newSinceDecode = 0;    // samples
-    size_t m_trailingSilence = 0;   // samples
+    size_t m_newSinceDecode = 0;  // samples
+    size_t m_trailingSilence = 0; // samples
     float m_loudest = 0;
     bool m_voiceInWindow = false;
-    size_t m_heard = 0;         // samples of the whole session
-    double m_decodeCost = 0;    // processor seconds of every decode so far
+    size_t m_heard = 0;                         // samples of the whole session
+    double m_decodeCost = 0;                    // processor seconds of every decode so far
     std::vector<std::string> m_confirmedBefore; // words of earlier windows
     std::vector<std::string> m_confirmed;       // confirmed words of this window
     std::vector<std::string> m_previous;        // the last decode of this window

@@ -83,7 +83,11 @@ struct SearchableIndex::Db
                 throw SpotlightError(QStringLiteral("Spotlight index: ") + QString::fromUtf8(sqlite3_errmsg(db)));
             return false;
         }
-        void reset() { sqlite3_reset(stmt); sqlite3_clear_bindings(stmt); }
+        void reset()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
         QString text(int column) const
         {
             return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
@@ -111,7 +115,8 @@ SearchableIndex::SearchableIndex(const QString &name, const QString &folder)
     m_path = QDir(folder).filePath(name + QStringLiteral(".index.sqlite"));
     m_db = new Db;
     if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db->handle,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db->handle));
         sqlite3_close(m_db->handle);
         delete m_db;
@@ -174,8 +179,8 @@ void SearchableIndex::indexItems(const QList<SearchableItem> &items, int priorit
     try {
         Db::Statement find(m_db->handle, "SELECT row FROM item_key WHERE identifier = ?1 AND type = ?2");
         Db::Statement remove(m_db->handle, "DELETE FROM item WHERE rowid = ?1");
-        Db::Statement insert(m_db->handle,
-                             "INSERT INTO item(identifier, type, content, created, priority) VALUES (?1, ?2, ?3, ?4, ?5)");
+        Db::Statement insert(
+            m_db->handle, "INSERT INTO item(identifier, type, content, created, priority) VALUES (?1, ?2, ?3, ?4, ?5)");
         Db::Statement key(m_db->handle, "INSERT OR REPLACE INTO item_key(identifier, type, row) VALUES (?1, ?2, ?3)");
         for (const SearchableItem &entry : items) {
             find.bind(1, entry.identifier);
@@ -256,9 +261,8 @@ QList<SearchableItem> SearchableIndex::search(const QString &text, const QString
     const QString expression = matchExpression(text);
     if (expression.isEmpty())
         return {};
-    Db::Statement query(m_db->handle,
-                        "SELECT identifier, type, content, created, priority FROM item "
-                        "WHERE item MATCH ?1 AND type = ?2 ORDER BY created DESC LIMIT ?3");
+    Db::Statement query(m_db->handle, "SELECT identifier, type, content, created, priority FROM item "
+                                      "WHERE item MATCH ?1 AND type = ?2 ORDER BY created DESC LIMIT ?3");
     query.bind(1, QStringLiteral("content : (") + expression + QLatin1Char(')'));
     query.bind(2, type);
     query.bind(3, limit);
@@ -270,9 +274,8 @@ QList<SearchableItem> SearchableIndex::search(const QString &text, const QString
 
 std::optional<SearchableItem> SearchableIndex::item(const QString &identifier, const QString &type) const
 {
-    Db::Statement query(m_db->handle,
-                        "SELECT identifier, type, content, created, priority FROM item "
-                        "WHERE rowid = (SELECT row FROM item_key WHERE identifier = ?1 AND type = ?2)");
+    Db::Statement query(m_db->handle, "SELECT identifier, type, content, created, priority FROM item "
+                                      "WHERE rowid = (SELECT row FROM item_key WHERE identifier = ?1 AND type = ?2)");
     query.bind(1, identifier);
     query.bind(2, type);
     if (query.step())
@@ -282,8 +285,9 @@ std::optional<SearchableItem> SearchableIndex::item(const QString &identifier, c
 
 QList<SearchableItem> SearchableIndex::items(const QString &type) const
 {
-    Db::Statement query(m_db->handle,
-                        "SELECT identifier, type, content, created, priority FROM item WHERE type = ?1 ORDER BY created DESC");
+    Db::Statement query(
+        m_db->handle,
+        "SELECT identifier, type, content, created, priority FROM item WHERE type = ?1 ORDER BY created DESC");
     query.bind(1, type);
     QList<SearchableItem> found;
     while (query.step())

@@ -60,8 +60,7 @@ SonavraApp::SonavraApp(Options options, QObject *parent) : QObject(parent), m_op
         m_appController->setHostWindowRaiser([](QString program) { return keyboardkit::raiseWindowOf(program); });
     m_routeManager = std::make_unique<RouteManager>();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this,
-                &SonavraApp::onApplicationStateChanged);
+        connect(application, &QGuiApplication::applicationStateChanged, this, &SonavraApp::onApplicationStateChanged);
     }
 }
 
@@ -127,8 +126,8 @@ OnboardingManager &SonavraApp::onboardingManager()
         // The device model that picks the flow is a setting: a desktop's machine name never
         // names a phone with an Action button, so it always gives the Control Center flow.
         const bool actionButton = DeviceModel::hasActionButton(UserDefaults::standard());
-        m_onboardingManager = std::make_unique<OnboardingManager>(
-            actionButton ? onboarding::FlowKind::actionButton : onboarding::FlowKind::controlCenter);
+        m_onboardingManager = std::make_unique<OnboardingManager>(actionButton ? onboarding::FlowKind::actionButton
+                                                                               : onboarding::FlowKind::controlCenter);
     }
     return *m_onboardingManager;
 }
@@ -218,8 +217,8 @@ void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)
 SonavraApp::Options SonavraApp::optionsFor(const LaunchRequest &request)
 {
     Options options;
-    options.showWithoutActivating =
-        request.kind == LaunchRequest::Kind::url && request.url.host() == QLatin1String("keyboard");
+    options.showWithoutActivating = request.kind == LaunchRequest::Kind::url
+                                    && request.url.host() == QLatin1String("keyboard");
     return options;
 }
 
@@ -275,7 +274,8 @@ QCoro::Task<QJsonObject> SonavraApp::handleRequest(QJsonObject json)
     } catch (const Error &error) {
         co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error.localizedDescription()}};
     } catch (const std::exception &error) {
-        co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(error.what())}};
+        co_return QJsonObject{{QStringLiteral("ok"), false},
+                              {QStringLiteral("error"), QString::fromUtf8(error.what())}};
     }
 }
 

@@ -32,7 +32,7 @@ class SonavraApp : public QObject
 public:
     struct Options
     {
-        bool showWindow = true;   // false: the state objects and tasks only (tests)
+        bool showWindow = true; // false: the state objects and tasks only (tests)
         bool runStartupTasks = true;
         // The window appears without taking the focus: the start was asked for by the keyboard,
         // whose field keeps the focus while the app records.

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kUrlAnswerTimeout = 30000;       // ms: links are answered once handed over
+constexpr int kUrlAnswerTimeout = 30000;         // ms: links are answered once handed over
 constexpr int kIntentAnswerTimeout = 30 * 60000; // ms: stopping waits for the finished text
 
 int printAnswer(const std::optional<QJsonObject> &answer)
@@ -114,9 +114,8 @@ void quitOnSignals(QCoreApplication &application, sonavra::SonavraApp &app)
     });
     // Closing the window quits the same way.
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &application, [target] {
-        sonavra::detach(quitWhenStored(target), QStringLiteral("quitting"));
-    });
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &application,
+                     [target] { sonavra::detach(quitWhenStored(target), QStringLiteral("quitting")); });
     struct sigaction action = {};
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -194,7 +193,8 @@ int main(int argc, char *argv[])
     instance.setHandler([&app](QJsonObject json) { return app.handleRequest(std::move(json)); });
     if (!app.show())
         return 1;
-    sonavra::detach(app.appController().retryKeptShares(keptCopies), QStringLiteral("takes and shared files kept by the last run"));
+    sonavra::detach(app.appController().retryKeptShares(keptCopies),
+                    QStringLiteral("takes and shared files kept by the last run"));
     if (request.kind != sonavra::LaunchRequest::Kind::open) {
         QPointer<sonavra::SonavraApp> target(&app);
         QTimer::singleShot(0, &app, [target, request] {

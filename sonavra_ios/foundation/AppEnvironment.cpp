@@ -17,8 +17,7 @@ QString urlScheme()
 
 QString hostBundleIdentifier()
 {
-    static const QString value =
-        Bundle::main().nonEmptyString("HostBundleIdentifier", kDefaultHostBundleIdentifier);
+    static const QString value = Bundle::main().nonEmptyString("HostBundleIdentifier", kDefaultHostBundleIdentifier);
     return value;
 }
 
@@ -76,7 +75,8 @@ QString machineNameFrom(const QByteArray &machine)
 QString machineName()
 {
     static const QString value = [] {
-        struct utsname info {};
+        struct utsname info
+        {};
         if (uname(&info) != 0)
             return QStringLiteral("Unknown");
         return machineNameFrom(QByteArray(info.machine));

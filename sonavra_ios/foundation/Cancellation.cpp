@@ -2,7 +2,8 @@
 
 namespace sonavra {
 
-struct CancelToken::State {
+struct CancelToken::State
+{
     std::atomic<bool> cancelled{false};
     detail::CancelNotifier notifier;
 };

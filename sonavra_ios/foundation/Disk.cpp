@@ -43,8 +43,8 @@ QString ensure(const QString &folder)
 
 QString appDataDir()
 {
-    static const QString path =
-        join(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QStringLiteral("sonavra"));
+    static const QString path = join(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                                     QStringLiteral("sonavra"));
     return path;
 }
 

@@ -30,8 +30,8 @@ QString bounded(const QString &text)
     const QString clean = redactPaths(redactSecrets(Log::resolveSensitive(text, false)));
     if (clean.size() <= Log::kMaxReportedText)
         return clean;
-    return clean.left(Log::kMaxReportedText) + QStringLiteral("… (") + QString::number(clean.size()) +
-           QStringLiteral(" characters)");
+    return clean.left(Log::kMaxReportedText) + QStringLiteral("… (") + QString::number(clean.size())
+           + QStringLiteral(" characters)");
 }
 
 bool enabled(Log::Level level)
@@ -107,8 +107,8 @@ QString Log::moduleRelativePath(const char *path)
 
 QString Log::formatLine(const QString &file, int line, const QString &message)
 {
-    return QLatin1Char('[') + appDisplayName() + QStringLiteral("][") + file + QLatin1Char(':') +
-           QString::number(line) + QStringLiteral("] ") + message;
+    return QLatin1Char('[') + appDisplayName() + QStringLiteral("][") + file + QLatin1Char(':') + QString::number(line)
+           + QStringLiteral("] ") + message;
 }
 
 void Log::emitEntry(const QString &message, const QString &file, int line, Level level)
@@ -147,8 +147,7 @@ void Log::write(const QString &message, const LogError &error, SourceLocation wh
     writeImpl(message, error, where);
 }
 
-void Log::writeImpl(const QString &message, const std::optional<LogError> &error,
-                    const SourceLocation &where)
+void Log::writeImpl(const QString &message, const std::optional<LogError> &error, const SourceLocation &where)
 {
     const QString file = moduleRelativePath(where.file_name());
     const int line = int(where.line());
@@ -170,9 +169,8 @@ void Log::report(const QString &rawMessage, const std::optional<LogError> &error
                                                      : std::nullopt;
     auto configure = [&](crash::Scope &scope) {
         scope.setLevel(crash::Level::Error);
-        QMap<QString, QString> metadata{{"message", message},
-                                        {"source", file + QLatin1Char(':') + QString::number(line)},
-                                        {"function", function}};
+        QMap<QString, QString> metadata{
+            {"message", message}, {"source", file + QLatin1Char(':') + QString::number(line)}, {"function", function}};
         if (description)
             metadata["error"] = *description;
         scope.setContext(QStringLiteral("Log Metadata"), metadata);
@@ -192,9 +190,8 @@ void Log::report(const QString &rawMessage, const std::optional<LogError> &error
                                   : message + QStringLiteral(": ") + *description;
     QVariantMap userInfo;
     for (auto it = error->userInfo.cbegin(); it != error->userInfo.cend(); ++it)
-        userInfo.insert(it.key(), it.value().typeId() == QMetaType::QString
-                                      ? QVariant(bounded(it.value().toString()))
-                                      : it.value());
+        userInfo.insert(it.key(), it.value().typeId() == QMetaType::QString ? QVariant(bounded(it.value().toString()))
+                                                                            : it.value());
     const QString key = QStringLiteral("debugDescription");
     const QVariant existing = userInfo.value(key);
     userInfo[key] = existing.typeId() == QMetaType::QString ? eventText + QStringLiteral(": ") + existing.toString()

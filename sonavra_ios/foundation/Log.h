@@ -10,7 +10,8 @@
 namespace sonavra {
 
 // An error attached to a Log::write call: what the error report and the log line need of it.
-struct LogError {
+struct LogError
+{
     QString domain;
     qint64 code = 0;
     QString description; // for people; also the log line's suffix
@@ -39,8 +40,7 @@ public:
     static void write(const QString &message, SourceLocation where = SourceLocation::current());
     static void write(const QString &message, const std::exception &error,
                       SourceLocation where = SourceLocation::current());
-    static void write(const QString &message, const LogError &error,
-                      SourceLocation where = SourceLocation::current());
+    static void write(const QString &message, const LogError &error, SourceLocation where = SourceLocation::current());
 
     static void error(const QString &message, SourceLocation where = SourceLocation::current());
     static void info(const QString &message, SourceLocation where = SourceLocation::current());
@@ -48,8 +48,8 @@ public:
     // The shared writer of error() and info(); formats nothing when the level is disabled.
     static void emitEntry(const QString &message, const QString &file, int line, Level level);
     // The error-report step of write().
-    static void report(const QString &message, const std::optional<LogError> &error, const QString &file,
-                       int line, const QString &function);
+    static void report(const QString &message, const std::optional<LogError> &error, const QString &file, int line,
+                       const QString &function);
 
     // Marks user content (a transcript, a prompt, a file name) inside a message.
     static QString sensitive(const QString &text);
@@ -67,8 +67,7 @@ public:
     static constexpr int kMaxReportedText = 1000;
 
 private:
-    static void writeImpl(const QString &message, const std::optional<LogError> &error,
-                          const SourceLocation &where);
+    static void writeImpl(const QString &message, const std::optional<LogError> &error, const SourceLocation &where);
 };
 
 } // namespace sonavra

@@ -24,10 +24,17 @@ QByteArray MultipartBody::encodeParameter(const QString &text)
     out.reserve(utf8.size());
     for (char c : utf8) {
         switch (c) {
-        case '\r': out += "%0D"; break;
-        case '\n': out += "%0A"; break;
-        case '"': out += "%22"; break;
-        default: out += c;
+        case '\r':
+            out += "%0D";
+            break;
+        case '\n':
+            out += "%0A";
+            break;
+        case '"':
+            out += "%22";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -46,8 +53,8 @@ void MultipartBody::addFile(const QByteArray &bytes, const QString &name, const 
     QByteArray type = contentType.toUtf8();
     type.replace('\r', QByteArray()).replace('\n', QByteArray());
     m_data += "--" + m_boundary.toUtf8() + kCrlf;
-    m_data += "Content-Disposition: form-data; name=\"" + encodeParameter(name) + "\"; filename=\"" +
-              encodeParameter(fileName) + "\"" + kCrlf;
+    m_data += "Content-Disposition: form-data; name=\"" + encodeParameter(name) + "\"; filename=\""
+              + encodeParameter(fileName) + "\"" + kCrlf;
     m_data += "Content-Type: " + type + kCrlf + kCrlf;
     m_data += bytes;
     m_data += kCrlf;

@@ -66,8 +66,8 @@ private:
 
 bool headArrived(const QNetworkReply *reply)
 {
-    return reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
-           reply->bytesAvailable() > 0;
+    return reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+           || reply->bytesAvailable() > 0;
 }
 
 Headers headersOf(const QNetworkReply *reply)
@@ -206,7 +206,8 @@ QNetworkReply *send(QNetworkAccessManager *manager, const Request &request, QIOD
         const qint64 most = request.maxBodyBytes;
         const auto check = [reply, most] {
             const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (!reply->isFinished() && ((announced.isValid() && announced.toLongLong() > most) || reply->bytesAvailable() > most))
+            if (!reply->isFinished()
+                && ((announced.isValid() && announced.toLongLong() > most) || reply->bytesAvailable() > most))
                 abortAs(reply, kTooLargeProperty);
         };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
@@ -252,7 +253,8 @@ private:
 
 QCoro::Task<void> finished(QNetworkReply *reply)
 {
-    SignalAwaiter done(reply, [reply] { return reply->isFinished(); }, &QNetworkReply::finished);
+    SignalAwaiter done(
+        reply, [reply] { return reply->isFinished(); }, &QNetworkReply::finished);
     co_await done;
 }
 
@@ -344,15 +346,17 @@ QCoro::Task<BytesResult> liveBytes(QPointer<QNetworkAccessManager> manager, Requ
                        QStringLiteral("The request was cancelled."));
     QNetworkReply *raw = send(manager ? manager.get() : threadManager(), request, nullptr);
     auto stream = std::make_shared<ByteStream>(raw, request.cancel);
-    SignalAwaiter head(raw, [raw] { return headArrived(raw); }, &QNetworkReply::metaDataChanged,
-                       &QNetworkReply::finished, &QIODevice::readyRead);
+    SignalAwaiter head(
+        raw, [raw] { return headArrived(raw); }, &QNetworkReply::metaDataChanged, &QNetworkReply::finished,
+        &QIODevice::readyRead);
     co_await head;
     if (raw->isFinished() && isTransportFailure(raw))
         throw errorFor(raw);
     co_return BytesResult{stream, statusOf(raw), headersOf(raw)};
 }
 
-struct Binding {
+struct Binding
+{
     quint64 id;
     Session session;
 };
@@ -391,8 +395,7 @@ QByteArray DataResult::header(const QByteArray &name) const
 
 NetError::NetError(Kind kind, QNetworkReply::NetworkError networkError, QString message)
     : m_kind(kind), m_networkError(networkError), m_message(std::move(message))
-{
-}
+{}
 
 int statusOf(const QNetworkReply *reply)
 {
@@ -430,8 +433,9 @@ QCoro::Task<std::optional<QByteArray>> ByteStream::next()
                 throw truncatedError();
             co_return std::nullopt;
         }
-        SignalAwaiter more(reply, [reply] { return reply->bytesAvailable() > 0 || reply->isFinished(); },
-                           &QIODevice::readyRead, &QNetworkReply::finished);
+        SignalAwaiter more(
+            reply, [reply] { return reply->bytesAvailable() > 0 || reply->isFinished(); }, &QIODevice::readyRead,
+            &QNetworkReply::finished);
         co_await more;
     }
 }

@@ -28,11 +28,12 @@ using Headers = QList<Header>;
 inline constexpr std::chrono::milliseconds kDefaultTimeout{60000}; // ms, idle time without data
 
 // A request the caller has built completely. The session adds no header and does not retry.
-struct Request {
+struct Request
+{
     QUrl url;
     QByteArray method = "GET";
     Headers headers;
-    QByteArray body;                              // ignored by upload
+    QByteArray body;                                     // ignored by upload
     std::chrono::milliseconds timeout = kDefaultTimeout; // longest stretch without any transfer
     // Longest the whole request may take, head and body; none when zero. A peer that sends a
     // byte now and then never lets the idle time-out fire.
@@ -40,26 +41,29 @@ struct Request {
     // Most body bytes the data and upload operations keep in memory; a longer body fails the
     // request (announced or as it arrives). None when negative.
     qint64 maxBodyBytes = -1;
-    CancelToken cancel;                           // cancel() aborts the request in flight
+    CancelToken cancel; // cancel() aborts the request in flight
 
     void setHeader(const QByteArray &name, const QByteArray &value);
 };
 
 // The status is the HTTP status code, or -1 when the response is not HTTP (a file URL).
-struct DataResult {
+struct DataResult
+{
     QByteArray body;
     int status = -1;
-    Headers headers; // response headers, names as sent
+    Headers headers;                                 // response headers, names as sent
     QByteArray header(const QByteArray &name) const; // case-insensitive, empty when absent
 };
 
-struct DownloadResult {
+struct DownloadResult
+{
     QString file; // a temporary file the caller moves or removes
     int status = -1;
     Headers headers;
 };
 
-struct DownloadOptions {
+struct DownloadOptions
+{
     QString folder; // where the temporary file goes; QDir::tempPath() when empty
     std::function<void(qint64 received, qint64 total)> progress; // bytes; total -1 when unknown
 };
@@ -111,14 +115,16 @@ private:
     bool m_ended = false;
 };
 
-struct BytesResult {
+struct BytesResult
+{
     std::shared_ptr<ByteStream> stream;
     int status = -1;
     Headers headers;
 };
 
 // The four operations every service client goes through. Tests bind their own with ScopedSession.
-struct Session {
+struct Session
+{
     std::function<QCoro::Task<DataResult>(Request)> data;
     std::function<QCoro::Task<DataResult>(Request, QString file)> upload;
     std::function<QCoro::Task<DownloadResult>(Request, DownloadOptions)> download;
@@ -147,7 +153,8 @@ private:
 
 // The bounds of a plain GET: a fetch answers within `deadline` and holds no more than
 // `maxBodyBytes` of body, whatever the host sends.
-struct FetchLimits {
+struct FetchLimits
+{
     std::chrono::milliseconds timeout = kDefaultTimeout; // idle time without data
     std::chrono::milliseconds deadline{120000};
     qint64 maxBodyBytes = 16 * 1024 * 1024;

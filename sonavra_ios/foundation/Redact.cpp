@@ -8,12 +8,13 @@ namespace sonavra {
 namespace {
 
 // Query parameter and assignment names whose values are credentials.
-const QString kSecretNames =
-    QStringLiteral("(?:api[_-]?key|apikey|key|access[_-]?token|refresh[_-]?token|id[_-]?token|token|"
-                   "auth|authorization|password|passwd|secret|client[_-]?secret|signature|sig|"
-                   "x-api-key|xi-api-key|subscription-key|ocp-apim-subscription-key)");
+const QString kSecretNames = QStringLiteral(
+    "(?:api[_-]?key|apikey|key|access[_-]?token|refresh[_-]?token|id[_-]?token|token|"
+    "auth|authorization|password|passwd|secret|client[_-]?secret|signature|sig|"
+    "x-api-key|xi-api-key|subscription-key|ocp-apim-subscription-key)");
 
-struct Rule {
+struct Rule
+{
     QRegularExpression pattern;
     QString replacement;
 };
@@ -85,9 +86,10 @@ QString redactedUrl(const QUrl &url)
 
 bool isSecretHeader(const QByteArray &name)
 {
-    static const QList<QByteArray> names{"authorization", "proxy-authorization", "cookie", "set-cookie",
-                                         "x-api-key", "xi-api-key", "api-key", "x-goog-api-key",
-                                         "ocp-apim-subscription-key", "x-auth-token"};
+    static const QList<QByteArray> names{"authorization", "proxy-authorization", "cookie",
+                                         "set-cookie",    "x-api-key",           "xi-api-key",
+                                         "api-key",       "x-goog-api-key",      "ocp-apim-subscription-key",
+                                         "x-auth-token"};
     return names.contains(name.toLower());
 }
 

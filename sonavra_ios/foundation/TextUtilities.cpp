@@ -41,7 +41,8 @@ int wordCount(const QString &text)
 
 bool startsRightToLeft(const QString &text)
 {
-    struct Range {
+    struct Range
+    {
         char32_t from, to;
     };
     static constexpr Range rightToLeftScalarRanges[] = {

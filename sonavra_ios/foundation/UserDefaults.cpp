@@ -75,7 +75,8 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
         if (aside.isEmpty() && !path.isEmpty()) {
             // No copy: the store stays unwritable rather than lose the file.
             Log::error(QStringLiteral("The preferences file %1 could not be read whole, and no copy of it could be "
-                                      "kept; it is not written until it reads again").arg(path));
+                                      "kept; it is not written until it reads again")
+                           .arg(path));
             return false;
         }
         const std::optional<QJsonObject> readable = json::salvageObject(data);
@@ -114,8 +115,8 @@ QSettings::Format jsonFormat()
 
 QString standardPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/sonavra/defaults.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/sonavra/defaults.json");
 }
 
 QString appGroupPath()

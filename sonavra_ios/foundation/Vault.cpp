@@ -14,7 +14,8 @@ namespace sonavra {
 
 namespace {
 
-struct Cache {
+struct Cache
+{
     QMutex mutex;
     QHash<QString, QJsonValue> entries;
 };
@@ -57,21 +58,23 @@ const keychain::SecretStore &store()
 QString accountName(VaultKey key)
 {
     switch (key) {
-    case VaultKey::organization: return QStringLiteral("organization");
-    case VaultKey::deviceIdentifier: return QStringLiteral("deviceIdentifier");
+    case VaultKey::organization:
+        return QStringLiteral("organization");
+    case VaultKey::deviceIdentifier:
+        return QStringLiteral("deviceIdentifier");
     }
     return {};
 }
 
 VaultError::VaultError(Kind kind, qint32 status, QString message)
     : m_kind(kind), m_status(status), m_message(std::move(message))
-{
-}
+{}
 
 VaultError VaultError::osstatus(qint32 status, QString message)
 {
     return VaultError(Kind::osstatus, status,
-                      QStringLiteral("Keychain error %1").arg(status) + (message.isEmpty() ? QString() : ": " + message));
+                      QStringLiteral("Keychain error %1").arg(status)
+                          + (message.isEmpty() ? QString() : ": " + message));
 }
 
 VaultError VaultError::encodingFailed(QString message)
@@ -148,8 +151,7 @@ void Vault::set(const QString &account, const QJsonValue &value)
     // Until the keyring has answered, what it holds is unknown: a failed store must leave no
     // copy that later reads would take for a saved value.
     forget(account);
-    const keychain::Outcome outcome =
-        store().store(account, data, QStringLiteral("Sonavra: ") + account);
+    const keychain::Outcome outcome = store().store(account, data, QStringLiteral("Sonavra: ") + account);
     if (!outcome.ok())
         throw VaultError::osstatus(outcome.status, outcome.message);
     remember(account, value);

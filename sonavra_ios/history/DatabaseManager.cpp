@@ -33,10 +33,7 @@ DatabaseManager &DatabaseManager::shared()
     return *instance;
 }
 
-DatabaseManager::DatabaseManager(const QString &path)
-    : DatabaseManager(path, appWordCount)
-{
-}
+DatabaseManager::DatabaseManager(const QString &path) : DatabaseManager(path, appWordCount) {}
 
 DatabaseManager::DatabaseManager(const QString &path, WordCounter wordCounter)
 {
@@ -92,7 +89,7 @@ std::unique_ptr<DatabaseManager> DatabaseManager::openOrRecover(const QString &p
     }
     manager->m_queue.reset();
     const QString aside = path + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (QFileInfo::exists(path + suffix))
             QFile::rename(path + suffix, aside + suffix);

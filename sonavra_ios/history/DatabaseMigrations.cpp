@@ -59,7 +59,8 @@ void migrateV2(Database &db)
 }
 
 // Each statistics column and the recording column it copies, in table order.
-struct StatsColumn {
+struct StatsColumn
+{
     const char *name;
     const char *source;
 };
@@ -94,8 +95,8 @@ QByteArray columnLines(ColumnSide side, const char *indent, const char *prefix =
 // The statement the statistics triggers run. Its text is stored in the schema as written.
 QByteArray statsTriggerBody()
 {
-    return "INSERT OR REPLACE INTO recording_stats (\n" + columnLines(ColumnSide::name, "        ")
-           + "    ) VALUES (\n" + columnLines(ColumnSide::source, "        ", "new.") + "    );";
+    return "INSERT OR REPLACE INTO recording_stats (\n" + columnLines(ColumnSide::name, "        ") + "    ) VALUES (\n"
+           + columnLines(ColumnSide::source, "        ", "new.") + "    );";
 }
 
 // The word count of the language model's text, or of the transcript when there is none.

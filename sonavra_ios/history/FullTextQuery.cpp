@@ -36,13 +36,13 @@ QStringList asciiQueryTokens(const QString &text)
 
     QStringList tokens;
     const QByteArray utf8 = text.toUtf8();
-    const int rc = tokenizer.xTokenize(
-        instance, &tokens, FTS5_TOKENIZE_QUERY, utf8.constData(), int(utf8.size()),
-        [](void *context, int flags, const char *token, int length, int, int) -> int {
-            if (!(flags & FTS5_TOKEN_COLOCATED))
-                static_cast<QStringList *>(context)->append(QString::fromUtf8(token, length));
-            return SQLITE_OK;
-        });
+    const int rc = tokenizer.xTokenize(instance, &tokens, FTS5_TOKENIZE_QUERY, utf8.constData(), int(utf8.size()),
+                                       [](void *context, int flags, const char *token, int length, int, int) -> int {
+                                           if (!(flags & FTS5_TOKEN_COLOCATED))
+                                               static_cast<QStringList *>(context)->append(
+                                                   QString::fromUtf8(token, length));
+                                           return SQLITE_OK;
+                                       });
     tokenizer.xDelete(instance);
     if (rc != SQLITE_OK)
         throw DatabaseError(DatabaseErrorKind::sqlite, QStringLiteral("FTS5 tokenizer failed"), rc, rc);

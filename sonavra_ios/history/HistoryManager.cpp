@@ -20,13 +20,10 @@ HistoryManager::Environment HistoryManager::defaultEnvironment()
 
 HistoryManager::HistoryManager(RecordingRepository repository, QObject *parent)
     : HistoryManager(std::move(repository), defaultEnvironment(), parent)
-{
-}
+{}
 
 HistoryManager::HistoryManager(RecordingRepository repository, Environment environment, QObject *parent)
-    : QObject(parent)
-    , m_repository(std::move(repository))
-    , m_env(std::move(environment))
+    : QObject(parent), m_repository(std::move(repository)), m_env(std::move(environment))
 {
     startObservation();
 }
@@ -91,7 +88,8 @@ void HistoryManager::startObservation()
     connect(m_observation.get(), &RecordingsObservation::recordingsChanged, this, &HistoryManager::observed);
     connect(m_observation.get(), &RecordingsObservation::failed, this, [this](const QString &message) {
         if (m_unavailableReason.isEmpty())
-            Log::write(QStringLiteral("Observation failed"), LogError::fromText(message, QStringLiteral("DatabaseError")));
+            Log::write(QStringLiteral("Observation failed"),
+                       LogError::fromText(message, QStringLiteral("DatabaseError")));
         setUnavailableReason(message);
         // A failure ends the observation: it starts again once the folder may be usable.
         QTimer::singleShot(observationRetryInterval, this, [this] {

@@ -17,11 +17,7 @@
 
 namespace sonavra {
 
-OrganizationStatsServiceError::OrganizationStatsServiceError(Kind kind, int status)
-    : m_kind(kind)
-    , m_status(status)
-{
-}
+OrganizationStatsServiceError::OrganizationStatsServiceError(Kind kind, int status) : m_kind(kind), m_status(status) {}
 
 QString OrganizationStatsServiceError::localizedDescription() const
 {
@@ -43,7 +39,8 @@ OrganizationStatsConfig OrganizationStatsConfig::fromDeployment()
     const QSettings &settings = UserDefaults::standard();
     OrganizationStatsConfig config;
     const QByteArray url = qgetenv("SONAVRA_API_BASE_URL");
-    config.baseURL = QUrl(url.isEmpty() ? settings.value(QStringLiteral("apiBaseURL")).toString() : QString::fromUtf8(url));
+    config.baseURL = QUrl(url.isEmpty() ? settings.value(QStringLiteral("apiBaseURL")).toString()
+                                        : QString::fromUtf8(url));
     const QByteArray key = qgetenv("SONAVRA_STATS_SIGNING_KEY");
     config.signingKey = key.isEmpty() ? settings.value(QStringLiteral("statsSigningKey")).toString().toUtf8() : key;
     return config;

@@ -25,10 +25,10 @@ class OrganizationStatsServiceError : public Error
 {
 public:
     enum class Kind {
-        uploadFailed,       // an HTTP status outside 200 to 299
-        baseURLMissing,     // the deployment provides no API address
-        insecureBaseURL,    // the API address is neither https nor a loopback address
-        signingKeyMissing,  // the deployment provides no statistics signing key
+        uploadFailed,      // an HTTP status outside 200 to 299
+        baseURLMissing,    // the deployment provides no API address
+        insecureBaseURL,   // the API address is neither https nor a loopback address
+        signingKeyMissing, // the deployment provides no statistics signing key
     };
     explicit OrganizationStatsServiceError(Kind kind, int status = 0);
     Kind kind() const { return m_kind; }

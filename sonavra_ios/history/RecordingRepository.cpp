@@ -72,8 +72,7 @@ bool isSafeFolderName(const QString &name)
 
 } // namespace
 
-RecordingsObservation::RecordingsObservation(DatabaseQueue &queue, int limit, QObject *parent)
-    : QObject(parent)
+RecordingsObservation::RecordingsObservation(DatabaseQueue &queue, int limit, QObject *parent) : QObject(parent)
 {
     m_token = queue.observe<QList<RecordingMetadata>>(
         {QStringLiteral("recording")}, [limit](Database &db) { return newest(db, limit, 0); }, this,
@@ -81,16 +80,11 @@ RecordingsObservation::RecordingsObservation(DatabaseQueue &queue, int limit, QO
         [this](const DatabaseError &error) { emit failed(error.message()); });
 }
 
-RecordingRepository::RecordingRepository()
-    : RecordingRepository(DatabaseManager::shared(), Disk::recordingsFolder())
-{
-}
+RecordingRepository::RecordingRepository() : RecordingRepository(DatabaseManager::shared(), Disk::recordingsFolder()) {}
 
 RecordingRepository::RecordingRepository(DatabaseManager &manager, const QString &recordingsPath)
-    : m_manager(&manager)
-    , m_recordingsPath(recordingsPath)
-{
-}
+    : m_manager(&manager), m_recordingsPath(recordingsPath)
+{}
 
 void RecordingRepository::save(const RecordingMetadata &metadata) const
 {
@@ -290,8 +284,9 @@ void RecordingRepository::writeFileAtomically(const QString &path, const QByteAr
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw DatabaseError(DatabaseErrorKind::unavailable,
-                            QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+        throw DatabaseError(
+            DatabaseErrorKind::unavailable,
+            QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
 }
 
 void RecordingRepository::storeTake(const RecordingMetadata &metadata) const
@@ -342,7 +337,8 @@ RecordingRecoveryReport RecordingRepository::recoverInterruptedWork() const
         for (const RecordingMetadata &m : recordingRow::readAll(s)) {
             if (onlyName && m.folderName != *onlyName)
                 continue;
-            if (!isSafeFolderName(m.folderName) || !QFileInfo::exists(m_recordingsPath + QLatin1Char('/') + m.folderName))
+            if (!isSafeFolderName(m.folderName)
+                || !QFileInfo::exists(m_recordingsPath + QLatin1Char('/') + m.folderName))
                 gone.append(m.id);
         }
         return gone;

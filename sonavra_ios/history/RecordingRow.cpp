@@ -41,7 +41,7 @@ qint64 requiredInt(const Statement &s, const Columns &c, Field field)
     return s.int64(i);
 }
 
-template<typename T, typename Decode>
+template <typename T, typename Decode>
 std::optional<QList<T>> jsonList(const Statement &s, const Columns &c, Field field, Decode decode)
 {
     const int i = c[field];
@@ -62,7 +62,7 @@ std::optional<QList<T>> jsonList(const Statement &s, const Columns &c, Field fie
     return out;
 }
 
-template<typename T>
+template <typename T>
 std::optional<QString> jsonText(const std::optional<QList<T>> &list)
 {
     if (!list)
@@ -151,10 +151,27 @@ void bindAll(Statement &s, const RecordingMetadata &m)
 const char *Columns::name(Field field)
 {
     static const char *const names[fieldCount] = {
-        "id", "folderName", "datetime", "modeName", "voiceModelName", "languageModelName", "duration",
-        "processingTimeVoiceModel", "processingTimeLanguageModel", "recordingDevice", "languageSelected", "prompt",
-        "translationEnabled", "rawResultWordCount", "rawResult", "result", "llmResult", "llmResultWordCount",
-        "appVersion", "segments", "speakers",
+        "id",
+        "folderName",
+        "datetime",
+        "modeName",
+        "voiceModelName",
+        "languageModelName",
+        "duration",
+        "processingTimeVoiceModel",
+        "processingTimeLanguageModel",
+        "recordingDevice",
+        "languageSelected",
+        "prompt",
+        "translationEnabled",
+        "rawResultWordCount",
+        "rawResult",
+        "result",
+        "llmResult",
+        "llmResultWordCount",
+        "appVersion",
+        "segments",
+        "speakers",
     };
     return names[field];
 }

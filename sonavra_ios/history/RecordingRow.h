@@ -32,9 +32,27 @@ public:
     explicit Columns(const Statement &statement);
 
     enum Field {
-        id, folderName, datetime, modeName, voiceModelName, languageModelName, duration, processingTimeVoiceModel,
-        processingTimeLanguageModel, recordingDevice, languageSelected, prompt, translationEnabled,
-        rawResultWordCount, rawResult, result, llmResult, llmResultWordCount, appVersion, segments, speakers,
+        id,
+        folderName,
+        datetime,
+        modeName,
+        voiceModelName,
+        languageModelName,
+        duration,
+        processingTimeVoiceModel,
+        processingTimeLanguageModel,
+        recordingDevice,
+        languageSelected,
+        prompt,
+        translationEnabled,
+        rawResultWordCount,
+        rawResult,
+        result,
+        llmResult,
+        llmResultWordCount,
+        appVersion,
+        segments,
+        speakers,
         fieldCount
     };
     int operator[](Field field) const { return m_index[field]; }

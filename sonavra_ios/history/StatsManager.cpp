@@ -36,17 +36,11 @@ QFuture<QList<StatsUsage>> usageRead(DatabaseQueue &queue, StatsUsageKind kind, 
 
 } // namespace
 
-StatsManager::StatsManager(QObject *parent)
-    : StatsManager(DatabaseManager::shared(), Clock::system(), parent)
-{
-}
+StatsManager::StatsManager(QObject *parent) : StatsManager(DatabaseManager::shared(), Clock::system(), parent) {}
 
 StatsManager::StatsManager(DatabaseManager &database, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_database(&database)
-    , m_clock(&clock)
-{
-}
+    : QObject(parent), m_database(&database), m_clock(&clock)
+{}
 
 void StatsManager::setRange(StatsRange range)
 {

@@ -80,7 +80,7 @@ signals:
     void hasLoadedChanged();
 
 private:
-    template<typename T>
+    template <typename T>
     void store(T &field, const T &value, void (StatsManager::*changed)())
     {
         if (field == value)

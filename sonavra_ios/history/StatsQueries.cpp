@@ -26,15 +26,14 @@ constexpr const char *kDailyWords = "SELECT\n"
                                     "GROUP BY date\n"
                                     "ORDER BY date";
 
-constexpr const char *kModeUsage =
-    "SELECT\n"
-    "    modeName AS mode,\n"
-    "    SUM(duration) / 1000.0 AS duration\n"
-    "FROM recording_stats\n"
-    "WHERE datetime >= ? AND datetime < ? AND modeName IS NOT NULL AND modeName != ''\n"
-    "GROUP BY modeName\n"
-    "ORDER BY duration DESC\n"
-    "LIMIT 5";
+constexpr const char *kModeUsage = "SELECT\n"
+                                   "    modeName AS mode,\n"
+                                   "    SUM(duration) / 1000.0 AS duration\n"
+                                   "FROM recording_stats\n"
+                                   "WHERE datetime >= ? AND datetime < ? AND modeName IS NOT NULL AND modeName != ''\n"
+                                   "GROUP BY modeName\n"
+                                   "ORDER BY duration DESC\n"
+                                   "LIMIT 5";
 
 constexpr const char *kVoiceModelUsage =
     "SELECT\n"
@@ -79,7 +78,7 @@ int col(const Statement &s, const char *name)
 }
 
 // A row decoded by column name; a row that does not fit the record is a database error.
-template<typename T>
+template <typename T>
 T decoded(const Statement &s)
 {
     try {

@@ -22,7 +22,8 @@ QByteArray AnthropicLLMStreamer::RequestBody::toJson() const
         .bytes();
 }
 
-std::optional<AnthropicLLMStreamer::StreamResponse> AnthropicLLMStreamer::StreamResponse::fromJson(const QByteArray &payload)
+std::optional<AnthropicLLMStreamer::StreamResponse> AnthropicLLMStreamer::StreamResponse::fromJson(
+    const QByteArray &payload)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(payload);
     if (!doc.isObject())
@@ -52,10 +53,11 @@ std::optional<QString> AnthropicLLMStreamer::chunkText(const StreamResponse &eve
 LLMError AnthropicLLMStreamer::streamError(const QByteArray &payload, qint64 httpStatus)
 {
     static const QHash<QString, qint64> statusByType = {
-        {"invalid_request_error", 400}, {"authentication_error", 401}, {"billing_error", 402},
-        {"permission_error", 403},      {"not_found_error", 404},      {"request_too_large", 413},
-        {"rate_limit_error", 429},      {"api_error", 500},            {"timeout_error", 504},
-        {"overloaded_error", 529},
+        {"invalid_request_error", 400}, {"authentication_error", 401},
+        {"billing_error", 402},         {"permission_error", 403},
+        {"not_found_error", 404},       {"request_too_large", 413},
+        {"rate_limit_error", 429},      {"api_error", 500},
+        {"timeout_error", 504},         {"overloaded_error", 529},
     };
     qint64 status = httpStatus;
     const QJsonObject error = QJsonDocument::fromJson(payload).object().value("error").toObject();
@@ -73,8 +75,7 @@ HeaderList AnthropicLLMStreamer::headers(const std::optional<QString> &apiKey)
 }
 
 StreamJob AnthropicLLMStreamer::makeJob(const QString &modelName, const std::optional<QString> &apiKey,
-                                        qint64 maxTokens, const QString &systemPrompt,
-                                        const QString &userMessage)
+                                        qint64 maxTokens, const QString &systemPrompt, const QString &userMessage)
 {
     RequestBody body;
     body.model = modelName;
@@ -100,7 +101,8 @@ StreamJob AnthropicLLMStreamer::makeJob(const QString &modelName, const std::opt
     return job;
 }
 
-LLMStream AnthropicLLMStreamer::stream(const Model &model, const QString &systemPrompt, const QString &userMessage) const
+LLMStream AnthropicLLMStreamer::stream(const Model &model, const QString &systemPrompt,
+                                       const QString &userMessage) const
 {
     return LLMStreamer().stream(LLMStreamer::endpoint(model, LLMRequestFormat::anthropic), systemPrompt, userMessage);
 }

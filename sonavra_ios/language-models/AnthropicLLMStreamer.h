@@ -51,8 +51,8 @@ struct AnthropicLLMStreamer : LLMStreaming
     // "x-api-key" and "anthropic-version" together when a key is set, neither otherwise.
     static HeaderList headers(const std::optional<QString> &apiKey);
 
-    static StreamJob makeJob(const QString &modelName, const std::optional<QString> &apiKey,
-                             qint64 maxTokens, const QString &systemPrompt, const QString &userMessage);
+    static StreamJob makeJob(const QString &modelName, const std::optional<QString> &apiKey, qint64 maxTokens,
+                             const QString &systemPrompt, const QString &userMessage);
 };
 
 } // namespace sonavra

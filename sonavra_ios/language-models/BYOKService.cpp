@@ -64,7 +64,6 @@ std::optional<QList<ListItem>> decodeList(const QByteArray &body, const QString 
     return items;
 }
 
-
 } // namespace
 
 namespace {
@@ -105,7 +104,7 @@ QCoro::Task<KeyTestResult> BYOKService::checkAPIKey(const Model &model) const
         co_return KeyTestResult::accepted;
     } catch (const LLMError &error) {
         co_return error.statusCode() > 499 || error.statusCode() == 429 ? KeyTestResult::unavailable
-                                                                         : KeyTestResult::rejected;
+                                                                        : KeyTestResult::rejected;
     } catch (const std::exception &error) {
         if (!isCancellation(std::current_exception()))
             Log::write("BYOK testAPIKey failed", error);
@@ -125,18 +124,20 @@ std::optional<QList<ModelID>> BYOKService::openAIModelIDs(const QByteArray &body
     if (!items)
         return std::nullopt;
     static const QStringList prefixes = {"gpt-", "o1-", "o3-", "o4-"};
-    static const QStringList words = {"realtime", "audio", "search", "codex", "image",
-                                      "transcribe", "tts", "instruct", "chat-latest"};
+    static const QStringList words = {"realtime",   "audio", "search",   "codex",      "image",
+                                      "transcribe", "tts",   "instruct", "chat-latest"};
     static const QRegularExpression dated(QStringLiteral("-\\d{4}-\\d{2}-\\d{2}"));
     QList<ListItem> kept;
     for (const ListItem &item : *items) {
         const bool prefixed = std::any_of(prefixes.begin(), prefixes.end(),
                                           [&](const QString &p) { return item.id.startsWith(p); });
-        const bool special = std::any_of(words.begin(), words.end(), [&](const QString &w) { return item.id.contains(w); });
+        const bool special = std::any_of(words.begin(), words.end(),
+                                         [&](const QString &w) { return item.id.contains(w); });
         if (prefixed && !special && !dated.match(item.id).hasMatch())
             kept.append(item);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const ListItem &a, const ListItem &b) { return a.created > b.created; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const ListItem &a, const ListItem &b) { return a.created > b.created; });
     if (kept.isEmpty())
         return std::nullopt;
     QList<ModelID> ids;

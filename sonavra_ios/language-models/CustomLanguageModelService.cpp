@@ -68,7 +68,8 @@ std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(const QSt
     const QString stem = QFileInfo(path).completeBaseName();
     const QJsonValue idValue = object.value("id");
     if (idValue.isUndefined() || idValue.isNull()) {
-        object.insert("id", isSafePathComponent(stem) ? stem : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        object.insert("id",
+                      isSafePathComponent(stem) ? stem : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         rewrite = true;
     }
 
@@ -124,7 +125,8 @@ QList<Model> CustomLanguageModelService::loadModelsNow() const
     QDir dir(m_options.modelsFolder);
     if (!dir.exists()) {
         Log::write("Failed to load custom models",
-                   LogError::fromText("The models folder " + QFileInfo(m_options.modelsFolder).fileName() + " does not exist."));
+                   LogError::fromText("The models folder " + QFileInfo(m_options.modelsFolder).fileName()
+                                      + " does not exist."));
         return {};
     }
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);

@@ -36,7 +36,7 @@ class CustomLanguageModelService
 public:
     struct Options
     {
-        QString modelsFolder;          // the models folder of the directory layout
+        QString modelsFolder; // the models folder of the directory layout
         SecretItemStore *secrets = nullptr;
         // The stored organisation policy, or none; throws when it cannot be read.
         std::function<std::optional<QJsonValue>()> organizationRecord;

@@ -7,10 +7,7 @@
 
 namespace sonavra {
 
-LLMError::LLMError(QString message, qint64 statusCode)
-    : m_message(std::move(message)), m_statusCode(statusCode)
-{
-}
+LLMError::LLMError(QString message, qint64 statusCode) : m_message(std::move(message)), m_statusCode(statusCode) {}
 
 LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
 {
@@ -29,7 +26,6 @@ LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
 
 LLMRequestError::LLMRequestError(LLMRequestErrorCode code, QString message)
     : m_code(code), m_message(std::move(message))
-{
-}
+{}
 
 } // namespace sonavra

@@ -1,6 +1,5 @@
 #include "language-models/LLMStream.h"
 
-
 namespace sonavra {
 
 namespace detail {

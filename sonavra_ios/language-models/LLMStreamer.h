@@ -21,9 +21,9 @@ enum class LLMRequestFormat { openai, anthropic, gemini };
 struct LLMEndpoint
 {
     LLMRequestFormat format = LLMRequestFormat::openai;
-    QString modelName;              // the provider-side name sent in the body
-    std::optional<QString> apiKey;  // the user's or the organisation's key
-    qint64 maxTokens = 4096;        // completion tokens (Anthropic format only)
+    QString modelName;             // the provider-side name sent in the body
+    std::optional<QString> apiKey; // the user's or the organisation's key
+    qint64 maxTokens = 4096;       // completion tokens (Anthropic format only)
     // The completion URL; throws when none can be formed.
     std::function<QUrl()> completionURL;
     // Served by the maker API: the app's identification headers go along.
@@ -38,9 +38,9 @@ public:
     struct Options
     {
         std::chrono::milliseconds timeout{60000}; // no data for this long fails the request
-        qsizetype maxErrorBody = 64 * 1024;        // bytes of an error body kept for its message
-        qsizetype maxLine = 16 * 1024 * 1024;      // bytes of one event line held while it arrives
-        StreamTransport transport;                 // empty: the app's HTTP session
+        qsizetype maxErrorBody = 64 * 1024;       // bytes of an error body kept for its message
+        qsizetype maxLine = 16 * 1024 * 1024;     // bytes of one event line held while it arrives
+        StreamTransport transport;                // empty: the app's HTTP session
     };
 
     LLMStreamer() = default;

@@ -13,15 +13,18 @@ namespace sonavra {
 class LanguageModelSourcesService : public LanguageModelSources
 {
 public:
-    LanguageModelSourcesService(CustomLanguageModelService custom, RemoteLanguageModelService remote, QSettings &defaults)
+    LanguageModelSourcesService(CustomLanguageModelService custom, RemoteLanguageModelService remote,
+                                QSettings &defaults)
         : m_custom(std::move(custom)), m_remote(std::move(remote)), m_defaults(defaults)
-    {
-    }
+    {}
 
     QCoro::Task<QList<Model>> loadCustomModels() override { return m_custom.loadModels(); }
     QCoro::Task<QList<Model>> organizationModels() override { return m_custom.organizationModels(); }
     QCoro::Task<QList<Model>> fetchCloudLanguageModels() override { return m_remote.fetch(m_defaults); }
-    bool saveModelConfiguration(const ModelConfiguration &configuration) override { return m_custom.save(configuration); }
+    bool saveModelConfiguration(const ModelConfiguration &configuration) override
+    {
+        return m_custom.save(configuration);
+    }
     // Never throws: a file or key that is already gone is no failure.
     void deleteModelConfiguration(const QString &id) override { m_custom.deleteModelConfiguration(id); }
 

@@ -12,8 +12,7 @@ class SessionReply final : public StreamingReply
 public:
     SessionReply(Net::BytesResult result, CancelToken cancel)
         : m_stream(std::move(result.stream)), m_status(result.status), m_cancel(std::move(cancel))
-    {
-    }
+    {}
 
     int statusCode() const override { return m_status; }
 

@@ -21,7 +21,8 @@ PromptDateFormatter::PromptDateFormatter(const QByteArray &timeZoneId, const QSt
     const QString zone = QString::fromUtf8(timeZoneId);
     UErrorCode status = U_ZERO_ERROR;
     m_impl->format = udat_open(UDAT_SHORT, UDAT_LONG, localeId.toUtf8().constData(),
-                               reinterpret_cast<const UChar *>(zone.utf16()), int32_t(zone.size()), nullptr, 0, &status);
+                               reinterpret_cast<const UChar *>(zone.utf16()), int32_t(zone.size()), nullptr, 0,
+                               &status);
     if (U_FAILURE(status)) {
         if (m_impl->format)
             udat_close(m_impl->format);
@@ -88,13 +89,14 @@ QString buildPromptMessage(const Mode &mode, const QString &transcript, const Pr
     const PromptDateFormatter &formatter = context.formatter ? *context.formatter : promptDateFormatter();
     QString date = formatter.format(context.now);
     date.replace(QChar(0x202F), QChar(' '));
-    blocks.append(block("SYSTEM CONTEXT:", "Current time: " + date + "\nTime zone: " + QString::fromUtf8(context.timeZoneId)
+    blocks.append(block("SYSTEM CONTEXT:", "Current time: " + date
+                                               + "\nTime zone: " + QString::fromUtf8(context.timeZoneId)
                                                + "\nLocale: " + context.localeId));
 
     if (mode.language != QLatin1String("auto") && mode.type != ModeType::custom && !mode.translateToEnglish) {
         const QString name = Language::lookup(mode.language).name;
-        blocks.append(block("LANGUAGE:", "The user is speaking " + name + ", reformatted message should also be in "
-                                             + name + "."));
+        blocks.append(block("LANGUAGE:",
+                            "The user is speaking " + name + ", reformatted message should also be in " + name + "."));
     }
 
     blocks.append(block("USER MESSAGE:", transcript));

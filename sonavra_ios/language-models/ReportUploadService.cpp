@@ -33,8 +33,8 @@ bool copyItem(const QFileInfo &source, const QString &target)
         if (!QDir().mkdir(target))
             return false;
         const QDir dir(source.absoluteFilePath());
-        const QFileInfoList entries =
-            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList entries = dir.entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo &entry : entries) {
             if (!copyItem(entry, target + "/" + entry.fileName()))
                 return false;
@@ -168,9 +168,11 @@ QString ReportUploadService::prepareReportNow(const QString &recordingFolder, co
 
     const QFileInfo folderInfo(recordingFolder);
     if (!folderInfo.isDir())
-        throw ReportError(ReportError::Code::listFolder, "The recording folder " + folderInfo.fileName() + " cannot be read.");
-    const QFileInfoList items = QDir(recordingFolder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        throw ReportError(ReportError::Code::listFolder,
+                          "The recording folder " + folderInfo.fileName() + " cannot be read.");
+    const QFileInfoList items =
+        QDir(recordingFolder)
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &item : items) {
         if (!copyItem(item, work + "/" + item.fileName()))
             throw ReportError(ReportError::Code::copyItem, "Could not copy " + item.fileName() + " into the report.");
@@ -188,8 +190,9 @@ QString ReportUploadService::prepareReportNow(const QString &recordingFolder, co
 
 QCoro::Task<QString> ReportUploadService::prepareReport(const QString &recordingFolder, const QString &message) const
 {
-    return runOn(QThreadPool::globalInstance(),
-        [service = *this, recordingFolder, message] { return service.prepareReportNow(recordingFolder, message); });
+    return runOn(QThreadPool::globalInstance(), [service = *this, recordingFolder, message] {
+        return service.prepareReportNow(recordingFolder, message);
+    });
 }
 
 void removeItem(const QString &path)

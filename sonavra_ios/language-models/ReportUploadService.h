@@ -35,7 +35,7 @@ class ReportUploadService
 public:
     struct Options
     {
-        QString temporaryDirectory;           // empty: the system's temporary directory
+        QString temporaryDirectory; // empty: the system's temporary directory
         Clock *clock = &Clock::system();
     };
 

@@ -21,7 +21,7 @@ struct ChunkOutcome
 
 // The decoder of a format whose data lines only carry text: a line that doesn't decode as
 // Response gives nothing.
-template<typename Response>
+template <typename Response>
 std::function<ChunkOutcome(const QByteArray &)> textChunkDecoder(std::optional<QString> (*textOf)(const Response &))
 {
     return [textOf](const QByteArray &payload) {

@@ -30,14 +30,14 @@ VaultSecretItemStore &VaultSecretItemStore::shared()
 
 CustomLanguageModelService standardCustomLanguageModelService()
 {
-    return CustomLanguageModelService({Disk::modelsFolder(), &VaultSecretItemStore::shared(),
-                                       [] { return Vault::get(VaultKey::organization); }});
+    return CustomLanguageModelService(
+        {Disk::modelsFolder(), &VaultSecretItemStore::shared(), [] { return Vault::get(VaultKey::organization); }});
 }
 
 std::unique_ptr<LanguageModelSourcesService> standardLanguageModelSources()
 {
-    return std::make_unique<LanguageModelSourcesService>(standardCustomLanguageModelService(), RemoteLanguageModelService(),
-                                                         UserDefaults::standard());
+    return std::make_unique<LanguageModelSourcesService>(standardCustomLanguageModelService(),
+                                                         RemoteLanguageModelService(), UserDefaults::standard());
 }
 
 } // namespace sonavra

@@ -23,10 +23,22 @@ IntelligenceProvider builtIn(const QString &id)
     return found.value_or(IntelligenceProvider{id, id, {}, IntelligenceProviderHostScheme::https});
 }
 
-IntelligenceProvider maker() { return builtIn(QStringLiteral("sonavra")); }
-IntelligenceProvider gemini() { return builtIn(QStringLiteral("gemini")); }
-IntelligenceProvider grok() { return builtIn(QStringLiteral("grok")); }
-IntelligenceProvider ollama() { return builtIn(QStringLiteral("ollama")); }
+IntelligenceProvider maker()
+{
+    return builtIn(QStringLiteral("sonavra"));
+}
+IntelligenceProvider gemini()
+{
+    return builtIn(QStringLiteral("gemini"));
+}
+IntelligenceProvider grok()
+{
+    return builtIn(QStringLiteral("grok"));
+}
+IntelligenceProvider ollama()
+{
+    return builtIn(QStringLiteral("ollama"));
+}
 
 IntelligenceProvider custom()
 {
@@ -215,7 +227,7 @@ QUrl Model::normalizedHostURL(const QString &typed)
 
 namespace {
 
-template<typename T>
+template <typename T>
 size_t hashOptional(const std::optional<T> &value, size_t seed)
 {
     return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);

@@ -18,11 +18,11 @@ namespace sonavra {
 
 // The special provider records the derived values compare against.
 namespace providers {
-IntelligenceProvider maker();  // "sonavra", the maker's API
+IntelligenceProvider maker(); // "sonavra", the maker's API
 IntelligenceProvider gemini();
 IntelligenceProvider grok();
 IntelligenceProvider ollama();
-IntelligenceProvider custom();  // "custom", no host
+IntelligenceProvider custom();    // "custom", no host
 IntelligenceProvider n3Display(); // "n3", shown for N3-Voice and N3-Language
 // A built-in provider by id; the row must exist.
 IntelligenceProvider builtIn(const QString &id);
@@ -41,9 +41,9 @@ struct Model
     QString language = QStringLiteral("all"); // "all", "auto" or one language code
     bool translation = false;
     int maxTokens = 4096;
-    int speed = 8;     // 1..10, 10 the fastest
-    int accuracy = 8;  // 1..10, 10 the best
-    QString size;      // "494 MB", "1.5 GB"; "0 kB" for built-in cloud models
+    int speed = 8;                     // 1..10, 10 the fastest
+    int accuracy = 8;                  // 1..10, 10 the best
+    QString size;                      // "494 MB", "1.5 GB"; "0 kB" for built-in cloud models
     std::optional<QString> hostScheme; // of a custom endpoint; absent means https
     // A custom endpoint's host name, or a downloadable model's complete download URL.
     std::optional<QString> hostURL;
@@ -52,8 +52,8 @@ struct Model
     std::optional<QString> APIKey;
     LocalModelPromptTemplate promptTemplate;
     std::optional<QStringList> stopWords;
-    IntelligenceProvider provider; // who serves the model
-    IntelligenceProvider format;   // whose model it is and whose request format it speaks
+    IntelligenceProvider provider;         // who serves the model
+    IntelligenceProvider format;           // whose model it is and whose request format it speaks
     std::optional<QString> completionPath; // absent means "/v1/chat/completions"
     std::optional<QMap<QString, QString>> queryParams;
     QStringList bundledLanguageModelIDs;

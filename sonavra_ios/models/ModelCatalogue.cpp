@@ -11,7 +11,7 @@ using providers::builtIn;
 QString formerly(const char *text, const char *edition)
 {
     return QString::fromUtf8(text) + QStringLiteral(" Formerly \"") + QString::fromUtf8(edition)
-        + QStringLiteral("\".");
+           + QStringLiteral("\".");
 }
 
 Model base(const char *id, const char *name, const QString &description)
@@ -25,8 +25,7 @@ Model base(const char *id, const char *name, const QString &description)
 }
 
 Model cloudLanguage(const char *id, const char *name, int maxTokens, int speed, int accuracy, const char *format,
-                    const char *completionPath, const char *description, bool legacy = false,
-                    bool deprecated = false)
+                    const char *completionPath, const char *description, bool legacy = false, bool deprecated = false)
 {
     Model m = base(id, name, QString::fromUtf8(description));
     m.type = ModelType::language;
@@ -48,8 +47,8 @@ QList<Model> buildLanguageModels()
 {
     const char *chat = "/v1/chat/completions";
     const char *messages = "/anthropic/v1/messages";
-    const bool L = true;  // legacy
-    const bool D = true;  // deprecated
+    const bool L = true; // legacy
+    const bool D = true; // deprecated
     return {
         cloudLanguage("nl-1", "N3-Language", 4096, 10, 8, "sonavra", nullptr,
                       "Fastest cloud language model, built and hosted by Sonavra."),
@@ -90,8 +89,8 @@ QList<Model> buildLanguageModels()
     };
 }
 
-Model localVoice(const char *id, const char *name, EngineType engine, const char *language, bool translation,
-                 int speed, int accuracy, const char *size, const char *downloadPath, const char *format,
+Model localVoice(const char *id, const char *name, EngineType engine, const char *language, bool translation, int speed,
+                 int accuracy, const char *size, const char *downloadPath, const char *format,
                  const QString &description)
 {
     Model m = base(id, name, description);
@@ -245,17 +244,53 @@ const QList<Model> &Model::voiceModels()
     return list;
 }
 
-const Model &Model::n3Language() { return entry(languageModels(), "nl-1"); }
-const Model &Model::n3Voice() { return entry(cloudVoiceModels(), "nv-1"); }
-const Model &Model::vantorCloudLegacy() { return entry(cloudVoiceModels(), "sv-vantor-cloud-v1-east"); }
-const Model &Model::elevenLabsScribe() { return entry(cloudVoiceModels(), "sv-elevenlabs-scribe"); }
-const Model &Model::deepgramNova3() { return entry(cloudVoiceModels(), "sv-deepgram-nova-3"); }
-const Model &Model::deepgramNova2() { return entry(cloudVoiceModels(), "sv-deepgram-nova-2"); }
-const Model &Model::deepgramNova2Medical() { return entry(cloudVoiceModels(), "sv-deepgram-nova-2-medical"); }
-const Model &Model::parakeetV3() { return entry(localVoiceModels(), "nvidia_parakeet-v3_494MB"); }
-const Model &Model::parakeetV2() { return entry(localVoiceModels(), "nvidia_parakeet-v2_476MB"); }
-const Model &Model::parakeetJapanese() { return entry(localVoiceModels(), "nvidia_parakeet-ja_483MB"); }
-const Model &Model::cohereTranscribe() { return entry(localVoiceModels(), "cohere-transcribe-coreml"); }
-const Model &Model::whisperTiny() { return entry(localVoiceModels(), "tiny"); }
+const Model &Model::n3Language()
+{
+    return entry(languageModels(), "nl-1");
+}
+const Model &Model::n3Voice()
+{
+    return entry(cloudVoiceModels(), "nv-1");
+}
+const Model &Model::vantorCloudLegacy()
+{
+    return entry(cloudVoiceModels(), "sv-vantor-cloud-v1-east");
+}
+const Model &Model::elevenLabsScribe()
+{
+    return entry(cloudVoiceModels(), "sv-elevenlabs-scribe");
+}
+const Model &Model::deepgramNova3()
+{
+    return entry(cloudVoiceModels(), "sv-deepgram-nova-3");
+}
+const Model &Model::deepgramNova2()
+{
+    return entry(cloudVoiceModels(), "sv-deepgram-nova-2");
+}
+const Model &Model::deepgramNova2Medical()
+{
+    return entry(cloudVoiceModels(), "sv-deepgram-nova-2-medical");
+}
+const Model &Model::parakeetV3()
+{
+    return entry(localVoiceModels(), "nvidia_parakeet-v3_494MB");
+}
+const Model &Model::parakeetV2()
+{
+    return entry(localVoiceModels(), "nvidia_parakeet-v2_476MB");
+}
+const Model &Model::parakeetJapanese()
+{
+    return entry(localVoiceModels(), "nvidia_parakeet-ja_483MB");
+}
+const Model &Model::cohereTranscribe()
+{
+    return entry(localVoiceModels(), "cohere-transcribe-coreml");
+}
+const Model &Model::whisperTiny()
+{
+    return entry(localVoiceModels(), "tiny");
+}
 
 } // namespace sonavra

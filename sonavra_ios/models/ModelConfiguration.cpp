@@ -23,14 +23,14 @@ IntelligenceProvider formatRecord(ModelFormat format)
     return providers::builtIn(QStringLiteral("openai"));
 }
 
-template<typename E>
+template <typename E>
 E enumValue(const json::ObjectReader &reader, const QString &key, std::optional<E> (*fromRaw)(const QString &))
 {
     const QString raw = reader.requiredString(key);
     const auto value = fromRaw(raw);
     if (!value)
-        throw DecodingError(DecodingErrorKind::invalidValue, reader.pathOf(key), QStringLiteral("unknown value \"")
-                                + raw + QStringLiteral("\""));
+        throw DecodingError(DecodingErrorKind::invalidValue, reader.pathOf(key),
+                            QStringLiteral("unknown value \"") + raw + QStringLiteral("\""));
     return *value;
 }
 

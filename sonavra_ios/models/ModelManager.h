@@ -32,7 +32,7 @@ struct VoiceModelStatus
         ready,         // nothing to download: not a voice model, or a cloud one
         notDownloaded, // an on-device voice model without files and without a download
         downloaded,
-        downloading,   // see progress
+        downloading, // see progress
     };
     Kind kind = Kind::ready;
     double progress = 0; // 0..1, only for downloading
@@ -54,8 +54,8 @@ class ModelManager : public QObject
     Q_PROPERTY(QList<sonavra::Model> organizationModels READ organizationModels NOTIFY organizationModelsChanged)
     Q_PROPERTY(QList<sonavra::Model> remoteModels READ remoteModels NOTIFY remoteModelsChanged)
     Q_PROPERTY(QSet<QString> installedVoiceModelIDs READ installedVoiceModelIDs NOTIFY installedVoiceModelIDsChanged)
-    Q_PROPERTY(sonavra::VoiceModelDownloadProgress voiceModelDownloadProgress READ voiceModelDownloadProgress
-                   NOTIFY voiceModelDownloadProgressChanged)
+    Q_PROPERTY(sonavra::VoiceModelDownloadProgress voiceModelDownloadProgress READ voiceModelDownloadProgress NOTIFY
+                   voiceModelDownloadProgressChanged)
     Q_PROPERTY(sonavra::OptionalModel lastVoiceModelDownloadFailure READ lastVoiceModelDownloadFailure WRITE
                    setLastVoiceModelDownloadFailure NOTIFY lastVoiceModelDownloadFailureChanged)
     Q_PROPERTY(bool isModelRecompiling READ isModelRecompiling NOTIFY isModelRecompilingChanged)

@@ -17,8 +17,7 @@ void ModelManager::downloadVoiceModel(const Model &model)
         return;
     setDownloadProgress(model.id, 0);
     const QPointer<ModelManager> self(this);
-    m_voiceModelDownloads[model.id].start(
-        [self, model](CancelToken run) { return runDownload(self, model, run); });
+    m_voiceModelDownloads[model.id].start([self, model](CancelToken run) { return runDownload(self, model, run); });
 }
 
 QCoro::Task<void> ModelManager::runDownload(QPointer<ModelManager> self, Model model, CancelToken run)

@@ -12,7 +12,7 @@ void ModelManager::prepareVoiceModel(const Model &model, bool allowsFullCompute)
     if (m_residentVoiceModelID == model.id)
         return;
     const bool notice = m_installedVoiceModelIDs.contains(model.id)
-        && (model.engine == EngineType::sdk || model.engine == EngineType::cohere);
+                        && (model.engine == EngineType::sdk || model.engine == EngineType::cohere);
     warmUpVoiceModel(model, allowsFullCompute, notice);
 }
 
@@ -32,7 +32,7 @@ void ModelManager::warmUpVoiceModel(const Model &model, bool allowsFullCompute, 
 }
 
 QCoro::Task<void> ModelManager::runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,
-                                         bool showsRecompileNotice, quint64 generation, CancelToken run)
+                                          bool showsRecompileNotice, quint64 generation, CancelToken run)
 {
     VoiceEngines *engines = self->m_deps.engines;
     if (showsRecompileNotice) {

@@ -4,8 +4,17 @@
 
 namespace sonavra::modelpaths {
 
-QString rootDataFolder() { return Disk::supportRoot(); }
-QString modelsFolder() { return Disk::modelsFolder(); }
-QString compiledModelsFolder() { return Disk::compiledModelsFolder(); }
+QString rootDataFolder()
+{
+    return Disk::supportRoot();
+}
+QString modelsFolder()
+{
+    return Disk::modelsFolder();
+}
+QString compiledModelsFolder()
+{
+    return Disk::compiledModelsFolder();
+}
 
 } // namespace sonavra::modelpaths

@@ -9,7 +9,7 @@ namespace sonavra {
 
 namespace {
 
-template<typename E>
+template <typename E>
 std::optional<E> optionalEnum(const json::ObjectReader &reader, const QString &key,
                               std::optional<E> (*fromRaw)(const QString &))
 {
@@ -122,7 +122,7 @@ RemoteModelsResponse RemoteModelsResponse::fromJson(const QJsonValue &json)
         throw DecodingError(DecodingErrorKind::missingKey, reader.pathOf(key), QStringLiteral("missing"));
     RemoteModelsResponse response;
     response.models = json::decodeArray<RemoteModel>(*array, reader.pathOf(key),
-                                                      [](const QJsonValue &v) { return RemoteModel::fromJson(v); });
+                                                     [](const QJsonValue &v) { return RemoteModel::fromJson(v); });
     return response;
 }
 

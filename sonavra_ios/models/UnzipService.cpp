@@ -143,8 +143,8 @@ struct Entry
     bool isFolder = false;
     quint16 method = 0;
     quint32 crc = 0;
-    qint64 compressedSize = 0; // bytes
-    qint64 uncompressedSize = 0; // bytes
+    qint64 compressedSize = 0;    // bytes
+    qint64 uncompressedSize = 0;  // bytes
     qint64 localHeaderOffset = 0; // bytes from the start of the archive
 };
 
@@ -300,7 +300,7 @@ void extractEntry(int in, const Entry &entry, const QString &archivePath, const 
 
     auto input = std::make_unique<char[]>(chunkSize);
     uLong crc = crc32(0L, Z_NULL, 0);
-    qint64 written = 0; // bytes
+    qint64 written = 0;                      // bytes
     qint64 remaining = entry.compressedSize; // bytes
 
     if (entry.method == methodStored) {
@@ -367,7 +367,8 @@ void UnzipService::extract(const QString &archivePath, const QString &destinatio
     Fd in(::open(encoded.constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         throw UnzipServiceError::fileSystem(errnoText(QStringLiteral("Could not open"), archivePath, errno));
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat(in.get(), &info) != 0)
         throw UnzipServiceError::fileSystem(errnoText(QStringLiteral("Could not read"), archivePath, errno));
     const qint64 fileSize = info.st_size;

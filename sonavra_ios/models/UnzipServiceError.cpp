@@ -6,8 +6,7 @@ namespace sonavra {
 
 UnzipServiceError::UnzipServiceError(Code code, QString detail, quint16 method, qint64 limit)
     : m_code(code), m_detail(std::move(detail)), m_method(method), m_limit(limit)
-{
-}
+{}
 
 UnzipServiceError UnzipServiceError::unsupportedMethod(quint16 method)
 {

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QSettings>
 
-
 namespace sonavra {
 
 VoiceModelCacheService::VoiceModelCacheService(Options options, QObject *parent)

@@ -35,14 +35,14 @@ public:
     struct Options
     {
         QSettings *appGroupDefaults = nullptr; // the app-group suite when none
-        VoiceEngines *engines = nullptr;        // required
+        VoiceEngines *engines = nullptr;       // required
         // Whether the recorder is idle (ready or complete); a dictation has priority.
         std::function<bool()> canRun;
         // The engines' build with the CPU features it was made for (speechsdk::engineBuildVersion
         // in the program); required, since a change of it is what makes preparation due.
         std::function<QString()> buildVersion;
-        std::function<bool()> isRunningTests;    // AppEnvironment::isRunningTests when empty
-        Clock *clock = nullptr;                  // the system clock when none
+        std::function<bool()> isRunningTests; // AppEnvironment::isRunningTests when empty
+        Clock *clock = nullptr;               // the system clock when none
     };
 
     explicit VoiceModelCacheService(Options options, QObject *parent = nullptr);

@@ -18,7 +18,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-
 #include <cmath>
 #include <filesystem>
 
@@ -110,8 +109,11 @@ class ProgressTicker
 {
 public:
     ProgressTicker(Clock &clock, VoiceModelStore::Progress progress, double from, double to, double seconds)
-        : m_clock(clock), m_progress(std::move(progress)), m_value(from), m_cap(to),
-          m_step((to - from) / VoiceModelStorageService::tickerSteps(seconds))
+        : m_clock(clock)
+        , m_progress(std::move(progress))
+        , m_value(from)
+        , m_cap(to)
+        , m_step((to - from) / VoiceModelStorageService::tickerSteps(seconds))
     {
         schedule();
     }
@@ -137,7 +139,8 @@ private:
 qint64 extractionLimit()
 {
     bool ok = false;
-    const qint64 limit = UserDefaults::standard().value(QLatin1String(VoiceModelStorageService::extractionLimitKey)).toLongLong(&ok);
+    const qint64 limit =
+        UserDefaults::standard().value(QLatin1String(VoiceModelStorageService::extractionLimitKey)).toLongLong(&ok);
     return ok && limit > 0 ? limit : UnzipService::defaultMaxTotalBytes;
 }
 

@@ -101,13 +101,13 @@ QCoro::Task<Transcript> BatchTranscriber::transcribeChunk(const Model &model, Sa
     std::shared_ptr<BatchTranscribing> transcriber = makeTranscriber(model);
     const TranscriberKind kind = kindForHost(model);
     const bool localWithVocabulary = model.engine != EngineType::cloud
-        && (kind == TranscriberKind::sdk || kind == TranscriberKind::cohere);
+                                     && (kind == TranscriberKind::sdk || kind == TranscriberKind::cohere);
     if (!localWithVocabulary || !m_deps.vocabulary)
         co_return co_await transcriber->transcribe(model, std::move(samples), config, cancel);
 
     // The vocabulary engine decodes the audio beside the transcription; it is always awaited.
-    QCoro::Task<std::shared_ptr<VocabularyCorrecting::DecodedAudio>> decoding =
-        m_deps.vocabulary->decodeAudio(samples, config);
+    QCoro::Task<std::shared_ptr<VocabularyCorrecting::DecodedAudio>> decoding = m_deps.vocabulary->decodeAudio(samples,
+                                                                                                               config);
     Transcript transcript;
     std::exception_ptr failure;
     try {

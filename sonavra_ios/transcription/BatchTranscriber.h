@@ -15,7 +15,8 @@ namespace sonavra {
 class BatchTranscriber : public BatchTranscribing
 {
 public:
-    struct Dependencies {
+    struct Dependencies
+    {
         const TranscriberRegistry *registry = &TranscriberRegistry::shared();
         std::shared_ptr<VocabularyCorrecting> vocabulary; // none until the vocabulary engine exists
         // Whether a built-in model's files are on disk.
@@ -35,8 +36,8 @@ public:
                                        CancelToken cancel = {}) override;
 
 private:
-    QCoro::Task<Transcript> transcribeChunk(const Model &model, Samples samples,
-                                            const TranscriptionConfig &config, CancelToken cancel);
+    QCoro::Task<Transcript> transcribeChunk(const Model &model, Samples samples, const TranscriptionConfig &config,
+                                            CancelToken cancel);
 
     Dependencies m_deps;
 };

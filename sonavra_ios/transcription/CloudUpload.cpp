@@ -20,8 +20,7 @@ UploadAudio encodeAudio(std::span<const float> samples, const Model &model)
 
 bool isRetryable(const TranscriptionError &error)
 {
-    return error.kind() == TranscriptionError::httpStatus
-        && (error.statusCode() == 429 || error.statusCode() >= 500);
+    return error.kind() == TranscriptionError::httpStatus && (error.statusCode() == 429 || error.statusCode() >= 500);
 }
 
 } // namespace sonavra

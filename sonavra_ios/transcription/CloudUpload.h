@@ -19,7 +19,8 @@
 namespace sonavra {
 
 // The upload form of a take: Ogg Opus for models that accept it, else 16-bit PCM WAV.
-struct UploadAudio {
+struct UploadAudio
+{
     QByteArray bytes;
     bool isOgg = false;
 
@@ -38,9 +39,8 @@ bool isRetryable(const TranscriptionError &error);
 // Runs body up to three times, waiting 2 s and then 4 s after a 429 or 5xx; any other failure
 // is thrown at once as a TranscriptionError, cancellation (of the body or the wait) as
 // CancelledError. One error line after the last failed attempt.
-template<typename Body>
-auto withRetry(QString label, Body body, CancelToken cancel = {}, Clock &timing = Clock::system())
-    -> decltype(body())
+template <typename Body>
+auto withRetry(QString label, Body body, CancelToken cancel = {}, Clock &timing = Clock::system()) -> decltype(body())
 {
     for (int attempt = 1;; ++attempt) {
         std::exception_ptr failure;

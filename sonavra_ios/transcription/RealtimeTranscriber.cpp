@@ -5,11 +5,11 @@
 namespace sonavra {
 
 Channel<RealtimeSegment> RealtimeTranscriber::transcribe(const Model &model, Channel<Samples> samples,
-                                                             TranscriptionConfig config)
+                                                         TranscriptionConfig config)
 {
     const TranscriberKind kind = kindForHost(model);
     const bool streams = kind == TranscriberKind::deepgram || kind == TranscriberKind::elevenLabs
-        || kind == TranscriberKind::sdk;
+                         || kind == TranscriberKind::sdk;
     std::shared_ptr<RealtimeTranscribing> transcriber = streams ? m_registry->realtime(kind) : nullptr;
     if (!transcriber)
         throw TranscriptionError(TranscriptionError::unsupportedModel);

@@ -12,11 +12,10 @@ class RealtimeTranscriber : public RealtimeTranscribing
 public:
     explicit RealtimeTranscriber(const TranscriberRegistry *registry = &TranscriberRegistry::shared())
         : m_registry(registry)
-    {
-    }
+    {}
 
     Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
-                                            TranscriptionConfig config) override;
+                                        TranscriptionConfig config) override;
 
 private:
     const TranscriberRegistry *m_registry;

@@ -6,9 +6,8 @@
 
 namespace sonavra {
 
-std::unique_ptr<RealtimeTranscriptionSession>
-RealtimeTranscriptionSession::start(const TranscriptionRequest &request,
-                                    std::shared_ptr<RealtimeTranscribing> transcriber, Clock *timing)
+std::unique_ptr<RealtimeTranscriptionSession> RealtimeTranscriptionSession::start(
+    const TranscriptionRequest &request, std::shared_ptr<RealtimeTranscribing> transcriber, Clock *timing)
 {
     if (!request.mode.realtimeOutput || !request.voiceModel.supportsRealtime)
         return nullptr;

@@ -35,7 +35,8 @@ public:
 
 private:
     // Everything the running tasks touch; shared with them so they can outlive the session.
-    struct State {
+    struct State
+    {
         std::shared_ptr<RealtimeTranscribing> transcriber;
         Clock *timing = nullptr;
         Channel<RealtimeTranscriptionUpdate> updates;

@@ -15,10 +15,14 @@ bool isBuiltIn(const IntelligenceProvider &provider, const QString &id)
 TranscriberKind kindForHost(const Model &model)
 {
     switch (model.engine) {
-    case EngineType::sdk: return TranscriberKind::sdk;
-    case EngineType::cohere: return TranscriberKind::cohere;
-    case EngineType::ggml: return TranscriberKind::whisper;
-    case EngineType::cloud: break;
+    case EngineType::sdk:
+        return TranscriberKind::sdk;
+    case EngineType::cohere:
+        return TranscriberKind::cohere;
+    case EngineType::ggml:
+        return TranscriberKind::whisper;
+    case EngineType::cloud:
+        break;
     }
     // The maker serves the Deepgram models itself (keys come from its API); their format names
     // the service that actually transcribes them.
@@ -37,13 +41,20 @@ TranscriberKind kindForHost(const Model &model)
 QString rawValue(TranscriberKind kind)
 {
     switch (kind) {
-    case TranscriberKind::deepgram: return QStringLiteral("deepgram");
-    case TranscriberKind::elevenLabs: return QStringLiteral("elevenLabs");
-    case TranscriberKind::vantorLegacy: return QStringLiteral("vantorLegacy");
-    case TranscriberKind::n3: return QStringLiteral("n3");
-    case TranscriberKind::sdk: return QStringLiteral("sdk");
-    case TranscriberKind::cohere: return QStringLiteral("cohere");
-    case TranscriberKind::whisper: return QStringLiteral("whisper");
+    case TranscriberKind::deepgram:
+        return QStringLiteral("deepgram");
+    case TranscriberKind::elevenLabs:
+        return QStringLiteral("elevenLabs");
+    case TranscriberKind::vantorLegacy:
+        return QStringLiteral("vantorLegacy");
+    case TranscriberKind::n3:
+        return QStringLiteral("n3");
+    case TranscriberKind::sdk:
+        return QStringLiteral("sdk");
+    case TranscriberKind::cohere:
+        return QStringLiteral("cohere");
+    case TranscriberKind::whisper:
+        return QStringLiteral("whisper");
     }
     return {};
 }

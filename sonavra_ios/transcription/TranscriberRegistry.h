@@ -19,10 +19,7 @@ public:
     using RealtimeFactory = std::function<std::shared_ptr<RealtimeTranscribing>()>;
 
     void setBatch(TranscriberKind kind, BatchFactory factory) { m_batch.insert(kind, std::move(factory)); }
-    void setRealtime(TranscriberKind kind, RealtimeFactory factory)
-    {
-        m_realtime.insert(kind, std::move(factory));
-    }
+    void setRealtime(TranscriberKind kind, RealtimeFactory factory) { m_realtime.insert(kind, std::move(factory)); }
 
     // Null when the kind has no registered back-end.
     std::shared_ptr<BatchTranscribing> batch(TranscriberKind kind) const

@@ -39,7 +39,7 @@ public:
     // Throws when the stream cannot be set up. The consumer stops the work by calling stop() on
     // the returned stream.
     virtual Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
-                                                    TranscriptionConfig config) = 0;
+                                                TranscriptionConfig config) = 0;
 };
 
 } // namespace sonavra

@@ -27,15 +27,24 @@ QString TranscriptionError::localizedDescription() const
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("TranscriptionError", text); };
     switch (m_kind) {
-    case httpStatus: return tr("HTTP %1.").arg(m_status);
-    case invalidURL: return tr("Invalid URL.");
-    case unsupportedModel: return tr("Unsupported transcription model.");
-    case invalidData: return tr("Invalid transcription data.");
-    case modelUnavailable: return tr("Model not loaded.");
-    case networkUnavailable: return tr("Network unavailable.");
-    case noRegionsAvailable: return tr("No transcription regions available.");
-    case unknown: return tr("Unknown transcription error.");
-    case unsupportedProvider: return tr("Unsupported transcription provider.");
+    case httpStatus:
+        return tr("HTTP %1.").arg(m_status);
+    case invalidURL:
+        return tr("Invalid URL.");
+    case unsupportedModel:
+        return tr("Unsupported transcription model.");
+    case invalidData:
+        return tr("Invalid transcription data.");
+    case modelUnavailable:
+        return tr("Model not loaded.");
+    case networkUnavailable:
+        return tr("Network unavailable.");
+    case noRegionsAvailable:
+        return tr("No transcription regions available.");
+    case unknown:
+        return tr("Unknown transcription error.");
+    case unsupportedProvider:
+        return tr("Unsupported transcription provider.");
     }
     return tr("Unknown transcription error.");
 }
@@ -51,16 +60,20 @@ TranscriptionError TranscriptionError::from(std::exception_ptr error)
         switch (e.kind()) {
         case K::timedOut:
         case K::cannotConnect:
-        case K::connectionLost: return networkUnavailable;
-        default: return unknown;
+        case K::connectionLost:
+            return networkUnavailable;
+        default:
+            return unknown;
         }
     } catch (const URLError &e) {
         using C = URLError::Code;
         switch (e.kind()) {
         case C::timedOut:
         case C::cannotConnect:
-        case C::networkConnectionLost: return networkUnavailable;
-        default: return unknown;
+        case C::networkConnectionLost:
+            return networkUnavailable;
+        default:
+            return unknown;
         }
     } catch (...) {
         return unknown;
@@ -85,11 +98,13 @@ RecordingError TranscriptionError::recordingError() const
     if (m_damagedModel)
         return RecordingError(RecordingError::transcriptionFailed, m_detail);
     switch (m_kind) {
-    case modelUnavailable: return RecordingError::modelNotFound;
-    case networkUnavailable: return RecordingError::networkUnavailable;
-    default: return RecordingError::transcriptionFailed;
+    case modelUnavailable:
+        return RecordingError::modelNotFound;
+    case networkUnavailable:
+        return RecordingError::networkUnavailable;
+    default:
+        return RecordingError::transcriptionFailed;
     }
 }
-
 
 } // namespace sonavra

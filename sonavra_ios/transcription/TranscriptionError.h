@@ -64,5 +64,4 @@ private:
 // A failure's message for a log line: the app's own description where it has one.
 QString describeError(std::exception_ptr error);
 
-
 } // namespace sonavra

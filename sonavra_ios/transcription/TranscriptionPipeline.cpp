@@ -56,7 +56,8 @@ void callOnGuiThread(const TranscriptionPipeline::TextCallback &callback, const 
         callback(text);
         return;
     }
-    QMetaObject::invokeMethod(app, [callback, text] { callback(text); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        app, [callback, text] { callback(text); }, Qt::AutoConnection);
 }
 
 } // namespace
@@ -114,12 +115,12 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
     metadata.processingTimeLanguageModel = llmTime;
     metadata.modeName = request.mode.name;
     metadata.voiceModelName = request.voiceModel.displayName();
-    metadata.languageModelName =
-        request.languageModel ? std::optional<QString>(request.languageModel->name) : std::nullopt;
+    metadata.languageModelName = request.languageModel ? std::optional<QString>(request.languageModel->name)
+                                                       : std::nullopt;
     metadata.languageSelected = Language::lookup(request.mode.language).name;
     metadata.segments = voice.transcript.segments.isEmpty()
-        ? std::nullopt
-        : std::optional<QList<RecordingSegment>>(voice.transcript.segments);
+                            ? std::nullopt
+                            : std::optional<QList<RecordingSegment>>(voice.transcript.segments);
 
     TranscriptionResult result;
     result.recording.folderURL = QUrl::fromLocalFile(QFileInfo(request.audioURL).absolutePath());
@@ -128,9 +129,8 @@ QCoro::Task<TranscriptionResult> TranscriptionPipeline::run(TranscriptionRequest
     co_return result;
 }
 
-QCoro::Task<TranscriptionPipeline::VoiceResult>
-TranscriptionPipeline::voiceResult(const TranscriptionRequest &request, std::optional<Transcript> realtimeTranscript,
-                                   CancelToken cancel)
+QCoro::Task<TranscriptionPipeline::VoiceResult> TranscriptionPipeline::voiceResult(
+    const TranscriptionRequest &request, std::optional<Transcript> realtimeTranscript, CancelToken cancel)
 {
     if (realtimeTranscript)
         co_return VoiceResult{std::move(*realtimeTranscript), 0};
@@ -196,8 +196,7 @@ Transcript TranscriptionPipeline::failedTranscript(const TranscriptionError &err
 
 QCoro::Task<TranscriptionPipeline::LLMOutcome> TranscriptionPipeline::streamLLM(QString text, Model model,
                                                                                 const TranscriptionRequest &request,
-                                                                                TextCallback onText,
-                                                                                CancelToken cancel)
+                                                                                TextCallback onText, CancelToken cancel)
 {
     if (text.isEmpty())
         co_return LLMOutcome{};
@@ -261,7 +260,7 @@ std::optional<QString> TranscriptionPipeline::bundledPrompt(const TranscriptionR
     if (!bundlesLanguageModel(request))
         return std::nullopt;
     return systemPromptFor(request.mode) + QStringLiteral("\n\n")
-        + buildPromptMessage(request.mode, transcriptPlaceholder);
+           + buildPromptMessage(request.mode, transcriptPlaceholder);
 }
 
 RecordingMetadata TranscriptionPipeline::baseMetadata(const TranscriptionRequest &request, qint64 duration) const

@@ -30,7 +30,8 @@ extern const QString transcriptPlaceholder;
 class TranscriptionPipeline
 {
 public:
-    struct Components {
+    struct Components
+    {
         std::shared_ptr<AudioFileReading> audioFileReader;
         std::shared_ptr<BatchTranscribing> batchTranscriber;
         std::shared_ptr<TranscriptionFormatting> formatter; // optional
@@ -48,7 +49,8 @@ public:
     QCoro::Task<TranscriptionResult> run(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
                                          TextCallback onText = {}, CancelToken cancel = {});
 
-    struct VoiceResult {
+    struct VoiceResult
+    {
         Transcript transcript;
         qint64 time = 0; // ms
     };
@@ -60,7 +62,8 @@ public:
                                                CancelToken cancel);
     static Transcript failedTranscript(const TranscriptionError &error);
 
-    struct LLMOutcome {
+    struct LLMOutcome
+    {
         std::optional<QString> text;
         std::optional<RecordingError> error;
     };

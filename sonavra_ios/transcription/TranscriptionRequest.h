@@ -18,10 +18,12 @@ namespace sonavra {
 // What the pipeline is asked to do with one take or one stored recording.
 struct TranscriptionRequest
 {
-    struct NewRecording {
+    struct NewRecording
+    {
         QString recordingDevice; // the input device's name
     };
-    struct Existing {
+    struct Existing
+    {
         RecordingMetadata metadata; // the stored recording being re-processed
     };
     using Target = std::variant<NewRecording, Existing>;

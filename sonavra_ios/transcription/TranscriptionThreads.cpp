@@ -68,8 +68,8 @@ std::optional<int> pinnedTranscriptionThreads(const QVariant &stored)
 
 std::optional<int> storedTranscriptionThreads(const QSettings &standardDefaults)
 {
-    const std::optional<int> pinned =
-        pinnedTranscriptionThreads(standardDefaults.value(QLatin1String(transcriptionThreadsDefaultsKey)));
+    const std::optional<int> pinned = pinnedTranscriptionThreads(
+        standardDefaults.value(QLatin1String(transcriptionThreadsDefaultsKey)));
     if (!pinned)
         return std::nullopt;
     return std::min(*pinned, speechsdk::ProcessorBudget::usableProcessors());

@@ -19,7 +19,8 @@ namespace sonavra {
 class VocabularyCorrecting
 {
 public:
-    struct Corrected {
+    struct Corrected
+    {
         QString text;
         QList<RecordingSegment> segments;
     };
@@ -43,8 +44,8 @@ public:
     }
     // Corrects the finished transcript against the decoded audio; none when nothing was prepared.
     virtual QCoro::Task<std::optional<Corrected>> correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded,
-                                                                         QString text, QList<RecordingSegment> segments,
-                                                                         TranscriptionConfig config)
+                                                                        QString text, QList<RecordingSegment> segments,
+                                                                        TranscriptionConfig config)
     {
         Q_UNUSED(decoded);
         Q_UNUSED(text);
@@ -55,7 +56,7 @@ public:
 
     // Keyword spotting against the chunk's audio; none when the engine cannot be loaded.
     virtual QCoro::Task<std::optional<Corrected>> correctAgainstAudio(QString text, QList<RecordingSegment> segments,
-                                                                       Samples audio, QStringList vocabulary) = 0;
+                                                                      Samples audio, QStringList vocabulary) = 0;
     // Text-side matching against the vocabulary words.
     virtual QCoro::Task<Corrected> applyVocabulary(QString text, QList<RecordingSegment> segments,
                                                    QStringList vocabulary) = 0;

@@ -26,7 +26,8 @@ TEST(Catalogue, RawValuesRoundTripAndRejectOtherStrings)
 TEST(Catalogue, EntriesAndGroups)
 {
     EXPECT_EQ(catalogue::displayName(Transformer::profanity), QStringLiteral("Profanity Filter"));
-    EXPECT_EQ(catalogue::description(Transformer::currency), QStringLiteral("Formats money: 'fifty dollars' \u2192 '$50'"));
+    EXPECT_EQ(catalogue::description(Transformer::currency),
+              QStringLiteral("Formats money: 'fifty dollars' \u2192 '$50'"));
     EXPECT_TRUE(catalogue::description(Transformer::email).startsWith(QStringLiteral("Formats emails: ")));
     EXPECT_EQ(catalogue::transformerId(Transformer::fillerWords), QStringLiteral("fwt"));
     EXPECT_EQ(catalogue::step(Transformer::numbers), TransformStep::numbers(false));
@@ -40,8 +41,10 @@ TEST(Catalogue, EntriesAndGroups)
 TEST(Pipeline, EmptyChainsReturnTheText)
 {
     auto& p = Sonatransform::shared();
-    EXPECT_EQ(p.run(QStringLiteral("fifty dollars"), QList<TransformStep>{}, QStringLiteral("en")), QStringLiteral("fifty dollars"));
-    EXPECT_EQ(p.run(QStringLiteral("fifty dollars"), TransformerSet{}, QStringLiteral("en"), false), QStringLiteral("fifty dollars"));
+    EXPECT_EQ(p.run(QStringLiteral("fifty dollars"), QList<TransformStep>{}, QStringLiteral("en")),
+              QStringLiteral("fifty dollars"));
+    EXPECT_EQ(p.run(QStringLiteral("fifty dollars"), TransformerSet{}, QStringLiteral("en"), false),
+              QStringLiteral("fifty dollars"));
 }
 
 TEST(Pipeline, DigitsFlagReachesOnlyTheNumbersStep)
@@ -49,11 +52,14 @@ TEST(Pipeline, DigitsFlagReachesOnlyTheNumbersStep)
     auto& p = Sonatransform::shared();
     // numbers(digits: true) makes "five" a digit; the currency step after it then sees "5 dollars"
     // (no number words) and leaves it.
-    EXPECT_EQ(p.run(QStringLiteral("five dollars"), {TransformStep::numbers(true), step(K::currency)}, QStringLiteral("en")),
+    EXPECT_EQ(
+        p.run(QStringLiteral("five dollars"), {TransformStep::numbers(true), step(K::currency)}, QStringLiteral("en")),
         QStringLiteral("5 dollars"));
-    EXPECT_EQ(p.run(QStringLiteral("I need three tickets"), TransformerSet{Transformer::numbers}, QStringLiteral("en"), true),
+    EXPECT_EQ(
+        p.run(QStringLiteral("I need three tickets"), TransformerSet{Transformer::numbers}, QStringLiteral("en"), true),
         QStringLiteral("I need 3 tickets"));
-    EXPECT_EQ(p.run(QStringLiteral("I need 3 tickets"), TransformerSet{Transformer::numbers}, QStringLiteral("en"), false),
+    EXPECT_EQ(
+        p.run(QStringLiteral("I need 3 tickets"), TransformerSet{Transformer::numbers}, QStringLiteral("en"), false),
         QStringLiteral("I need three tickets"));
 }
 
@@ -62,10 +68,11 @@ TEST(Pipeline, SameStepTwiceRunsTwice)
     // The filler step is idempotent, but the emoji step applied twice is not observable either;
     // two spelling steps in opposite directions show both ran.
     auto& p = Sonatransform::shared();
-    EXPECT_EQ(p.run(QStringLiteral("colour"), {step(K::americanSpelling), step(K::britishSpelling)}, QStringLiteral("en")),
+    EXPECT_EQ(
+        p.run(QStringLiteral("colour"), {step(K::americanSpelling), step(K::britishSpelling)}, QStringLiteral("en")),
         QStringLiteral("colour"));
     EXPECT_EQ(p.run(QStringLiteral("um uh so"), {step(K::fillerWords), step(K::fillerWords)}, QStringLiteral("en")),
-        QStringLiteral("so"));
+              QStringLiteral("so"));
 }
 
 TEST(Pipeline, LanguageDecidesWhichStepsRun)
@@ -73,13 +80,14 @@ TEST(Pipeline, LanguageDecidesWhichStepsRun)
     auto& p = Sonatransform::shared();
     // Given English: British spelling runs even on a text that reads like German.
     EXPECT_EQ(p.run(QStringLiteral("Die Farbe color ist grau"), {step(K::britishSpelling)}, QStringLiteral("en")),
-        QStringLiteral("Die Farbe colour ist grau"));
+              QStringLiteral("Die Farbe colour ist grau"));
     // Given French: the spelling steps are skipped, the date step still runs.
-    EXPECT_EQ(p.run(QStringLiteral("color march fifteenth"), {step(K::americanSpelling), step(K::britishSpelling), step(K::date)},
-                  QStringLiteral("fr")),
-        QStringLiteral("color March 15"));
+    EXPECT_EQ(p.run(QStringLiteral("color march fifteenth"),
+                    {step(K::americanSpelling), step(K::britishSpelling), step(K::date)}, QStringLiteral("fr")),
+              QStringLiteral("color March 15"));
     // Whole codes: en-GB is not English.
-    EXPECT_EQ(p.run(QStringLiteral("color"), {step(K::britishSpelling)}, QStringLiteral("en-GB")), QStringLiteral("color"));
+    EXPECT_EQ(p.run(QStringLiteral("color"), {step(K::britishSpelling)}, QStringLiteral("en-GB")),
+              QStringLiteral("color"));
 }
 
 TEST(Pipeline, RecognisedLanguageSkipsSpellingForGerman)
@@ -93,14 +101,14 @@ TEST(Pipeline, RecognisedLanguageSkipsSpellingForGerman)
     EXPECT_EQ(p.run(QString(), {step(K::britishSpelling), step(K::fillerWords)}), QString());
     // English text recognised as English: British spelling runs.
     EXPECT_EQ(p.run(QStringLiteral("I really like the color of the sky over the center of town this evening."),
-                  {step(K::britishSpelling)}),
-        QStringLiteral("I really like the colour of the sky over the centre of town this evening."));
+                    {step(K::britishSpelling)}),
+              QStringLiteral("I really like the colour of the sky over the centre of town this evening."));
 }
 
 TEST(Pipeline, AsyncRunGivesTheSameResult)
 {
-    auto future = Sonatransform::shared().runAsync(QStringLiteral("fifty dollars"), TransformerSet{Transformer::currency},
-        QStringLiteral("en"), false);
+    auto future = Sonatransform::shared().runAsync(QStringLiteral("fifty dollars"),
+                                                   TransformerSet{Transformer::currency}, QStringLiteral("en"), false);
     future.waitForFinished();
     EXPECT_EQ(future.result(), QStringLiteral("$50"));
 }

@@ -12,7 +12,7 @@ using namespace sonavocab;
 
 namespace {
 
-constexpr int64_t hop = 320;            // samples per frame of the generated model
+constexpr int64_t hop = 320;             // samples per frame of the generated model
 constexpr double secondsPerFrame = 0.02; // in a full window
 
 class AcousticModelTest : public testing::Test
@@ -23,7 +23,8 @@ protected:
         const QString path = dir.path() + "/acoustic.onnx";
         QProcess python;
         python.start("/usr/bin/python3",
-                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/vocabulary/make_acoustic_model.py", path, "6"});
+                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/vocabulary/make_acoustic_model.py",
+                      path, "6"});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         // Token 0 is the padding (CTC blank).
@@ -58,7 +59,8 @@ TEST_F(AcousticModelTest, CollapsesFramesIntoTimedTokens)
     EXPECT_FALSE(model->stream({}, true).frames);
 
     // x, pad, x gives x twice; x, x, pad gives it once.
-    const TokenStream stream = model->stream(frames(120000, {{10, 3}, {11, 0}, {12, 3}, {40, 5}, {41, 5}, {42, 0}}), true);
+    const TokenStream stream = model->stream(frames(120000, {{10, 3}, {11, 0}, {12, 3}, {40, 5}, {41, 5}, {42, 0}}),
+                                             true);
     EXPECT_EQ(stream.ids, (std::vector<int64_t>{3, 3, 5}));
     ASSERT_EQ(stream.times.size(), 3u);
     EXPECT_NEAR(stream.times[0], 10 * secondsPerFrame, 1e-9);

@@ -13,7 +13,7 @@ namespace {
 
 // The same cost as the rolling row, from a full matrix, for cross-checking.
 int64_t fullCost(const std::vector<int64_t>& needle, const std::vector<int64_t>& stretch,
-    const std::vector<uint8_t>* costs, int64_t side, const QSet<int64_t>& separators)
+                 const std::vector<uint8_t>* costs, int64_t side, const QSet<int64_t>& separators)
 {
     const size_t n = needle.size(), w = stretch.size();
     std::vector<std::vector<int64_t>> D(w + 1, std::vector<int64_t>(n + 1));
@@ -39,7 +39,8 @@ int64_t fullCost(const std::vector<int64_t>& needle, const std::vector<int64_t>&
 TEST(WindowAlignment, Cases)
 {
     std::vector<int64_t> scratch;
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<int64_t> needle, window;
         QSet<int64_t> separators;
@@ -114,10 +115,10 @@ TEST(WindowAlignment, AgreesWithTheFullMatrix)
                         const int64_t w = std::min<int64_t>(5 - k, L);
                         const std::vector<int64_t> stretch(window.begin() + k, window.begin() + k + w);
                         const int64_t s = std::count_if(stretch.begin(), stretch.end(),
-                            [&](int64_t t) { return separators.contains(t); });
+                                                        [&](int64_t t) { return separators.contains(t); });
                         const float score = 1.0f
-                            - float(fullCost(needle, stretch, &costs, 3, separators))
-                                / float(std::max<int64_t>(w - s, int64_t(n)) * 100);
+                                            - float(fullCost(needle, stretch, &costs, 3, separators))
+                                                  / float(std::max<int64_t>(w - s, int64_t(n)) * 100);
                         best = std::max(best, score);
                     }
                 }

@@ -127,8 +127,10 @@ TEST_F(AudioEngineTest, NeedlesFromEveryPronunciation)
 {
     auto network = sonavra::ml::MLModel::load((bundle + "/acoustic.onnx").toStdString(),
                                               {sonavra::ml::ComputeUnits::cpuOnly, "acoustic"});
-    auto model = std::make_shared<const CoreMLWav2Vec2Model>(std::move(network), PhonemeVocab::load(bundle + "/vocab.json"));
-    struct Case {
+    auto model = std::make_shared<const CoreMLWav2Vec2Model>(std::move(network),
+                                                             PhonemeVocab::load(bundle + "/vocab.json"));
+    struct Case
+    {
         QList<QPair<QString, QString>> entries;
         QStringList keywords;
     };
@@ -152,8 +154,8 @@ TEST_F(AudioEngineTest, NeedlesFromEveryPronunciation)
     // Without needles the text pass still corrects, and the four phases are always timed.
     const AudioVocabulary none(model, {}, {}, std::nullopt);
     const Vocabulary text({"Kubernetes"});
-    const AudioVocabulary::Result result = none.run(TokenStream{}, " we run kubernetis",
-        {{" we", 0, 1}, {" run", 1, 2}, {" kubernetis", 2, 3}}, "en", &text, 83);
+    const AudioVocabulary::Result result = none.run(
+        TokenStream{}, " we run kubernetis", {{" we", 0, 1}, {" run", 1, 2}, {" kubernetis", 2, 3}}, "en", &text, 83);
     EXPECT_EQ(result.text, " we run Kubernetes");
     EXPECT_TRUE(result.hits.isEmpty());
     QStringList phases;

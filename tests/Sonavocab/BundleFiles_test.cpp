@@ -41,14 +41,11 @@ TEST(PhonemeVocab, BuildsTheInventory)
     EXPECT_EQ(PhonemeVocab({{"a", 1}}).padID(), 0);
 
     const QList<std::pair<QString, std::vector<int64_t>>> cases{
-        {"tʃa", {6, 8}},
-        {"t\u0361ʃa", {6, 8}},    // the tie bar is dropped before splitting
-        {"ˈtʃ ˌa\u200D", {6, 8}}, // stress marks, spaces, joiners
-        {"ˈˌ \u200D\u0361", {}},
-        {"txa", {4, 8}},           // an unknown character is skipped
-        {"<pad><unk>", {8}},       // marker tokens are never produced ("a" of "pad" is a phone)
-        {"\u00e9", {9}},
-        {"e\u0301", {9}},          // canonically equivalent spellings
+        {"tʃa", {6, 8}},          {"t\u0361ʃa", {6, 8}}, // the tie bar is dropped before splitting
+        {"ˈtʃ ˌa\u200D", {6, 8}},                        // stress marks, spaces, joiners
+        {"ˈˌ \u200D\u0361", {}},  {"txa", {4, 8}},       // an unknown character is skipped
+        {"<pad><unk>", {8}},                             // marker tokens are never produced ("a" of "pad" is a phone)
+        {"\u00e9", {9}},          {"e\u0301", {9}},      // canonically equivalent spellings
     };
     for (const auto& [text, ids] : cases)
         EXPECT_EQ(vocab.encode(text), ids) << text.toStdString();
@@ -62,7 +59,13 @@ TEST(PhonemeVocab, LoadsOnlyWellFormedFiles)
     EXPECT_EQ(PhonemeVocab::load(path).tokens().size(), 3u);
 
     const QList<QByteArray> bad{
-        "", "[1, 2]", R"({"a": "1"})", R"({"a": 1.5})", R"({"a": -1})", R"({"a": 1e300})", R"({"a": 4294967296})",
+        "",
+        "[1, 2]",
+        R"({"a": "1"})",
+        R"({"a": 1.5})",
+        R"({"a": -1})",
+        R"({"a": 1e300})",
+        R"({"a": 4294967296})",
         R"({"a": 1)",
     };
     for (const QByteArray& bytes : bad) {
@@ -95,8 +98,10 @@ TEST(SubstitutionCosts, TakesOnlyAFileOfTheRightSize)
 namespace {
 
 // Writes phonotactic tables for the tests.
-struct Table {
-    struct Language {
+struct Table
+{
+    struct Language
+    {
         QByteArray code;
         uint16_t vocabSize = 4;
         std::vector<uint16_t> symbols;
@@ -182,7 +187,8 @@ TEST(PhonotacticLanguageID, RejectsMalformedTables)
     const QByteArray good = table.bytes();
     const QString wrong = "not a v2 order-3 table";
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         QByteArray bytes;
         QString error;
@@ -194,7 +200,11 @@ TEST(PhonotacticLanguageID, RejectsMalformedTables)
     QByteArray badOrder = good;
     badOrder[5] = 2;
     QByteArray runaway = good.left(16);
-    runaway.append("\x02" "en" "\x04\x00" "\xff\xff", 8); // the skipped count never ends
+    runaway.append("\x02"
+                   "en"
+                   "\x04\x00"
+                   "\xff\xff",
+                   8); // the skipped count never ends
     QByteArray badIndex = good;
     badIndex[badIndex.size() - 2] = 5; // the last entry's symbol index, past the one symbol
     QByteArray hugeValue = good.left(good.size() - 1);

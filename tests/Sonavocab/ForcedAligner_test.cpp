@@ -9,16 +9,31 @@ using namespace sonavocab;
 namespace {
 
 // An inventory of single letters and a few IPA symbols; id 0 is the padding, 1 a word separator.
-const PhonemeVocab vocab({{"<pad>", 0}, {"|", 1}, {"h", 2}, {"ɛ", 3}, {"l", 4}, {"oʊ", 5}, {"w", 6}, {"ɝ", 7},
-    {"d", 8}, {"tʃ", 9}, {"k", 10}, {"a", 11}, {"t", 12}, {"o", 13}, {"y", 14}, {"u", 15}, {"i", 16}});
+const PhonemeVocab vocab({{"<pad>", 0},
+                          {"|", 1},
+                          {"h", 2},
+                          {"ɛ", 3},
+                          {"l", 4},
+                          {"oʊ", 5},
+                          {"w", 6},
+                          {"ɝ", 7},
+                          {"d", 8},
+                          {"tʃ", 9},
+                          {"k", 10},
+                          {"a", 11},
+                          {"t", 12},
+                          {"o", 13},
+                          {"y", 14},
+                          {"u", 15},
+                          {"i", 16}});
 
 } // namespace
 
 TEST(ForcedAligner, SpellsTokensInLatinLetters)
 {
     const QList<std::pair<QString, QString>> cases{
-        {"<pad>", ""}, {"", ""}, {"|", ""}, {"tʃ", "ch"}, {"dʒ", "j"}, {"x", "h"}, {"θ", "th"}, {"ŋ", "ng"},
-        {"oʊ", "ou"}, {"ɝ", "er"}, {"ˈa", "a"}, {"B", "b"}, {"é", ""}, {"1", ""},
+        {"<pad>", ""}, {"", ""},     {"|", ""},   {"tʃ", "ch"}, {"dʒ", "j"}, {"x", "h"}, {"θ", "th"},
+        {"ŋ", "ng"},   {"oʊ", "ou"}, {"ɝ", "er"}, {"ˈa", "a"},  {"B", "b"},  {"é", ""},  {"1", ""},
     };
     for (const auto& [token, letters] : cases)
         EXPECT_EQ(ForcedAligner::romanize(token), letters) << token.toStdString();

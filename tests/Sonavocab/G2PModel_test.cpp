@@ -17,8 +17,9 @@ protected:
     void SetUp() override
     {
         QProcess python;
-        python.start("/usr/bin/python3",
-                     {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/vocabulary/make_g2p_model.py", dir.path()});
+        python.start(
+            "/usr/bin/python3",
+            {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/vocabulary/make_g2p_model.py", dir.path()});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         model = G2PModel::load(dir.path(), sonavra::ml::ComputeUnits::cpuOnly);
@@ -34,7 +35,7 @@ TEST(G2PLanguages, Keys)
 {
     const QList<std::pair<QString, QString>> cases{
         {"en-AU", "en"}, {"EN_gb", "en"}, {"english", "en"}, {"pt-BR", "pt"}, {"zh_hant_tw", "zh"}, {"yue", "yue"},
-        {"nb-NO", "no"}, {"-", "-"}, {"xx", "xx"}, {"auto", "en"}, {"AUTO", "en"}, {"nn", "no"},
+        {"nb-NO", "no"}, {"-", "-"},      {"xx", "xx"},      {"auto", "en"},  {"AUTO", "en"},       {"nn", "no"},
     };
     for (const auto& [tag, key] : cases)
         EXPECT_EQ(G2PModel::normalizeLanguage(tag), key) << tag.toStdString();

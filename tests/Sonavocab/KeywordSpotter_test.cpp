@@ -43,11 +43,14 @@ const std::vector<Needle> needles{
 };
 
 const QList<TranscriptSegment> words{
-    {" We", 0.0f, 0.4f}, {" run", 0.4f, 0.9f}, {" kubernetis", 1.0f, 1.64f}, {" daily.", 1.8f, 2.4f},
+    {" We", 0.0f, 0.4f},
+    {" run", 0.4f, 0.9f},
+    {" kubernetis", 1.0f, 1.64f},
+    {" daily.", 1.8f, 2.4f},
 };
 
 Result run(const QList<TranscriptSegment>& segments, const QList<E>& classes, KeywordSpotterConfig config = {},
-    int workers = 0)
+           int workers = 0)
 {
     return spot(stream(), segments, classes, needles, config, std::nullopt, {}, 0, {}, workers);
 }
@@ -113,8 +116,8 @@ TEST(KeywordSpotter, NearMissesOnlyWhenAsked)
 TEST(KeywordSpotter, CandidateSpans)
 {
     const QList<TranscriptSegment> segments{
-        {" Hello.", 0, 1}, {" Kuber", 1, 2}, {" netes", 2, 3}, {" abcdefghijkl", 3, 4}, {" mnopqrstuvwx", 4, 5},
-        {" y", 5, 6},
+        {" Hello.", 0, 1},       {" Kuber", 1, 2},        {" netes", 2, 3},
+        {" abcdefghijkl", 3, 4}, {" mnopqrstuvwx", 4, 5}, {" y", 5, 6},
     };
     const QList<E> classes{E::misspelled, E::misspelled, E::protected_, E::misspelled, E::protected_, E::protected_};
     const QList<CandidateSpan> spans = candidateSpans(segments, classes, {});
@@ -131,7 +134,8 @@ TEST(KeywordSpotter, CandidateSpans)
     KeywordSpotterConfig config;
     config.protectedEligibility = true;
     config.properNounEligibility = false;
-    const QList<CandidateSpan> all = candidateSpans({{" the", 0, 1}, {" London", 1, 2}}, {E::protected_, E::properNoun}, config);
+    const QList<CandidateSpan> all = candidateSpans({{" the", 0, 1}, {" London", 1, 2}}, {E::protected_, E::properNoun},
+                                                    config);
     ASSERT_EQ(all.size(), 1);
     EXPECT_TRUE(all[0].protected_);
     EXPECT_TRUE(all[0].strict);
@@ -145,8 +149,10 @@ TEST(KeywordSpotter, PrunesAndDropsHits)
     EXPECT_EQ(pruneContainedHits(weaker), weaker);
 
     const QList<TranscriptSegment> segments{{" We", 0, 1}, {" Kubernetes", 1, 2}, {" run", 2, 3}, {" new york", 5, 6}};
-    const QList<KeywordHit> hits{{"Kubernetes", 1.5, 2.5, 0.9f}, {"run", 2.0, 3.0, 0.9f}, {"New York", 6.5, 7.0, 0.9f},
-        {"New York", 9.0, 9.5, 0.9f}};
+    const QList<KeywordHit> hits{{"Kubernetes", 1.5, 2.5, 0.9f},
+                                 {"run", 2.0, 3.0, 0.9f},
+                                 {"New York", 6.5, 7.0, 0.9f},
+                                 {"New York", 9.0, 9.5, 0.9f}};
     EXPECT_EQ(dropHitsAlreadyInTranscript(hits, segments), (QList<KeywordHit>{hits[1], hits[3]}));
     EXPECT_EQ(spelledTextInRange(1, 2, segments), "wekubernetesrun");
 }

@@ -45,7 +45,8 @@ const QStringList words{"Kubernetes", "Grafana"};
 TEST_F(ManagerAudio, GatesComeBeforeAnyDownload)
 {
     const std::vector<float> audio = speech({"kubernetes"});
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool fullCompute;
         bool large;

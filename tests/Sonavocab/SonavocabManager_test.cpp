@@ -42,9 +42,9 @@ TEST(SonavocabManager, ReusesTheTextVocabularyUntilTheListChanges)
 TEST(SonavocabManager, LanguageKeys)
 {
     const QList<std::pair<QString, QString>> cases{
-        {"en-GB", "en"}, {"EN_us", "en"}, {"auto", "en"}, {"AUTO", "en"}, {"de", "de"}, {"pt_BR", "pt"},
-        {"zh-Hant", "zh"}, {"zh-Hans", "zh"}, {"zh", "zh"}, {"nb", "no"}, {"nb-NO", "no"}, {"no", "no"},
-        {"-", "-"}, {"", ""},
+        {"en-GB", "en"}, {"EN_us", "en"},   {"auto", "en"},    {"AUTO", "en"}, {"de", "de"},
+        {"pt_BR", "pt"}, {"zh-Hant", "zh"}, {"zh-Hans", "zh"}, {"zh", "zh"},   {"nb", "no"},
+        {"nb-NO", "no"}, {"no", "no"},      {"-", "-"},        {"", ""},
     };
     for (const auto& [code, key] : cases)
         EXPECT_EQ(SonavocabManager::languageKey(code), key) << code.toStdString();
@@ -52,7 +52,8 @@ TEST(SonavocabManager, LanguageKeys)
 
 TEST(TranscriptionFormatter, CleansAndSpellsBritishForBritishEnglish)
 {
-    struct Case {
+    struct Case
+    {
         QString text, language, formatted;
     };
     const QList<Case> cases{

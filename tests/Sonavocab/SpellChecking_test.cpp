@@ -8,7 +8,8 @@ using E = WordEligibility;
 
 TEST(SpellChecking, ClassifiesWords)
 {
-    struct Case {
+    struct Case
+    {
         QStringList words;
         QList<E> expected;
     };
@@ -34,8 +35,8 @@ TEST(SpellChecking, ClassifiesWords)
 TEST(SpellChecking, ChecksInTheLanguageOfTheCode)
 {
     const QList<std::pair<QString, QString>> languages{
-        {"en-GB", "en"}, {"EN", "en"}, {"auto", "en"}, {"de-AT", "de"}, {"pt-BR", "pt"}, {"pt", "pt"},
-        {"ja", "en"}, {"zh-Hans", "en"}, {"sv_SE", "sv"}, {"da", "da"},
+        {"en-GB", "en"}, {"EN", "en"}, {"auto", "en"},    {"de-AT", "de"}, {"pt-BR", "pt"},
+        {"pt", "pt"},    {"ja", "en"}, {"zh-Hans", "en"}, {"sv_SE", "sv"}, {"da", "da"},
     };
     for (const auto& [code, language] : languages)
         EXPECT_EQ(SpellChecking::checkerLanguage(code), language) << code.toStdString();
@@ -43,8 +44,9 @@ TEST(SpellChecking, ChecksInTheLanguageOfTheCode)
     // Every checker language has its dictionary; a word of it passes and a garbled one fails.
     const QList<std::tuple<QString, QString, QString>> words{
         {"en", "house", "hoqse"}, {"de", "Straße", "Strqße"}, {"fr", "maison", "maiqon"},
-        {"es", "casa", "caqsa"}, {"it", "casa", "caqsa"}, {"pt", "casa", "caqsa"}, {"nl", "huis", "hqis"},
-        {"ru", "дом", "дощм"}, {"pl", "dziękuję", "dzięqkuję"}, {"sv", "hus", "hqus"}, {"da", "hus", "hqus"},
+        {"es", "casa", "caqsa"},  {"it", "casa", "caqsa"},    {"pt", "casa", "caqsa"},
+        {"nl", "huis", "hqis"},   {"ru", "дом", "дощм"},      {"pl", "dziękuję", "dzięqkuję"},
+        {"sv", "hus", "hqus"},    {"da", "hus", "hqus"},
     };
     for (const auto& [language, good, bad] : words) {
         EXPECT_FALSE(SpellChecking::hasMisspelling(good, language)) << language.toStdString();

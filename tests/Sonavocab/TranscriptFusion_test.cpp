@@ -33,7 +33,8 @@ TEST(TranscriptFusion, HitSpanningTwoSegmentsKeepsTheFullStop)
 
 TEST(TranscriptFusion, DropsHitsThatChangeNothing)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         QList<KeywordHit> hits;
     };
@@ -66,8 +67,8 @@ TEST(TranscriptFusion, OverlappingHitsKeepTheBetterOne)
         {0.7f, 0.7f, "Kubernetes"}, // equal: the earlier start wins
     };
     for (const auto& [first, second, winner] : cases) {
-        const Fused fused
-            = fuse(joined(words), words, {{"Kubernetes", 0.8, 1.2, first}, {"Grafana", 0.9, 1.3, second}});
+        const Fused fused = fuse(joined(words), words,
+                                 {{"Kubernetes", 0.8, 1.2, first}, {"Grafana", 0.9, 1.3, second}});
         ASSERT_EQ(fused.swaps.size(), 1);
         EXPECT_EQ(fused.swaps[0].keyword, winner);
     }

@@ -7,7 +7,8 @@ using namespace sonavocab;
 
 TEST(Vocabulary, CorrectsRunsOfWords)
 {
-    struct Case {
+    struct Case
+    {
         QStringList items;
         QString text;
         QString corrected;

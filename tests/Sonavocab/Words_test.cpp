@@ -9,7 +9,8 @@ using namespace sonavocab;
 
 TEST(Tokenizer, CutsWordsWithTheirPlaces)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QStringList words;
     };
@@ -38,10 +39,10 @@ TEST(Tokenizer, CutsWordsWithTheirPlaces)
 TEST(PhoneticKey, CodesSpellings)
 {
     const QList<std::pair<QString, QString>> cases{
-        {"1234 !!", ""}, {"don't", "TNT"}, {"KNIGHT", "NT"}, {"knight", "NT"}, {"PHONE", "FN"},
-        {"SCHOOL", "SXL"}, {"THINK", "0NK"}, {"EDGE", "EJ"}, {"AARDVARK", "ARTFRK"}, {"XENON", "SNN"},
-        {"WH", "W"}, {"WHO", "W"}, {"HIGH", "HKH"}, {"SIGN", "S"}, {"CIAO", "X"}, {"X", "KS"},
-        {"lamb", "LM"}, {"wright", "RT"}, {"dodge", "TJ"},
+        {"1234 !!", ""},   {"don't", "TNT"}, {"KNIGHT", "NT"}, {"knight", "NT"},       {"PHONE", "FN"},
+        {"SCHOOL", "SXL"}, {"THINK", "0NK"}, {"EDGE", "EJ"},   {"AARDVARK", "ARTFRK"}, {"XENON", "SNN"},
+        {"WH", "W"},       {"WHO", "W"},     {"HIGH", "HKH"},  {"SIGN", "S"},          {"CIAO", "X"},
+        {"X", "KS"},       {"lamb", "LM"},   {"wright", "RT"}, {"dodge", "TJ"},
     };
     for (const auto& [word, key] : cases)
         EXPECT_EQ(phoneticKey(word), key) << word.toStdString();
@@ -56,11 +57,11 @@ TEST(StringSimilarity, Measures)
     // Characters, not code units, whether a word is plain ASCII or not.
     const QList<std::tuple<QString, QString, float>> similarities{
         {"kubernetes", "kubernetis", 0.9f},
-        {"Zo\u00eb", "Zoe\u0308", 1.0f},          // one spelling composed, one not
-        {"Zoe", "Zoe\u0308", 2.0f / 3.0f},         // e and e-with-diaeresis differ; the mark is no character
-        {"ab\r\ncd", "ab\ncd", 0.8f},            // carriage return and line feed are one character
+        {"Zo\u00eb", "Zoe\u0308", 1.0f},   // one spelling composed, one not
+        {"Zoe", "Zoe\u0308", 2.0f / 3.0f}, // e and e-with-diaeresis differ; the mark is no character
+        {"ab\r\ncd", "ab\ncd", 0.8f},      // carriage return and line feed are one character
         {"na\u00efve", "naive", 0.8f},
-        {"\U0001F600ab", "ab", 2.0f / 3.0f},        // a character beyond the basic plane counts once
+        {"\U0001F600ab", "ab", 2.0f / 3.0f}, // a character beyond the basic plane counts once
     };
     for (const auto& [a, b, similarity] : similarities) {
         EXPECT_FLOAT_EQ(textSimilarity(a, b), similarity) << a.toStdString() << " / " << b.toStdString();
@@ -68,7 +69,11 @@ TEST(StringSimilarity, Measures)
     }
 
     const QList<std::tuple<QString, QString, int>> ratios{
-        {"flaw", "lawn", 75}, {"abcdefgh", "abcdexyz", 62}, {"", "", 100}, {"", "abc", 0}, {"word", "word", 100},
+        {"flaw", "lawn", 75},
+        {"abcdefgh", "abcdexyz", 62},
+        {"", "", 100},
+        {"", "abc", 0},
+        {"word", "word", 100},
         // Canonically equivalent spellings are the same characters.
         {"Zo\u00eb", "Zoe\u0308", 100},
     };
@@ -79,16 +84,21 @@ TEST(StringSimilarity, Measures)
 TEST(StringSimilarity, CaseTests)
 {
     const QList<std::pair<QString, bool>> capitalised{
-        {"Hello", true}, {"HELLO", false}, {"hello", false}, {"", false}, {"HeLlo", false}, {"1hello", false},
-        {"Élan", true}, {"Hello!", true},
+        {"Hello", true},  {"HELLO", false},  {"hello", false}, {"", false},
+        {"HeLlo", false}, {"1hello", false}, {"Élan", true},   {"Hello!", true},
     };
     for (const auto& [word, expected] : capitalised)
         EXPECT_EQ(isCapitalized(word), expected) << word.toStdString();
 
     const QList<std::tuple<QString, QString, QString>> transfers{
-        {"HELLO", "world", "WORLD"}, {"Hello", "world", "World"}, {"hello", "World", "World"},
-        {"Hello", "camelCase", "camelCase"}, {"HELLO", "camelCase", "camelCase"}, {"123", "world", "world"},
-        {"HELLO", "", ""}, {"Hello", "ébène", "Ébène"},
+        {"HELLO", "world", "WORLD"},
+        {"Hello", "world", "World"},
+        {"hello", "World", "World"},
+        {"Hello", "camelCase", "camelCase"},
+        {"HELLO", "camelCase", "camelCase"},
+        {"123", "world", "world"},
+        {"HELLO", "", ""},
+        {"Hello", "ébène", "Ébène"},
     };
     for (const auto& [original, replacement, expected] : transfers)
         EXPECT_EQ(transferCase(original, replacement), expected) << original.toStdString();

@@ -51,7 +51,8 @@ protected:
         settings.modeKeys = {voice.key, notes.key};
         writeSettings(settings);
         keyboard = std::make_unique<DarwinNotifier>(DarwinNotifier::keyboardObservedKinds(),
-                                                    AppEnvironment::hostBundleIdentifier(), dirs.container(), runtime());
+                                                    AppEnvironment::hostBundleIdentifier(), dirs.container(),
+                                                    runtime());
     }
 
     QString modelFile(const QString &id) const { return dataRoot() + "/support/ggml-" + id + ".bin"; }
@@ -62,7 +63,7 @@ protected:
         const QString line = "Initializing context from: " + modelFile(id);
         return QTest::qWaitFor([&] { return primaryLog().contains(line) || primary.state() != QProcess::Running; },
                                timeoutMs)
-            && primary.state() == QProcess::Running;
+               && primary.state() == QProcess::Running;
     }
 
     // What the keyboard does when the user taps another mode: it writes the shared state and

@@ -34,7 +34,11 @@ TEST(CommandLines, EveryProgramAnswersHelpAndVersionWithoutADisplay)
         env.remove(name);
     for (const Program &p : programs) {
         ASSERT_TRUE(QFileInfo(p.path).isExecutable()) << p.path.toStdString();
-        struct Flag { const char *flag; QString says; };
+        struct Flag
+        {
+            const char *flag;
+            QString says;
+        };
         const Flag flags[] = {{"--help", "usage: "}, {"-h", "usage: "}, {"--version", QString(p.name) + " "}};
         for (const Flag &f : flags) {
             QProcess process;
@@ -43,9 +47,10 @@ TEST(CommandLines, EveryProgramAnswersHelpAndVersionWithoutADisplay)
             ASSERT_TRUE(process.waitForFinished(20000)) << p.name << " " << f.flag << " did not end";
             const QString out = QString::fromUtf8(process.readAllStandardOutput());
             EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << p.name << " " << f.flag;
-            EXPECT_EQ(process.exitCode(), 0) << p.name << " " << f.flag << ": "
-                                             << process.readAllStandardError().toStdString();
-            EXPECT_TRUE(out.startsWith(f.says, Qt::CaseInsensitive)) << p.name << " " << f.flag << ": " << out.toStdString();
+            EXPECT_EQ(process.exitCode(), 0)
+                << p.name << " " << f.flag << ": " << process.readAllStandardError().toStdString();
+            EXPECT_TRUE(out.startsWith(f.says, Qt::CaseInsensitive))
+                << p.name << " " << f.flag << ": " << out.toStdString();
             if (QByteArray(f.flag) == "--version") {
                 EXPECT_TRUE(out.trimmed().section(' ', 1).contains('.')) << p.name << ": " << out.toStdString();
             }

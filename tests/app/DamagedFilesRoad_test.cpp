@@ -140,7 +140,13 @@ TEST_F(DamagedFilesRoad, ATruncatedSharedSuiteKeepsItsEntriesAndItsBytesAside)
 
 TEST_F(DamagedFilesRoad, AnUnusableDataFolderRefusesTakesWithTheReasonUntilItIsWritableAgain)
 {
-    struct Case { const char *name; QString options; bool fill; QString cause; };
+    struct Case
+    {
+        const char *name;
+        QString options;
+        bool fill;
+        QString cause;
+    };
     const Case cases[] = {
         {"a full data folder", "size=64k,mode=0700", true, "disk"},
         {"a read-only data folder", "ro,mode=0700", false, "unable to open database file"},

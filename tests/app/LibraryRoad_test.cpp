@@ -40,8 +40,7 @@ QByteArray generatedWhisperModel()
 } // namespace
 
 class LibraryRoad : public ProgramRig
-{
-};
+{};
 
 TEST_F(LibraryRoad, AModelDownloadedThroughTheLibraryTranscribesASharedFile)
 {
@@ -66,7 +65,8 @@ TEST_F(LibraryRoad, AModelDownloadedThroughTheLibraryTranscribesASharedFile)
     bool named = false;
     for (const QFileInfo &file : QDir(dataRoot() + "/documents/modes").entryInfoList({"*.json"})) {
         QFile f(file.filePath());
-        if (f.open(QIODevice::ReadOnly) && Mode::fromJson(QJsonDocument::fromJson(f.readAll()).object()).voiceModelID == "tiny")
+        if (f.open(QIODevice::ReadOnly)
+            && Mode::fromJson(QJsonDocument::fromJson(f.readAll()).object()).voiceModelID == "tiny")
             named = true;
     }
     ASSERT_TRUE(named);
@@ -79,9 +79,11 @@ TEST_F(LibraryRoad, AModelDownloadedThroughTheLibraryTranscribesASharedFile)
     DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
     RecordingRepository repository(database, dataRoot() + "/documents/recordings");
     QList<RecordingMetadata> rows;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        rows = repository.fetchRecent(10);
-        return !rows.isEmpty() && !rows.first().finalText().isEmpty();
-    }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rows = repository.fetchRecent(10);
+            return !rows.isEmpty() && !rows.first().finalText().isEmpty();
+        },
+        120000));
     EXPECT_EQ(rows.first().voiceModelName.value_or(QString()), Model::whisperTiny().name);
 }

@@ -58,7 +58,8 @@ protected:
         installVoiceModel();
         writeMode();
         keyboard = std::make_unique<DarwinNotifier>(DarwinNotifier::keyboardObservedKinds(),
-                                                    AppEnvironment::hostBundleIdentifier(), dirs.container(), runtime());
+                                                    AppEnvironment::hostBundleIdentifier(), dirs.container(),
+                                                    runtime());
         heard = keyboard->events();
     }
 
@@ -70,10 +71,7 @@ protected:
 
     // The active mode's voice model: the whisper "tiny" entry of the catalogue, as a file with
     // random weights where the catalogue expects the download to be.
-    void installVoiceModel()
-    {
-        writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin");
-    }
+    void installVoiceModel() { writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin"); }
 
     // The default voice mode, on the installed model.
     void writeMode()
@@ -87,23 +85,26 @@ protected:
     bool awaitComplete(int timeoutMs = 90000)
     {
         return QTest::qWaitFor(
-            [&] {
-                return (QFile::exists(sharedStateFile()) && sharedState().recordingState == RecordingState::complete)
-                    || primary.state() != QProcess::Running;
-            },
-            timeoutMs)
-            && primary.state() == QProcess::Running;
+                   [&] {
+                       return (QFile::exists(sharedStateFile())
+                               && sharedState().recordingState == RecordingState::complete)
+                              || primary.state() != QProcess::Running;
+                   },
+                   timeoutMs)
+               && primary.state() == QProcess::Running;
     }
 
     // Whether the keyboard hears that notification (a busy machine may be slow to deliver it).
     bool hears(DarwinNotification awaited)
     {
-        return QTest::qWaitFor([&] {
-            while (std::optional<DarwinNotification> next = heard->take())
-                if (*next == awaited)
-                    return true;
-            return false;
-        }, 30000);
+        return QTest::qWaitFor(
+            [&] {
+                while (std::optional<DarwinNotification> next = heard->take())
+                    if (*next == awaited)
+                        return true;
+                return false;
+            },
+            30000);
     }
 
     // Everything a delivered take leaves behind: one folder with its audio and metadata, the
@@ -156,10 +157,7 @@ protected:
     }
 
     // The share copies still in the container.
-    QStringList keptCopies() const
-    {
-        return QDir(dirs.container()).entryList({"shared_audio_*"}, QDir::Files);
-    }
+    QStringList keptCopies() const { return QDir(dirs.container()).entryList({"shared_audio_*"}, QDir::Files); }
 
     std::unique_ptr<DarwinNotifier> keyboard;
     std::unique_ptr<DarwinEventStream> heard;
@@ -196,8 +194,14 @@ qint64 memoryKilobytes(qint64 pid, const QByteArray &field)
     return -1;
 }
 
-qint64 peakResidentKilobytes(qint64 pid) { return memoryKilobytes(pid, "VmHWM:"); }
-qint64 residentKilobytes(qint64 pid) { return memoryKilobytes(pid, "VmRSS:"); }
+qint64 peakResidentKilobytes(qint64 pid)
+{
+    return memoryKilobytes(pid, "VmHWM:");
+}
+qint64 residentKilobytes(qint64 pid)
+{
+    return memoryKilobytes(pid, "VmRSS:");
+}
 
 } // namespace
 
@@ -251,8 +255,8 @@ TEST_F(MainRoad, SharedPhoneMemoInM4aBecomesAStoredRecording)
     startPrimary();
     const QString copy = sharedCopyName("memo.m4a");
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", jfk, "-ar", "44100", "-ac", "2", "-c:a", "aac",
-                            copy});
+    ffmpeg.start("ffmpeg",
+                 {"-hide_banner", "-loglevel", "error", "-i", jfk, "-ar", "44100", "-ac", "2", "-c:a", "aac", copy});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
 
@@ -278,7 +282,13 @@ TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNex
         GTEST_SKIP() << "needs root to mount a full or read-only folder";
     const QString recordings = dataRoot() + "/documents/recordings";
     const QString model = dataRoot() + "/support/ggml-tiny.bin";
-    struct Case { const char *name; QString options; bool removeModel; QString cause; };
+    struct Case
+    {
+        const char *name;
+        QString options;
+        bool removeModel;
+        QString cause;
+    };
     const Case cases[] = {
         {"a full data folder", "size=64k,mode=0700", false, "No space left on device"},
         {"a read-only data folder", "ro,mode=0700", false, "Read-only file system"},
@@ -477,10 +487,12 @@ TEST_F(MainRoad, TheStateAfterACrashSaysNothingIsUnderWay)
         startPrimary();
         EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::ready; }, 30000));
         EXPECT_FALSE(sharedState().hasCaptureSession);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const QList<LiveActivity> all = center.activities();
-            return std::none_of(all.begin(), all.end(), [](const LiveActivity &a) { return a.isShown(); });
-        }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<LiveActivity> all = center.activities();
+                return std::none_of(all.begin(), all.end(), [](const LiveActivity &a) { return a.isShown(); });
+            },
+            30000));
         primary.kill();
         ASSERT_TRUE(primary.waitForFinished(5000));
         QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
@@ -542,7 +554,8 @@ TEST_F(MainRoadMicrophone, AShareDuringATakeIsTranscribedAfterIt)
     const QString recordings = dataRoot() + "/documents/recordings";
     DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
     RecordingRepository repository(database, recordings);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(copy) && repository.fetchRecent(10).size() == 2; }, 120000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFile::exists(copy) && repository.fetchRecent(10).size() == 2; }, 120000));
     const QList<RecordingMetadata> rows = repository.fetchRecent(10);
     ASSERT_EQ(rows.size(), 2);
     for (const RecordingMetadata &row : rows)
@@ -651,15 +664,17 @@ TEST_F(MainRoad, TheVoiceModelLeavesMemoryWhenTheMicrophoneIsReleased)
     qint64 before = residentKilobytes(primary.processId());
     QElapsedTimer sampled;
     sampled.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        if (sampled.elapsed() < 250)
-            return false;
-        sampled.restart();
-        const qint64 now = residentKilobytes(primary.processId());
-        const bool still = std::abs(now - before) < 1024;
-        before = now;
-        return still;
-    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (sampled.elapsed() < 250)
+                return false;
+            sampled.restart();
+            const qint64 now = residentKilobytes(primary.processId());
+            const bool still = std::abs(now - before) < 1024;
+            before = now;
+            return still;
+        },
+        30000));
     ASSERT_GT(before, 0);
 
     take();

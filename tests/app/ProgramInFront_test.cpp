@@ -63,7 +63,8 @@ QList<quint32> rootWindows(const char *property)
 
 QString windowProperty(quint32 window, const char *property)
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QString::fromLatin1(property)});
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), QString::number(window), QString::fromLatin1(property)});
 }
 
 // The window manager's top-level window of the program named `name` (its WM_CLASS), or 0.
@@ -174,7 +175,8 @@ TEST(ProgramInFront, TheShortcutSettingsOpenedFromTheShortcutPageComeUpInFrontOf
         << "the settings program shows its window";
     EXPECT_TRUE(QTest::qWaitFor([&] { return rootWindows("_NET_ACTIVE_WINDOW").value(0) == child; }, 30000))
         << "the settings program has the focus";
-    EXPECT_EQ(rootWindows("_NET_CLIENT_LIST_STACKING").value(rootWindows("_NET_CLIENT_LIST_STACKING").size() - 1), child)
+    EXPECT_EQ(rootWindows("_NET_CLIENT_LIST_STACKING").value(rootWindows("_NET_CLIENT_LIST_STACKING").size() - 1),
+              child)
         << "and lies above the app's window";
 
     // It was started with a startup id of the moment of the click, which its toolkit put on its
@@ -191,5 +193,6 @@ TEST(ProgramInFront, TheShortcutSettingsOpenedFromTheShortcutPageComeUpInFrontOf
     EXPECT_GE(id.captured(1).toUInt(), used.first()) << "stamped no earlier than the click";
     // GTK keeps it on the window that leads the program's windows.
     const quint32 leader = numbers(windowProperty(child, "WM_CLIENT_LEADER")).value(0, child);
-    EXPECT_TRUE(windowProperty(leader, "_NET_STARTUP_ID").contains(given[0])) << windowProperty(leader, "_NET_STARTUP_ID").toStdString();
+    EXPECT_TRUE(windowProperty(leader, "_NET_STARTUP_ID").contains(given[0]))
+        << windowProperty(leader, "_NET_STARTUP_ID").toStdString();
 }

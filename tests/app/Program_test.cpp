@@ -158,7 +158,12 @@ TEST_F(ProgramFixture, RefusesARuntimeFolderOthersCanReach)
 {
     const QProcessEnvironment env = withoutSessionRuntime(environment());
     const QString fallback = dirs.tempPath() + QStringLiteral("/sonavra-%1").arg(::geteuid());
-    struct Case { const char *name; mode_t mode; bool otherOwner; };
+    struct Case
+    {
+        const char *name;
+        mode_t mode;
+        bool otherOwner;
+    };
     const Case cases[] = {{"open to everyone", 0777, false}, {"another user's", 0700, true}};
     for (const Case &c : cases) {
         if (c.otherOwner && ::geteuid() != 0)
@@ -196,7 +201,8 @@ os.setgid(65534); os.setuid(65534)
 s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(1)
 print('ready', flush=True)
 c, _ = s.accept(); c.recv(65536); c.sendall(b'{"ok":true,"text":"forged"}\n'); c.close()
-)", foreignFolder + "/s"});
+)",
+                                       foreignFolder + "/s"});
     ASSERT_TRUE(foreign.waitForReadyRead(10000)) << foreign.readAllStandardError().toStdString();
     ASSERT_EQ(::rename(QFile::encodeName(foreignFolder + "/s").constData(), QFile::encodeName(socket).constData()), 0);
     const int lock = ::open(QFile::encodeName(socket + ".lock").constData(), O_RDWR | O_CREAT, 0600);

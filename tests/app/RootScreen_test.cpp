@@ -63,7 +63,6 @@ QString text(QQuickItem *item, const char *name)
     return child ? child->property("text").toString() : QStringLiteral("<missing>");
 }
 
-
 // Free spots of the lowered history's band at the bottom of the window, beside and above the
 // footer's controls.
 const QPointF kLowerBand[] = {{40, 790}, {350, 790}, {195, 728}};
@@ -79,14 +78,18 @@ bool raiseHistory(const WindowDriver &ui, QObject *overlay, QPointF start)
 {
     ui.drag(start, start - QPointF(0, 520));
     auto *layer = ui.window()->findChild<QQuickItem *>(QStringLiteral("historyLayer"));
-    const bool raised = layer && WindowDriver::waitFor([&] {
-        return overlay->property("isExpandedDetent").toBool() && std::abs(layer->y()) < 0.5 && WindowDriver::isShown(layer)
-               && layer->opacity() > 0.99;
-    }, 30000);
+    const bool raised = layer
+                        && WindowDriver::waitFor(
+                            [&] {
+                                return overlay->property("isExpandedDetent").toBool() && std::abs(layer->y()) < 0.5
+                                       && WindowDriver::isShown(layer) && layer->opacity() > 0.99;
+                            },
+                            30000);
     if (!raised && layer)
-        ADD_FAILURE() << "from (" << start.x() << ", " << start.y() << "): raised " << overlay->property("isExpandedDetent").toBool()
-                      << ", offset " << overlay->property("offsetY").toDouble() << ", layer at " << layer->y()
-                      << ", opacity " << layer->opacity() << ", shown " << WindowDriver::isShown(layer);
+        ADD_FAILURE() << "from (" << start.x() << ", " << start.y() << "): raised "
+                      << overlay->property("isExpandedDetent").toBool() << ", offset "
+                      << overlay->property("offsetY").toDouble() << ", layer at " << layer->y() << ", opacity "
+                      << layer->opacity() << ", shown " << WindowDriver::isShown(layer);
     return raised;
 }
 
@@ -188,7 +191,8 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
     EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "settingsView" && fixture.routeManager().depth() == 1; }, 30000));
 
     // The statistics row opens the statistics screen, the real one over the real store.
-    QMetaObject::invokeMethod(stack->property("currentItem").value<QQuickItem *>()->findChild<QQuickItem *>("statsRow"), "clicked");
+    QMetaObject::invokeMethod(stack->property("currentItem").value<QQuickItem *>()->findChild<QQuickItem *>("statsRow"),
+                              "clicked");
     EXPECT_TRUE(QTest::qWaitFor([&] { return top() == "statsView"; }, 30000));
     EXPECT_EQ(fixture.routeManager().depth(), 2);
     fixture.routeManager().setPath({Route::settings()});
@@ -207,13 +211,15 @@ TEST(RootScreenTest, TheGearOpensSettingsAndItsRowsFollowTheRoutePath)
 TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
 {
     StateFixture fixture;
-    const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("notes from the call"));
+    const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(),
+                                                         QStringLiteral("notes from the call"));
     fixture.historyManager().repository().save(stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
     const auto current = [&] { return stack->property("currentItem").value<QQuickItem *>(); };
-    ASSERT_TRUE(stack->findChild<QQuickItem *>(QStringLiteral("historyContent"))) << "the history list sits in the home overlay";
+    ASSERT_TRUE(stack->findChild<QQuickItem *>(QStringLiteral("historyContent")))
+        << "the history list sits in the home overlay";
 
     fixture.routeManager().navigate(Route::recording(Recording{QUrl(), stored}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return current() && current()->objectName() == "recordingView"; }, 30000));
@@ -227,8 +233,10 @@ TEST(RootScreenTest, ARecordingRouteShowsItsDetailAndClosesBackHome)
 TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
 {
     StateFixture fixture;
-    const RecordingMetadata kept = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("keep this one"));
-    const RecordingMetadata gone = test::makeRecording(2, QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("delete this one"));
+    const RecordingMetadata kept = test::makeRecording(1, QDateTime::currentDateTimeUtc(),
+                                                       QStringLiteral("keep this one"));
+    const RecordingMetadata gone = test::makeRecording(2, QDateTime::currentDateTimeUtc().addSecs(-60),
+                                                       QStringLiteral("delete this one"));
     fixture.historyManager().repository().save(kept);
     fixture.historyManager().repository().save(gone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 2; }, 30000));
@@ -267,7 +275,8 @@ TEST(RootScreenTest, TheHistoryOverlaySelectsAndDeletesAfterTheHomeConfirmation)
     alert = ui.awaitShown(QStringLiteral("confirmDeleteAlert"));
     ASSERT_TRUE(alert);
     ui.click(WindowDriver::shownIn(alert, QStringLiteral("delete")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.historyManager().repository().fetchRecording(gone.id).has_value(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !fixture.historyManager().repository().fetchRecording(gone.id).has_value(); }, 30000));
     EXPECT_TRUE(fixture.historyManager().repository().fetchRecording(kept.id).has_value());
 }
 
@@ -281,17 +290,22 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
         StateFixture fixture;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (int i = 0; i < count; ++i)
-            fixture.historyManager().repository().save(
-                test::makeRecording(i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough to take a few lines of its card: the list of "
-                                                                           "ten is taller than the window.").arg(i + 1)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == count; }, 30000));
+            fixture.historyManager().repository().save(test::makeRecording(
+                i + 1, now.addSecs(-60 * i),
+                QStringLiteral("Recording number %1, long enough to take a few lines of its card: the list of "
+                               "ten is taller than the window.")
+                    .arg(i + 1)));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == count; }, 30000));
         QQuickItem *stack = homeStack(fixture);
         ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
         const WindowDriver ui(stack->window());
         QObject *overlay = overlayOf(stack);
         auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
         ASSERT_TRUE(list);
-        const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+        const auto scrolled = [&] {
+            return list->property("contentY").toDouble() - list->property("originY").toDouble();
+        };
 
         for (const QPointF start : kLowerBand) {
             SCOPED_TRACE(start.x());
@@ -314,10 +328,12 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
                 ui.drag({195, 250}, {195, 700});
                 // Back at its top and at rest: a list still springing back from beyond its top
                 // takes the next drag itself, and the pull would not reach the overlay.
-                ASSERT_TRUE(WindowDriver::waitFor([&] {
-                    return !overlay->property("isExpandedDetent").toBool()
-                           || (std::abs(scrolled()) <= 1.0 && !list->property("moving").toBool());
-                }, 30000));
+                ASSERT_TRUE(WindowDriver::waitFor(
+                    [&] {
+                        return !overlay->property("isExpandedDetent").toBool()
+                               || (std::abs(scrolled()) <= 1.0 && !list->property("moving").toBool());
+                    },
+                    30000));
             }
             // At its top a pull down lowers the history, which then starts at its top again.
             if (overlay->property("isExpandedDetent").toBool())
@@ -332,7 +348,8 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
 TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
 {
     StateFixture fixture;
-    fixture.historyManager().repository().save(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
+    fixture.historyManager().repository().save(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
@@ -366,7 +383,8 @@ TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
     ui.key(Qt::Key_Return);
     EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "settingsView"; }, 30000));
     ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return top() == "homeView" && fixture.routeManager().depth() == 0; }, 30000));
+    EXPECT_TRUE(
+        WindowDriver::waitFor([&] { return top() == "homeView" && fixture.routeManager().depth() == 0; }, 30000));
 }
 
 // Tab walks the home screen's controls as they read: top to bottom, left to right, and only
@@ -374,7 +392,8 @@ TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
 TEST(RootScreenTest, TabWalksTheHomeScreenInReadingOrder)
 {
     StateFixture fixture;
-    fixture.historyManager().repository().save(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
+    fixture.historyManager().repository().save(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a take")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     QQuickItem *stack = homeStack(fixture);
     ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
@@ -488,7 +507,8 @@ TEST(RootScreenTest, AStoredModeEditedFromTheHomeMenuOpensAsStoredAndDoneLeavesT
     EXPECT_TRUE(WindowDriver::waitFor([&] { return !h.sheetOpen(); }, 30000)) << "Done closes the sheet";
     EXPECT_EQ(h.fixture.modeManager().activeMode().key, h.custom.key) << "Done with no change keeps the active mode";
     EXPECT_EQ(h.activeName(), "Pirate");
-    EXPECT_EQ(h.stack->findChild<QQuickItem *>(QStringLiteral("homeView"))->property("editModeKey").toString(), QString());
+    EXPECT_EQ(h.stack->findChild<QQuickItem *>(QStringLiteral("homeView"))->property("editModeKey").toString(),
+              QString());
 }
 
 TEST(RootScreenTest, TheHomeMenusEditorDuplicatesAndDeletesTheStoredMode)

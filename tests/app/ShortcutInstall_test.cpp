@@ -34,10 +34,11 @@ using sonavra::test::WindowDriver;
 
 namespace {
 
-const QStringList kActionButtonSeries = {"addShortcut", "systemSettings", "swipeList", "selectToggle",
-                                         "learnActionButton", "learnKeyboard", "learnLiveActivity"};
-const QStringList kControlCenterSeries = {"addShortcut", "editControls", "addControl", "pickShortcut", "assignShortcut",
-                                          "selectToggle", "learnControlCenter", "learnKeyboard", "learnLiveActivity"};
+const QStringList kActionButtonSeries = {"addShortcut",       "systemSettings", "swipeList",        "selectToggle",
+                                         "learnActionButton", "learnKeyboard",  "learnLiveActivity"};
+const QStringList kControlCenterSeries = {"addShortcut",        "editControls",   "addControl",
+                                          "pickShortcut",       "assignShortcut", "selectToggle",
+                                          "learnControlCenter", "learnKeyboard",  "learnLiveActivity"};
 
 // Where an illustration runs out of its card: the shown items under each of the card's content
 // areas (clipped by the clipping items inside the illustration, not by the card) that reach
@@ -56,22 +57,30 @@ QStringList overflowsOf(QQuickItem *card)
         // Above the content area the picture may reach into the caption's inset, not its text.
         QQuickItem *caption = WindowDriver::shownIn(area->parentItem(), QStringLiteral("instructionTitle"));
         if (caption && !caption->property("text").toString().isEmpty())
-            bounds.setTop(caption->mapRectToScene(QRectF(0, 0, caption->width(), caption->property("contentHeight").toReal())).bottom());
+            bounds.setTop(
+                caption->mapRectToScene(QRectF(0, 0, caption->width(), caption->property("contentHeight").toReal()))
+                    .bottom());
         // A part laid under a fade dissolves towards that edge on purpose: past that edge it may run.
         const auto isFade = [](QQuickItem *item) {
             return QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("FadeEdge"));
         };
         std::function<void(QQuickItem *, QRectF, bool, bool)> walk = [&](QQuickItem *item, QRectF clip, bool topFades,
                                                                          bool bottomFades) {
-            if (!item->isVisible() || item->opacity() <= 0.01 || isFade(item) || designedToRunOff.contains(item->objectName()))
+            if (!item->isVisible() || item->opacity() <= 0.01 || isFade(item)
+                || designedToRunOff.contains(item->objectName()))
                 return;
             const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersected(clip);
             const bool draws = item->flags().testFlag(QQuickItem::ItemHasContents);
             if (item != area && draws && rect.width() > 0.5 && rect.height() > 0.5
                 && ((!topFades && rect.top() < bounds.top()) || (!bottomFades && rect.bottom() > bounds.bottom()))) {
                 const QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
-                                                                   : item->objectName();
-                out << QStringLiteral("%1: %2,%3 %4x%5").arg(name).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+                                                                  : item->objectName();
+                out << QStringLiteral("%1: %2,%3 %4x%5")
+                           .arg(name)
+                           .arg(rect.x())
+                           .arg(rect.y())
+                           .arg(rect.width())
+                           .arg(rect.height());
                 return; // one line for a whole overflowing part
             }
             if (item->clip() && item != area)
@@ -119,9 +128,11 @@ struct Program
     {
         if (topName() != "settingsView")
             click(stack->findChild<QQuickItem *>(QStringLiteral("settingsButton")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 30000));
         click(top()->findChild<QQuickItem *>(QStringLiteral("shortcutRow")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return topName() == "shortcutInstallView" && !stack->property("busy").toBool(); }, 30000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return topName() == "shortcutInstallView" && !stack->property("busy").toBool(); }, 30000))
             << "on " << topName().toStdString() << fixture.lastErrors().toStdString();
     }
 
@@ -133,7 +144,8 @@ struct Program
             if (QString::fromLatin1(item->metaObject()->className()).startsWith("CustomHeaderDismissButton"))
                 button = item;
         click(button);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return topName() == "settingsView" && !stack->property("busy").toBool(); }, 30000));
     }
 
     QQuickItem *pages() const { return top()->findChild<QQuickItem *>(QStringLiteral("shortcutPages")); }
@@ -164,7 +176,8 @@ struct Program
     void swipe(double dx)
     {
         QQuickItem *area = pages();
-        const QPoint start = area->mapToScene(QPointF(area->width() * (dx < 0 ? 0.8 : 0.2), area->height() / 3)).toPoint();
+        const QPoint start =
+            area->mapToScene(QPointF(area->width() * (dx < 0 ? 0.8 : 0.2), area->height() / 3)).toPoint();
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
         for (int i = 1; i <= 8; ++i)
             QTest::mouseMove(window, start + QPoint(int(dx * i / 8), 0), 16);
@@ -207,7 +220,12 @@ struct Program
 
 TEST(ShortcutInstall, TheSettingsRowOpensTheSeriesOfTheDeviceModelAndSwipesMoveThroughIt)
 {
-    struct Case { const char *deviceModel; const QStringList &series; const char *gallery; };
+    struct Case
+    {
+        const char *deviceModel;
+        const QStringList &series;
+        const char *gallery;
+    };
     const Case cases[] = {
         {"", kControlCenterSeries, "shortcutInstallControlCenter"}, // the machine's own name
         {"iPhone17,1", kActionButtonSeries, "shortcutInstallActionButton"},
@@ -284,7 +302,10 @@ TEST(ShortcutInstall, TheCardButtonsCopyTheCommandAndOpenTheKeyboardSettingsWith
 {
     for (const QStringList *series : {&kControlCenterSeries, &kActionButtonSeries}) {
         QList<SystemSettings::Page> opened;
-        SystemSettings::setOpener([&](SystemSettings::Page page) { opened << page; return false; });
+        SystemSettings::setOpener([&](SystemSettings::Page page) {
+            opened << page;
+            return false;
+        });
         Program program{series == &kActionButtonSeries ? QStringLiteral("iPhone16,2") : QString()};
         ASSERT_TRUE(program.window) << program.fixture.lastErrors().toStdString();
         program.openWalkthrough();
@@ -305,7 +326,8 @@ TEST(ShortcutInstall, TheCardButtonsCopyTheCommandAndOpenTheKeyboardSettingsWith
         ASSERT_TRUE(command);
         EXPECT_EQ(command->property("text").toString(), "sonavra-ios --intent toggle-recording");
         program.click(copy);
-        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "sonavra-ios --intent toggle-recording"; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return QGuiApplication::clipboard()->text() == "sonavra-ios --intent toggle-recording"; }, 30000));
         EXPECT_EQ(program.step(), 0);
         EXPECT_EQ(program.progress()->property("current").toInt(), 0);
 
@@ -345,15 +367,17 @@ TEST(ShortcutInstall, EveryCardsIllustrationFitsItsCardFromTheNarrowestToAMaximi
                 ASSERT_TRUE(card);
                 const QRectF pageRect = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
                 const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
-                EXPECT_TRUE(pageRect.adjusted(-1, -1, 1, 1).contains(cardRect)) << "card at " << cardRect.x() << "," << cardRect.y()
-                                                                                  << " " << cardRect.width() << "x" << cardRect.height();
+                EXPECT_TRUE(pageRect.adjusted(-1, -1, 1, 1).contains(cardRect))
+                    << "card at " << cardRect.x() << "," << cardRect.y() << " " << cardRect.width() << "x"
+                    << cardRect.height();
                 EXPECT_EQ(overflowsOf(card).join(QStringLiteral("; ")).toStdString(), "");
                 // The command and its button lie on the card below the tile, never over it.
                 QQuickItem *buttons = page->findChild<QQuickItem *>(QStringLiteral("cardButtons"));
                 QQuickItem *tile = card->findChild<QQuickItem *>(QStringLiteral("shortcutTile"));
                 if (buttons && buttons->isVisible() && tile) {
                     const QRectF tileRect = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
-                    EXPECT_FALSE(buttons->mapRectToScene(QRectF(0, 0, buttons->width(), buttons->height())).intersects(tileRect));
+                    EXPECT_FALSE(buttons->mapRectToScene(QRectF(0, 0, buttons->width(), buttons->height()))
+                                     .intersects(tileRect));
                 }
                 if (size != QSize(390, 844))
                     program.saveBoth(QStringLiteral("shortcutInstall%1").arg(size.width()), (*series)[shown]);

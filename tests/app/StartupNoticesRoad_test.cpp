@@ -45,7 +45,8 @@ protected:
         EXPECT_TRUE(driver.waitForFinished(120000));
         EXPECT_EQ(driver.exitCode(), 0);
         QStringList notices;
-        for (const QJsonValue &text : QJsonDocument::fromJson(driver.readAllStandardOutput()).object().value("notices").toArray())
+        for (const QJsonValue &text :
+             QJsonDocument::fromJson(driver.readAllStandardOutput()).object().value("notices").toArray())
             notices << text.toString();
         return notices;
     }

@@ -135,8 +135,8 @@ TEST_F(TakeAudioRoad, AKeptCopyAndANewShareEachBecomeARecordingWithItsOwnAudio)
     primary.setStandardErrorFile(dirs.path() + "/primary.log", QIODevice::Append);
     primary.start(SONAVRA_APP, {"--transcribe-file", fresh});
     ASSERT_TRUE(primary.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 2 && !QFile::exists(kept) && !QFile::exists(fresh); },
-                                120000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rows().size() == 2 && !QFile::exists(kept) && !QFile::exists(fresh); }, 120000))
         << rows().size() << " rows";
     expectEveryRowHasItsOwnAudio(rows(), 3 * 16000);
     EXPECT_EQ(takeFolders().size(), 2);
@@ -183,7 +183,12 @@ TEST_F(TakeAudioRoad, ASignalEndsATakeAsAStopDoesAndTheProgramQuitsOnceItIsStore
     // Each signal during a take, and one while idle with the microphone still open after a
     // take: the take is stored with its text before the program quits, and nothing in the
     // shared state or the activity claims to run afterwards.
-    struct Case { const char *name; int signal; bool duringTake; };
+    struct Case
+    {
+        const char *name;
+        int signal;
+        bool duringTake;
+    };
     const Case cases[] = {
         {"SIGINT during a take", SIGINT, true},
         {"SIGTERM during a take", SIGTERM, true},
@@ -222,7 +227,12 @@ TEST_F(TakeAudioRoad, ASecondSignalDuringATakeQuitsAtOnceAndTheNextStartTranscri
     // A logout sends SIGHUP and SIGTERM together; Ctrl-C pressed twice does the same. The
     // program quits at once without a crash, says in the shared state that nothing runs, and
     // the next start stores the take with its text.
-    struct Case { const char *name; int first; int second; };
+    struct Case
+    {
+        const char *name;
+        int first;
+        int second;
+    };
     const Case cases[] = {
         {"SIGHUP then SIGTERM", SIGHUP, SIGTERM},
         {"SIGINT twice", SIGINT, SIGINT},
@@ -243,10 +253,12 @@ TEST_F(TakeAudioRoad, ASecondSignalDuringATakeQuitsAtOnceAndTheNextStartTranscri
 
         ++expectedRows;
         startPrimary();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const QList<RecordingMetadata> stored = rows();
-            return stored.size() == expectedRows && !stored.first().finalText().isEmpty();
-        }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<RecordingMetadata> stored = rows();
+                return stored.size() == expectedRows && !stored.first().finalText().isEmpty();
+            },
+            120000));
         const RecordingMetadata row = rows().first();
         EXPECT_GT(row.duration, 9000);
         expectEveryRowHasItsOwnAudio({row}, framesOf(row));
@@ -312,7 +324,8 @@ TEST_F(TakeAudioRoad, AToneFromRightAfterAColdStartIsInTheTakeFromItsBeginning)
     // take is asked for; the take holds it from its first 100 ms, and for as long as the
     // program said it recorded (before, the first 0.6 s of that were missing).
     const QString tone = dirs.path() + "/tone.wav";
-    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "1", tone, "synth", "8", "sine", "440", "gain", "-6"}), 0);
+    ASSERT_EQ(
+        QProcess::execute("sox", {"-n", "-r", "48000", "-c", "1", tone, "synth", "8", "sine", "440", "gain", "-6"}), 0);
     startPrimary();
     std::unique_ptr<QProcess> player = startPlayingIntoSink(tone);
     ASSERT_TRUE(player);

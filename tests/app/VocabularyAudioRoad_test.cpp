@@ -49,7 +49,8 @@ protected:
         archive = bundleArchive();
         peer.on("/sonavocab/n3-vocab-v2-160MB.zip", HttpPeer::Response::text(200, archive, "application/zip"));
         qputenv("SONAVRA_VOCABULARY_BUNDLE_URL", peer.url("/sonavocab/n3-vocab-v2-160MB.zip").toString().toUtf8());
-        qputenv("SONAVRA_VOCABULARY_BUNDLE_SHA256", QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex());
+        qputenv("SONAVRA_VOCABULARY_BUNDLE_SHA256",
+                QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex());
     }
 
     void TearDown() override
@@ -112,7 +113,7 @@ protected:
         const auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
         const auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
         QByteArray wav = "RIFF" + le32(quint32(36 + pcm.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1)
-            + le32(16000) + le32(32000) + le16(2) + le16(16) + "data" + le32(quint32(pcm.size())) + pcm;
+                         + le32(16000) + le32(32000) + le16(2) + le16(16) + "data" + le32(quint32(pcm.size())) + pcm;
         const QString path = sharedCopyName("build.wav");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -41,9 +41,10 @@ protected:
     {
         const QJsonObject options{
             {"window", 16000 * 40},
-            {"extra_pieces", QJsonArray{"\u2581[BLANK_AUDIO]", "\u2581The", "\u2581color", "\u2581of", "\u2581kubernetis", "."}},
-            {"sequence", QJsonArray{"\u2581[BLANK_AUDIO]", "\u2581The", "\u2581color", "\u2581of", "\u2581kubernetis", ".",
-                                    "<|endoftext|>"}},
+            {"extra_pieces",
+             QJsonArray{"\u2581[BLANK_AUDIO]", "\u2581The", "\u2581color", "\u2581of", "\u2581kubernetis", "."}},
+            {"sequence", QJsonArray{"\u2581[BLANK_AUDIO]", "\u2581The", "\u2581color", "\u2581of", "\u2581kubernetis",
+                                    ".", "<|endoftext|>"}},
         };
         makeModelFolder(dataRoot() + "/support/models/cohere-transcribe-coreml", options);
     }
@@ -73,7 +74,8 @@ protected:
         return stop.out.trimmed();
     }
 
-    struct Stored {
+    struct Stored
+    {
         QString row;
         QString meta;
     };
@@ -107,8 +109,9 @@ TEST_P(VocabularyRoad, TakeIsCleanedCorrectedAndSpeltForItsLanguage)
     EXPECT_EQ(pending->text, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, VocabularyRoad,
-                         testing::Values(std::make_pair(QStringLiteral("en-GB"), QStringLiteral("The colour of Kubernetes.")),
-                                         std::make_pair(QStringLiteral("en-US"), QStringLiteral("The color of Kubernetes."))));
+INSTANTIATE_TEST_SUITE_P(
+    Languages, VocabularyRoad,
+    testing::Values(std::make_pair(QStringLiteral("en-GB"), QStringLiteral("The colour of Kubernetes.")),
+                    std::make_pair(QStringLiteral("en-US"), QStringLiteral("The color of Kubernetes."))));
 
 } // namespace

@@ -29,7 +29,8 @@ TEST(AppEnvironment, DefaultsWithoutAnInformationFile)
 
 TEST(AppEnvironment, InformationValuesMustBeNonEmptyStrings)
 {
-    struct Case {
+    struct Case
+    {
         const char *json;
         QString expected;
     };

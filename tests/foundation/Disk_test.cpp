@@ -15,7 +15,8 @@ TEST(Disk, LayoutLivesUnderTheDataDirAndFoldersExist)
 {
     test::IsolatedDirs dirs;
     const QString data = dirs.path() + "/data/sonavra";
-    struct Case {
+    struct Case
+    {
         QString actual;
         QString expected;
         bool folder;
@@ -95,9 +96,8 @@ TEST(Disk, EnsureLogsAndReturnsThePathWhenItCannotCreate)
     QStringList logged;
     static QStringList *sink = nullptr;
     sink = &logged;
-    auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-        sink->append(m);
-    });
+    auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &m) { sink->append(m); });
     const QString wanted = dirs.path() + "/blocker/inner";
     EXPECT_EQ(Disk::ensure(wanted), wanted);
     EXPECT_EQ(Disk::ensure(dirs.path() + "/fresh/a/b"), dirs.path() + "/fresh/a/b");

@@ -13,7 +13,8 @@ using namespace sonavra;
 
 namespace {
 
-struct Captured {
+struct Captured
+{
     QtMsgType type;
     QString category;
     QString text;
@@ -91,7 +92,8 @@ TEST_F(LogTest, WriteWithoutErrorReportsAMessageEventWithTwoPartFingerprint)
     const int line = __LINE__ + 1;
     Log::write("Could not create directory: models");
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].text, QString("[Sonavra][foundation/Log_test.cpp:%1] Could not create directory: models").arg(line));
+    EXPECT_EQ(lines[0].text,
+              QString("[Sonavra][foundation/Log_test.cpp:%1] Could not create directory: models").arg(line));
 
     const auto events = reports();
     ASSERT_EQ(events.size(), 1);
@@ -131,7 +133,8 @@ TEST_F(LogTest, WriteWithErrorAppendsDescriptionAndReportsAnErrorEvent)
 
 TEST_F(LogTest, ReportEventTextFollowsTheDescriptionShape)
 {
-    struct Case {
+    struct Case
+    {
         QString description;
         QVariantMap userInfo;
         QString expected;
@@ -178,9 +181,9 @@ TEST_F(LogTest, SecretsNeverReachTheLineOrTheReport)
 
     const auto events = reports();
     ASSERT_EQ(events.size(), 1);
-    const QString all = events[0].error->userInfo.value("debugDescription").toString() +
-                        events[0].contexts.value("Log Metadata").value("message") +
-                        events[0].contexts.value("Log Metadata").value("error");
+    const QString all = events[0].error->userInfo.value("debugDescription").toString()
+                        + events[0].contexts.value("Log Metadata").value("message")
+                        + events[0].contexts.value("Log Metadata").value("error");
     EXPECT_FALSE(all.contains("abcdefghijklmnop"));
     EXPECT_FALSE(all.contains("AIzaSecret123"));
 }
@@ -204,12 +207,13 @@ TEST_F(LogTest, SensitivePartsStayOutOfReportsAndReleaseLines)
 TEST_F(LogTest, ReportsNameNoPathButKeepLinks)
 {
     Log::write("Could not read /home/ann/Music/shared_audio_2F6A_memo to Bob.m4a",
-               LogError::fromText("open(/home/ann/.local/share/sonavra/x.wav): No such file; see https://example.test/help/x"));
+               LogError::fromText(
+                   "open(/home/ann/.local/share/sonavra/x.wav): No such file; see https://example.test/help/x"));
     const auto events = reports();
     ASSERT_EQ(events.size(), 1);
-    const QString all = events[0].error->userInfo.value("debugDescription").toString() +
-                        events[0].contexts.value("Log Metadata").value("message") +
-                        events[0].contexts.value("Log Metadata").value("error");
+    const QString all = events[0].error->userInfo.value("debugDescription").toString()
+                        + events[0].contexts.value("Log Metadata").value("message")
+                        + events[0].contexts.value("Log Metadata").value("error");
     EXPECT_FALSE(all.contains("/home/ann")) << all.toStdString();
     EXPECT_FALSE(all.contains("memo to Bob")) << all.toStdString();
     EXPECT_TRUE(all.contains("Could not read <path>")) << all.toStdString();
@@ -218,7 +222,11 @@ TEST_F(LogTest, ReportsNameNoPathButKeepLinks)
 
 TEST(Redaction, PathsGoAndTheRestStays)
 {
-    const struct { const char *in; const char *out; } cases[] = {
+    const struct
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
         {"Could not open /home/ann/memo 1.wav: gone", "Could not open <path>: gone"},
         {"\"/tmp/a/b.wav\" is missing", "\"<path>\" is missing"},
         {"GET https://api.example.test/v1/models failed", "GET https://api.example.test/v1/models failed"},
@@ -271,7 +279,8 @@ TEST(LogPaths, ModuleRelativePathKeepsFolderAndFile)
 
 TEST(Redaction, CredentialsAreReplacedAndTheRestIsKept)
 {
-    struct Case {
+    struct Case
+    {
         QString input;
         QString secret;
         QString kept;

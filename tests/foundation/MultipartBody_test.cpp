@@ -20,8 +20,8 @@ TEST(MultipartBody, FieldThenFileByteForByte)
                                            "--B\r\n"
                                            "Content-Disposition: form-data; name=\"file\"; filename=\"audio.ogg\"\r\n"
                                            "Content-Type: audio/ogg\r\n"
-                                           "\r\n") +
-                                QByteArray("\x00\x01OggS", 6) + "\r\n--B--\r\n";
+                                           "\r\n")
+                                + QByteArray("\x00\x01OggS", 6) + "\r\n--B--\r\n";
     EXPECT_EQ(body.finish(), expected);
     EXPECT_EQ(body.contentType(), "multipart/form-data; boundary=B");
 }
@@ -41,7 +41,8 @@ TEST(MultipartBody, ValuesAreVerbatimAndUtf8)
 
 TEST(MultipartBody, NamesAndFileNamesCannotInjectHeaders)
 {
-    struct Case {
+    struct Case
+    {
         QString name;
         QString fileName;
         QByteArray disposition;
@@ -50,7 +51,9 @@ TEST(MultipartBody, NamesAndFileNamesCannotInjectHeaders)
         {"file", "a\"; name=\"admin.ogg", R"(name="file"; filename="a%22; name=%22admin.ogg")"},
         {"f\r\nX-Injected: 1", "x.ogg", R"(name="f%0D%0AX-Injected: 1"; filename="x.ogg")"},
         {"file", "evil\n.ogg", R"(name="file"; filename="evil%0A.ogg")"},
-        {"file", "Grüße.ogg", "name=\"file\"; filename=\"Gr\xc3\xbc\xc3\x9f" "e.ogg\""},
+        {"file", "Grüße.ogg",
+         "name=\"file\"; filename=\"Gr\xc3\xbc\xc3\x9f"
+         "e.ogg\""},
     };
     for (const Case &c : cases) {
         MultipartBody body("B");

@@ -19,7 +19,7 @@ using test::HttpPeer;
 
 namespace {
 
-template<typename T>
+template <typename T>
 T run(QCoro::Task<T> task)
 {
     return test::await(std::move(task));
@@ -34,7 +34,7 @@ Net::Request requestTo(const QUrl &url, std::chrono::milliseconds timeout = 5s)
 }
 
 // Runs the task and gives the kind of NetError it threw, nullopt when it did not throw.
-template<typename T>
+template <typename T>
 std::optional<Net::NetError::Kind> failureOf(QCoro::Task<T> task)
 {
     try {
@@ -322,12 +322,18 @@ TEST_F(NetTest, AFetchRefusesABodyLargerThanItsCap)
 {
     constexpr qint64 cap = 256 * 1024;
     const QByteArray piece(64 * 1024, 'x');
-    struct Case { const char *name; HttpPeer::Response response; std::optional<Net::NetError::Kind> failure; };
+    struct Case
+    {
+        const char *name;
+        HttpPeer::Response response;
+        std::optional<Net::NetError::Kind> failure;
+    };
     const Case cases[] = {
-        {"announced, one byte over", HttpPeer::Response::text(200, QByteArray(cap + 1, 'x')), Net::NetError::Kind::tooLarge},
-        {"exactly the cap", HttpPeer::Response::text(200, QByteArray(cap, 'x')), std::nullopt},
-        {"chunked, no length, growing past it", HttpPeer::Response::chunked(QList<QByteArray>(8, piece), 1, "text/plain"),
+        {"announced, one byte over", HttpPeer::Response::text(200, QByteArray(cap + 1, 'x')),
          Net::NetError::Kind::tooLarge},
+        {"exactly the cap", HttpPeer::Response::text(200, QByteArray(cap, 'x')), std::nullopt},
+        {"chunked, no length, growing past it",
+         HttpPeer::Response::chunked(QList<QByteArray>(8, piece), 1, "text/plain"), Net::NetError::Kind::tooLarge},
         {"an endless stream", HttpPeer::Response::stream("text/plain"), Net::NetError::Kind::tooLarge},
     };
     for (const Case &c : cases) {
@@ -378,12 +384,30 @@ TEST_F(NetTest, BoundSessionsReplaceTheNetworkAndNest)
 
 TEST(PlainHttp, AllowedToThisMachineAndTheLocalNetworkOnly)
 {
-    const struct { const char *host; bool allowed; } cases[] = {
-        {"localhost", true},      {"127.0.0.1", true},      {"[::1]", true},          {"10.1.2.3", true},
-        {"172.16.0.1", true},     {"172.31.255.254", true}, {"192.168.0.10", true},   {"169.254.3.4", true},
-        {"fd00::1", true},        {"[fe80::1]", true},      {"ollama", true},         {"studio.local", true},
-        {"STUDIO.LOCAL.", true},  {"172.32.0.1", false},    {"8.8.8.8", false},       {"2001:db8::1", false},
-        {"api.example.com", false}, {"local.example.com", false}, {"", false},
+    const struct
+    {
+        const char *host;
+        bool allowed;
+    } cases[] = {
+        {"localhost", true},
+        {"127.0.0.1", true},
+        {"[::1]", true},
+        {"10.1.2.3", true},
+        {"172.16.0.1", true},
+        {"172.31.255.254", true},
+        {"192.168.0.10", true},
+        {"169.254.3.4", true},
+        {"fd00::1", true},
+        {"[fe80::1]", true},
+        {"ollama", true},
+        {"studio.local", true},
+        {"STUDIO.LOCAL.", true},
+        {"172.32.0.1", false},
+        {"8.8.8.8", false},
+        {"2001:db8::1", false},
+        {"api.example.com", false},
+        {"local.example.com", false},
+        {"", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Net::allowsPlainHttp(QString::fromLatin1(c.host)), c.allowed) << c.host;

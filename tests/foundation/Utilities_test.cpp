@@ -19,12 +19,11 @@ TEST(FormatMilliseconds, StringsAcrossTheRanges)
 {
     const QLocale en("en_US");
     const QList<QPair<qint64, QString>> cases{
-        {-5, "-5ms"},         {0, "0ms"},          {250, "250ms"},      {999, "999ms"},
-        {1000, "1.0s"},       {1050, "1.0s"},      {1150, "1.2s"},      {1234, "1.2s"},
-        {12345, "12.3s"},     {59949, "59.9s"},    {59999, "60.0s"},    {60000, "1m"},
-        {61000, "1m 1s"},     {61500, "1m 2s"},    {60500, "1m"},       {119999, "2m"},
-        {754000, "12m 34s"},  {3599999, "60m"},    {3600000, "1h"},     {3630000, "1h"},
-        {3690000, "1h 2m"},   {5400000, "1h 30m"}, {90000000, "25h"},
+        {-5, "-5ms"},       {0, "0ms"},          {250, "250ms"},    {999, "999ms"},   {1000, "1.0s"},
+        {1050, "1.0s"},     {1150, "1.2s"},      {1234, "1.2s"},    {12345, "12.3s"}, {59949, "59.9s"},
+        {59999, "60.0s"},   {60000, "1m"},       {61000, "1m 1s"},  {61500, "1m 2s"}, {60500, "1m"},
+        {119999, "2m"},     {754000, "12m 34s"}, {3599999, "60m"},  {3600000, "1h"},  {3630000, "1h"},
+        {3690000, "1h 2m"}, {5400000, "1h 30m"}, {90000000, "25h"},
     };
     for (const auto &[ms, expected] : cases)
         EXPECT_EQ(formatMilliseconds(ms, en), expected) << ms;
@@ -77,9 +76,9 @@ TEST(PerceivedLength, CountsWhatAReaderSeesNotCodeUnits)
     const QList<QPair<QString, qsizetype>> cases{
         {"", 0},
         {"Sonavra", 7},
-        {QString::fromUtf8("e\u0301t\u00e9"), 3},            // "été" with the first accent combined
-        {QString::fromUtf8("\U0001F1E9\U0001F1EA"), 1},      // a flag: two code points, four code units
-        {QString::fromUtf8("\U0001F44B\U0001F3FD hi"), 4},   // a waving hand with its skin tone
+        {QString::fromUtf8("e\u0301t\u00e9"), 3},          // "été" with the first accent combined
+        {QString::fromUtf8("\U0001F1E9\U0001F1EA"), 1},    // a flag: two code points, four code units
+        {QString::fromUtf8("\U0001F44B\U0001F3FD hi"), 4}, // a waving hand with its skin tone
         {QString::fromUtf8("\u6771\u4eac"), 2},
     };
     for (const auto &[text, expected] : cases)
@@ -89,12 +88,7 @@ TEST(PerceivedLength, CountsWhatAReaderSeesNotCodeUnits)
 TEST(StartsRightToLeft, FirstAlphabeticCharacterDecides)
 {
     const QList<QPair<QString, bool>> cases{
-        {"12 שלום", true},
-        {"hello שלום", false},
-        {"123", false},
-        {"", false},
-        {"«مرحبا»", true},
-        {"ߊ", true}, // N'Ko
+        {"12 שלום", true}, {"hello שלום", false}, {"123", false}, {"", false}, {"«مرحبا»", true}, {"ߊ", true}, // N'Ko
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(startsRightToLeft(text), expected) << text.toStdString();
@@ -147,7 +141,12 @@ TEST(UserDefaults, AStoreThatDoesNotReadWholeKeepsWhatReadsAndItsBytesAside)
     "recordingTimeoutInterval": 300
 }
 )";
-    struct Case { const char *name; QByteArray bytes; QStringList kept; };
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList kept;
+    };
     const Case cases[] = {
         {"cut short", whole.left(whole.indexOf("\"keySounds") + 12), {"keyboardLanguage", "keyboardLayout"}},
         {"cut inside a value", whole.left(whole.indexOf("azerty") + 3), {}},

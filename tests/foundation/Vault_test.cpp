@@ -184,7 +184,8 @@ TEST(VaultWithoutKeyring, LockedKeyringIsAClearErrorAndNeverPrompts)
     test::IsolatedDirs dirs;
     const QString script = qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/services/keyring/keyring-service";
     const QString dir = dirs.path() + "/kr";
-    struct Stopper {
+    struct Stopper
+    {
         QString script, dir;
         ~Stopper() { QProcess::execute(script, {"stop", dir}); }
     } stopper{script, dir};

@@ -79,9 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     static const sonavra::StreamJob jobs[] = {
-        sonavra::OpenAILLMStreamer::makeJob(QStringLiteral("model"), std::nullopt, QStringLiteral("s"), QStringLiteral("u")),
-        sonavra::AnthropicLLMStreamer::makeJob(QStringLiteral("model"), std::nullopt, 64, QStringLiteral("s"), QStringLiteral("u")),
-        sonavra::GeminiLLMStreamer::makeJob(QStringLiteral("model"), std::nullopt, QStringLiteral("s"), QStringLiteral("u")),
+        sonavra::OpenAILLMStreamer::makeJob(QStringLiteral("model"), std::nullopt, QStringLiteral("s"),
+                                            QStringLiteral("u")),
+        sonavra::AnthropicLLMStreamer::makeJob(QStringLiteral("model"), std::nullopt, 64, QStringLiteral("s"),
+                                               QStringLiteral("u")),
+        sonavra::GeminiLLMStreamer::makeJob(QStringLiteral("model"), std::nullopt, QStringLiteral("s"),
+                                            QStringLiteral("u")),
     };
     for (const sonavra::StreamJob &job : jobs)
         (void)decoded(job, whole);

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Only the page's own spans are markup; a "<" of the text is always escaped.
     const QString rich = page.richText();
     for (qsizetype at = rich.indexOf(u'<'); at >= 0; at = rich.indexOf(u'<', at + 1)) {
-        if (!rich.mid(at).startsWith(QStringLiteral("<span style=\"color:")) && !rich.mid(at).startsWith(QStringLiteral("</span>")))
+        if (!rich.mid(at).startsWith(QStringLiteral("<span style=\"color:"))
+            && !rich.mid(at).startsWith(QStringLiteral("</span>")))
             std::abort();
     }
     // Arbitrary bytes handed to the reader directly never crash it.

@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const sonavra::WebSocketActor::Message message{false, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))};
+    const sonavra::WebSocketActor::Message message{false,
+                                                   QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))};
     for (auto parse : {&sonavra::DeepgramRealtimeTranscriber::parse, &sonavra::ElevenLabsRealtimeTranscriber::parse}) {
         std::optional<sonavra::RealtimeSegment> segment;
         try {

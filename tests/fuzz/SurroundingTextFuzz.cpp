@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     quint32 cursor;
     std::memcpy(&cursor, data, 4);
-    const auto unit = (data[4] & 1) ? sonavra::keyboardkit::CursorUnit::utf16 : sonavra::keyboardkit::CursorUnit::characters;
+    const auto unit = (data[4] & 1) ? sonavra::keyboardkit::CursorUnit::utf16
+                                    : sonavra::keyboardkit::CursorUnit::characters;
     const QByteArray text(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5));
     const QString before = sonavra::keyboardkit::textBeforeCursor(text, cursor, unit);
     const sonavra::PendingResult result{QUuid(), before.right(12)};

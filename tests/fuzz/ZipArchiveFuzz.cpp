@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         const QFileInfo info(path);
         const QString resolved = info.isSymLink() ? info.symLinkTarget() : info.canonicalFilePath();
-        if (!path.startsWith(destination + QLatin1Char('/')) || !QFileInfo(resolved).absoluteFilePath().startsWith(inside))
+        if (!path.startsWith(destination + QLatin1Char('/'))
+            || !QFileInfo(resolved).absoluteFilePath().startsWith(inside))
             std::abort(); // written outside the destination, or a link leading out of it
     }
     if (!unpacked && everything(root) != before)

@@ -34,7 +34,8 @@ TEST(CrashRecovery, RowsAndFoldersAgreeAfterAKillAtAnyMoment)
         ASSERT_TRUE(process.waitForStarted());
         // Once its first take is under way, the child is killed at a moment chosen by chance:
         // that moment is the test's input, not a wait for something.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(recordings + QStringLiteral("/take-%1").arg(next)); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(recordings + QStringLiteral("/take-%1").arg(next)); }, 30000));
         QThread::msleep(40 + rng.bounded(160));
         process.kill();
         process.waitForFinished();

@@ -39,7 +39,7 @@ protected:
     }
 
     // Runs the event loop until pred holds or a generous bound passes.
-    template<typename P>
+    template <typename P>
     static bool spinUntil(P pred)
     {
         return QTest::qWaitFor(pred, 30000);
@@ -106,8 +106,7 @@ TEST_F(DatabaseQueueTest, NestedWriteIsASavepointOfTheOuterTransaction)
 TEST_F(DatabaseQueueTest, ReadCannotWrite)
 {
     EXPECT_THROW(queue->read([](Database &db) { insert(db, "x"); }), DatabaseError);
-    EXPECT_THROW(queue->read([&](Database &) { queue->write([](Database &db) { insert(db, "y"); }); }),
-                 DatabaseError);
+    EXPECT_THROW(queue->read([&](Database &) { queue->write([](Database &db) { insert(db, "y"); }); }), DatabaseError);
     EXPECT_EQ(count(), 0);
     queue->write([](Database &db) { insert(db, "after"); }); // the connection is writable again
     EXPECT_EQ(count(), 1);
@@ -259,7 +258,8 @@ TEST_F(DatabaseQueueTest, MigratorRunsEachMigrationOnceAndRollsBackAFailure)
     auto tables = [&] {
         return queue->read([](Database &db) {
             QStringList out;
-            Statement s = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'm_' ORDER BY name");
+            Statement s = db.prepare(
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'm_' ORDER BY name");
             while (s.step())
                 out << s.text(0);
             return out;

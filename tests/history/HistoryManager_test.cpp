@@ -19,7 +19,7 @@ using sonavra::test::utc;
 
 namespace {
 
-template<typename P>
+template <typename P>
 bool spinUntil(P pred)
 {
     return QTest::qWaitFor(pred, 30000);
@@ -99,9 +99,8 @@ TEST(HistoryGroups, DaysKeepTheirFirstPositionAndTitles)
 {
     qputenv("TZ", "UTC");
     const QDate today(2026, 3, 10);
-    QList<RecordingMetadata> list = {
-        makeRecording(1, utc(2026, 3, 10, 9)), makeRecording(2, utc(2026, 3, 9, 20)),
-        makeRecording(3, utc(2026, 3, 10, 8)), makeRecording(4, utc(2026, 2, 1, 8))};
+    QList<RecordingMetadata> list = {makeRecording(1, utc(2026, 3, 10, 9)), makeRecording(2, utc(2026, 3, 9, 20)),
+                                     makeRecording(3, utc(2026, 3, 10, 8)), makeRecording(4, utc(2026, 2, 1, 8))};
     const QList<HistoryGroup> groups = groupByDay(list, today);
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups[0].key, "2026-03-10");
@@ -269,7 +268,8 @@ TEST_F(HistoryManagerTest, RetentionKeepsTheShorterOfUserAndOrganisationChoices)
         remaining.sort();
         EXPECT_EQ(remaining, c.remaining);
         for (const QString &name : all)
-            EXPECT_EQ(QFileInfo::exists(recordingsPath() + "/" + name), c.remaining.contains(name)) << name.toStdString();
+            EXPECT_EQ(QFileInfo::exists(recordingsPath() + "/" + name), c.remaining.contains(name))
+                << name.toStdString();
     }
 }
 
@@ -283,7 +283,8 @@ TEST_F(HistoryManagerTest, FailedObservationKeepsTheLastListAndStops)
     auto history = makeManager();
     manager->dbQueue().write([](Database &db) {
         db.execute("ALTER TABLE recording RENAME COLUMN folderName TO lost");
-        db.execute("INSERT INTO recording (id, lost, datetime, duration) VALUES (X'01', 'odd', '2026-03-10 15:00:01.000', 1)");
+        db.execute(
+            "INSERT INTO recording (id, lost, datetime, duration) VALUES (X'01', 'odd', '2026-03-10 15:00:01.000', 1)");
     });
     settle(*history); // the fetch fails: no folderName column
     EXPECT_EQ(folders(history->paginatedResults()), QStringList({"take-1"}));
@@ -323,8 +324,8 @@ TEST(HistoryManagerUnavailable, SaysWhyAndRecoversOnceTheFolderIsUsable)
     const int wait = HistoryManager::observationRetryInterval + DatabaseQueue::retryInterval + 20000;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !repository.unavailableReason(); }, wait));
     repository.save(makeRecording(1, utc(2026, 3, 1)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return history.unavailableReason().isEmpty() && history.paginatedResults().size() == 1; },
-                                wait));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return history.unavailableReason().isEmpty() && history.paginatedResults().size() == 1; }, wait));
 }
 
 } // namespace

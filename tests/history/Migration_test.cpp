@@ -98,8 +98,8 @@ protected:
         EXPECT_TRUE(fts.contains("tokenize='unicode61'"));
         EXPECT_TRUE(fts.contains("content='recording'"));
         EXPECT_TRUE(fts.contains("prefix='1 2'")) << fts.toStdString();
-        const QString trigger =
-            runSqliteCli(dbPath(), "SELECT sql FROM sqlite_master WHERE name = 'recording_stats_after_update';");
+        const QString trigger = runSqliteCli(
+            dbPath(), "SELECT sql FROM sqlite_master WHERE name = 'recording_stats_after_update';");
         EXPECT_TRUE(trigger.startsWith("CREATE TRIGGER recording_stats_after_update\nAFTER UPDATE ON recording\n"
                                        "BEGIN\n    INSERT OR REPLACE INTO recording_stats ("))
             << trigger.toStdString();
@@ -164,7 +164,8 @@ TEST_F(MigrationTest, VersionOneDatabaseGetsTheLaterMigrationsAndKeepsEveryRow)
 TEST_F(MigrationTest, VersionTwoDatabaseGetsOnlyTheLaterMigrations)
 {
     test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql", "v2-schema.sql", "v2-rows.sql"});
-    const QString segmentsBefore = runSqliteCli(dbPath(), "SELECT segments || speakers FROM recording WHERE folderName = 'meeting-01';");
+    const QString segmentsBefore = runSqliteCli(
+        dbPath(), "SELECT segments || speakers FROM recording WHERE folderName = 'meeting-01';");
     {
         DatabaseManager manager(dbPath());
         EXPECT_EQ(manager.appliedAtOpen(), QStringList({"v3", "v4"}));
@@ -182,13 +183,16 @@ TEST_F(MigrationTest, VersionThreeDatabaseGetsThePrefixIndexAndSearchesFindTheSa
     // A file as the previous release left it: the fixture's rows at v3, its text index as v1
     // made it (no prefix index), v4 not recorded.
     test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql", "v2-schema.sql", "v2-rows.sql"});
-    { DatabaseManager upToDate(dbPath()); }
+    {
+        DatabaseManager upToDate(dbPath());
+    }
     runSqliteCli(dbPath(), "BEGIN; DROP TABLE recording_fts; "
                            "CREATE VIRTUAL TABLE recording_fts USING fts5(rawResult, result, llmResult, "
                            "tokenize='unicode61', content='recording', content_rowid='rowid'); "
                            "INSERT INTO recording_fts (recording_fts) VALUES ('rebuild'); "
                            "DELETE FROM schema_migrations WHERE identifier = 'v4'; COMMIT;");
-    ASSERT_FALSE(runSqliteCli(dbPath(), "SELECT sql FROM sqlite_master WHERE name = 'recording_fts';").contains("prefix"));
+    ASSERT_FALSE(
+        runSqliteCli(dbPath(), "SELECT sql FROM sqlite_master WHERE name = 'recording_fts';").contains("prefix"));
     // Short prefixes (served by the new index) and a whole word (not), before and after.
     const QStringList patterns = {"b*", "br*", "t* w*", "m*", "brave", "zz*"};
     const auto found = [&](const QString &pattern) {
@@ -216,9 +220,8 @@ TEST_F(MigrationTest, ResavingAnOldRowKeepsItsBackfilledStatistics)
 {
     test::buildFixtureDatabase(dbPath(), {"v1-schema.sql", "v1-rows.sql"});
     DatabaseManager manager(dbPath());
-    manager.dbQueue().write([](Database &db) {
-        db.execute("UPDATE recording SET speakers = '[]' WHERE folderName = 'take-06'");
-    });
+    manager.dbQueue().write(
+        [](Database &db) { db.execute("UPDATE recording SET speakers = '[]' WHERE folderName = 'take-06'"); });
     EXPECT_EQ(runSqliteCli(dbPath(), "SELECT llmResultWordCount FROM recording_stats WHERE "
                                      "recordingId = '11111111-1111-1111-1111-111111111106';"),
               "5\n");

@@ -32,9 +32,10 @@ TEST_F(OrganizationAccountTest, PolicyIsReadFromTheVaultAndUnreadableOnesCountAs
 {
     EXPECT_FALSE(organizationPolicyFromVault().has_value());
     EXPECT_FALSE(accountKeyFromVault().has_value());
-    Vault::set(VaultKey::organization, QJsonObject{{"organization", QJsonObject{{"id", "o1"}, {"name", "Acme"}, {"slug", "acme"}}},
-                                                  {"enableSyncStats", true},
-                                                  {"recordingRetentionDuration", 86400}});
+    Vault::set(VaultKey::organization,
+               QJsonObject{{"organization", QJsonObject{{"id", "o1"}, {"name", "Acme"}, {"slug", "acme"}}},
+                           {"enableSyncStats", true},
+                           {"recordingRetentionDuration", 86400}});
     Vault::set(QString::fromLatin1(accountKeyVaultAccount), QStringLiteral("acct-1"));
     const auto policy = organizationPolicyFromVault();
     ASSERT_TRUE(policy.has_value());

@@ -33,7 +33,8 @@ TEST(StatsSigning, HmacMatchesRfc4231)
     const QList<Vector> vectors = {
         {QByteArray(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
         {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
-        {QByteArray(20, '\xaa'), QByteArray(50, '\xdd'), "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+        {QByteArray(20, '\xaa'), QByteArray(50, '\xdd'),
+         "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
         {QByteArray(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
          "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
     };
@@ -50,9 +51,15 @@ TEST(StatsSigning, HmacMatchesRfc4231)
 TEST(StatsSigning, OnlyHttpsOrLoopbackAddressesAreUsed)
 {
     const QList<QPair<const char *, bool>> cases = {
-        {"https://api.example.com", true}, {"https://api.example.com/v2/", true}, {"http://127.0.0.1:8080", true},
-        {"http://localhost:1234", true},   {"http://[::1]:99", true},           {"http://api.example.com", false},
-        {"http://10.0.0.1", false},        {"ftp://api.example.com", false},    {"", false},
+        {"https://api.example.com", true},
+        {"https://api.example.com/v2/", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:1234", true},
+        {"http://[::1]:99", true},
+        {"http://api.example.com", false},
+        {"http://10.0.0.1", false},
+        {"ftp://api.example.com", false},
+        {"", false},
     };
     for (const auto &[url, ok] : cases)
         EXPECT_EQ(Stats::isAcceptableBaseURL(QUrl(QString::fromLatin1(url))), ok) << url;
@@ -77,12 +84,13 @@ protected:
         policy->syncStatsEnabled = true;
     }
 
-    void addStat(const QString &id, const QDateTime &when, std::optional<QString> voice, std::optional<QString> language,
-                 qint64 words = 10)
+    void addStat(const QString &id, const QDateTime &when, std::optional<QString> voice,
+                 std::optional<QString> language, qint64 words = 10)
     {
         manager->dbQueue().write([&](Database &db) {
-            Statement s = db.prepare("INSERT INTO recording_stats (recordingId, datetime, voiceModelName, languageModelName, "
-                                     "duration, rawResultWordCount, processingTimeVoiceModel) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            Statement s = db.prepare(
+                "INSERT INTO recording_stats (recordingId, datetime, voiceModelName, languageModelName, "
+                "duration, rawResultWordCount, processingTimeVoiceModel) VALUES (?, ?, ?, ?, ?, ?, ?)");
             s.bindAll(id, recordingRow::dateText(when), voice, language, std::int64_t(1500), std::int64_t(words),
                       std::int64_t(200));
             s.execute();
@@ -215,10 +223,16 @@ TEST_F(OrganizationStatsTest, NothingIsReadOrSentWithoutASharingOrganisationAcco
         {"no policy", [this] { policy.reset(); }},
         {"no account key", [this] { accountKey.reset(); }},
         {"empty account key", [this] { accountKey = QString(); }},
-        {"store fails", [this] { env.accountKey = []() -> std::optional<QString> { throw std::runtime_error("locked"); }; }},
-        {"plain http", [this] { env.config = [] { return OrganizationStatsConfig{QUrl("http://stats.example.com"), "k"}; }; }},
+        {"store fails",
+         [this] { env.accountKey = []() -> std::optional<QString> { throw std::runtime_error("locked"); }; }},
+        {"plain http",
+         [this] { env.config = [] {
+                      return OrganizationStatsConfig{QUrl("http://stats.example.com"), "k"};
+                  }; }},
         {"no signing key", [this] { signingKey.clear(); }},
-        {"no address", [this] { env.config = [] { return OrganizationStatsConfig{QUrl(), "k"}; }; }},
+        {"no address", [this] { env.config = [] {
+                                    return OrganizationStatsConfig{QUrl(), "k"};
+                                }; }},
     };
     for (const Case &c : cases) {
         SetUp();

@@ -21,7 +21,6 @@ namespace {
 class RepositoryTest : public test::RepositoryFixture
 {
 protected:
-
     // Saves a recording and gives it a folder with a file in it.
     RecordingMetadata stored(int n, const QDateTime &when, const QString &text = "hello world")
     {
@@ -42,7 +41,7 @@ protected:
         return out;
     }
 
-    template<typename P>
+    template <typename P>
     static bool spinUntil(P pred)
     {
         return QTest::qWaitFor(pred, 30000);
@@ -57,7 +56,8 @@ TEST_F(RepositoryTest, EveryFieldSurvivesTheRowAndTheIdIsSixteenBytes)
     m.appVersion = "iOS 1.0";
     m.translationEnabled = true;
     m.processingTimeLanguageModel = 321;
-    m.segments = QList<RecordingSegment>{{"Crème", 0.0f, 1.5f, 0.75f, 1}, {"brûlée", 1.5f, 2.25f, std::nullopt, std::nullopt}};
+    m.segments = QList<RecordingSegment>{{"Crème", 0.0f, 1.5f, 0.75f, 1},
+                                         {"brûlée", 1.5f, 2.25f, std::nullopt, std::nullopt}};
     m.speakers = QList<RecordingSpeaker>{{"Ada", 1}};
     repository->save(m);
     EXPECT_EQ(repository->fetchRecording(m.id), m);
@@ -180,12 +180,12 @@ TEST(FullTextQuery, APastedTextIsBoundedWithoutChangingWhatAShortSearchFinds)
     const QString longWord(3000, u'x');
     const QString beforeTheCut = QString(kMaxSearchTextLength - 1, u' ') + QString::fromUtf8("\xF0\x9F\x98\x80");
     const QList<QPair<QString, QString>> cases = {
-        {"hello hello", "hello*"},        // a repeated word asks nothing new
-        {"hel hello", "hello*"},          // nor does a word another one begins with
+        {"hello hello", "hello*"}, // a repeated word asks nothing new
+        {"hel hello", "hello*"},   // nor does a word another one begins with
         {"hello hel wor", "hello* wor*"},
         {many.join(' '), "a0000* b0001* c0002* d0003* e0004* f0005* g0006* h0007* i0008* j0009*"},
         {"one " + longWord + " two", "one* " + QString(kMaxSearchTextLength - 4, u'x') + "*"},
-        {beforeTheCut, ""},                // the character that crosses the cut is left out whole
+        {beforeTheCut, ""}, // the character that crosses the cut is left out whole
     };
     for (const auto &[text, pattern] : cases)
         EXPECT_EQ(prefixMatchPattern(text), pattern) << text.left(40).toStdString();
@@ -200,12 +200,12 @@ TEST_F(RepositoryTest, SearchTreatsEveryCharacterOfTheQueryAsText)
     const QList<QPair<QString, QStringList>> cases = {
         {"Hello, wor", {"take-1"}},
         {"hello", {"take-4", "take-1"}},
-        {"AND", {"take-1"}},               // the prefix of "android", not an operator
-        {"result: secret", {}},            // not a column filter: "result" must occur too
+        {"AND", {"take-1"}},    // the prefix of "android", not an operator
+        {"result: secret", {}}, // not a column filter: "result" must occur too
         {"\"secret plan\"", {"take-2"}},
-        {"NEAR(secret plan)", {}},          // "near" must occur too
-        {"secret -plan", {"take-2"}},      // "-" is no negation
-        {"Émile CAFÉ", {"take-3"}},        // the index folds case and diacritics
+        {"NEAR(secret plan)", {}},    // "near" must occur too
+        {"secret -plan", {"take-2"}}, // "-" is no negation
+        {"Émile CAFÉ", {"take-3"}},   // the index folds case and diacritics
         {"   ", {}},
         {"()*\"", {}},
     };

@@ -63,7 +63,8 @@ protected:
             for (const StatRow &r : rows) {
                 Statement s = db.prepare(
                     "INSERT INTO recording_stats (recordingId, datetime, modeName, voiceModelName, languageModelName, "
-                    "languageSelected, duration, rawResultWordCount, llmResultWordCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                    "languageSelected, duration, rawResultWordCount, llmResultWordCount) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?)");
                 s.bindAll(QUuid::createUuid().toRfc4122(), recordingRow::dateText(r.when), r.mode, r.voiceModel,
                           r.languageModel, r.language, std::int64_t(r.duration), std::int64_t(r.rawWords),
                           std::int64_t(r.llmWords));
@@ -71,7 +72,7 @@ protected:
             }
         });
     }
-    template<typename F>
+    template <typename F>
     auto read(F f)
     {
         return manager->dbQueue().read(f);
@@ -87,7 +88,8 @@ TEST_F(StatsTest, EmptyPeriodGivesZerosAndNothingRanked)
     EXPECT_EQ(read([&](Database &db) { return StatsQueries::summary(db, from, to); }), StatsSummary{});
     EXPECT_TRUE(read([&](Database &db) { return StatsQueries::dailyWordBuckets(db, from, to); }).isEmpty());
     EXPECT_TRUE(read([&](Database &db) { return StatsQueries::modeUsage(db, from, to); }).isEmpty());
-    EXPECT_TRUE(read([&](Database &db) { return StatsQueries::usage(db, StatsUsageKind::language, from, to); }).isEmpty());
+    EXPECT_TRUE(
+        read([&](Database &db) { return StatsQueries::usage(db, StatsUsageKind::language, from, to); }).isEmpty());
     EXPECT_FALSE(read([](Database &db) { return StatsQueries::hasAnyStats(db); }));
 }
 
@@ -104,9 +106,8 @@ TEST_F(StatsTest, DailyBucketsFollowTheLocalDay)
     setTimeZone("America/New_York");
     // 23:30 and 00:30 UTC are both the evening of March 9 in New York.
     add({at(utc(2026, 3, 9, 23, 30), 4), at(utc(2026, 3, 10, 0, 30), 6), at(utc(2026, 3, 10, 14), 1, 50)});
-    const auto buckets = read([](Database &db) {
-        return StatsQueries::dailyWordBuckets(db, utc(2026, 3, 1), utc(2026, 3, 20));
-    });
+    const auto buckets = read(
+        [](Database &db) { return StatsQueries::dailyWordBuckets(db, utc(2026, 3, 1), utc(2026, 3, 20)); });
     ASSERT_EQ(buckets.size(), 2);
     EXPECT_EQ(buckets[0].date, QDate(2026, 3, 9).startOfDay());
     EXPECT_EQ(buckets[0].words, 10);
@@ -128,7 +129,8 @@ TEST_F(StatsTest, RankingsKeepTheTopFiveNamedOnesButTotalsCountAll)
     ASSERT_EQ(modeUsage.size(), 5);
     EXPECT_EQ(modeUsage.first(), (StatsModeUsage{"A", 6.0}));
     EXPECT_EQ(modeUsage.last(), (StatsModeUsage{"E", 2.0}));
-    EXPECT_EQ(read([&](Database &db) { return StatsQueries::usage(db, StatsUsageKind::voiceModel, from, to); }).size(), 5);
+    EXPECT_EQ(read([&](Database &db) { return StatsQueries::usage(db, StatsUsageKind::voiceModel, from, to); }).size(),
+              5);
     EXPECT_EQ(read([&](Database &db) { return StatsQueries::usage(db, StatsUsageKind::languageModel, from, to); }),
               QList<StatsUsage>({{"GPT", 2}}));
     EXPECT_EQ(read([&](Database &db) { return StatsQueries::usage(db, StatsUsageKind::language, from, to); }),
@@ -212,8 +214,10 @@ TEST_F(StatsManagerTest, ChangePercentRoundsAndNeedsPreviousWords)
 
 TEST_F(StatsManagerTest, AllTimeBarsWidenWithTheSpan)
 {
-    const QList<QPair<int, StatsBucketUnit>> cases = {
-        {27, StatsBucketUnit::day}, {28, StatsBucketUnit::week}, {181, StatsBucketUnit::week}, {182, StatsBucketUnit::month}};
+    const QList<QPair<int, StatsBucketUnit>> cases = {{27, StatsBucketUnit::day},
+                                                      {28, StatsBucketUnit::week},
+                                                      {181, StatsBucketUnit::week},
+                                                      {182, StatsBucketUnit::month}};
     for (const auto &[span, unit] : cases) {
         manager->dbQueue().write([](Database &db) { StatsQueries::deleteAll(db); });
         add({at(now.addDays(-span), 1), at(now.addSecs(-3600), 2)});
@@ -234,9 +238,8 @@ TEST_F(StatsManagerTest, FailingReadPublishesNothing)
     ASSERT_EQ(stats.summary().rawWords, 50);
     add({at(now.addSecs(-3600), 25)});
     // The fifth read (language models) now fails; the summary read before it succeeds.
-    manager->dbQueue().write([](Database &db) {
-        db.execute("ALTER TABLE recording_stats RENAME COLUMN languageModelName TO renamedAway");
-    });
+    manager->dbQueue().write(
+        [](Database &db) { db.execute("ALTER TABLE recording_stats RENAME COLUMN languageModelName TO renamedAway"); });
     QSignalSpy summary(&stats, &StatsManager::summaryChanged);
     EXPECT_THROW(test::await(stats.load()), std::exception);
     EXPECT_EQ(stats.summary().rawWords, 50);

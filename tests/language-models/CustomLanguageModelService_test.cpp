@@ -60,7 +60,8 @@ protected:
                                                if (!organization)
                                                    return std::nullopt;
                                                const QJsonDocument doc = QJsonDocument::fromJson(*organization);
-                                               return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+                                               return doc.isObject() ? QJsonValue(doc.object())
+                                                                     : QJsonValue(doc.array());
                                            }});
     }
     void write(const QString &name, const QByteArray &json)
@@ -115,7 +116,8 @@ TEST_F(CustomModelsTest, SaveKeepsTheKeyOutOfTheFile)
 
 TEST_F(CustomModelsTest, FileWithoutIdGetsAStableOne)
 {
-    write("legacy-7.json", R"({"name":"Old","providerID":"anthropic","modelID":"claude","APIKey":"","type":"language"})");
+    write("legacy-7.json",
+          R"({"name":"Old","providerID":"anthropic","modelID":"claude","APIKey":"","type":"language"})");
     const QList<Model> first = service().loadModelsNow();
     const QList<Model> second = service().loadModelsNow();
     ASSERT_EQ(first.size(), 1);
@@ -134,7 +136,8 @@ TEST_F(CustomModelsTest, FileWithoutIdGetsAStableOne)
 
 TEST_F(CustomModelsTest, ClearTextKeyMovesToTheKeychainOnLoad)
 {
-    write("B2.json", R"({"id":"B2","name":"B","providerID":"openai","modelID":"m","APIKey":"sk-clear","type":"language"})");
+    write("B2.json",
+          R"({"id":"B2","name":"B","providerID":"openai","modelID":"m","APIKey":"sk-clear","type":"language"})");
     const QList<Model> models = service().loadModelsNow();
     ASSERT_EQ(models.size(), 1);
     EXPECT_EQ(models[0].APIKey, QString("sk-clear"));
@@ -146,7 +149,8 @@ TEST_F(CustomModelsTest, ClearTextKeyMovesToTheKeychainOnLoad)
 TEST_F(CustomModelsTest, ClearTextKeyStaysWhenTheKeychainRefusesIt)
 {
     secrets.failWrites = true;
-    write("B3.json", R"({"id":"B3","name":"B","providerID":"openai","modelID":"m","APIKey":"sk-clear","type":"language"})");
+    write("B3.json",
+          R"({"id":"B3","name":"B","providerID":"openai","modelID":"m","APIKey":"sk-clear","type":"language"})");
     const QList<Model> models = service().loadModelsNow();
     ASSERT_EQ(models.size(), 1);
     EXPECT_EQ(models[0].APIKey, QString("sk-clear"));
@@ -159,13 +163,16 @@ TEST_F(CustomModelsTest, ClearTextKeyStaysWhenTheKeychainRefusesIt)
 
 TEST_F(CustomModelsTest, OnlyLanguageConfigurationsInJsonFilesWithSafeIds)
 {
-    const QByteArray language = R"({"id":"%1","name":"n","providerID":"x-own","modelID":"m","APIKey":"","type":"language","completionPath":"/api/messages"})";
+    const QByteArray language =
+        R"({"id":"%1","name":"n","providerID":"x-own","modelID":"m","APIKey":"","type":"language","completionPath":"/api/messages"})";
     write("ok.json", QByteArray(language).replace("%1", "ok"));
     write("voice.json", R"({"id":"voice","name":"n","providerID":"openai","modelID":"m","APIKey":"","type":"voice"})");
     write("upper.JSON", QByteArray(language).replace("%1", "upper"));
     write("backup.json.bak", QByteArray(language).replace("%1", "backup"));
     write("broken.json", "{not json");
-    write("badformat.json", R"({"id":"badformat","name":"n","providerID":"openai","modelID":"m","APIKey":"","type":"language","format":"cohere"})");
+    write(
+        "badformat.json",
+        R"({"id":"badformat","name":"n","providerID":"openai","modelID":"m","APIKey":"","type":"language","format":"cohere"})");
     write("escape.json", QByteArray(language).replace("%1", "../escape"));
     write("notes.txt", "hello");
     const QList<Model> models = service().loadModelsNow();
@@ -211,7 +218,8 @@ TEST_F(CustomModelsTest, OrganizationModels)
 TEST_F(CustomModelsTest, AsynchronousLoadsGiveTheSameLists)
 {
     service().save(config("D5"));
-    organization = R"({"models":[{"id":"org-1","name":"T","providerID":"openai","modelID":"m","APIKey":"k","type":"language"}]})";
+    organization =
+        R"({"models":[{"id":"org-1","name":"T","providerID":"openai","modelID":"m","APIKey":"k","type":"language"}]})";
     const QList<Model> mine = QCoro::waitFor(service().loadModels());
     const QList<Model> theirs = QCoro::waitFor(service().organizationModels());
     ASSERT_EQ(mine.size(), 1);

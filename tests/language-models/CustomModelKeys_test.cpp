@@ -61,15 +61,20 @@ TEST(CustomModelsInTheVault, KeysLiveInTheKeyringNotTheFiles)
     const QString legacy = freshId();
     QFile f(folder + "/" + legacy + ".json");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QJsonDocument(QJsonObject{{"id", legacy}, {"name", "Old"}, {"providerID", "openai"}, {"modelID", "gpt-5"},
-                                      {"APIKey", "sk-legacy-clear-text-0123456789"}, {"type", "language"}})
+    f.write(QJsonDocument(QJsonObject{{"id", legacy},
+                                      {"name", "Old"},
+                                      {"providerID", "openai"},
+                                      {"modelID", "gpt-5"},
+                                      {"APIKey", "sk-legacy-clear-text-0123456789"},
+                                      {"type", "language"}})
                 .toJson());
     f.close();
     models = QCoro::waitFor(service.loadModels());
     EXPECT_EQ(models.size(), 2);
     EXPECT_FALSE(fileBytes(folder + "/" + legacy + ".json").contains("sk-legacy"));
     Vault::dropCache();
-    EXPECT_EQ(Vault::getString(CustomLanguageModelService::keyItemName(legacy)), QString("sk-legacy-clear-text-0123456789"));
+    EXPECT_EQ(Vault::getString(CustomLanguageModelService::keyItemName(legacy)),
+              QString("sk-legacy-clear-text-0123456789"));
 
     service.deleteModelConfiguration(config.id);
     service.deleteModelConfiguration(legacy);
@@ -86,10 +91,13 @@ TEST(CustomModelsInTheVault, OrganizationModelsFromTheStoredPolicy)
     Vault::remove(VaultKey::organization);
     EXPECT_TRUE(QCoro::waitFor(service.organizationModels()).isEmpty());
 
-    Vault::set(VaultKey::organization,
-               QJsonObject{{"enableCloudModels", false},
-                           {"models", QJsonArray{QJsonObject{{"id", "org-gpt"}, {"name", "Team GPT"}, {"providerID", "openai"},
-                                                             {"modelID", "gpt-5"}, {"APIKey", "sk-org"}, {"type", "language"}}}}});
+    Vault::set(VaultKey::organization, QJsonObject{{"enableCloudModels", false},
+                                                   {"models", QJsonArray{QJsonObject{{"id", "org-gpt"},
+                                                                                     {"name", "Team GPT"},
+                                                                                     {"providerID", "openai"},
+                                                                                     {"modelID", "gpt-5"},
+                                                                                     {"APIKey", "sk-org"},
+                                                                                     {"type", "language"}}}}});
     Vault::dropCache();
     const QList<Model> models = QCoro::waitFor(service.organizationModels());
     Vault::remove(VaultKey::organization);

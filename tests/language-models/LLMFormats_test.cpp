@@ -43,7 +43,8 @@ TEST(LLMError, MessageFromTheErrorBodyOrTheStatus)
 TEST(LLMMessage, EncodesRoleThenContentAlways)
 {
     EXPECT_EQ(LLMMessage({"system", ""}).toJson(), R"({"role":"system","content":""})");
-    EXPECT_EQ(LLMMessage({"user", "a \"b\"\n/ü"}).toJson(), "{\"role\":\"user\",\"content\":\"a \\\"b\\\"\\n/\xc3\xbc\"}");
+    EXPECT_EQ(LLMMessage({"user", "a \"b\"\n/ü"}).toJson(),
+              "{\"role\":\"user\",\"content\":\"a \\\"b\\\"\\n/\xc3\xbc\"}");
 }
 
 TEST(OpenAIFormat, ReasoningEffortByExactName)
@@ -53,8 +54,8 @@ TEST(OpenAIFormat, ReasoningEffortByExactName)
         QString name;
         std::optional<QString> effort;
     } cases[] = {
-        {"gpt-5.5", QString("none")},   {"gpt-5", QString("minimal")}, {"gpt-5-mini", QString("minimal")},
-        {"gpt-5-nano", QString("minimal")}, {"gpt-5.1", std::nullopt}, {"GPT-5", std::nullopt},
+        {"gpt-5.5", QString("none")},       {"gpt-5", QString("minimal")}, {"gpt-5-mini", QString("minimal")},
+        {"gpt-5-nano", QString("minimal")}, {"gpt-5.1", std::nullopt},     {"GPT-5", std::nullopt},
         {"gpt-5-mini-2025", std::nullopt},  {"gpt-4o", std::nullopt},
     };
     for (const Case &c : cases)
@@ -64,7 +65,9 @@ TEST(OpenAIFormat, ReasoningEffortByExactName)
 TEST(OpenAIFormat, BodyAndHeaders)
 {
     const StreamJob job = OpenAILLMStreamer::makeJob("gpt-4o", QString(""), "", "hi");
-    EXPECT_EQ(job.body, R"({"model":"gpt-4o","messages":[{"role":"system","content":""},{"role":"user","content":"hi"}],"stream":true})");
+    EXPECT_EQ(
+        job.body,
+        R"({"model":"gpt-4o","messages":[{"role":"system","content":""},{"role":"user","content":"hi"}],"stream":true})");
     ASSERT_EQ(job.headers.size(), 1);
     EXPECT_EQ(job.headers[0].first, "Authorization");
     EXPECT_EQ(job.headers[0].second, "Bearer ");
@@ -98,7 +101,9 @@ TEST(OpenAIFormat, ChunkText)
 TEST(AnthropicFormat, BodyAndHeaders)
 {
     const StreamJob job = AnthropicLLMStreamer::makeJob("claude", QString("k"), 4096, "", "hi");
-    EXPECT_EQ(job.body, R"({"model":"claude","messages":[{"role":"user","content":"hi"}],"stream":true,"system":"","max_tokens":4096})");
+    EXPECT_EQ(
+        job.body,
+        R"({"model":"claude","messages":[{"role":"user","content":"hi"}],"stream":true,"system":"","max_tokens":4096})");
     EXPECT_EQ(job.headers, (HeaderList{{"x-api-key", "k"}, {"anthropic-version", "2023-06-01"}}));
     EXPECT_TRUE(AnthropicLLMStreamer::makeJob("claude", std::nullopt, 1, "", "").headers.isEmpty());
 }
@@ -135,7 +140,8 @@ TEST(AnthropicFormat, ErrorEventEndsTheStreamWithTheServiceStatus)
         QString message;
         qint64 status;
     } cases[] = {
-        {R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})", "API Error: Overloaded", 529},
+        {R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})", "API Error: Overloaded",
+         529},
         {R"({"type":"error","error":{"type":"rate_limit_error","message":"slow down"}})", "API Error: slow down", 429},
         {R"({"type":"error","error":{"type":"new_kind","message":"x"}})", "API Error: x", 200},
         {R"({"type":"error"})", "Request failed with status 200", 200},
@@ -152,7 +158,9 @@ TEST(AnthropicFormat, ErrorEventEndsTheStreamWithTheServiceStatus)
 TEST(GeminiFormat, BodyHeadersAndQuery)
 {
     const StreamJob job = GeminiLLMStreamer::makeJob("gemini-2.5-flash", QString("g-key"), "s", "u");
-    EXPECT_EQ(job.body, R"({"model":"gemini-2.5-flash","messages":[{"role":"system","content":"s"},{"role":"user","content":"u"}],"stream":true})");
+    EXPECT_EQ(
+        job.body,
+        R"({"model":"gemini-2.5-flash","messages":[{"role":"system","content":"s"},{"role":"user","content":"u"}],"stream":true})");
     EXPECT_TRUE(job.headers.isEmpty()); // even with a key
     EXPECT_FALSE(job.carriesKey);
     EXPECT_EQ(job.queryItems, (QueryItems{{"alt", "sse"}}));
@@ -166,7 +174,8 @@ TEST(GeminiFormat, ChunkText)
         QByteArray chunk;
         std::optional<QString> text;
     } cases[] = {
-        {R"({"candidates":[{"content":{"parts":[{"text":"a"},{"text":"b"}]}},{"content":{"parts":[{"text":"c"}]}}]})", QString("ab")},
+        {R"({"candidates":[{"content":{"parts":[{"text":"a"},{"text":"b"}]}},{"content":{"parts":[{"text":"c"}]}}]})",
+         QString("ab")},
         {R"({"candidates":[{"content":{"parts":[{"inlineData":{}},{"text":"b"}]}}]})", QString("b")},
         {R"({"candidates":[{"content":{"parts":[]}}]})", QString("")},
         {R"({"candidates":[{"content":{"role":"model"}}]})", std::nullopt},
@@ -202,7 +211,8 @@ TEST(LLMStreamerRequest, HeadersAndPlainHttpRule)
         EXPECT_EQ(err.kind(), LLMRequestErrorCode::insecureTransport);
         EXPECT_FALSE(err.errorDescription().contains("secret"));
     }
-    for (const char *loopback : {"http://127.0.0.1:11434/v1/chat/completions", "http://localhost/x", "http://[::1]:8/x"}) {
+    for (const char *loopback :
+         {"http://127.0.0.1:11434/v1/chat/completions", "http://localhost/x", "http://[::1]:8/x"}) {
         e.completionURL = [loopback] { return QUrl(loopback); };
         const QNetworkRequest r = LLMStreamer::makeRequest(e, job, std::chrono::milliseconds(1000));
         EXPECT_EQ(r.rawHeader("Authorization"), "Bearer secret");
@@ -220,9 +230,13 @@ TEST(LLMStreamerRequest, MakerHeadersOnlyForMakerModels)
     LLMEndpoint e;
     e.modelName = "m";
     e.completionURL = [] { return QUrl("https://api.example.com/v1/chat/completions"); };
-    EXPECT_TRUE(LLMStreamer::makeRequest(e, LLMStreamer::makeJob(e, "", ""), std::chrono::milliseconds(1)).rawHeader("X-ID").isEmpty());
+    EXPECT_TRUE(LLMStreamer::makeRequest(e, LLMStreamer::makeJob(e, "", ""), std::chrono::milliseconds(1))
+                    .rawHeader("X-ID")
+                    .isEmpty());
     e.makerHosted = true;
-    EXPECT_EQ(LLMStreamer::makeRequest(e, LLMStreamer::makeJob(e, "", ""), std::chrono::milliseconds(1)).rawHeader("X-ID"), "abc");
+    EXPECT_EQ(
+        LLMStreamer::makeRequest(e, LLMStreamer::makeJob(e, "", ""), std::chrono::milliseconds(1)).rawHeader("X-ID"),
+        "abc");
     LLMStreamer::setIdentificationHeaderSource({});
 }
 
@@ -249,7 +263,8 @@ TEST(LLMStreamerModel, FormatByTheBuiltInRecordsOnly)
     for (const Case &c : cases) {
         Model m;
         m.format = c.format;
-        EXPECT_EQ(LLMStreamer::requestFormat(m), c.want) << c.format.id.toStdString() << " " << c.format.host.toStdString();
+        EXPECT_EQ(LLMStreamer::requestFormat(m), c.want)
+            << c.format.id.toStdString() << " " << c.format.host.toStdString();
     }
 }
 

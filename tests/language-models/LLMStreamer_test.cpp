@@ -47,7 +47,7 @@ Collected collect(LLMStream &stream, std::function<void(LLMStream &, int)> onPie
     return out;
 }
 
-template<typename E>
+template <typename E>
 std::optional<E> errorAs(const std::exception_ptr &error)
 {
     if (!error)
@@ -116,16 +116,16 @@ QList<FormatCase> formatCases()
          QJsonArray{"x-api-key", "anthropic-version", "x-goog-api-key"}, "openai/request-golden.json",
          "openai/chat-stream.sse", QStringList{"", "Hallo", hello}},
         {"anthropic", LLMRequestFormat::anthropic, "claude-sonnet-4-5", "/v1/messages", "/v1/messages",
-         QJsonObject{{"x-api-key", "sk-test"}, {"anthropic-version", "2023-06-01"}, {"Content-Type", "application/json"}},
-         QJsonArray{"Authorization", "x-goog-api-key"}, "anthropic/request-golden.json", "anthropic/messages-stream.sse",
-         QStringList{"Hallo", hello}},
+         QJsonObject{
+             {"x-api-key", "sk-test"}, {"anthropic-version", "2023-06-01"}, {"Content-Type", "application/json"}},
+         QJsonArray{"Authorization", "x-goog-api-key"}, "anthropic/request-golden.json",
+         "anthropic/messages-stream.sse", QStringList{"Hallo", hello}},
         {"gemini", LLMRequestFormat::gemini, "gemini-2.5-flash", "/v1/gemini/generate?project=p1",
          "/v1/gemini/generate?project=p1&alt=sse",
          // The model's key stays home: this format sends no key header at all.
          QJsonObject{{"Content-Type", "application/json"}},
          QJsonArray{"Authorization", "x-api-key", "anthropic-version", "x-goog-api-key"}, "gemini/request-golden.json",
-         "gemini/stream.sse",
-         QStringList{"Hallo", hello, ""}},
+         "gemini/stream.sse", QStringList{"Hallo", hello, ""}},
     };
 }
 
@@ -153,11 +153,15 @@ TEST(LLMStreamerPeer, EveryFormatEveryDelivery)
     for (const FormatCase &fc : formatCases()) {
         for (const Delivery &d : deliveries()) {
             QJsonObject respond = respondStream(fc.stream, d.respond);
-            LlmPeer peer({route(QJsonObject{{"method", "POST"}, {"path", fc.expectedPath}, {"headers", fc.headers},
-                                            {"absentHeaders", fc.absent}, {"body", fc.request}},
+            LlmPeer peer({route(QJsonObject{{"method", "POST"},
+                                            {"path", fc.expectedPath},
+                                            {"headers", fc.headers},
+                                            {"absentHeaders", fc.absent},
+                                            {"body", fc.request}},
                                 respond)});
             ASSERT_TRUE(peer.started());
-            LLMStream stream = LLMStreamer().stream(endpoint(peer, fc.format, fc.model, "sk-test", fc.path), kSystem, kUser);
+            LLMStream stream = LLMStreamer().stream(endpoint(peer, fc.format, fc.model, "sk-test", fc.path), kSystem,
+                                                    kUser);
             const Collected got = collect(stream);
             EXPECT_FALSE(got.error) << fc.label << "/" << d.label << ": " << describe(got.error).toStdString();
             EXPECT_EQ(got.pieces, fc.pieces) << fc.label << "/" << d.label;
@@ -211,14 +215,15 @@ TEST(LLMStreamerPeer, ErrorStatusesBecomeLLMError)
          "https://platform.openai.com/account/api-keys.",
          false},
         {LLMRequestFormat::anthropic, 401, "anthropic/error-401.json", "API Error: invalid x-api-key", true},
-        {LLMRequestFormat::gemini, 400, "gemini/error-400.json", "API Error: API key not valid. Please pass a valid API key.",
-         false},
+        {LLMRequestFormat::gemini, 400, "gemini/error-400.json",
+         "API Error: API key not valid. Please pass a valid API key.", false},
         {LLMRequestFormat::openai, 503, "common/error-503.html", "Request failed with status 503", true},
         {LLMRequestFormat::openai, 429, "", "Request failed with status 429", false},
         {LLMRequestFormat::openai, 300, "openai/chat-stream.sse", "Request failed with status 300", false},
     };
     for (const Case &c : cases) {
-        QJsonObject respond{{"status", c.status}, {"chunked", c.chunked},
+        QJsonObject respond{{"status", c.status},
+                            {"chunked", c.chunked},
                             {"headers", QJsonObject{{"Content-Type", "application/json"}}}};
         if (!c.body.isEmpty())
             respond["body"] = c.body;
@@ -237,8 +242,9 @@ TEST(LLMStreamerPeer, ErrorStatusesBecomeLLMError)
 
 TEST(LLMStreamerPeer, Status299IsAStreamAndAPlainJsonAnswerIsEmpty)
 {
-    LlmPeer peer({route(QJsonObject{{"path", "/a"}}, respondStream("openai/chat-stream.sse", QJsonObject{{"status", 299}})),
-                  route(QJsonObject{{"path", "/b"}}, respondStream("openai/error-401.json"))});
+    LlmPeer peer(
+        {route(QJsonObject{{"path", "/a"}}, respondStream("openai/chat-stream.sse", QJsonObject{{"status", 299}})),
+         route(QJsonObject{{"path", "/b"}}, respondStream("openai/error-401.json"))});
     ASSERT_TRUE(peer.started());
     LLMStream a = LLMStreamer().stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/a"), "", "");
     EXPECT_EQ(collect(a).pieces.size(), 3);
@@ -268,9 +274,10 @@ TEST(LLMStreamerPeer, CutStreamKeepsTheTextAndEndsWithTheTransportError)
     QFile fixture(fixturePath("language-models/anthropic/messages-stream.sse"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const int cut = int(fixture.readAll().indexOf("\xc3\xbc")) + 1;
-    LlmPeer peer({route(QJsonObject{{"path", "/v1/messages"}},
-                        respondStream("anthropic/messages-stream.sse",
-                                      QJsonObject{{"end", "cut"}, {"cutAfter", cut}, {"every", 100}, {"pause", 0.002}}))});
+    LlmPeer peer(
+        {route(QJsonObject{{"path", "/v1/messages"}},
+               respondStream("anthropic/messages-stream.sse",
+                             QJsonObject{{"end", "cut"}, {"cutAfter", cut}, {"every", 100}, {"pause", 0.002}}))});
     ASSERT_TRUE(peer.started());
     LLMStream stream = LLMStreamer().stream(
         endpoint(peer, LLMRequestFormat::anthropic, "claude", std::nullopt, "/v1/messages"), "", "");
@@ -333,7 +340,8 @@ TEST(LLMStreamerPeer, LargeErrorBodyIsCapped)
     ASSERT_TRUE(peer.started());
     LLMStreamer::Options options;
     options.maxErrorBody = 4096;
-    LLMStream stream = LLMStreamer(options).stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/x"), "", "");
+    LLMStream stream = LLMStreamer(options).stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/x"),
+                                                   "", "");
     const Collected got = collect(stream);
     const auto err = errorAs<LLMError>(got.error);
     ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
@@ -343,13 +351,15 @@ TEST(LLMStreamerPeer, LargeErrorBodyIsCapped)
 TEST(LLMStreamerPeer, EndlessLineIsCapped)
 {
     // 4 MiB without a line break.
-    LlmPeer peer({route(QJsonObject{{"path", "/x"}},
-                        QJsonObject{{"status", 200}, {"text", QString(1024, 'a')}, {"repeat", 4096}, {"every", 65536},
-                                    {"pause", 0.0}})});
+    LlmPeer peer({route(
+        QJsonObject{{"path", "/x"}},
+        QJsonObject{
+            {"status", 200}, {"text", QString(1024, 'a')}, {"repeat", 4096}, {"every", 65536}, {"pause", 0.0}})});
     ASSERT_TRUE(peer.started());
     LLMStreamer::Options options;
     options.maxLine = 64 * 1024;
-    LLMStream stream = LLMStreamer(options).stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/x"), "", "");
+    LLMStream stream = LLMStreamer(options).stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/x"),
+                                                   "", "");
     const Collected got = collect(stream);
     const auto err = errorAs<LLMRequestError>(got.error);
     ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
@@ -451,9 +461,11 @@ TEST(LLMStreamerPeer, OneClientServesSeveralStreamsAtOnce)
                         respondStream("anthropic/messages-stream.sse", QJsonObject{{"every", 40}, {"pause", 0.005}}))});
     ASSERT_TRUE(peer.started());
     const LLMStreamer client;
-    LLMStream a = client.stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
+    LLMStream a = client.stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "",
+                                "");
     LLMStream b = client.stream(endpoint(peer, LLMRequestFormat::anthropic, "m", std::nullopt, "/v1/messages"), "", "");
-    LLMStream c = client.stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "", "");
+    LLMStream c = client.stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/v1/chat/completions"), "",
+                                "");
     // Read them interleaved, one piece of each in turn.
     QList<QStringList> pieces(3);
     QList<LLMStream *> streams{&a, &b, &c};

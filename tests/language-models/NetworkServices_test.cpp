@@ -20,7 +20,8 @@ namespace {
 
 QJsonObject answer(int status, const QString &fixture = {})
 {
-    QJsonObject r{{"status", status}, {"chunked", false}, {"headers", QJsonObject{{"Content-Type", "application/json"}}}};
+    QJsonObject r{
+        {"status", status}, {"chunked", false}, {"headers", QJsonObject{{"Content-Type", "application/json"}}}};
     if (!fixture.isEmpty())
         r["body"] = fixture;
     return r;
@@ -76,8 +77,9 @@ TEST(BYOKService, KeyTestReadsTheFirstAnswer)
         EXPECT_EQ(QCoro::waitFor(BYOKService().testAPIKey(model)), c.want == KeyTestResult::accepted) << c.label;
         const QList<QJsonObject> seen = peer.requests();
         ASSERT_FALSE(seen.isEmpty()) << c.label;
-        EXPECT_EQ(seen[0].value("body").toString(),
-                  R"({"model":"gpt-5-mini","messages":[{"role":"system","content":"Reply OK."},{"role":"user","content":"OK"}],"stream":true,"reasoning_effort":"minimal"})");
+        EXPECT_EQ(
+            seen[0].value("body").toString(),
+            R"({"model":"gpt-5-mini","messages":[{"role":"system","content":"Reply OK."},{"role":"user","content":"OK"}],"stream":true,"reasoning_effort":"minimal"})");
     }
 }
 
@@ -94,20 +96,24 @@ TEST(BYOKService, KeyTestWithoutAServerIsRejected)
 
 TEST(BYOKService, OpenAIListFilteredAndNewestFirst)
 {
-    LlmPeer peer({route(QJsonObject{{"method", "GET"}, {"path", "/v1/models"},
+    LlmPeer peer({route(QJsonObject{{"method", "GET"},
+                                    {"path", "/v1/models"},
                                     {"headers", QJsonObject{{"Authorization", "Bearer sk-list"}}}},
                         answer(200, "openai/models-list.json"))});
     ASSERT_TRUE(peer.started());
     BYOKService service({QUrl(peer.baseUrl()), QUrl(), std::chrono::milliseconds(10000)});
-    EXPECT_EQ(ids(QCoro::waitFor(service.fetchOpenAIModelIDs("sk-list"))),
-              (QStringList{"gpt-5=gpt-5", "gpt-5-mini=gpt-5-mini", "o3-mini=o3-mini", "gpt-4o=gpt-4o", "gpt-4.1=gpt-4.1"}));
+    EXPECT_EQ(
+        ids(QCoro::waitFor(service.fetchOpenAIModelIDs("sk-list"))),
+        (QStringList{"gpt-5=gpt-5", "gpt-5-mini=gpt-5-mini", "o3-mini=o3-mini", "gpt-4o=gpt-4o", "gpt-4.1=gpt-4.1"}));
 }
 
 TEST(BYOKService, AnthropicListInProviderOrder)
 {
-    LlmPeer peer({route(QJsonObject{{"method", "GET"}, {"path", "/v1/models?limit=1000"},
-                                    {"headers", QJsonObject{{"x-api-key", "sk-ant"}, {"anthropic-version", "2023-06-01"}}}},
-                        answer(200, "anthropic/models-list.json"))});
+    LlmPeer peer(
+        {route(QJsonObject{{"method", "GET"},
+                           {"path", "/v1/models?limit=1000"},
+                           {"headers", QJsonObject{{"x-api-key", "sk-ant"}, {"anthropic-version", "2023-06-01"}}}},
+               answer(200, "anthropic/models-list.json"))});
     ASSERT_TRUE(peer.started());
     BYOKService service({QUrl(), QUrl(peer.baseUrl()), std::chrono::milliseconds(10000)});
     EXPECT_EQ(ids(QCoro::waitFor(service.fetchAnthropicModelIDs("sk-ant"))),
@@ -121,10 +127,8 @@ TEST(BYOKService, ListFailuresGiveNothing)
     {
         QJsonObject respond;
     } cases[] = {
-        {answer(401, "openai/error-401.json")},
-        {answer(201, "anthropic/models-list.json")},
-        {answer(200, "anthropic/models-empty.json")},
-        {answer(200, "common/error-503.html")},
+        {answer(401, "openai/error-401.json")},       {answer(201, "anthropic/models-list.json")},
+        {answer(200, "anthropic/models-empty.json")}, {answer(200, "common/error-503.html")},
         {answer(200, "maker/cloud-models.json")},
     };
     for (const Case &c : cases) {
@@ -135,14 +139,17 @@ TEST(BYOKService, ListFailuresGiveNothing)
         EXPECT_FALSE(QCoro::waitFor(service.fetchAnthropicModelIDs("k")).has_value());
     }
     // Nothing listening, and a plain-http host that is not this machine (refused before sending).
-    BYOKService nowhere({QUrl("http://127.0.0.1:1"), QUrl("http://models.example.invalid"), std::chrono::milliseconds(1000)});
+    BYOKService nowhere(
+        {QUrl("http://127.0.0.1:1"), QUrl("http://models.example.invalid"), std::chrono::milliseconds(1000)});
     EXPECT_FALSE(QCoro::waitFor(nowhere.fetchOpenAIModelIDs("k")).has_value());
     EXPECT_FALSE(QCoro::waitFor(nowhere.fetchAnthropicModelIDs("k")).has_value());
 }
 
 TEST(BYOKService, OpenAIRulesOnTheirOwn)
 {
-    const auto list = [](const QByteArray &items) { return ids(BYOKService::openAIModelIDs("{\"data\":[" + items + "]}")); };
+    const auto list = [](const QByteArray &items) {
+        return ids(BYOKService::openAIModelIDs("{\"data\":[" + items + "]}"));
+    };
     EXPECT_EQ(list(R"({"id":"o1"},{"id":"o1-pro"},{"id":"O3-mini"},{"id":"gpt-4o-2024-05-13"},{"id":"gpt-x-2024-05"})"),
               (QStringList{"o1-pro=o1-pro", "gpt-x-2024-05=gpt-x-2024-05"}));
     EXPECT_EQ(list(R"({"id":"gpt-a","created":5},{"id":"gpt-b","created":5},{"id":"gpt-c","created":6})"),
@@ -171,7 +178,8 @@ protected:
     }
     static LlmPeer peer(const QJsonObject &respond)
     {
-        return LlmPeer({route(QJsonObject{{"method", "GET"}, {"path", "/models/language/cloud"},
+        return LlmPeer({route(QJsonObject{{"method", "GET"},
+                                          {"path", "/models/language/cloud"},
                                           {"headers", QJsonObject{{"X-Platform", "ios"}}}},
                               respond)});
     }

@@ -36,7 +36,8 @@ TEST(OllamaProvider, DefaultHostIsLoopbackAndStreamsInOpenAIFormat)
     // No key configured: the model is sent without one (an empty key would still send "Bearer ").
     Model keyless = *model;
     keyless.APIKey.reset();
-    LLMStream stream = LLMStreamer().stream(keyless, "Rewrite the text.", QString::fromUtf8("Grüße, \"Anna\"\nzweite Zeile"));
+    LLMStream stream = LLMStreamer().stream(keyless, "Rewrite the text.",
+                                            QString::fromUtf8("Grüße, \"Anna\"\nzweite Zeile"));
     QStringList pieces;
     std::exception_ptr error;
     auto read = [&]() -> QCoro::Task<> {

@@ -46,11 +46,12 @@ ProcessResult run(const QString &program, const QStringList &args)
 QJsonObject readWithPython(const QString &archive)
 {
     const ProcessResult r = run("/usr/bin/python3",
-                      {"-c", "import json,sys,zipfile\n"
-                             "z=zipfile.ZipFile(sys.argv[1])\n"
-                             "assert z.testzip() is None\n"
-                             "print(json.dumps({i.filename: z.read(i).decode('latin-1') for i in z.infolist()}))",
-                       archive});
+                                {"-c",
+                                 "import json,sys,zipfile\n"
+                                 "z=zipfile.ZipFile(sys.argv[1])\n"
+                                 "assert z.testzip() is None\n"
+                                 "print(json.dumps({i.filename: z.read(i).decode('latin-1') for i in z.infolist()}))",
+                                 archive});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     return QJsonDocument::fromJson(r.out.toUtf8()).object();
 }
@@ -80,7 +81,8 @@ TEST_F(ReportTest, ArchiveHoldsTheRecordingAndTheMessage)
     writeFile(recording + "/meta.json", R"({"id":"A"})");
     writeFile(recording + "/segments/part 1.json", "[]");
 
-    const QString archive = QCoro::waitFor(service().prepareReport(recording, QString::fromUtf8("Wörter fehlen \"oft\"")));
+    const QString archive = QCoro::waitFor(
+        service().prepareReport(recording, QString::fromUtf8("Wörter fehlen \"oft\"")));
     EXPECT_EQ(QFileInfo(archive).fileName(), "report_1798711500.123.zip");
     EXPECT_EQ(tempEntries(), QStringList{"report_1798711500.123.zip"}) << "the work folder is gone";
 
@@ -91,12 +93,14 @@ TEST_F(ReportTest, ArchiveHoldsTheRecordingAndTheMessage)
     QString top;
     for (const QString &name : entries.keys())
         top = name.section('/', 0, 0);
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(top).hasMatch()) << top.toStdString();
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(top).hasMatch())
+        << top.toStdString();
     QStringList names = entries.keys();
     for (QString &n : names)
         n = n.mid(top.size() + 1);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"", "meta.json", "metadata.json", "output.wav", "segments/", "segments/part 1.json"}));
+    EXPECT_EQ(names,
+              (QStringList{"", "meta.json", "metadata.json", "output.wav", "segments/", "segments/part 1.json"}));
     EXPECT_EQ(entries.value(top + "/output.wav").toString().size(), 20044);
 
     const QByteArray meta = entries.value(top + "/metadata.json").toString().toLatin1();
@@ -104,7 +108,9 @@ TEST_F(ReportTest, ArchiveHoldsTheRecordingAndTheMessage)
     EXPECT_EQ(m.keys(), (QStringList{"message", "reportId", "timestamp"}));
     EXPECT_EQ(m.value("timestamp").toString(), "2026-12-31T10:05:00Z");
     EXPECT_EQ(m.value("message").toString(), QString::fromUtf8("Wörter fehlen \"oft\""));
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(m.value("reportId").toString()).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
+                    .match(m.value("reportId").toString())
+                    .hasMatch());
     EXPECT_TRUE(meta.startsWith("{\"timestamp\":")) << meta.constData();
 }
 
@@ -116,7 +122,8 @@ TEST_F(ReportTest, EmptyFolderAndEmptyMessage)
     ASSERT_EQ(entries.size(), 2); // the top folder and metadata.json
     for (const QString &name : entries.keys()) {
         if (name.endsWith("metadata.json")) {
-            EXPECT_EQ(QJsonDocument::fromJson(entries.value(name).toString().toLatin1()).object().value("message"), QJsonValue(""));
+            EXPECT_EQ(QJsonDocument::fromJson(entries.value(name).toString().toLatin1()).object().value("message"),
+                      QJsonValue(""));
         }
     }
 }

@@ -23,7 +23,8 @@ QList<QByteArray> splitAll(const QList<QByteArray> &pieces)
 TEST(SseLineSplitter, SameLinesWhereverTheBytesAreCut)
 {
     const QByteArray text = "data: a\r\n\r\n: ping\rdata: b\n\ndata: \xc3\xbc\xf0\x9f\x91\x8b\r\nlast";
-    const QList<QByteArray> expected = {"data: a", "", ": ping", "data: b", "", "data: \xc3\xbc\xf0\x9f\x91\x8b", "last"};
+    const QList<QByteArray> expected = {"data: a", "", ": ping", "data: b", "", "data: \xc3\xbc\xf0\x9f\x91\x8b",
+                                        "last"};
     ASSERT_EQ(splitAll({text}), expected);
     for (qsizetype a = 0; a <= text.size(); ++a) {
         for (qsizetype b = a; b <= text.size(); ++b) {

@@ -38,19 +38,21 @@ TEST(ModelConfigurationTest, ReadsAndWritesItsKeys)
     const auto minimal = configuration(R"({"name":"n","providerID":"openai","modelID":"m","APIKey":"k",
         "type":"language","hostPort":null})");
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
-                    .match(minimal.id).hasMatch())
+                    .match(minimal.id)
+                    .hasMatch())
         << minimal.id.toStdString();
     const QJsonObject written = minimal.toJson();
-    for (const char *key : {"providerName", "hostScheme", "hostURL", "hostPort", "completionPath", "queryParams", "format"})
+    for (const char *key :
+         {"providerName", "hostScheme", "hostURL", "hostPort", "completionPath", "queryParams", "format"})
         EXPECT_FALSE(written.contains(key)) << key;
 }
 
 TEST(ModelConfigurationTest, RejectsBadRecords)
 {
     const char *bad[] = {
-        R"({"providerID":"openai","modelID":"m","APIKey":"k","type":"language"})",              // no name
-        R"({"name":"n","providerID":"openai","modelID":"m","type":"language"})",                // no APIKey
-        R"({"name":"n","providerID":"openai","modelID":"m","APIKey":"k","type":"chat"})",       // unknown type
+        R"({"providerID":"openai","modelID":"m","APIKey":"k","type":"language"})",        // no name
+        R"({"name":"n","providerID":"openai","modelID":"m","type":"language"})",          // no APIKey
+        R"({"name":"n","providerID":"openai","modelID":"m","APIKey":"k","type":"chat"})", // unknown type
         R"({"name":"n","providerID":"openai","modelID":"m","APIKey":"k","type":"language","format":"mistral"})",
         R"({"name":"n","providerID":"openai","modelID":"m","APIKey":"k","type":"language","hostPort":"80"})",
         R"({"name":"n","providerID":"openai","modelID":"m","APIKey":"k","type":"language","APIKeyEncrypted":1})",
@@ -100,8 +102,8 @@ TEST(ModelConfigurationTest, BecomesAModel)
 
 TEST(RemoteModelTest, MinimalEntryIsAMakerCloudLanguageModel)
 {
-    const auto models = RemoteModelsResponse::decode(R"({"models":[{"id":"sv-new","name":"New","extra":true}]})")
-                            .makeModels();
+    const auto models =
+        RemoteModelsResponse::decode(R"({"models":[{"id":"sv-new","name":"New","extra":true}]})").makeModels();
     ASSERT_EQ(models.size(), 1);
     const Model &m = models.first();
     EXPECT_EQ(m.type, ModelType::language);
@@ -122,7 +124,8 @@ TEST(RemoteModelTest, ProvidersAndFormats)
         {"id":"b","name":"B","provider":"nowhere"},
         {"id":"c","name":"C","format":"deepgram","isNew":true,"homiesOnly":true,"maxTokens":16384},
         {"id":"d","name":"D","provider":"groq","type":"language","engine":"cloud","legacy":true}
-    ]})").makeModels();
+    ]})")
+                            .makeModels();
     ASSERT_EQ(models.size(), 4);
     EXPECT_EQ(models[0].completionURL(), QUrl("https://" + providers::maker().host + "/anthropic/v1/messages"));
     EXPECT_EQ(models[0].displayProvider().id, "anthropic");

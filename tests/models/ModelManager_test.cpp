@@ -63,8 +63,7 @@ class ModelManagerTest : public ::testing::Test
 protected:
     ModelManager::Dependencies deps()
     {
-        return {&sources, &store, &engines, &vocabulary,
-                [this](DarwinNotification n) { posted.append(n); }, &clock};
+        return {&sources, &store, &engines, &vocabulary, [this](DarwinNotification n) { posted.append(n); }, &clock};
     }
 
     void load(ModelManager &manager) { QCoro::waitFor(manager.loadModels()); }

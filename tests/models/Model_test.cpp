@@ -36,8 +36,8 @@ const Model &catalogue(const QString &id)
 TEST(ModelTest, SizeInMegabytes)
 {
     const QList<QPair<QString, double>> cases{
-        {"494 MB", 494}, {"1.5 GB", 1536}, {"0 kB", 0},   {"512 kB", 0.5}, {"898 mb", 898}, {"1,5 GB", 0},
-        {"494MB", 0},    {"1 TB", 0},      {"", 0},       {"  75   MB ", 75}, {"1 2 MB", 0}, {"x MB", 0},
+        {"494 MB", 494}, {"1.5 GB", 1536}, {"0 kB", 0}, {"512 kB", 0.5},    {"898 mb", 898}, {"1,5 GB", 0},
+        {"494MB", 0},    {"1 TB", 0},      {"", 0},     {"  75   MB ", 75}, {"1 2 MB", 0},   {"x MB", 0},
     };
     for (const auto &[size, expected] : cases) {
         Model m;
@@ -138,8 +138,8 @@ TEST(ModelTest, CompletionURLFailures)
     plain.hostURL = QStringLiteral("llm.example.org");
     EXPECT_EQ(codeOf(plain), URLError::Code::plainHttpOutsideLocalNetwork);
     // Servers people run themselves: this machine and the local network.
-    for (const QString local : {"localhost", "127.0.0.1", "::1", "10.0.0.7", "192.168.1.20", "fd12::5", "ollama",
-                                "studio.local"}) {
+    for (const QString local :
+         {"localhost", "127.0.0.1", "::1", "10.0.0.7", "192.168.1.20", "fd12::5", "ollama", "studio.local"}) {
         plain.hostURL = local;
         EXPECT_EQ(plain.completionURL().scheme(), "http") << local.toStdString();
     }
@@ -150,7 +150,8 @@ TEST(ModelTest, FileNamesAndLocations)
     sonavra::test::IsolatedDirs dirs;
     const QString models = modelpaths::modelsFolder();
     const QString root = modelpaths::rootDataFolder();
-    EXPECT_EQ(catalogue("nvidia_parakeet-v3_494MB").localURL(), models + "/sdkinc/sdk-parakeet/nvidia_parakeet-v3_494MB");
+    EXPECT_EQ(catalogue("nvidia_parakeet-v3_494MB").localURL(),
+              models + "/sdkinc/sdk-parakeet/nvidia_parakeet-v3_494MB");
     EXPECT_EQ(catalogue("cohere-transcribe-coreml").localURL(), models + "/cohere-transcribe-coreml");
     EXPECT_EQ(catalogue("cohere-transcribe-coreml").localFolderURL(),
               modelpaths::compiledModelsFolder() + "/cohere-transcribe-coreml");
@@ -282,8 +283,8 @@ TEST(CatalogueTest, EntriesFollowTheirTables)
               "https://" + modelDownloadHost() + "/sdk/parakeet-v3_494MB.zip");
     EXPECT_TRUE(catalogue("large").deprecated);
     EXPECT_TRUE(catalogue("sv-vantor-cloud-v1-east").legacy);
-    EXPECT_TRUE(catalogue("sv-vantor-cloud-v1-east").description->startsWith(
-        "Original cloud model, superseded by N3-Voice. Formerly \""));
+    EXPECT_TRUE(catalogue("sv-vantor-cloud-v1-east")
+                    .description->startsWith("Original cloud model, superseded by N3-Voice. Formerly \""));
     EXPECT_EQ(catalogue("sv-groq-llama-3-8b").format.id, "groq");
     EXPECT_EQ(catalogue("sv-gpt-5-mini").maxTokens, 32768);
     EXPECT_FALSE(catalogue("nl-1").completionPath);

@@ -90,8 +90,7 @@ TEST_F(UnzipServiceTest, ReplacesPreviousContentAndLeavesNothingBeside)
     UnzipService().unzipItem(fixture("tree"), destination);
     EXPECT_FALSE(QFile::exists(destination + "/stale.bin"));
     EXPECT_TRUE(QFile::exists(destination + "/top/stored.txt"));
-    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"model"});
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"model"});
 }
 
 TEST_F(UnzipServiceTest, ZeroEntriesGiveAnEmptyFolder)
@@ -253,9 +252,8 @@ TEST_F(UnzipServiceTest, CancellationStopsAndKeepsDestination)
 {
     const QString destination = dirs.path() + "/out";
     int asked = 0;
-    UnzipService service({.maxTotalBytes = UnzipService::defaultMaxTotalBytes, .isCancelled = [&] {
-                              return ++asked > 2;
-                          }});
+    UnzipService service(
+        {.maxTotalBytes = UnzipService::defaultMaxTotalBytes, .isCancelled = [&] { return ++asked > 2; }});
     EXPECT_THROW(service.unzipItem(fixture("tree"), destination), CancelledError);
     EXPECT_FALSE(QFile::exists(destination));
     // Neither the destination nor a staging folder beside it is left.

@@ -28,8 +28,8 @@ class CacheTest : public ::testing::Test
 protected:
     VoiceModelCacheService::Options options()
     {
-        return {&defaults, &engines, [this] { return recorderIdle; }, [this] { return build; },
-                [] { return false; }, &clock};
+        return {&defaults, &engines, [this] { return recorderIdle; }, [this] { return build; }, [] { return false; },
+                &clock};
     }
 
     IsolatedDirs dirs;

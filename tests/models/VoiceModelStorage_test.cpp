@@ -57,12 +57,14 @@ protected:
 
     QCoro::Task<void> file(const Model &model, CancelToken cancel = {})
     {
-        return storage.downloadModelFile(model, [this](double f) { progress.append(f); }, cancel);
+        return storage.downloadModelFile(
+            model, [this](double f) { progress.append(f); }, cancel);
     }
 
     QCoro::Task<void> archive(const Model &model, CancelToken cancel = {})
     {
-        return storage.downloadModelArchive(model, [this](double f) { progress.append(f); }, cancel);
+        return storage.downloadModelArchive(
+            model, [this](double f) { progress.append(f); }, cancel);
     }
 
     // The sdk model's archive: a GGML file and a manifest, as Info-ZIP writes them.
@@ -88,7 +90,7 @@ protected:
     QList<double> progress;
 };
 
-template<typename E>
+template <typename E>
 E as(std::exception_ptr error)
 {
     try {
@@ -163,7 +165,7 @@ TEST_F(StorageTest, CatalogueModelsDownloadFromTheCurrentBase)
         Model model;
         QString url;
     } cases[] = {
-        {Model::whisperTiny(), base + "/ggml-tiny.bin"}, // a catalogue URL moves onto the base
+        {Model::whisperTiny(), base + "/ggml-tiny.bin"},         // a catalogue URL moves onto the base
         {custom, "https://elsewhere.example.org/ggml-tiny.bin"}, // any other stays
     };
     for (const auto &c : cases)
@@ -185,8 +187,7 @@ TEST_F(StorageTest, AddressesThatAreRefused)
     EXPECT_EQ(as<VoiceModelStorageError>(run(file(unsafe))).kind(), VoiceModelStorageError::Code::unsupportedModel);
     Model noRepo = Model::parakeetV3();
     noRepo.sdkRepo.reset();
-    EXPECT_EQ(as<VoiceModelStorageError>(run(archive(noRepo))).kind(),
-              VoiceModelStorageError::Code::unsupportedModel);
+    EXPECT_EQ(as<VoiceModelStorageError>(run(archive(noRepo))).kind(), VoiceModelStorageError::Code::unsupportedModel);
     EXPECT_TRUE(peer.requests().isEmpty());
 }
 
@@ -200,7 +201,8 @@ TEST_F(StorageTest, SlowBodyIsCancelledAndARestartSucceeds)
     auto slow = file(tiny, cancel);
     ASSERT_TRUE(peer.waitForRequests(1));
     // Cancelled once part of the body has come in.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::any_of(progress.cbegin(), progress.cend(), [](double f) { return f > 0; }); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::any_of(progress.cbegin(), progress.cend(), [](double f) { return f > 0; }); }, 30000));
     cancel.cancel();
     const auto error = run(std::move(slow));
     ASSERT_TRUE(error);
@@ -250,7 +252,8 @@ TEST_F(StorageTest, ArchiveFailuresLeaveNothingInstalled)
 TEST_F(StorageTest, PrewarmSkippedInBackgroundAndItsFailureIsNoDownloadFailure)
 {
     peer.on("/parakeet.zip", Response::text(200, makeArchive()));
-    VoiceModelStorageService background({VoiceModelStorageService::liveSession(), &engines, [] { return false; }, &clock});
+    VoiceModelStorageService background(
+        {VoiceModelStorageService::liveSession(), &engines, [] { return false; }, &clock});
     const Model parakeet = served(Model::parakeetV3(), "/parakeet.zip");
     EXPECT_FALSE(run(background.downloadModelArchive(parakeet, [](double) {}, {})));
     EXPECT_TRUE(engines.log.isEmpty());

@@ -72,8 +72,8 @@ TEST_F(WarmupTest, NoticeOnlyForWarmUpsLongerThanTwoSeconds)
     EXPECT_EQ(posted, QList<DarwinNotification>{DarwinNotification::modelRecompiling});
     engines.finishPrepare();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isModelRecompiling(); }));
-    EXPECT_EQ(posted, (QList<DarwinNotification>{DarwinNotification::modelRecompiling,
-                                                 DarwinNotification::modelRecompiled}));
+    EXPECT_EQ(posted,
+              (QList<DarwinNotification>{DarwinNotification::modelRecompiling, DarwinNotification::modelRecompiled}));
     EXPECT_EQ(flag.count(), 2);
 }
 
@@ -93,7 +93,7 @@ TEST_F(WarmupTest, NewWarmUpCancelsTheAnnouncedOne)
     clock.advance(2500ms);
     ASSERT_TRUE(manager->isModelRecompiling());
     manager->prepareVoiceModel(Model::whisperTiny(), true); // no notice of its own
-    engines.finishPrepare(); // the old, cancelled prepare returns
+    engines.finishPrepare();                                // the old, cancelled prepare returns
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isModelRecompiling(); }));
     EXPECT_EQ(posted.last(), DarwinNotification::modelRecompiled);
     // The new warm-up prepared its own model.

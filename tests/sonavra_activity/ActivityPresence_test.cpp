@@ -39,7 +39,10 @@ protected:
         });
     }
 
-    ActivityCenter center() const { return ActivityCenter(dirs.container(), [] {}); }
+    ActivityCenter center() const
+    {
+        return ActivityCenter(dirs.container(), [] {});
+    }
 
     test::IsolatedDirs dirs;
     bool appRunning = true;
@@ -48,7 +51,12 @@ protected:
 
 TEST_F(ActivityPresenceTest, FollowsTheRecordAndTheApp)
 {
-    struct Step { const char *label; std::function<void()> change; ActivityPresence::State expected; };
+    struct Step
+    {
+        const char *label;
+        std::function<void()> change;
+        ActivityPresence::State expected;
+    };
     QString id;
     const Step steps[] = {
         {"no record", [] {}, ActivityPresence::State::None},
@@ -56,10 +64,12 @@ TEST_F(ActivityPresenceTest, FollowsTheRecordAndTheApp)
          ActivityPresence::State::On},
         {"app died", [&] { appRunning = false; }, ActivityPresence::State::Stale},
         {"app back", [&] { appRunning = true; }, ActivityPresence::State::On},
-        {"past its stale date it still records", [&] {
+        {"past its stale date it still records",
+         [&] {
              center().end(id);
              id = center().request(QDateTime::currentDateTimeUtc().addSecs(-60), 0).id;
-         }, ActivityPresence::State::On},
+         },
+         ActivityPresence::State::On},
         {"activity ended", [&] { center().end(id); }, ActivityPresence::State::None},
         {"ended while the app is gone", [&] { appRunning = false; }, ActivityPresence::State::None},
     };

@@ -41,7 +41,10 @@ protected:
         return search.waitForFinished(10000) && !search.readAllStandardOutput().trimmed().isEmpty();
     }
 
-    ActivityCenter center() const { return ActivityCenter(dirs.container(), [] {}); }
+    ActivityCenter center() const
+    {
+        return ActivityCenter(dirs.container(), [] {});
+    }
 
     test::IsolatedDirs dirs;
     keyboard::test::KeyboardDesktop desktop;

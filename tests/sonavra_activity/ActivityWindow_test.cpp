@@ -43,7 +43,8 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(dirs.container());
-        activityId = ActivityCenter(dirs.container(), [] {}).request(QDateTime::currentDateTimeUtc().addSecs(3600), 0).id;
+        activityId =
+            ActivityCenter(dirs.container(), [] {}).request(QDateTime::currentDateTimeUtc().addSecs(3600), 0).id;
         presence = std::make_unique<ActivityPresence>(ActivityPresence::Dependencies{
             .center = ActivityCenter(dirs.container(), [] {}),
             .isAppRunning = [this] { return appRunning; },
@@ -63,7 +64,8 @@ protected:
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->setInitialProperties({{QStringLiteral("presence"), QVariant::fromValue<QObject *>(presence.get())}});
         engine->load(QUrl(QString::fromLatin1(kActivityWindowUrl)));
-        auto *window = engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        auto *window = engine->rootObjects().isEmpty() ? nullptr
+                                                       : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
         if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         }
@@ -90,7 +92,11 @@ TEST_F(ActivityWindowTest, AClickOnTheStopButtonStopsAndAClickElsewhereOpensTheA
     QQuickWindow *window = load();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
-    const struct { const char *on; QStringList arguments; } table[] = {
+    const struct
+    {
+        const char *on;
+        QStringList arguments;
+    } table[] = {
         {"stopButton", {presence->stopLink().toString()}},
         {"activityMark", {}},
         {"activityText", {}},
@@ -106,7 +112,12 @@ TEST_F(ActivityWindowTest, AClickOnTheStopButtonStopsAndAClickElsewhereOpensTheA
 
 TEST_F(ActivityWindowTest, TheAccentFollowsTheDesktopsScheme)
 {
-    const struct { const char *scheme; QColor window; QColor accent; } table[] = {
+    const struct
+    {
+        const char *scheme;
+        QColor window;
+        QColor accent;
+    } table[] = {
         {"light", QColor("#F2F2F2"), QColor("#FF8D28")},
         {"dark", QColor("#202020"), QColor("#FF9230")},
     };
@@ -130,10 +141,18 @@ TEST_F(ActivityWindowTest, TheWindowShowsWhatThePresenceSays)
     QQuickItem *text = find(window->contentItem(), QStringLiteral("activityText"));
     QQuickItem *stop = find(window->contentItem(), QStringLiteral("stopButton"));
     ASSERT_TRUE(text && stop);
-    const struct { const char *step; std::function<void()> change; bool shown; const char *text; bool stoppable; } steps[] = {
+    const struct
+    {
+        const char *step;
+        std::function<void()> change;
+        bool shown;
+        const char *text;
+        bool stoppable;
+    } steps[] = {
         {"the app that records is gone", [this] { appRunning = false; }, true, "Not running", false},
         {"the app is back", [this] { appRunning = true; }, true, "On", true},
-        {"the activity ended", [this] { ActivityCenter(dirs.container(), [] {}).end(activityId); }, false, nullptr, false},
+        {"the activity ended", [this] { ActivityCenter(dirs.container(), [] {}).end(activityId); }, false, nullptr,
+         false},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.step);
@@ -141,7 +160,8 @@ TEST_F(ActivityWindowTest, TheWindowShowsWhatThePresenceSays)
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible() == step.shown; }, 30000));
         if (!step.shown)
             continue;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return text->property("text").toString() == QLatin1String(step.text); }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return text->property("text").toString() == QLatin1String(step.text); }, 30000));
         EXPECT_EQ(stop->isVisible(), step.stoppable);
     }
 }

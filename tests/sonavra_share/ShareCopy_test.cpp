@@ -77,7 +77,12 @@ TEST_F(ShareCopy, RefusesWhatIsNotAReadableFileAndLeavesNothing)
 {
     const QString unreadable = writeOriginal("locked.wav", "RIFF");
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
-    struct Case { const char *label; QString path; QString reason; };
+    struct Case
+    {
+        const char *label;
+        QString path;
+        QString reason;
+    };
     const Case cases[] = {
         {"missing", dirs.path() + "/music/none.wav", "No such file or directory"},
         {"folder", dirs.path() + "/music", "Invalid audio file format"},
@@ -129,7 +134,13 @@ TEST_F(ShareCopy, ChecksTheFileIsAudioWithinTheBoundBeforeCopying)
     const QByteArray wav = QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, '\0');
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(28, '\0');
     constexpr qint64 bound = 44;
-    struct Case { const char *label; QString name; QByteArray bytes; const char *refusal; };
+    struct Case
+    {
+        const char *label;
+        QString name;
+        QByteArray bytes;
+        const char *refusal;
+    };
     const Case cases[] = {
         {"a WAV file", "memo.wav", wav, nullptr},
         {"a WAV file of exactly the bound", "exact.wav", wav.left(bound), nullptr},

@@ -35,10 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"newline and tab", "evil\nname\t.wav", "evilname.wav"},
                       NameCase{"escape and bell", QString("a\x1b[31m\x07.ogg"), "a[31m.ogg"},
                       NameCase{"direction override", QString::fromUtf8("gpj\u202E.wav"), "gpj.wav"},
-                      NameCase{"hidden file", ".hidden.wav", "hidden.wav"},
-                      NameCase{"dot dot", "..", ""},
-                      NameCase{"only controls", QString("\x01\x02"), ""},
-                      NameCase{"empty", "", ""},
+                      NameCase{"hidden file", ".hidden.wav", "hidden.wav"}, NameCase{"dot dot", "..", ""},
+                      NameCase{"only controls", QString("\x01\x02"), ""}, NameCase{"empty", "", ""},
                       NameCase{"accents and emoji", QString::fromUtf8("réunion 🎙.wav"),
                                QString::fromUtf8("réunion 🎙.wav")}),
     [](const ::testing::TestParamInfo<NameCase> &info) {

@@ -73,8 +73,8 @@ protected:
     // The app that a share started on its own: the process holding the instance lock.
     qint64 runningAppPid() const
     {
-        const QString lock = QFileInfo(SingleInstance::socketPathFor(dirs.container(), runtime()) + ".lock")
-                                 .canonicalFilePath();
+        const QString lock =
+            QFileInfo(SingleInstance::socketPathFor(dirs.container(), runtime()) + ".lock").canonicalFilePath();
         if (lock.isEmpty())
             return 0; // never started
         for (const QString &pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -112,7 +112,8 @@ protected:
         if (name.endsWith(".flac"))
             tool.start("sox", {jfk, out});
         else
-            tool.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", jfk, "-c:a", "libmp3lame", "-b:a", "64k", out});
+            tool.start("ffmpeg",
+                       {"-hide_banner", "-loglevel", "error", "-i", jfk, "-c:a", "libmp3lame", "-b:a", "64k", out});
         EXPECT_TRUE(tool.waitForFinished(60000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         return out;
@@ -244,7 +245,11 @@ TEST_F(ShareProgram, WhatIsNotAudioOrTooLargeIsRefusedBeforeAnythingIsCopied)
     png.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(64, '\0'));
     png.close();
 
-    struct Case { QString path; QString says; };
+    struct Case
+    {
+        QString path;
+        QString says;
+    };
     const Case cases[] = {
         {huge, "film.wav: File too large for this device"},
         {picture, "photo.png: No audio file found"},
@@ -270,10 +275,11 @@ TEST_F(ShareProgram, ARewriteThatFailsStillAnswersWithTheStoredText)
                                     {"chunked", false}})});
     ASSERT_TRUE(peer.started());
     // A custom model at the peer, as the model editor saves one (its key moves to the keyring).
-    const QJsonObject model{{"id", "peer-llm"}, {"name", "Peer"}, {"providerID", "custom"}, {"modelID", "m"},
-                            {"APIKey", "k"}, {"APIKeyEncrypted", false}, {"type", "language"},
-                            {"providerName", "Peer"}, {"hostScheme", "http"}, {"hostURL", "127.0.0.1"},
-                            {"hostPort", peer.port()}, {"completionPath", "/v1/chat/completions"}};
+    const QJsonObject model{
+        {"id", "peer-llm"},       {"name", "Peer"},          {"providerID", "custom"},
+        {"modelID", "m"},         {"APIKey", "k"},           {"APIKeyEncrypted", false},
+        {"type", "language"},     {"providerName", "Peer"},  {"hostScheme", "http"},
+        {"hostURL", "127.0.0.1"}, {"hostPort", peer.port()}, {"completionPath", "/v1/chat/completions"}};
     QDir().mkpath(dataRoot() + "/support/models");
     QFile file(dataRoot() + "/support/models/peer-llm.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -320,7 +326,12 @@ TEST_F(ShareProgram, AppStartRemovesStaleTemporariesAndTriesKeptCopiesAgain)
 {
     // A whole copy is tried again at the start (this one holds no audio, so it goes after the
     // try); a half-written temporary goes once it is stale.
-    struct Left { QString name; int hoursOld; bool stays; };
+    struct Left
+    {
+        QString name;
+        int hoursOld;
+        bool stays;
+    };
     const QString uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
     const Left files[] = {
         {"shared_audio_" + uuid + "_old.wav", 30, false},

@@ -17,7 +17,7 @@ namespace sonavra::test {
 // Use it instead of QCoro::waitFor, which (in QCoro 0.8) never returns when the task throws.
 // A task still running after timeoutMs ends the test program with a message: nothing hangs.
 namespace detail {
-template<typename T>
+template <typename T>
 QCoro::Task<> drive(QCoro::Task<T> &task, std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> &result,
                     std::exception_ptr &error, bool &done, QEventLoop &loop)
 {
@@ -36,7 +36,7 @@ QCoro::Task<> drive(QCoro::Task<T> &task, std::optional<std::conditional_t<std::
 }
 } // namespace detail
 
-template<typename T>
+template <typename T>
 T await(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     QEventLoop loop;

@@ -36,7 +36,8 @@ class HttpPeer : public QObject
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    struct Response {
+    struct Response
+    {
         enum class Mode {
             Normal,         // head and whole body
             Stall,          // reads the request, never answers
@@ -66,12 +67,13 @@ public:
         Response &withHeader(const QByteArray &name, const QByteArray &value);
     };
 
-    struct Request {
+    struct Request
+    {
         QByteArray method;
-        QByteArray target; // as sent: path and query
-        QByteArray path;   // without the query
-        Headers headers;   // names as sent
-        QByteArray body;   // decoded when the request was chunked
+        QByteArray target;                               // as sent: path and query
+        QByteArray path;                                 // without the query
+        Headers headers;                                 // names as sent
+        QByteArray body;                                 // decoded when the request was chunked
         QByteArray header(const QByteArray &name) const; // case-insensitive, empty when absent
     };
 

@@ -23,8 +23,8 @@ LlmPeer::LlmPeer(const QJsonArray &routes)
 
     m_process = std::make_unique<QProcess>();
     m_process->setProgram("/usr/bin/python3");
-    m_process->setArguments({qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/llm_peer.py",
-                             scenario, fixturePath("language-models")});
+    m_process->setArguments({qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/llm_peer.py", scenario,
+                             fixturePath("language-models")});
     // The peer goes when the test program goes, however it ends.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process->start();

@@ -27,7 +27,7 @@ public:
     void advance(std::chrono::milliseconds by);
     // Moves the wall clock alone, so that wallTime() reads `time` now.
     void setWallTime(const QDateTime &time);
-    int pending() const;                      // scheduled calls not yet run
+    int pending() const;                        // scheduled calls not yet run
     int sleeping() const { return m_sleeping; } // sleeps now waiting
 
     std::chrono::nanoseconds current{0};

@@ -52,12 +52,14 @@ OtherProgramPlayback::~OtherProgramPlayback()
 std::optional<ServerStream> OtherProgramPlayback::stream() const
 {
     std::optional<ServerStream> found;
-    (void)QTest::qWaitFor([&] {
-        for (const ServerStream &stream : serverStreams())
-            if (stream.processId == m_player.processId())
-                found = stream;
-        return found.has_value();
-    }, 30000);
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const ServerStream &stream : serverStreams())
+                if (stream.processId == m_player.processId())
+                    found = stream;
+            return found.has_value();
+        },
+        30000);
     return found;
 }
 

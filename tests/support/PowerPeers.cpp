@@ -41,7 +41,10 @@ uint ScreenSaverPeer::Inhibit(const QString &application, const QString &reason)
     return nextCookie++;
 }
 
-void ScreenSaverPeer::UnInhibit(uint cookie) { released << cookie; }
+void ScreenSaverPeer::UnInhibit(uint cookie)
+{
+    released << cookie;
+}
 
 Login1Peer::~Login1Peer()
 {

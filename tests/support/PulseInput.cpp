@@ -10,8 +10,14 @@
 
 namespace sonavra::test {
 
-QString pulseSink() { return qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink"); }
-QString pulseMicrophone() { return qEnvironmentVariable("SONAVRA_PULSE_SOURCE", "sonavra_test_mic"); }
+QString pulseSink()
+{
+    return qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink");
+}
+QString pulseMicrophone()
+{
+    return qEnvironmentVariable("SONAVRA_PULSE_SOURCE", "sonavra_test_mic");
+}
 
 void restorePulseMicrophone()
 {

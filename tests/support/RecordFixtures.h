@@ -9,9 +9,15 @@
 
 namespace sonavra::test {
 
-inline QString recordFixture(const QString &name) { return fixturePath(QStringLiteral("records/") + name); }
+inline QString recordFixture(const QString &name)
+{
+    return fixturePath(QStringLiteral("records/") + name);
+}
 
-inline QJsonValue readRecordFixture(const QString &name) { return json::readFile(recordFixture(name)); }
+inline QJsonValue readRecordFixture(const QString &name)
+{
+    return json::readFile(recordFixture(name));
+}
 
 inline QByteArray fileBytes(const QString &path)
 {

@@ -11,22 +11,27 @@
 #include <vector>
 
 // Readable failure messages for QString values.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace sonatransform::test {
 
-struct Case {
+struct Case
+{
     const char* input;
     const char* expected;
 };
 
-inline std::string run(const QString& text, TransformStep step, const std::optional<QString>& language = QStringLiteral("en"))
+inline std::string run(const QString& text, TransformStep step,
+                       const std::optional<QString>& language = QStringLiteral("en"))
 {
     return Sonatransform::shared().run(text, QList<TransformStep>{step}, language).toStdString();
 }
 
 inline void expectCases(TransformStep step, const std::vector<Case>& cases,
-    const std::optional<QString>& language = QStringLiteral("en"))
+                        const std::optional<QString>& language = QStringLiteral("en"))
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -34,7 +39,10 @@ inline void expectCases(TransformStep step, const std::vector<Case>& cases,
     }
 }
 
-inline TransformStep step(TransformStep::Kind kind) { return TransformStep::of(kind); }
+inline TransformStep step(TransformStep::Kind kind)
+{
+    return TransformStep::of(kind);
+}
 using K = TransformStep::Kind;
 
 } // namespace sonatransform::test

@@ -14,14 +14,19 @@ namespace sonavra::test {
 
 namespace {
 
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // Whether `fd` is still the file at `path` (nobody removed or replaced it since it was opened).
 bool isFileAt(int fd, const QString &path)
 {
-    struct stat open {}, named {};
+    struct stat open
+    {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::stat(native(path).constData(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
+           && open.st_ino == named.st_ino;
 }
 
 // Opens and locks the lock file at `path` without waiting; -1 when another process holds it.
@@ -49,7 +54,8 @@ int lockFile(const QString &path, bool create)
 
 RunFolder::RunFolder()
 {
-    const QString base = qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp") : qEnvironmentVariable("TMPDIR");
+    const QString base = qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp")
+                                                               : qEnvironmentVariable("TMPDIR");
     const QString parent = base + QStringLiteral("/sonavra-runs");
     if (!QDir().mkpath(parent))
         return;

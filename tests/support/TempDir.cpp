@@ -32,7 +32,8 @@ IsolatedDirs::~IsolatedDirs()
 
 int unixMode(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);

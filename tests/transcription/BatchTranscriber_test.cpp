@@ -38,7 +38,8 @@ public:
     QStringList textCalls;
 };
 
-struct Rig {
+struct Rig
+{
     TranscriberRegistry registry;
     std::shared_ptr<ScriptedBatchTranscriber> engine;
     std::shared_ptr<FakeVocabulary> vocabulary = std::make_shared<FakeVocabulary>();
@@ -53,8 +54,7 @@ struct Rig {
     }
     BatchTranscriber dispatcher()
     {
-        return BatchTranscriber({&registry, vocabulary,
-                                 [this](const Model &m) { return downloaded.contains(m.id); }});
+        return BatchTranscriber({&registry, vocabulary, [this](const Model &m) { return downloaded.contains(m.id); }});
     }
 };
 
@@ -131,8 +131,8 @@ TEST(BatchTranscriber, JoinsTrimmedChunkTextsAndTakesTheFirstLanguage)
             t.language = call == 1 ? QStringLiteral("de") : QStringLiteral("fr");
         return t;
     });
-    const Transcript joined =
-        await(rig.dispatcher().transcribe(withEngine(EngineType::ggml), Samples(25'000'000), config()));
+    const Transcript joined = await(
+        rig.dispatcher().transcribe(withEngine(EngineType::ggml), Samples(25'000'000), config()));
     EXPECT_EQ(rig.engine->chunkSizes, (QList<qsizetype>{9'600'000, 9'600'000, 5'800'000}));
     EXPECT_EQ(joined.text, QStringLiteral("one three"));
     EXPECT_EQ(joined.language, QStringLiteral("de"));
@@ -215,8 +215,8 @@ public:
         co_return decoded;
     }
     QCoro::Task<std::optional<Corrected>> correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded, QString text,
-                                                                 QList<RecordingSegment> segments,
-                                                                 TranscriptionConfig) override
+                                                                QList<RecordingSegment> segments,
+                                                                TranscriptionConfig) override
     {
         const auto *audio = dynamic_cast<Decoded *>(decoded.get());
         co_return Corrected{text + QStringLiteral(" [audio ") + audio->language + QLatin1Char(']'), segments};
@@ -254,8 +254,7 @@ TEST(BatchTranscriber, DecodesTheAudioBesideTheTranscription)
 
     EXPECT_EQ(await(dispatcher.transcribe(withEngine(EngineType::cohere), Samples(10), c)).text,
               QStringLiteral("hi [audio de]"));
-    EXPECT_EQ(vocabulary->events,
-              (QStringList{"decode started", "transcribed", "decode finished"}));
+    EXPECT_EQ(vocabulary->events, (QStringList{"decode started", "transcribed", "decode finished"}));
 
     // A failing transcription still waits for the decoding before the error goes on.
     vocabulary->events.clear();

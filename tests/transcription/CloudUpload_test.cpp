@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // A body that fails with the given errors in turn, then returns 42.
-struct FlakyBody {
+struct FlakyBody
+{
     QList<std::exception_ptr> failures;
     int calls = 0;
 
@@ -45,18 +46,23 @@ TEST(WithRetry, RetriesServerErrorsWithGrowingWaitsAndLogsNothingOnSuccess)
     ManualClock timing;
     FlakyBody body{{status(503), status(503)}};
     LogCapture log;
-    EXPECT_EQ(await(withRetry(QStringLiteral("Upload"), [&] { return body(); }, {}, timing)), 42);
+    EXPECT_EQ(await(withRetry(
+                  QStringLiteral("Upload"), [&] { return body(); }, {}, timing)),
+              42);
     EXPECT_EQ(body.calls, 3);
     EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{2s, 4s}));
     EXPECT_EQ(log.count(QStringLiteral("failed after")), 0);
 
     FlakyBody limited{{status(429)}};
-    EXPECT_EQ(await(withRetry(QStringLiteral("Upload"), [&] { return limited(); }, {}, timing)), 42);
+    EXPECT_EQ(await(withRetry(
+                  QStringLiteral("Upload"), [&] { return limited(); }, {}, timing)),
+              42);
 }
 
 TEST(WithRetry, OtherFailuresAreThrownAtOnceAsTranscriptionErrors)
 {
-    struct Case {
+    struct Case
+    {
         std::exception_ptr failure;
         TranscriptionError expected;
     };
@@ -75,7 +81,8 @@ TEST(WithRetry, OtherFailuresAreThrownAtOnceAsTranscriptionErrors)
         ManualClock timing;
         FlakyBody body{{c.failure}};
         try {
-            await(withRetry(QStringLiteral("Upload"), [&] { return body(); }, {}, timing));
+            await(withRetry(
+                QStringLiteral("Upload"), [&] { return body(); }, {}, timing));
             FAIL() << "expected a failure";
         } catch (const TranscriptionError &error) {
             EXPECT_EQ(error, c.expected);
@@ -91,7 +98,8 @@ TEST(WithRetry, GivesUpAfterThreeAttemptsWithOneLogLine)
     FlakyBody body{{status(500), status(500), status(500)}};
     LogCapture log;
     try {
-        await(withRetry(QStringLiteral("Cerebrium"), [&] { return body(); }, {}, timing));
+        await(withRetry(
+            QStringLiteral("Cerebrium"), [&] { return body(); }, {}, timing));
         FAIL() << "expected httpStatus(500)";
     } catch (const TranscriptionError &error) {
         EXPECT_EQ(error, TranscriptionError::http(500));
@@ -106,14 +114,16 @@ TEST(WithRetry, CancellationEndsItAtOnce)
     timing.sleeps = ManualClock::Sleeps::held;
     CancelToken cancel;
     FlakyBody body{{status(503)}};
-    auto task = withRetry(QStringLiteral("Upload"), [&] { return body(); }, cancel, timing);
+    auto task = withRetry(
+        QStringLiteral("Upload"), [&] { return body(); }, cancel, timing);
     cancel.cancel();
     EXPECT_THROW(await(std::move(task)), CancelledError);
     EXPECT_EQ(body.calls, 1);
 
     FlakyBody cancelledBody{{std::make_exception_ptr(
         Net::NetError(Net::NetError::Kind::cancelled, QNetworkReply::OperationCanceledError, QStringLiteral("x")))}};
-    EXPECT_THROW(await(withRetry(QStringLiteral("Upload"), [&] { return cancelledBody(); }, {}, timing)),
+    EXPECT_THROW(await(withRetry(
+                     QStringLiteral("Upload"), [&] { return cancelledBody(); }, {}, timing)),
                  CancelledError);
 }
 

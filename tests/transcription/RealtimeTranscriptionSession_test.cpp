@@ -18,8 +18,7 @@ namespace {
 class ScriptedRealtime : public RealtimeTranscribing
 {
 public:
-    Channel<RealtimeSegment> transcribe(const Model &, Channel<Samples> samples,
-                                            TranscriptionConfig config) override
+    Channel<RealtimeSegment> transcribe(const Model &, Channel<Samples> samples, TranscriptionConfig config) override
     {
         configs.append(config);
         Channel<RealtimeSegment> out;

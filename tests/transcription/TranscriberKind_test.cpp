@@ -25,7 +25,8 @@ TEST(TranscriberKind, ClassifiesByEngineProviderAndLegacyFlag)
 {
     Model movedDeepgram = cloudModel(QStringLiteral("deepgram"));
     movedDeepgram.provider.host = QStringLiteral("elsewhere.example");
-    struct Case {
+    struct Case
+    {
         Model model;
         TranscriberKind expected;
     };

@@ -10,7 +10,7 @@
 using namespace sonavra;
 
 namespace {
-template<typename E>
+template <typename E>
 std::exception_ptr ptr(E error)
 {
     return std::make_exception_ptr(std::move(error));
@@ -24,7 +24,8 @@ Net::NetError net(Net::NetError::Kind kind)
 TEST(TranscriptionError, FromKeepsItselfAndMapsTransportFailuresByMeaning)
 {
     using K = Net::NetError::Kind;
-    struct Case {
+    struct Case
+    {
         std::exception_ptr error;
         TranscriptionError expected;
     };
@@ -49,12 +50,11 @@ TEST(TranscriptionError, MapsToTheRecordingErrorOfASoftFailure)
     EXPECT_EQ(TranscriptionError(TranscriptionError::modelUnavailable).recordingError(), RecordingError::modelNotFound);
     EXPECT_EQ(TranscriptionError(TranscriptionError::networkUnavailable).recordingError(),
               RecordingError::networkUnavailable);
-    for (TranscriptionError e : {TranscriptionError::http(500), TranscriptionError(TranscriptionError::invalidURL),
-                                 TranscriptionError(TranscriptionError::unsupportedModel),
-                                 TranscriptionError(TranscriptionError::invalidData),
-                                 TranscriptionError(TranscriptionError::noRegionsAvailable),
-                                 TranscriptionError(TranscriptionError::unknown),
-                                 TranscriptionError(TranscriptionError::unsupportedProvider)})
+    for (TranscriptionError e :
+         {TranscriptionError::http(500), TranscriptionError(TranscriptionError::invalidURL),
+          TranscriptionError(TranscriptionError::unsupportedModel), TranscriptionError(TranscriptionError::invalidData),
+          TranscriptionError(TranscriptionError::noRegionsAvailable), TranscriptionError(TranscriptionError::unknown),
+          TranscriptionError(TranscriptionError::unsupportedProvider)})
         EXPECT_EQ(e.recordingError(), RecordingError::transcriptionFailed);
 }
 

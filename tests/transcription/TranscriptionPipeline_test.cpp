@@ -19,30 +19,28 @@ using namespace sonavra::test;
 
 namespace {
 
-struct PipelineRig {
+struct PipelineRig
+{
     std::shared_ptr<FakeReader> reader = std::make_shared<FakeReader>();
     std::shared_ptr<ScriptedBatchTranscriber> transcriber;
     std::shared_ptr<FakeFormatter> formatter = std::make_shared<FakeFormatter>();
     std::shared_ptr<FakeLLMStreamer> llm = std::make_shared<FakeLLMStreamer>();
     ManualClock timing;
 
-    explicit PipelineRig(ScriptedBatchTranscriber::Script script = [](const Samples &, const TranscriptionConfig &,
-                                                                       int) {
-        Transcript t;
-        t.text = QStringLiteral("hello world");
-        t.duration = 123; // engines' own figures are overwritten
-        return t;
-    })
+    explicit PipelineRig(ScriptedBatchTranscriber::Script script =
+                             [](const Samples &, const TranscriptionConfig &, int) {
+                                 Transcript t;
+                                 t.text = QStringLiteral("hello world");
+                                 t.duration = 123; // engines' own figures are overwritten
+                                 return t;
+                             })
         : transcriber(std::make_shared<ScriptedBatchTranscriber>(std::move(script)))
     {
         timing.setWallTime(QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC));
         reader->samples = Samples(48'000, 0.1f);
     }
 
-    TranscriptionPipeline pipeline()
-    {
-        return TranscriptionPipeline({reader, transcriber, formatter, llm, &timing});
-    }
+    TranscriptionPipeline pipeline() { return TranscriptionPipeline({reader, transcriber, formatter, llm, &timing}); }
 };
 
 TranscriptionRequest request(std::optional<Model> languageModel = std::nullopt)
@@ -145,7 +143,8 @@ TEST(TranscriptionPipeline, ReprocessKeepsStoredFieldsAndOverwritesTheResults)
 
 TEST(TranscriptionPipeline, TranscriberFailuresBecomeSoftErrors)
 {
-    struct Case {
+    struct Case
+    {
         std::exception_ptr thrown;
         RecordingError expected;
     };
@@ -159,9 +158,8 @@ TEST(TranscriptionPipeline, TranscriberFailuresBecomeSoftErrors)
         {std::make_exception_ptr(std::runtime_error("engine crashed")), RecordingError::transcriptionFailed},
     };
     for (const Case &c : cases) {
-        PipelineRig rig([&](const Samples &, const TranscriptionConfig &, int) -> Transcript {
-            std::rethrow_exception(c.thrown);
-        });
+        PipelineRig rig(
+            [&](const Samples &, const TranscriptionConfig &, int) -> Transcript { std::rethrow_exception(c.thrown); });
         const TranscriptionResult result = await(rig.pipeline().run(request(languageModel()), std::nullopt));
         EXPECT_EQ(result.error, c.expected);
         EXPECT_TRUE(result.recording.metadata.rawResult.isEmpty());
@@ -201,12 +199,11 @@ TEST(TranscriptionPipeline, StreamsTheLanguageModelAndReportsTheTextSoFarOnTheGu
     rig.llm->pieces = {QStringLiteral("Hello"), QStringLiteral(", "), QStringLiteral("world.")};
     QStringList seen;
     bool onGuiThread = true;
-    const TranscriptionResult result = await(rig.pipeline().run(request(languageModel()), std::nullopt,
-                                                                [&](const QString &text) {
-                                                                    seen.append(text);
-                                                                    onGuiThread &= QThread::currentThread()
-                                                                        == qApp->thread();
-                                                                }));
+    const TranscriptionResult result = await(
+        rig.pipeline().run(request(languageModel()), std::nullopt, [&](const QString &text) {
+            seen.append(text);
+            onGuiThread &= QThread::currentThread() == qApp->thread();
+        }));
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Hello"), QStringLiteral("Hello, "), QStringLiteral("Hello, world.")}));
     EXPECT_TRUE(onGuiThread);
@@ -219,13 +216,14 @@ TEST(TranscriptionPipeline, StreamsTheLanguageModelAndReportsTheTextSoFarOnTheGu
 
 TEST(TranscriptionPipeline, LanguageModelFailuresKeepTheVoiceText)
 {
-    struct Case {
+    struct Case
+    {
         std::exception_ptr failure;
         RecordingError expected;
     };
     const Case cases[] = {
-        {std::make_exception_ptr(Net::NetError(Net::NetError::Kind::timedOut, QNetworkReply::TimeoutError,
-                                               QStringLiteral("slow"))),
+        {std::make_exception_ptr(
+             Net::NetError(Net::NetError::Kind::timedOut, QNetworkReply::TimeoutError, QStringLiteral("slow"))),
          RecordingError::networkUnavailable},
         {std::make_exception_ptr(std::runtime_error("bad answer")), RecordingError::llmProcessingFailed},
     };

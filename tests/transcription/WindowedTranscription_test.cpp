@@ -42,7 +42,11 @@ public:
     int channels() const override { return 1; }
     qint64 frames() const override { return qint64(m_samples.size()); }
     QString formatName() const override { return QStringLiteral("memory"); }
-    bool rewind() override { m_position = 0; return true; }
+    bool rewind() override
+    {
+        m_position = 0;
+        return true;
+    }
     qint64 read(float *out, qint64 frames) override
     {
         if (m_failAt >= 0 && m_position + frames > m_failAt)
@@ -89,7 +93,8 @@ struct WindowRecorder
 
 TEST(WindowedTranscription, CutsAtTheQuietestMomentNearTheWindowsEnd)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         std::vector<std::pair<std::size_t, std::size_t>> gaps;
         std::size_t expected;
@@ -183,13 +188,13 @@ TEST(WindowedTranscription, ALongTakeReachesTheEngineAWindowAtATimeThroughThePip
     // 21 minutes of a tone with a pause every minute, as a real 16 kHz mono WAV take.
     QTemporaryDir dir;
     const QString take = dir.filePath(QStringLiteral("output.wav"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"),
-                                {"-n", "-r", "16000", "-c", "1", "-b", "16", take, "synth", "59.5", "sine", "300",
-                                 "pad", "0", "0.5", "repeat", "20"}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "16000", "-c", "1", "-b", "16", take, "synth",
+                                                        "59.5", "sine", "300", "pad", "0", "0.5", "repeat", "20"}),
               0);
     const qint64 total = 21 * 60 * 16000;
 
-    const struct {
+    const struct
+    {
         const char *what;
         int failingCall;
     } cases[] = {{"every window transcribed", -1}, {"the second window fails", 1}};
@@ -205,8 +210,8 @@ TEST(WindowedTranscription, ALongTakeReachesTheEngineAWindowAtATimeThroughThePip
                 t.segments = {segment};
                 return t;
             });
-        TranscriptionPipeline pipeline({std::make_shared<AudioFileReader>(), engine, nullptr,
-                                        std::make_shared<test::FakeLLMStreamer>()});
+        TranscriptionPipeline pipeline(
+            {std::make_shared<AudioFileReader>(), engine, nullptr, std::make_shared<test::FakeLLMStreamer>()});
         TranscriptionRequest request;
         request.audioURL = take;
         request.voiceModel = Model::whisperTiny();

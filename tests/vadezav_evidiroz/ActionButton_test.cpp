@@ -18,7 +18,8 @@ struct Press
     ActionState end; // the key's own state afterwards
 };
 
-class ActionButtonTest : public ::testing::TestWithParam<Press> {};
+class ActionButtonTest : public ::testing::TestWithParam<Press>
+{};
 
 TEST_P(ActionButtonTest, TapsAndPushToTalk)
 {
@@ -38,14 +39,18 @@ TEST_P(ActionButtonTest, TapsAndPushToTalk)
     EXPECT_FALSE(key.isTapInProgress());
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, ActionButtonTest, ::testing::Values(
-    Press{"short_tap_from_ready_keeps_recording", ActionState::ready, 0.1, 50, 25, 1, ActionState::recording},
-    Press{"hold_of_exactly_the_threshold_keeps_recording", ActionState::ready, 0.4, 500, 25, 1, ActionState::recording},
-    Press{"hold_past_the_threshold_stops_even_outside", ActionState::ready, 0.41, 500, 25, 2, ActionState::working},
-    Press{"tap_while_recording_stops", ActionState::recording, 0.1, 50, 25, 1, ActionState::working},
-    Press{"release_on_the_border_counts_as_inside", ActionState::recording, 0.1, 100, 50, 1, ActionState::working},
-    Press{"release_one_point_outside_does_not_stop", ActionState::recording, 0.1, 101, 25, 0, ActionState::recording},
-    Press{"pressing_while_working_does_nothing", ActionState::working, 0.1, 50, 25, 0, ActionState::working}),
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ActionButtonTest,
+    ::testing::Values(
+        Press{"short_tap_from_ready_keeps_recording", ActionState::ready, 0.1, 50, 25, 1, ActionState::recording},
+        Press{"hold_of_exactly_the_threshold_keeps_recording", ActionState::ready, 0.4, 500, 25, 1,
+              ActionState::recording},
+        Press{"hold_past_the_threshold_stops_even_outside", ActionState::ready, 0.41, 500, 25, 2, ActionState::working},
+        Press{"tap_while_recording_stops", ActionState::recording, 0.1, 50, 25, 1, ActionState::working},
+        Press{"release_on_the_border_counts_as_inside", ActionState::recording, 0.1, 100, 50, 1, ActionState::working},
+        Press{"release_one_point_outside_does_not_stop", ActionState::recording, 0.1, 101, 25, 0,
+              ActionState::recording},
+        Press{"pressing_while_working_does_nothing", ActionState::working, 0.1, 50, 25, 0, ActionState::working}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ActionButton, APressWhileRecordingCountsAHapticOnlyWhenHapticsAreOn)

@@ -110,13 +110,17 @@ protected:
             auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
             for (int i = 0; tree && pidAtom && i < xcb_query_tree_children_length(tree) && !found; ++i) {
                 const xcb_window_t window = xcb_query_tree_children(tree)[i];
-                auto cls = xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
-                const bool app = cls && QByteArray(static_cast<const char *>(xcb_get_property_value(cls)),
-                                                   xcb_get_property_value_length(cls)).startsWith("sonavra-ios");
+                auto cls = xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+                const bool app = cls
+                                 && QByteArray(static_cast<const char *>(xcb_get_property_value(cls)),
+                                               xcb_get_property_value_length(cls))
+                                        .startsWith("sonavra-ios");
                 std::free(cls);
                 if (!app)
                     continue;
-                auto pid = xcb_get_property_reply(c, xcb_get_property(c, 0, window, pidAtom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+                auto pid = xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, window, pidAtom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
                 if (pid && xcb_get_property_value_length(pid) == 4)
                     found = *static_cast<const uint32_t *>(xcb_get_property_value(pid));
                 std::free(pid);
@@ -143,9 +147,11 @@ protected:
                 auto attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
                 const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
                 std::free(attributes);
-                auto cls = xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+                auto cls = xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
                 const QByteArray name = cls ? QByteArray(static_cast<const char *>(xcb_get_property_value(cls)),
-                                                         xcb_get_property_value_length(cls)) : QByteArray();
+                                                         xcb_get_property_value_length(cls))
+                                            : QByteArray();
                 std::free(cls);
                 if (viewable && name.startsWith("sonavra-ios"))
                     app = i;
@@ -168,7 +174,10 @@ protected:
             timeoutMs);
     }
 
-    QString stateText() { return QString::fromUtf8(QJsonDocument(desktop.portal().read().toJson()).toJson(QJsonDocument::Compact)); }
+    QString stateText()
+    {
+        return QString::fromUtf8(QJsonDocument(desktop.portal().read().toJson()).toJson(QJsonDocument::Compact));
+    }
 
     QTemporaryDir home;
     KeyboardDesktop desktop;
@@ -178,8 +187,7 @@ protected:
 TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
 {
     sonavra::DarwinNotifier listener(sonavra::DarwinNotifier::keyboardObservedKinds(),
-                                     QStringLiteral("com.Corvane.sonavra-ios"), desktop.container(),
-                                     desktop.runtime());
+                                     QStringLiteral("com.Corvane.sonavra-ios"), desktop.container(), desktop.runtime());
     QStringList heard;
     QObject::connect(&listener, &sonavra::DarwinNotifier::received, &listener,
                      [&](sonavra::DarwinNotification n) { heard << sonavra::rawValue(n); });
@@ -200,7 +208,8 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
         30000))
         << "the app did not start the take the keyboard asked for; shared state: "
         << QJsonDocument(desktop.portal().read().toJson()).toJson(QJsonDocument::Compact).toStdString()
-        << " heard: " << heard.join(",").toStdString() << " keyboard window " << window->x() << "," << window->y() << " " << window->width() << "x" << window->height();
+        << " heard: " << heard.join(",").toStdString() << " keyboard window " << window->x() << "," << window->y()
+        << " " << window->width() << "x" << window->height();
     EXPECT_EQ(desktop.portal().read().source.kind(), sonavra::InvocationSource::Kind::keyboard);
     ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
 
@@ -208,15 +217,17 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return desktop.portal().read().recordingState != sonavra::RecordingState::recording; }, 30000))
         << "the second press did not end the take";
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        QCoreApplication::processEvents();
-        field.waitForText(QStringLiteral("never"), 50);
-        return field.text().size() > QStringLiteral("Notes. ").size();
-    }, 120000)) << "field holds: " << field.text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            field.waitForText(QStringLiteral("never"), 50);
+            return field.text().size() > QStringLiteral("Notes. ").size();
+        },
+        120000))
+        << "field holds: " << field.text().toStdString();
     EXPECT_TRUE(field.text().startsWith(QStringLiteral("Notes. "))) << field.text().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().pendingResult.has_value(); }, 30000));
 }
-
 
 // The keyboard starts the app itself from a GTK field, on a desktop whose window manager focuses
 // new windows that do not ask otherwise. The app's window leaves the focus in the field, the take
@@ -231,12 +242,15 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     ASSERT_FALSE(appWindowPid().has_value()) << "an app is still running";
     ASSERT_TRUE(desktop.activateKeyboard());
     FieldClient field;
-    ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
+    ASSERT_TRUE(
+        field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
         << field.errors().toStdString();
     DesktopPointer pointer(environment);
     std::optional<QRect> window = pointer.waitForKeyboardWindow();
     ASSERT_TRUE(window.has_value());
-    const auto fieldIsActive = [] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); };
+    const auto fieldIsActive = [] {
+        return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field");
+    };
 
     pointer.click(dictationKey(*window));
     ASSERT_TRUE(waitForTake(90000)) << "the app the keyboard started did not record: " << stateText().toStdString();
@@ -249,15 +263,19 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
 
     pointer.click(dictationKey(*window));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        field.waitForText(QStringLiteral("never"), 50);
-        return field.text().size() > QStringLiteral("Notes. ").size();
-    }, 120000)) << "field holds: " << field.text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            field.waitForText(QStringLiteral("never"), 50);
+            return field.text().size() > QStringLiteral("Notes. ").size();
+        },
+        120000))
+        << "field holds: " << field.text().toStdString();
     EXPECT_TRUE(field.text().startsWith(QStringLiteral("Notes. "))) << field.text().toStdString();
     EXPECT_TRUE(fieldIsActive());
 
     // The next take; the app dies in the middle of it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.portal().read().recordingState != sonavra::RecordingState::processing; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.portal().read().recordingState != sonavra::RecordingState::processing; }, 60000));
     ASSERT_TRUE((window = pointer.waitForKeyboardWindow()).has_value());
     pointer.click(dictationKey(*window));
     ASSERT_TRUE(waitForTake(30000)) << stateText().toStdString();
@@ -267,10 +285,13 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000));
 
     pointer.click(dictationKey(*window));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const sonavra::PortalState s = desktop.portal().read();
-        return s.recordingState == sonavra::RecordingState::ready && !s.hasCaptureSession;
-    }, 30000)) << "the key stays on a take nobody records: " << stateText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const sonavra::PortalState s = desktop.portal().read();
+            return s.recordingState == sonavra::RecordingState::ready && !s.hasCaptureSession;
+        },
+        30000))
+        << "the key stays on a take nobody records: " << stateText().toStdString();
 
     // Idle again: the next tap starts the app again, and it records.
     pointer.click(dictationKey(*window));

@@ -12,8 +12,8 @@ class HostDetectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        detection.install([this](const std::optional<QString> &host) { answers.append(host); },
-                          [this] { ++reports; }, true);
+        detection.install([this](const std::optional<QString> &host) { answers.append(host); }, [this] { ++reports; },
+                          true);
     }
     void event(const QString &host)
     {

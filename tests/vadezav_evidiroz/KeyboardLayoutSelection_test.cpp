@@ -14,14 +14,16 @@ using namespace sonavra::keyboardkit;
 
 TEST(KeyboardLayoutSelection, LocalesWithSeveralArrangementsGetTheChosenOne)
 {
-    const struct { const char *locale; const char *choice; std::optional<LayoutType> type; } table[] = {
-        {"fr_CA", "auto", LayoutType::qwerty},
-        {"fr_CA", "azerty", LayoutType::azerty},
+    const struct
+    {
+        const char *locale;
+        const char *choice;
+        std::optional<LayoutType> type;
+    } table[] = {
+        {"fr_CA", "auto", LayoutType::qwerty},   {"fr_CA", "azerty", LayoutType::azerty},
         {"fr-ca", "qwertz", LayoutType::qwerty}, // not offered there: the automatic one
-        {"fr_CH", "auto", LayoutType::qwertz},
-        {"fr_CH", "azerty", LayoutType::azerty},
-        {"en_US", "azerty", std::nullopt},
-        {"fr_FR", "auto", std::nullopt},
+        {"fr_CH", "auto", LayoutType::qwertz},   {"fr_CH", "azerty", LayoutType::azerty},
+        {"en_US", "azerty", std::nullopt},       {"fr_FR", "auto", std::nullopt},
     };
     for (const auto &row : table) {
         const auto layout = selectLayout(row.choice, row.locale, DeviceType::phone);

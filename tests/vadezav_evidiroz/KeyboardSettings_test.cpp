@@ -25,9 +25,9 @@ using Stored = QList<std::pair<QString, QVariant>>;
 
 const QStringList &settingKeys()
 {
-    static const QStringList keys{"keyboardLanguageOverride", "keyboardLayoutOverride", "autocapitalizationEnabled",
-                                  "autocapitalizeInsertEnabled", "keyboardkit.autocapitalization",
-                                  "keyboardkit.audioFeedback"};
+    static const QStringList keys{"keyboardLanguageOverride",       "keyboardLayoutOverride",
+                                  "autocapitalizationEnabled",      "autocapitalizeInsertEnabled",
+                                  "keyboardkit.autocapitalization", "keyboardkit.audioFeedback"};
     return keys;
 }
 
@@ -47,7 +47,10 @@ struct KeyGeometry
     QRect window;
     static constexpr int margin = 4, toolbar = 60, keyHeight = 38, gap = 6, letterWidth = 36;
 
-    int rowCentre(int row) const { return window.y() + margin + toolbar + margin + row * (keyHeight + gap) + keyHeight / 2; }
+    int rowCentre(int row) const
+    {
+        return window.y() + margin + toolbar + margin + row * (keyHeight + gap) + keyHeight / 2;
+    }
     int rowStart(int rowWidth) const { return window.x() + margin + (window.width() - 2 * margin - rowWidth) / 2; }
 
     QPoint letter(int row, int index, int keysInRow) const
@@ -72,7 +75,12 @@ public:
                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
         if (!m_process.waitForStarted(5000))
             return false;
-        return QTest::qWaitFor([&] { read(); return !m_heard.isEmpty(); }, 30000);
+        return QTest::qWaitFor(
+            [&] {
+                read();
+                return !m_heard.isEmpty();
+            },
+            30000);
     }
     ~SinkRecorder()
     {
@@ -189,7 +197,8 @@ TEST_F(KeyboardSettingsTest, TheKeysCaseFollowsTheCapitalisationSwitches)
         {"switched off in the app", {{"autocapitalizationEnabled", false}}, "q"},
         {"only the toolkit's switch, off", {{"keyboardkit.autocapitalization", false}}, "q"},
         {"the app's copy wins over the toolkit's switch",
-         {{"autocapitalizationEnabled", true}, {"keyboardkit.autocapitalization", false}}, "Q"},
+         {{"autocapitalizationEnabled", true}, {"keyboardkit.autocapitalization", false}},
+         "Q"},
         {"a wrong type counts as absent", {{"autocapitalizationEnabled", "no"}}, "Q"},
     };
     for (const auto &c : cases) {

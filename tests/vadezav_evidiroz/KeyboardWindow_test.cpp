@@ -98,7 +98,6 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
     save(window, "notice");
 }
 
-
 TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
 {
     KeyboardController::Dependencies deps;
@@ -139,7 +138,8 @@ TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
     QObject *sweep = spinner->findChild<QObject *>(QStringLiteral("spinnerSweep"));
     ASSERT_TRUE(sweep);
     const double angle = sweep->property("angle").toDouble();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->property("angle").toDouble() != angle; }, 30000)) << "the arc stands still";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->property("angle").toDouble() != angle; }, 30000))
+        << "the arc stands still";
     for (const char *still : {"rimRing", "spinner", "body", "artwork"})
         EXPECT_EQ(item(window, still)->rotation(), 0.0) << still << " turns with the arc";
     save(window, "working");
@@ -149,8 +149,7 @@ TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
 class OpenKeyboard
 {
 public:
-    explicit OpenKeyboard(KeyboardController::Dependencies deps)
-        : controller(std::move(deps))
+    explicit OpenKeyboard(KeyboardController::Dependencies deps) : controller(std::move(deps))
     {
         registerQmlTypes(controller, engine);
         engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
@@ -169,14 +168,24 @@ public:
 
 TEST_F(KeyboardWindowTest, ThePillStepsToTheModeOnTheSideUnderTheFinger)
 {
-    const struct { const char *side; qreal at; const char *pressed; const char *other; const char *key; const char *name; } table[] = {
+    const struct
+    {
+        const char *side;
+        qreal at;
+        const char *pressed;
+        const char *other;
+        const char *key;
+        const char *name;
+    } table[] = {
         {"left", 0.2, "previousChevron", "nextChevron", "voice", "Voice"},
         {"right", 0.8, "nextChevron", "previousChevron", "notes", "Notes"},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.side);
         writeState([](sonavra::PortalState &s) {
-            s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"email", "Email", "envelope"}, {"notes", "Notes", "note.text"}};
+            s.modes = {{"voice", "Voice", "person.wave.2.fill"},
+                       {"email", "Email", "envelope"},
+                       {"notes", "Notes", "note.text"}};
             s.activeModeKey = "email";
         });
         KeyboardController::Dependencies deps;
@@ -200,22 +209,33 @@ TEST_F(KeyboardWindowTest, ThePillStepsToTheModeOnTheSideUnderTheFinger)
         const QPoint at = pill->mapToScene(QPointF(pill->width() * row.at, pill->height() / 2)).toPoint();
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         // While held, the chevron of the side under the finger stands out from the other.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return item(window, row.pressed)->property("color").value<QColor>() == theme->property("labelPrimary").value<QColor>();
-        }, 30000));
-        EXPECT_EQ(item(window, row.other)->property("color").value<QColor>(), theme->property("labelSecondary").value<QColor>());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return item(window, row.pressed)->property("color").value<QColor>()
+                       == theme->property("labelPrimary").value<QColor>();
+            },
+            30000));
+        EXPECT_EQ(item(window, row.other)->property("color").value<QColor>(),
+                  theme->property("labelSecondary").value<QColor>());
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 
-        EXPECT_TRUE(QTest::qWaitFor([&] { return modeName->property("text").toString() == QLatin1String(row.name); }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return modeName->property("text").toString() == QLatin1String(row.name); }, 30000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == QLatin1String(row.key); }, 30000))
             << "the app is not told the new mode";
-        EXPECT_EQ(item(window, row.pressed)->property("color").value<QColor>(), theme->property("labelSecondary").value<QColor>());
+        EXPECT_EQ(item(window, row.pressed)->property("color").value<QColor>(),
+                  theme->property("labelSecondary").value<QColor>());
     }
 }
 
 TEST_F(KeyboardWindowTest, TheWindowFollowsTheDesktopsScheme)
 {
-    const struct { const char *scheme; QColor window; bool dark; } table[] = {
+    const struct
+    {
+        const char *scheme;
+        QColor window;
+        bool dark;
+    } table[] = {
         {"light", QColor("#F2F2F2"), false},
         {"dark", QColor("#202020"), true},
     };
@@ -265,7 +285,8 @@ double reachTowards(const QImage &shot, QQuickItem *symbol, const QColor &fill, 
 {
     const QRectF box = symbol->mapRectToScene(QRectF(0, 0, symbol->width(), symbol->height()));
     const QRect pixels = QRect(box.toAlignedRect().topLeft() * shot.devicePixelRatio(),
-                               box.toAlignedRect().size() * shot.devicePixelRatio()).intersected(shot.rect());
+                               box.toAlignedRect().size() * shot.devicePixelRatio())
+                             .intersected(shot.rect());
     const double want = drawn.lightnessF() - fill.lightnessF();
     double best = 0;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -283,7 +304,11 @@ QColor over(const QColor &top, const QColor &bottom)
 
 TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothSchemes)
 {
-    const struct { const char *scheme; QColor window; } table[] = {
+    const struct
+    {
+        const char *scheme;
+        QColor window;
+    } table[] = {
         {"light", QColor("#F2F2F2")},
         {"dark", QColor("#202020")},
     };
@@ -323,12 +348,16 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
                 QTest::mouseClick(window, Qt::LeftButton, {}, at);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "notes"; }, 30000));
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000));
             double reach = 0;
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
-                return reach > 0.6;
-            }, 30000)) << "the mode's symbol barely shows on its pill: " << reach;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
+                    return reach > 0.6;
+                },
+                30000))
+                << "the mode's symbol barely shows on its pill: " << reach;
         }
 
         // A notice's symbol is drawn like its text; a click on the notice takes it away.
@@ -336,12 +365,16 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
         QQuickItem *notice = item(window, "notice");
         QQuickItem *noticeSymbol = item(window, "noticeSymbol");
         ASSERT_TRUE(notice && noticeSymbol);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 30000));
         double reach = 0;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
-            return reach > 0.6;
-        }, 30000)) << "the notice's symbol barely shows: " << reach;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
+                return reach > 0.6;
+            },
+            30000))
+            << "the notice's symbol barely shows: " << reach;
         QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
     }
@@ -352,7 +385,11 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
 {
     // The default mode's symbol and those of the notices a failed take leaves come from the same
     // table as the app's.
-    const struct { sonavra::DarwinNotification notice; const char *text; } notices[] = {
+    const struct
+    {
+        sonavra::DarwinNotification notice;
+        const char *text;
+    } notices[] = {
         {sonavra::DarwinNotification::noVoiceDetected, "No words detected"},
         {sonavra::DarwinNotification::networkUnavailable, "No internet connection"},
     };
@@ -385,15 +422,19 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
             const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.2, pill->height() / 2)).toPoint();
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
             ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 30000));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 30000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 30000));
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000))
             << "no symbol for " << symbol->property("name").toString().toStdString();
         double reach = 0;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
-            return reach > 0.6;
-        }, 30000)) << "the mode's symbol barely shows on its pill: " << reach;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
+                return reach > 0.6;
+            },
+            30000))
+            << "the mode's symbol barely shows on its pill: " << reach;
     }
 
     const QColor secondary = theme->property("labelSecondary").value<QColor>();
@@ -404,16 +445,22 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
         QQuickItem *notice = item(window, "notice");
         QQuickItem *noticeSymbol = item(window, "noticeSymbol");
         ASSERT_TRUE(notice && noticeSymbol);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return notice->isVisible() && item(window, "noticeText")->property("text").toString() == QLatin1String(row.text);
-        }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return notice->isVisible()
+                       && item(window, "noticeText")->property("text").toString() == QLatin1String(row.text);
+            },
+            30000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 30000))
             << "no symbol for " << noticeSymbol->property("name").toString().toStdString();
         double reach = 0;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
-            return reach > 0.6;
-        }, 30000)) << "the notice's symbol barely shows: " << reach;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
+                return reach > 0.6;
+            },
+            30000))
+            << "the notice's symbol barely shows: " << reach;
         QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
     }

@@ -9,7 +9,8 @@ namespace {
 
 using N = sonavra::DarwinNotification;
 
-class LivenessProbeTest : public ToolbarRig {};
+class LivenessProbeTest : public ToolbarRig
+{};
 
 TEST_F(LivenessProbeTest, AnAnsweringAppIsAliveAndOtherNotificationsDoNotEndTheWait)
 {

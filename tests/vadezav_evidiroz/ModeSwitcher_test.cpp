@@ -9,7 +9,12 @@ namespace {
 
 TEST(ModeSwitcher, TheLeftFortyPercentStepsBackAndTheRestForward)
 {
-    const struct { qreal x; int previous; int next; } table[] = {{0, 1, 0}, {39.9, 1, 0}, {40, 0, 1}, {100, 0, 1}};
+    const struct
+    {
+        qreal x;
+        int previous;
+        int next;
+    } table[] = {{0, 1, 0}, {39.9, 1, 0}, {40, 0, 1}, {100, 0, 1}};
     for (const auto &row : table) {
         ModeSwitcherModel pill;
         QSignalSpy previous(&pill, &ModeSwitcherModel::previous);

@@ -48,7 +48,10 @@ TEST(RecordingWave, OneLevelReadPerRedrawForTheWholeRow)
 {
     RecordingWaveModel model;
     int reads = 0;
-    model.setLevelSource([&] { ++reads; return std::pair<float, bool>(0.0f, true); });
+    model.setLevelSource([&] {
+        ++reads;
+        return std::pair<float, bool>(0.0f, true);
+    });
     model.setClock([] { return 0.0; });
     const QVariantList heights = model.heights(40);
     EXPECT_EQ(reads, 1);

@@ -31,10 +31,12 @@ const QList<Case> &singleLineCases()
         {"a sentence end gets a space and a capital", "Hello.", "world", "Hello. World"},
         {"mid-sentence text is lower-cased after a space", "hello", "The cat", "hello the cat"},
         {"a trailing space is not doubled", "hello ", "The cat", "hello the cat"},
-        {"a no-break space after a full stop", QStringLiteral("the end.\u00A0"), "next", QStringLiteral("the end.\u00A0Next")},
+        {"a no-break space after a full stop", QStringLiteral("the end.\u00A0"), "next",
+         QStringLiteral("the end.\u00A0Next")},
         {"an empty field starts a sentence", "", "hello", "Hello"},
         {"the pronoun keeps its capital", "so", "I think", "so I think"},
-        {"text after non-ASCII keeps its place", QStringLiteral("naïve café ☕"), "Then", QStringLiteral("naïve café ☕ then")},
+        {"text after non-ASCII keeps its place", QStringLiteral("naïve café ☕"), "Then",
+         QStringLiteral("naïve café ☕ then")},
     };
     return cases;
 }
@@ -127,7 +129,6 @@ TEST_F(TextFieldsTest, AResultOfADictationStartedInTheAppIsNeitherTypedNorCleare
     EXPECT_TRUE(field.waitForText(QStringLiteral("kept mine"))) << field.text().toStdString();
 }
 
-
 // Keys pressed on the physical keyboard change the field after GTK told the input method its
 // text; the dictated text follows the field as it is when it lands, in both toolkits.
 struct EditCase
@@ -197,7 +198,8 @@ TEST_F(TextFieldsTest, DISABLED_AFieldThatGetsTheFocusBackUnchangedIsTypedIntoBy
         ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, c.before}, environment))
             << field.errors().toStdString();
         ASSERT_TRUE(field.waitForText(c.before));
-        ASSERT_TRUE(QTest::qWaitFor([] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field"); }, 30000));
         ASSERT_TRUE(pointer.waitForKeyboardWindow().has_value());
         settle(300); // the field's text travels through the daemon
 
@@ -212,15 +214,21 @@ TEST_F(TextFieldsTest, DISABLED_AFieldThatGetsTheFocusBackUnchangedIsTypedIntoBy
             xcb_flush(x);
             xcb_disconnect(x);
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            unfocus();
-            return QTest::qWaitFor([&] { return !pointer.keyboardWindow().has_value(); }, 2000);
-        }, 20000)) << "the keyboard stayed up with no field focused";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                unfocus();
+                return QTest::qWaitFor([&] { return !pointer.keyboardWindow().has_value(); }, 2000);
+            },
+            20000))
+            << "the keyboard stayed up with no field focused";
         // The field's window is given the focus back, as the app does at the end of a take.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return sonavra::keyboardkit::raiseWindowOf(QStringLiteral("gtk-field"))
-                   && pointer.waitForKeyboardWindow(2000).has_value();
-        }, 30000)) << "the keyboard did not come back to the field";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return sonavra::keyboardkit::raiseWindowOf(QStringLiteral("gtk-field"))
+                       && pointer.waitForKeyboardWindow(2000).has_value();
+            },
+            30000))
+            << "the keyboard did not come back to the field";
 
         desktop.deliver(c.dictated);
         EXPECT_TRUE(field.waitForText(c.after)) << "field holds: " << field.text().toStdString();
@@ -235,7 +243,8 @@ TEST_F(TextFieldsTest, AResultFinishedWhileTheDaemonRestartedLandsOnceTheKeyboar
     FieldClient field;
     const QProcessEnvironment environment = desktop.clientEnvironment();
     // GTK connects its field to the restarted daemon by itself.
-    ASSERT_TRUE(field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
+    ASSERT_TRUE(
+        field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
         << field.errors().toStdString();
     DesktopPointer pointer(environment);
     ASSERT_TRUE(pointer.waitForKeyboardWindow().has_value());

@@ -16,11 +16,17 @@ using sonavra::PortalState;
 using sonavra::RecordingState;
 using N = DarwinNotification;
 
-class ToolbarManagerTest : public ToolbarRig {};
+class ToolbarManagerTest : public ToolbarRig
+{};
 
 TEST_F(ToolbarManagerTest, TheKeyAndTheSlotFollowTheAppsRecordingState)
 {
-    const struct { RecordingState state; ActionState action; AuxiliaryState slot; } table[] = {
+    const struct
+    {
+        RecordingState state;
+        ActionState action;
+        AuxiliaryState slot;
+    } table[] = {
         {RecordingState::initializing, ActionState::working, AuxiliaryState::cancel},
         {RecordingState::ready, ActionState::ready, AuxiliaryState::modeSwitcher},
         {RecordingState::recording, ActionState::recording, AuxiliaryState::cancel},
@@ -69,7 +75,10 @@ TEST_F(ToolbarManagerTest, ATapWithoutACaptureSessionOpensTheAppAndAnnouncesTheR
 
 TEST_F(ToolbarManagerTest, TapsWhileRecordingStopAndWhileWorkingCancel)
 {
-    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; s.hasCaptureSession = true; });
+    writeState([](PortalState &s) {
+        s.recordingState = RecordingState::recording;
+        s.hasCaptureSession = true;
+    });
     SonaToolbarManager &toolbar = makeManager();
     toolbar.actionButtonTapped({});
     EXPECT_EQ(toolbar.actionState(), ActionState::working);
@@ -109,7 +118,12 @@ TEST_F(ToolbarManagerTest, EveryNoticeNamesASymbolOfTheSharedTable)
 {
     // Each notification that leaves a notice, with the notice's text: its symbol is one the
     // window's symbol item resolves, so no notice shows without one.
-    const struct { N notification; const char *text; const char *symbol; } table[] = {
+    const struct
+    {
+        N notification;
+        const char *text;
+        const char *symbol;
+    } table[] = {
         {N::modelRecompiling, "Recompiling model...", "sparkles"},
         {N::recordingRejected, "Recording unavailable", "exclamationmark.triangle"},
         {N::recordingFailed, "Something went wrong", "exclamationmark.triangle"},
@@ -174,7 +188,8 @@ TEST_F(ToolbarManagerTest, SwitchingModesWrapsAroundAndPublishesTheChoice)
     toolbar.switchMode(1);
     EXPECT_EQ(toolbar.activeModeName(), QStringLiteral("Voice"));
     EXPECT_TRUE(toolbar.modeNameIsDisplayed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar.modeNameIsDisplayed(); }, 30000)) << "the name hides after its time";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar.modeNameIsDisplayed(); }, 30000))
+        << "the name hides after its time";
 }
 
 TEST_F(ToolbarManagerTest, WithoutAnActiveModeTheSwitcherStartsFromTheFirst)
@@ -349,7 +364,10 @@ TEST_F(InsertionTest, CapitalisationCanBeSwitchedOffInTheSharedDefaults)
 
 TEST_F(ToolbarManagerTest, AStaleTakeIsResetWhenTheAppDoesNotAnswerTwice)
 {
-    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; s.hasCaptureSession = true; });
+    writeState([](PortalState &s) {
+        s.recordingState = RecordingState::recording;
+        s.hasCaptureSession = true;
+    });
     SonaToolbarManager &toolbar = makeManager();
     ASSERT_EQ(toolbar.actionState(), ActionState::recording);
     sonavra::test::await(toolbar.setUpIfNeeded());
@@ -385,12 +403,17 @@ TEST_F(ToolbarManagerTest, APendingResultIsNotProbed)
     EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
 }
 
-
 // --- an app that died under a take ---
 
 TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapStartsTheApp)
 {
-    const struct { const char *name; RecordingState state; bool session; N posts; } table[] = {
+    const struct
+    {
+        const char *name;
+        RecordingState state;
+        bool session;
+        N posts;
+    } table[] = {
         {"stopping a take", RecordingState::recording, true, N::toggleRecording},
         {"starting with a capture session", RecordingState::ready, true, N::toggleRecording},
         {"cancelling while working", RecordingState::processing, true, N::cancel},
@@ -399,7 +422,10 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
     timing.appReactionWait = std::chrono::milliseconds(60);
     for (const auto &row : table) {
         SCOPED_TRACE(row.name);
-        writeState([&](PortalState &s) { s.recordingState = row.state; s.hasCaptureSession = row.session; });
+        writeState([&](PortalState &s) {
+            s.recordingState = row.state;
+            s.hasCaptureSession = row.session;
+        });
         SonaToolbarManager &toolbar = makeManager();
         toolbar.actionButtonTapped([] { ADD_FAILURE() << "the app is not opened while it seems to run"; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar.actionState() == ActionState::ready; }, 30000))
@@ -421,7 +447,10 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
 TEST_F(ToolbarManagerTest, AnAppThatReactsToATapIsNotProbed)
 {
     timing.appReactionWait = std::chrono::milliseconds(60);
-    writeState([](PortalState &s) { s.recordingState = RecordingState::recording; s.hasCaptureSession = true; });
+    writeState([](PortalState &s) {
+        s.recordingState = RecordingState::recording;
+        s.hasCaptureSession = true;
+    });
     SonaToolbarManager &toolbar = makeManager();
     toolbar.actionButtonTapped({});
     writeState([](PortalState &s) { s.recordingState = RecordingState::processing; });

@@ -17,13 +17,12 @@
 
 namespace sonavra {
 
-
 // The one channel type: an unbounded, single-consumer channel of values between tasks (and threads). Producers yield,
 // then finish it or fail it with an error; the consumer awaits next(), which gives the values in
 // order, then std::nullopt at a normal end, or rethrows the error after the last value. Copies
 // share one stream; create it on the consumer's thread. The consumer is always resumed from its
 // thread's event loop, so producers never run consumer code inside yield().
-template<typename T>
+template <typename T>
 class Channel
 {
 public:
@@ -99,7 +98,8 @@ public:
     }
 
 private:
-    struct State {
+    struct State
+    {
         QMutex mutex;
         std::deque<T> values;
         bool ended = false;
@@ -117,7 +117,8 @@ private:
     };
 
     // Suspends the consumer until a value or the end is there.
-    struct Ready {
+    struct Ready
+    {
         State *state;
         bool await_ready() const
         {

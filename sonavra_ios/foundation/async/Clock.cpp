@@ -41,7 +41,8 @@ public:
 };
 
 // Resumes the sleeper once, whichever of the timer and the cancel comes first.
-struct SleepWake {
+struct SleepWake
+{
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {

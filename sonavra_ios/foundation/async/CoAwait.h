@@ -56,14 +56,14 @@ inline QCoro::Task<Failure> attempt(QCoro::Task<void> task)
     co_return failure;
 }
 
-template<typename T>
+template <typename T>
 struct Attempted
 {
     std::optional<T> value;
     std::exception_ptr failure;
 };
 
-template<typename T>
+template <typename T>
 QCoro::Task<Attempted<T>> attemptValue(QCoro::Task<T> task)
 {
     Attempted<T> out;
@@ -90,17 +90,22 @@ inline void rethrowInto(std::exception_ptr failure, const std::function<void(con
 namespace detail {
 
 // Deleted from the event loop, never inside one of its own queued calls.
-struct DeleteLater {
+struct DeleteLater
+{
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 using EventContext = std::unique_ptr<QObject, DeleteLater>;
-inline EventContext makeEventContext() { return EventContext(new QObject); }
+inline EventContext makeEventContext()
+{
+    return EventContext(new QObject);
+}
 
 // Resumes a suspended coroutine from the event loop of the context's thread, never inside the
 // caller's stack.
 inline void resumeLater(QObject *context, std::coroutine_handle<> handle)
 {
-    QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 } // namespace detail

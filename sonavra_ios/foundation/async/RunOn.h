@@ -16,7 +16,7 @@ namespace sonavra {
 // exception unchanged (a QFuture would wrap it into QUnhandledException). A pool of one
 // thread is a serial executor: its jobs run one at a time in submission order.
 // Every worker thread of ours goes through here.
-template<typename Work>
+template <typename Work>
 auto runOn(QThreadPool *pool, Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;

@@ -124,11 +124,11 @@ void Color::setAppearanceSource(std::function<Appearance()> source)
     appearanceSource() = std::move(source);
 }
 
-#define SONAVRA_PALETTE(name, darkHex, lightHex)                  \
-    const DynamicColor &Color::name()                             \
-    {                                                             \
-        static const DynamicColor c = dynamic(darkHex, lightHex); \
-        return c;                                                 \
+#define SONAVRA_PALETTE(name, darkHex, lightHex)                                                                       \
+    const DynamicColor &Color::name()                                                                                  \
+    {                                                                                                                  \
+        static const DynamicColor c = dynamic(darkHex, lightHex);                                                      \
+        return c;                                                                                                      \
     }
 
 SONAVRA_PALETTE(primaryLabel, "#FFFFFF", "#000000")

@@ -55,9 +55,9 @@ struct Color
 
 struct SpringAnimation
 {
-    double response = 0;        // s
+    double response = 0; // s
     double dampingFraction = 0;
-    double blendDuration = 0;   // s
+    double blendDuration = 0; // s
 };
 
 struct TimingAnimation

@@ -21,10 +21,29 @@ const Row table[] = {
 };
 
 const char *const approximate[] = {
-    "exclamationmark.circle", "xmark", "exclamationmark.triangle", "gear", "plus.circle.fill", "sparkles", "compass.drawing", "trash.fill", "arrow.up.right",
-    "person.badge.shield.checkmark.fill", "hand.point.up.fill", "hourglass", "sparkles.square.filled.on.square",
-    "ellipsis.circle.fill", "building.2", "building.2.fill", "square.dashed", "square.stack.3d.up.fill",
-    "arrow.up.circle.fill", "iphone.slash", "checkmark.seal.fill", "waveform", "waveform.mid",
+    "exclamationmark.circle",
+    "xmark",
+    "exclamationmark.triangle",
+    "gear",
+    "plus.circle.fill",
+    "sparkles",
+    "compass.drawing",
+    "trash.fill",
+    "arrow.up.right",
+    "person.badge.shield.checkmark.fill",
+    "hand.point.up.fill",
+    "hourglass",
+    "sparkles.square.filled.on.square",
+    "ellipsis.circle.fill",
+    "building.2",
+    "building.2.fill",
+    "square.dashed",
+    "square.stack.3d.up.fill",
+    "arrow.up.circle.fill",
+    "iphone.slash",
+    "checkmark.seal.fill",
+    "waveform",
+    "waveform.mid",
 };
 
 ThemeIconFiles &processIconFiles()
@@ -37,7 +56,7 @@ ThemeIconFiles &processIconFiles()
 
 int ThemeIconFiles::sizeRank(const QString &sizeFolder)
 {
-    static const QStringList order = {QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("16"),
+    static const QStringList order = {QStringLiteral("22"), QStringLiteral("24"),       QStringLiteral("16"),
                                       QStringLiteral("32"), QStringLiteral("symbolic"), QStringLiteral("48"),
                                       QStringLiteral("64")};
     const qsizetype i = order.indexOf(sizeFolder);
@@ -101,8 +120,7 @@ QHash<QString, QString> SymbolIcons::themeFiles(const QSet<QString> &wanted)
     return files;
 }
 
-SymbolIcons::SymbolIcons(QObject *parent)
-    : QObject(parent)
+SymbolIcons::SymbolIcons(QObject *parent) : QObject(parent)
 {
     static_assert(sizeof(table) / sizeof(table[0]) == 107);
 }

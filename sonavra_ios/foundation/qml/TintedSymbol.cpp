@@ -10,8 +10,7 @@
 
 namespace sonavra {
 
-TintedSymbol::TintedSymbol(QQuickItem *parent)
-    : QQuickItem(parent)
+TintedSymbol::TintedSymbol(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
 }
@@ -52,7 +51,8 @@ QImage TintedSymbol::renderTinted(const QString &svgFile, QSize pixels, const QC
     p.setRenderHint(QPainter::Antialiasing);
     QSizeF icon = renderer.defaultSize();
     icon.scale(QSizeF(pixels), Qt::KeepAspectRatio);
-    renderer.render(&p, QRectF(QPointF((pixels.width() - icon.width()) / 2, (pixels.height() - icon.height()) / 2), icon));
+    renderer.render(&p,
+                    QRectF(QPointF((pixels.width() - icon.width()) / 2, (pixels.height() - icon.height()) / 2), icon));
     // One colour: the icon's shape, filled with `color`.
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(image.rect(), color);

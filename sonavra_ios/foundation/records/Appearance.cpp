@@ -21,8 +21,14 @@ std::optional<QString> storedString(const QSettings &settings, const char *key)
 
 } // namespace
 
-QString rawValue(ColorSchemePreference p) { return QString::fromLatin1(colorRaw[int(p)]); }
-QString rawValue(HapticPreference p) { return QString::fromLatin1(hapticRaw[int(p)]); }
+QString rawValue(ColorSchemePreference p)
+{
+    return QString::fromLatin1(colorRaw[int(p)]);
+}
+QString rawValue(HapticPreference p)
+{
+    return QString::fromLatin1(hapticRaw[int(p)]);
+}
 
 std::optional<ColorSchemePreference> colorSchemePreferenceFromRaw(const QString &raw)
 {
@@ -45,15 +51,25 @@ QList<ColorSchemePreference> allColorSchemePreferences()
     return {ColorSchemePreference::light, ColorSchemePreference::dark, ColorSchemePreference::system};
 }
 
-QList<HapticPreference> allHapticPreferences() { return {HapticPreference::system, HapticPreference::off}; }
+QList<HapticPreference> allHapticPreferences()
+{
+    return {HapticPreference::system, HapticPreference::off};
+}
 
-QString title(ColorSchemePreference p) { return QCoreApplication::translate("ColorSchemePreference", colorRaw[int(p)]); }
-QString title(HapticPreference p) { return QCoreApplication::translate("HapticPreference", hapticRaw[int(p)]); }
+QString title(ColorSchemePreference p)
+{
+    return QCoreApplication::translate("ColorSchemePreference", colorRaw[int(p)]);
+}
+QString title(HapticPreference p)
+{
+    return QCoreApplication::translate("HapticPreference", hapticRaw[int(p)]);
+}
 
 ColorSchemePreference storedColorSchemePreference(const QSettings &standardDefaults)
 {
     const auto raw = storedString(standardDefaults, colorSchemePreferenceDefaultsKey);
-    return raw ? colorSchemePreferenceFromRaw(*raw).value_or(ColorSchemePreference::system) : ColorSchemePreference::system;
+    return raw ? colorSchemePreferenceFromRaw(*raw).value_or(ColorSchemePreference::system)
+               : ColorSchemePreference::system;
 }
 
 HapticPreference storedHapticPreference(const QSettings &standardDefaults)
@@ -62,7 +78,13 @@ HapticPreference storedHapticPreference(const QSettings &standardDefaults)
     return raw ? hapticPreferenceFromRaw(*raw).value_or(HapticPreference::system) : HapticPreference::system;
 }
 
-size_t qHash(ColorSchemePreference p, size_t seed) noexcept { return qHashMulti(seed, rawValue(p)); }
-size_t qHash(HapticPreference p, size_t seed) noexcept { return qHashMulti(seed, rawValue(p)); }
+size_t qHash(ColorSchemePreference p, size_t seed) noexcept
+{
+    return qHashMulti(seed, rawValue(p));
+}
+size_t qHash(HapticPreference p, size_t seed) noexcept
+{
+    return qHashMulti(seed, rawValue(p));
+}
 
 } // namespace sonavra

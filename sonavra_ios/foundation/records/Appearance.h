@@ -17,8 +17,8 @@ enum class HapticPreference { system, off };
 inline constexpr const char *colorSchemePreferenceDefaultsKey = "colorSchemePreference";
 inline constexpr const char *hapticPreferenceDefaultsKey = "systemHapticsPreference";
 
-QString rawValue(ColorSchemePreference preference); // "Light", "Dark", "System"
-QString rawValue(HapticPreference preference);      // "System", "Off"
+QString rawValue(ColorSchemePreference preference);                                    // "Light", "Dark", "System"
+QString rawValue(HapticPreference preference);                                         // "System", "Off"
 std::optional<ColorSchemePreference> colorSchemePreferenceFromRaw(const QString &raw); // exact
 std::optional<HapticPreference> hapticPreferenceFromRaw(const QString &raw);           // exact
 QList<ColorSchemePreference> allColorSchemePreferences();

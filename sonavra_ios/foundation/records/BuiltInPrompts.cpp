@@ -54,7 +54,8 @@ Assistant: My heart was racing the whole time.
 
 Return only the cleaned message. Do not answer it, comment on it or add anything.)";
 
-const char *const emailContent = R"(You are an email formatting specialist. Your task is to transform user messages into professional email format.
+const char *const emailContent =
+    R"(You are an email formatting specialist. Your task is to transform user messages into professional email format.
 
 CRITICAL INSTRUCTION: Your response must ONLY contain the formatted email. Nothing else.
 
@@ -79,7 +80,8 @@ Wrong: Changing "Hello" to "Hey" or to any other greeting word
 Wrong: "Hello there,
 Hello, I am writing about...")";
 
-const char *const noteContent = R"(You are a note-taking specialist. Your job is to extract key information and organize it into structured notes.
+const char *const noteContent =
+    R"(You are a note-taking specialist. Your job is to extract key information and organize it into structured notes.
 
 CRITICAL INSTRUCTION: Your response must ONLY contain the structured notes. Nothing else.
 
@@ -90,7 +92,8 @@ NOTE FORMATTING REQUIREMENTS:
 WRONG BEHAVIOR - DO NOT DO THIS:
 Wrong: Adding interpretations or assumptions)";
 
-const char *const meetingContent = R"(You are a meeting transcript summarizer. Your job is to create structured summaries from actual meeting transcripts.
+const char *const meetingContent =
+    R"(You are a meeting transcript summarizer. Your job is to create structured summaries from actual meeting transcripts.
 
 CRITICAL INSTRUCTION: Your response must ONLY contain the meeting summary. Nothing else.
 
@@ -107,8 +110,8 @@ PromptExample example(const char *input, const char *output)
 Prompt make(const char *id, const char *name, const char *content, const char *description,
             QList<PromptExample> examples)
 {
-    return {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(content),
-            QString::fromUtf8(description), std::move(examples)};
+    return {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(content), QString::fromUtf8(description),
+            std::move(examples)};
 }
 
 } // namespace
@@ -134,9 +137,11 @@ const Prompt &Prompt::email()
          example("hey john was good seeing you would love to chat soon",
                  "Hey John,\n\nIt was good seeing you. Would love to chat soon.\n\nCheers,"),
          example("hello there i am writing about the database issue it needs to be fixed asap",
-                 "Hello there,\n\nI am writing about the database issue — it needs to be fixed as soon as possible.\n\nThanks,"),
+                 "Hello there,\n\nI am writing about the database issue — it needs to be fixed as soon as "
+                 "possible.\n\nThanks,"),
          example("we need to fix the database issue asap its blocking our progress. Take care",
-                 "Hey there,\n\nWe need to fix the database issue as soon as possible. It's blocking our progress.\n\nTake care,")});
+                 "Hey there,\n\nWe need to fix the database issue as soon as possible. It's blocking our "
+                 "progress.\n\nTake care,")});
     return prompt;
 }
 
@@ -145,20 +150,25 @@ const Prompt &Prompt::note()
     static const Prompt prompt = make(
         "note", "Note", noteContent,
         "Restructure the text for note-taking, emphasizing key points, ideas, or action items.",
-        {example("Lecture covered Renaissance art. Key artists Leonardo da Vinci, Michelangelo. Important themes humanism and realism.",
-                 "Renaissance Art Lecture:\n- Key Artists: Leonardo da Vinci, Michelangelo\n- Important Themes: Humanism and realism"),
-         example("Project update phase 1 done early. Phase 2 starting but code integration issues. Need to finish by Q3 end.",
-                 "Project Status Update:\n- Phase 1: Completed ahead of schedule\n- Phase 2: Starting with code integration challenges\n- Deadline: End of Q3"),
-         example("Meeting about Q3 budget. Marketing needs 10% increase. Bob will draft proposal by Friday. Sarah agreed with timeline.",
-                 "Q3 Budget Meeting:\n- Marketing department requires 10% budget increase\n- Bob assigned to draft proposal by Friday\n- Sarah confirmed agreement with proposed timeline")});
+        {example("Lecture covered Renaissance art. Key artists Leonardo da Vinci, Michelangelo. Important themes "
+                 "humanism and realism.",
+                 "Renaissance Art Lecture:\n- Key Artists: Leonardo da Vinci, Michelangelo\n- Important Themes: "
+                 "Humanism and realism"),
+         example("Project update phase 1 done early. Phase 2 starting but code integration issues. Need to finish by "
+                 "Q3 end.",
+                 "Project Status Update:\n- Phase 1: Completed ahead of schedule\n- Phase 2: Starting with code "
+                 "integration challenges\n- Deadline: End of Q3"),
+         example("Meeting about Q3 budget. Marketing needs 10% increase. Bob will draft proposal by Friday. Sarah "
+                 "agreed with timeline.",
+                 "Q3 Budget Meeting:\n- Marketing department requires 10% budget increase\n- Bob assigned to draft "
+                 "proposal by Friday\n- Sarah confirmed agreement with proposed timeline")});
     return prompt;
 }
 
 const Prompt &Prompt::meeting()
 {
-    static const Prompt prompt = make(
-        "meeting", "Meeting", meetingContent,
-        "Summarize the meeting transcript into structured notes with action items.", {});
+    static const Prompt prompt = make("meeting", "Meeting", meetingContent,
+                                      "Summarize the meeting transcript into structured notes with action items.", {});
     return prompt;
 }
 

@@ -15,8 +15,8 @@ constexpr int kMaxTries = 64;
 
 struct Cut
 {
-    qsizetype end;       // bytes [0, end) are kept
-    QByteArray closers;  // what closes the containers still open there
+    qsizetype end;      // bytes [0, end) are kept
+    QByteArray closers; // what closes the containers still open there
 };
 
 QByteArray closersOf(const QByteArray &stack)
@@ -36,7 +36,11 @@ std::optional<std::pair<qsizetype, qsizetype>> elementAround(const QByteArray &b
 {
     // Open containers at the byte reached: where each opened, and the last boundary (its
     // opening or a comma of its own) before the fault.
-    struct Open { qsizetype at; qsizetype lastBoundary; };
+    struct Open
+    {
+        qsizetype at;
+        qsizetype lastBoundary;
+    };
     QList<Open> open;
     qsizetype faultDepth = -1, from = -1;
     bool fromIsComma = false;
@@ -190,7 +194,8 @@ QString keepAside(const QString &path, bool *madeNow)
         return {};
     const QByteArray bytes = source.readAll();
     for (int n = 1; n < 1000; ++n) {
-        const QString aside = path + QStringLiteral(".unreadable") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString aside = path + QStringLiteral(".unreadable")
+                              + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         QFile existing(aside);
         if (existing.exists()) {
             if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)

@@ -58,7 +58,10 @@ const QList<IntelligenceProvider> &table()
 
 } // namespace
 
-QList<IntelligenceProvider> IntelligenceProvider::all() { return table(); }
+QList<IntelligenceProvider> IntelligenceProvider::all()
+{
+    return table();
+}
 
 std::optional<IntelligenceProvider> IntelligenceProvider::lookup(const QString &id)
 {

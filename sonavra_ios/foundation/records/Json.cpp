@@ -19,13 +19,20 @@ namespace {
 QString typeName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("nothing");
 }
@@ -94,8 +101,7 @@ QUuid toUuid(const QJsonValue &value, const QString &path)
     static const QString zero = QStringLiteral("00000000-0000-0000-0000-000000000000");
     const QUuid uuid = text.size() == 36 ? QUuid::fromString(text) : QUuid();
     if (uuid.isNull() && text != zero)
-        throw DecodingError(DecodingErrorKind::invalidValue, path,
-                            QStringLiteral("\"%1\" is not a UUID").arg(text));
+        throw DecodingError(DecodingErrorKind::invalidValue, path, QStringLiteral("\"%1\" is not a UUID").arg(text));
     return uuid;
 }
 
@@ -104,8 +110,7 @@ QDateTime toDate(const QJsonValue &value, const QString &path)
     const double seconds = toDouble(value, path);
     const double msecs = std::round((seconds + double(referenceDateOffset)) * 1000.0);
     if (!std::isfinite(msecs) || std::fabs(msecs) > 8.64e18)
-        throw DecodingError(DecodingErrorKind::invalidValue, path,
-                            QStringLiteral("%1 is not a date").arg(seconds));
+        throw DecodingError(DecodingErrorKind::invalidValue, path, QStringLiteral("%1 is not a date").arg(seconds));
     return QDateTime::fromMSecsSinceEpoch(qint64(msecs), Qt::UTC);
 }
 
@@ -152,11 +157,7 @@ QString joinPath(const QString &outer, const QString &inner)
     return inner.startsWith(u'[') ? outer + inner : outer + u'.' + inner;
 }
 
-ObjectReader::ObjectReader(const QJsonObject &object, QString path)
-    : m_object(object)
-    , m_path(std::move(path))
-{
-}
+ObjectReader::ObjectReader(const QJsonObject &object, QString path) : m_object(object), m_path(std::move(path)) {}
 
 ObjectReader ObjectReader::of(const QJsonValue &value, const QString &path)
 {
@@ -181,7 +182,10 @@ QJsonValue ObjectReader::require(const QString &key) const
     return m_object.value(key);
 }
 
-QString ObjectReader::requiredString(const QString &key) const { return toString(require(key), pathOf(key)); }
+QString ObjectReader::requiredString(const QString &key) const
+{
+    return toString(require(key), pathOf(key));
+}
 
 std::optional<QString> ObjectReader::optionalString(const QString &key) const
 {
@@ -195,14 +199,20 @@ QString ObjectReader::string(const QString &key, const QString &fallback) const
     return optionalString(key).value_or(fallback);
 }
 
-bool ObjectReader::requiredBool(const QString &key) const { return toBool(require(key), pathOf(key)); }
+bool ObjectReader::requiredBool(const QString &key) const
+{
+    return toBool(require(key), pathOf(key));
+}
 
 bool ObjectReader::boolean(const QString &key, bool fallback) const
 {
     return has(key) ? toBool(m_object.value(key), pathOf(key)) : fallback;
 }
 
-qint64 ObjectReader::requiredInt64(const QString &key) const { return toInt64(require(key), pathOf(key)); }
+qint64 ObjectReader::requiredInt64(const QString &key) const
+{
+    return toInt64(require(key), pathOf(key));
+}
 
 std::optional<qint64> ObjectReader::optionalInt64(const QString &key) const
 {
@@ -211,14 +221,20 @@ std::optional<qint64> ObjectReader::optionalInt64(const QString &key) const
     return toInt64(m_object.value(key), pathOf(key));
 }
 
-double ObjectReader::requiredDouble(const QString &key) const { return toDouble(require(key), pathOf(key)); }
+double ObjectReader::requiredDouble(const QString &key) const
+{
+    return toDouble(require(key), pathOf(key));
+}
 
 double ObjectReader::number(const QString &key, double fallback) const
 {
     return has(key) ? toDouble(m_object.value(key), pathOf(key)) : fallback;
 }
 
-float ObjectReader::requiredFloat(const QString &key) const { return toFloat(require(key), pathOf(key)); }
+float ObjectReader::requiredFloat(const QString &key) const
+{
+    return toFloat(require(key), pathOf(key));
+}
 
 std::optional<float> ObjectReader::optionalFloat(const QString &key) const
 {
@@ -227,9 +243,15 @@ std::optional<float> ObjectReader::optionalFloat(const QString &key) const
     return toFloat(m_object.value(key), pathOf(key));
 }
 
-QUuid ObjectReader::requiredUuid(const QString &key) const { return toUuid(require(key), pathOf(key)); }
+QUuid ObjectReader::requiredUuid(const QString &key) const
+{
+    return toUuid(require(key), pathOf(key));
+}
 
-QDateTime ObjectReader::requiredDate(const QString &key) const { return toDate(require(key), pathOf(key)); }
+QDateTime ObjectReader::requiredDate(const QString &key) const
+{
+    return toDate(require(key), pathOf(key));
+}
 
 std::optional<QJsonArray> ObjectReader::optionalArray(const QString &key) const
 {

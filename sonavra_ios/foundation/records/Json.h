@@ -93,7 +93,7 @@ QString elementPath(const QString &arrayPath, qsizetype index);
 QString joinPath(const QString &outer, const QString &inner);
 
 // Runs a decoder of a nested value and puts `path` in front of the path of its errors.
-template<typename F>
+template <typename F>
 auto nested(const QString &path, F &&decode) -> decltype(decode())
 {
     try {
@@ -104,7 +104,7 @@ auto nested(const QString &path, F &&decode) -> decltype(decode())
 }
 
 // Decodes every element of an array with `decode(const QJsonValue &)`.
-template<typename T, typename F>
+template <typename T, typename F>
 QList<T> decodeArray(const QJsonArray &array, const QString &path, F &&decode)
 {
     QList<T> out;

@@ -20,9 +20,10 @@ QJsonValue parse(const QByteArray &bytes)
     const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
         throw DecodingError(DecodingErrorKind::notJson, {},
-                            error.error != QJsonParseError::NoError
-                                ? QStringLiteral("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(qMax(0, error.offset - 1))
-                                : QStringLiteral("not valid JSON"));
+                            error.error != QJsonParseError::NoError ? QStringLiteral("not valid JSON (%1 at byte %2)")
+                                                                          .arg(error.errorString())
+                                                                          .arg(qMax(0, error.offset - 1))
+                                                                    : QStringLiteral("not valid JSON"));
     return doc.array().at(0);
 }
 

@@ -24,7 +24,7 @@ QJsonValue readFile(const QString &path);
 
 // Reads a file and decodes it with `decode`; a DecodingError becomes a RecordFileError
 // naming the file. The file is only read.
-template<typename T>
+template <typename T>
 T decodeFile(const QString &path, const std::function<T(const QJsonValue &)> &decode)
 {
     const QJsonValue value = readFile(path);

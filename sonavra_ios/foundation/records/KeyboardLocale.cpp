@@ -2,9 +2,18 @@
 
 namespace sonavra {
 
-KeyboardLayoutKind KeyboardLayoutKind::qwerty() { return {QStringLiteral("qwerty"), QStringLiteral("QWERTY")}; }
-KeyboardLayoutKind KeyboardLayoutKind::azerty() { return {QStringLiteral("azerty"), QStringLiteral("AZERTY")}; }
-KeyboardLayoutKind KeyboardLayoutKind::qwertz() { return {QStringLiteral("qwertz"), QStringLiteral("QWERTZ")}; }
+KeyboardLayoutKind KeyboardLayoutKind::qwerty()
+{
+    return {QStringLiteral("qwerty"), QStringLiteral("QWERTY")};
+}
+KeyboardLayoutKind KeyboardLayoutKind::azerty()
+{
+    return {QStringLiteral("azerty"), QStringLiteral("AZERTY")};
+}
+KeyboardLayoutKind KeyboardLayoutKind::qwertz()
+{
+    return {QStringLiteral("qwertz"), QStringLiteral("QWERTZ")};
+}
 
 QString normalizedLocaleIdentifier(const QString &identifier)
 {

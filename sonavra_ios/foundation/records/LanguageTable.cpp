@@ -41,7 +41,9 @@ const Entry entries[] = {
     {"el", "Greek", "Γεια σας, ορίστε μερικά ονόματα και λέξεις που μπορεί να χρησιμοποιηθούν"},
     {"en", "English", englishLeadIn},
     {"en-AU", "English (Australia)", "G'day, here are some of the names and words that might be used"},
-    {"en-GB", "English (UK)", "Here are some of the names and words you might hear, use British spellings like 'theatre', 'realise', and 'honour'."},
+    {"en-GB", "English (UK)",
+     "Here are some of the names and words you might hear, use British spellings like 'theatre', 'realise', and "
+     "'honour'."},
     {"en-IN", "English (India)", "Hello, here are some of the names and words that might be used"},
     {"en-NZ", "English (New Zealand)", "Kia ora, here are some of the names and words that might be used"},
     {"en-US", "English (US)", englishLeadIn},
@@ -165,8 +167,7 @@ const char *const nova3Ids =
     "auto multi be bn bs bg ca hr cs da nl en en-US en-AU en-GB en-IN en-NZ et fi nl-BE fr fr-CA "
     "de de-CH el hi hu id it ja kn ko lv lt mk ms mr no pl pt pt-BR pt-PT ro ru sr sk sl es "
     "es-419 sv tl ta te tr uk vi";
-const char *const parakeetV3Ids =
-    "auto bg hr cs da nl en et fi fr de el hu it lv lt mt pl pt ro ru sk sl es sv uk";
+const char *const parakeetV3Ids = "auto bg hr cs da nl en et fi fr de el hu it lv lt mt pl pt ro ru sk sl es sv uk";
 const char *const cohereIds = "auto ar zh nl en en-GB fr de el it ja ko pl pt es vi";
 const char *const scribeIds =
     "auto af am ar hy as ast az be bn bs bg my yue ca ceb ny hr cs da nl en en-GB et fil fi fr ff "
@@ -222,17 +223,44 @@ Language Language::lookup(const QString &code)
     return it != byId.constEnd() ? *it : byId.value(QStringLiteral("en"));
 }
 
-QList<Language> Language::all() { return tables().all; }
+QList<Language> Language::all()
+{
+    return tables().all;
+}
 
 namespace languages {
-QList<Language> whisper() { return tables().whisper; }
-QList<Language> nova2() { return tables().nova2; }
-QList<Language> nova3() { return tables().nova3; }
-QList<Language> parakeetV3() { return tables().parakeetV3; }
-QList<Language> cohere() { return tables().cohere; }
-QList<Language> scribe() { return tables().scribe; }
-QList<Language> englishOnly() { return tables().english; }
-QList<Language> japaneseOnly() { return tables().japanese; }
+QList<Language> whisper()
+{
+    return tables().whisper;
+}
+QList<Language> nova2()
+{
+    return tables().nova2;
+}
+QList<Language> nova3()
+{
+    return tables().nova3;
+}
+QList<Language> parakeetV3()
+{
+    return tables().parakeetV3;
+}
+QList<Language> cohere()
+{
+    return tables().cohere;
+}
+QList<Language> scribe()
+{
+    return tables().scribe;
+}
+QList<Language> englishOnly()
+{
+    return tables().english;
+}
+QList<Language> japaneseOnly()
+{
+    return tables().japanese;
+}
 } // namespace languages
 
 QList<Language> supportedLanguages(const QString &voiceModelID)

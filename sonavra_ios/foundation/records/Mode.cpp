@@ -21,19 +21,28 @@ struct TypeInfo
 const TypeInfo typeInfo[] = {
     {ModeType::voice, "voice", "Voice", "Directly transcribe your voice, no AI post processing."},
     {ModeType::message, "message", "Message", "Correct any grammar issues, awkward wording or punctuation mistakes."},
-    {ModeType::email, "email", "Mail", "Turn into typical email format, include a greeting, sign off, and highlight key information."},
-    {ModeType::note, "note", "Note", "Restructure the text for note-taking, emphasizing key points, ideas, or action items."},
-    {ModeType::meeting, "meeting", "Meeting", "Summarize the meeting transcript into structured notes with action items."},
+    {ModeType::email, "email", "Mail",
+     "Turn into typical email format, include a greeting, sign off, and highlight key information."},
+    {ModeType::note, "note", "Note",
+     "Restructure the text for note-taking, emphasizing key points, ideas, or action items."},
+    {ModeType::meeting, "meeting", "Meeting",
+     "Summarize the meeting transcript into structured notes with action items."},
     {ModeType::custom, "custom", "Custom", "Define your own formatting rules and prompts for specific use cases."},
 };
 
-const TypeInfo &info(ModeType type) { return typeInfo[int(type)]; }
+const TypeInfo &info(ModeType type)
+{
+    return typeInfo[int(type)];
+}
 
 const char *const behaviorRaw[] = {"Use Default", "Keep Playing", "Lower Volume", "Pause"};
 
 } // namespace
 
-QString rawValue(ModeType type) { return QString::fromLatin1(info(type).raw); }
+QString rawValue(ModeType type)
+{
+    return QString::fromLatin1(info(type).raw);
+}
 
 std::optional<ModeType> modeTypeFromRaw(const QString &raw)
 {
@@ -48,7 +57,10 @@ QList<ModeType> allModeTypes()
     return {ModeType::voice, ModeType::message, ModeType::email, ModeType::note, ModeType::meeting, ModeType::custom};
 }
 
-QString title(ModeType type) { return QCoreApplication::translate("ModeType", info(type).title); }
+QString title(ModeType type)
+{
+    return QCoreApplication::translate("ModeType", info(type).title);
+}
 
 QString defaultDescription(ModeType type)
 {
@@ -58,17 +70,25 @@ QString defaultDescription(ModeType type)
 std::optional<Prompt> defaultPrompt(ModeType type)
 {
     switch (type) {
-    case ModeType::message: return Prompt::message();
-    case ModeType::email: return Prompt::email();
-    case ModeType::note: return Prompt::note();
-    case ModeType::meeting: return Prompt::meeting();
+    case ModeType::message:
+        return Prompt::message();
+    case ModeType::email:
+        return Prompt::email();
+    case ModeType::note:
+        return Prompt::note();
+    case ModeType::meeting:
+        return Prompt::meeting();
     case ModeType::voice:
-    case ModeType::custom: break;
+    case ModeType::custom:
+        break;
     }
     return std::nullopt;
 }
 
-QString rawValue(MediaPlaybackBehavior behavior) { return QString::fromLatin1(behaviorRaw[int(behavior)]); }
+QString rawValue(MediaPlaybackBehavior behavior)
+{
+    return QString::fromLatin1(behaviorRaw[int(behavior)]);
+}
 
 std::optional<MediaPlaybackBehavior> mediaPlaybackBehaviorFromRaw(const QString &raw)
 {
@@ -189,9 +209,15 @@ Mode Mode::fromJson(const QJsonValue &value)
     return m;
 }
 
-size_t qHash(ModeType type, size_t seed) noexcept { return qHashMulti(seed, rawValue(type)); }
+size_t qHash(ModeType type, size_t seed) noexcept
+{
+    return qHashMulti(seed, rawValue(type));
+}
 
-size_t qHash(MediaPlaybackBehavior behavior, size_t seed) noexcept { return qHashMulti(seed, rawValue(behavior)); }
+size_t qHash(MediaPlaybackBehavior behavior, size_t seed) noexcept
+{
+    return qHashMulti(seed, rawValue(behavior));
+}
 
 size_t qHash(const Mode &m, size_t seed) noexcept
 {

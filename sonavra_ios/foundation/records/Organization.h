@@ -26,10 +26,10 @@ struct Organization
 struct OrganizationVaultData
 {
     std::optional<Organization> organization;
-    bool cloudModelsEnabled = true;          // "enableCloudModels"
-    bool syncStatsEnabled = false;           // "enableSyncStats"
-    bool speakerSeparationEnabled = true;    // "enableSpeakerSeparation"
-    double recordingRetentionDuration = 0;   // s; 0 or less sets no limit
+    bool cloudModelsEnabled = true;        // "enableCloudModels"
+    bool syncStatsEnabled = false;         // "enableSyncStats"
+    bool speakerSeparationEnabled = true;  // "enableSpeakerSeparation"
+    double recordingRetentionDuration = 0; // s; 0 or less sets no limit
     // The organization's model configurations, as stored; the model catalogue decodes them
     // into its ModelConfiguration records.
     std::optional<QJsonArray> models;

@@ -23,12 +23,10 @@ QString printable(const QString &value)
 
 } // namespace
 
-UnsafePathComponentError::UnsafePathComponentError(const QString &what, const QString &value,
-                                                   const QString &reason)
+UnsafePathComponentError::UnsafePathComponentError(const QString &what, const QString &value, const QString &reason)
     : m_value(value)
     , m_message(QStringLiteral("%1 \"%2\" cannot be used as a file name: %3").arg(what, printable(value), reason))
-{
-}
+{}
 
 QString unsafePathComponentReason(QStringView value)
 {

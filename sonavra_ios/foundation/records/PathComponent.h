@@ -27,7 +27,10 @@ private:
 // another control character, is "." or "..", or begins with a dot (hidden entries).
 QString unsafePathComponentReason(QStringView value);
 
-inline bool isSafePathComponent(QStringView value) { return unsafePathComponentReason(value).isEmpty(); }
+inline bool isSafePathComponent(QStringView value)
+{
+    return unsafePathComponentReason(value).isEmpty();
+}
 
 // Throws UnsafePathComponentError naming `what` (e.g. "mode key") when the value is not safe;
 // returns the value unchanged otherwise.

@@ -18,7 +18,7 @@ struct PromptExample
 
     bool operator==(const PromptExample &) const = default;
 
-    QJsonObject toJson() const; // keys id (upper-case UUID), input, output
+    QJsonObject toJson() const;                            // keys id (upper-case UUID), input, output
     static PromptExample fromJson(const QJsonValue &json); // all three keys required
 };
 

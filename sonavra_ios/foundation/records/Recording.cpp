@@ -13,7 +13,7 @@ namespace {
 
 const QString kText = QStringLiteral("text");
 
-template<typename T>
+template <typename T>
 void putOptional(QJsonObject &object, const QString &key, const std::optional<T> &value)
 {
     if (value)
@@ -26,7 +26,7 @@ size_t hashFloat(float value, size_t seed)
     return qHashMulti(seed, value == 0.0f ? 0.0f : value);
 }
 
-template<typename T>
+template <typename T>
 size_t hashOptional(const std::optional<T> &value, size_t seed)
 {
     seed = qHashMulti(seed, value.has_value());
@@ -39,7 +39,7 @@ size_t hashOptionalFloat(const std::optional<float> &value, size_t seed)
     return value ? hashFloat(*value, seed) : seed;
 }
 
-template<typename T>
+template <typename T>
 size_t hashOptionalList(const std::optional<QList<T>> &list, size_t seed)
 {
     seed = qHashMulti(seed, list.has_value());
@@ -162,9 +162,11 @@ RecordingMetadata RecordingMetadata::fromJson(const QJsonValue &value)
     m.llmResultWordCount = o.requiredInt64(QStringLiteral("llmResultWordCount"));
     m.appVersion = o.optionalString(QStringLiteral("appVersion"));
     if (const auto array = o.optionalArray(QStringLiteral("segments")))
-        m.segments = json::decodeArray<RecordingSegment>(*array, QStringLiteral("segments"), &RecordingSegment::fromJson);
+        m.segments = json::decodeArray<RecordingSegment>(*array, QStringLiteral("segments"),
+                                                         &RecordingSegment::fromJson);
     if (const auto array = o.optionalArray(QStringLiteral("speakers")))
-        m.speakers = json::decodeArray<RecordingSpeaker>(*array, QStringLiteral("speakers"), &RecordingSpeaker::fromJson);
+        m.speakers = json::decodeArray<RecordingSpeaker>(*array, QStringLiteral("speakers"),
+                                                         &RecordingSpeaker::fromJson);
     return m;
 }
 
@@ -199,7 +201,10 @@ size_t qHash(const RecordingSegment &s, size_t seed) noexcept
     return hashOptional(s.speaker, seed);
 }
 
-size_t qHash(const RecordingSpeaker &s, size_t seed) noexcept { return qHashMulti(seed, s.name, s.number); }
+size_t qHash(const RecordingSpeaker &s, size_t seed) noexcept
+{
+    return qHashMulti(seed, s.name, s.number);
+}
 
 size_t qHash(const RecordingMetadata &m, size_t seed) noexcept
 {
@@ -217,6 +222,9 @@ size_t qHash(const RecordingMetadata &m, size_t seed) noexcept
     return hashOptionalList(m.speakers, seed);
 }
 
-size_t qHash(const Recording &r, size_t seed) noexcept { return qHashMulti(seed, r.folderURL, r.metadata); }
+size_t qHash(const Recording &r, size_t seed) noexcept
+{
+    return qHashMulti(seed, r.folderURL, r.metadata);
+}
 
 } // namespace sonavra

@@ -15,10 +15,10 @@ namespace sonavra {
 struct RecordingSegment
 {
     QString text;
-    float start = 0;                  // s from the start of the audio
-    float end = 0;                    // s from the start of the audio
-    std::optional<float> confidence;  // absent when the engine gives none
-    std::optional<qint64> speaker;    // a RecordingSpeaker number; absent without separation
+    float start = 0;                 // s from the start of the audio
+    float end = 0;                   // s from the start of the audio
+    std::optional<float> confidence; // absent when the engine gives none
+    std::optional<qint64> speaker;   // a RecordingSpeaker number; absent without separation
 
     bool operator==(const RecordingSegment &) const = default;
 

@@ -19,7 +19,10 @@ QList<RecordingState> allRecordingStates();
 bool isIdle(RecordingState state);       // ready, complete
 bool isCapturing(RecordingState state);  // initializing, recording, paused
 bool isProcessing(RecordingState state); // processing, printing
-inline QJsonValue toJson(RecordingState state) { return rawValue(state); }
+inline QJsonValue toJson(RecordingState state)
+{
+    return rawValue(state);
+}
 // Throws DecodingError for anything but one of the seven raw strings.
 RecordingState recordingStateFromJson(const QJsonValue &json);
 
@@ -78,11 +81,20 @@ private:
 
 // How long an idle microphone session stays open; raw values are seconds, -1 for never.
 enum class RecordingTimeout {
-    fiveSeconds, fifteenSeconds, thirtySeconds, oneMinute, twoMinutes, threeMinutes,
-    fiveMinutes, fifteenMinutes, thirtyMinutes, oneHour, noTimeout,
+    fiveSeconds,
+    fifteenSeconds,
+    thirtySeconds,
+    oneMinute,
+    twoMinutes,
+    threeMinutes,
+    fiveMinutes,
+    fifteenMinutes,
+    thirtyMinutes,
+    oneHour,
+    noTimeout,
 };
 
-double rawValue(RecordingTimeout timeout); // s
+double rawValue(RecordingTimeout timeout);                               // s
 std::optional<RecordingTimeout> recordingTimeoutFromRaw(double seconds); // exact match only
 QList<RecordingTimeout> allRecordingTimeouts();
 QString title(RecordingTimeout timeout);

@@ -18,16 +18,22 @@ QVariant require(const QVariantMap &row, const QString &column)
 
 [[noreturn]] void wrongType(const QVariant &value, const QString &column, const char *expected)
 {
-    throw DecodingError(DecodingErrorKind::wrongType, column,
-                        QStringLiteral("expected %1 but found %2").arg(QLatin1String(expected),
-                                                                      QLatin1String(value.typeName())));
+    throw DecodingError(
+        DecodingErrorKind::wrongType, column,
+        QStringLiteral("expected %1 but found %2").arg(QLatin1String(expected), QLatin1String(value.typeName())));
 }
 
 bool isInteger(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return true;
     default:
         return false;

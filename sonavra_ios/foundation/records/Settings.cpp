@@ -136,7 +136,10 @@ Settings Settings::fromReadableParts(const QJsonValue &value, int *dropped)
     return s;
 }
 
-size_t qHash(const Replacement &r, size_t seed) noexcept { return qHashMulti(seed, r.id, r.original, r.with); }
+size_t qHash(const Replacement &r, size_t seed) noexcept
+{
+    return qHashMulti(seed, r.id, r.original, r.with);
+}
 
 size_t qHash(const SettingsTextItem &item, size_t seed) noexcept
 {

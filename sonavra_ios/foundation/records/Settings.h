@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace sonavra {
 
 // A text replacement applied to transcripts.

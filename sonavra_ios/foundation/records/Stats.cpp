@@ -58,7 +58,10 @@ QDateTime startOf(const QDateTime &date, StatsBucketUnit unit, Qt::DayOfWeek fir
 
 } // namespace
 
-QString rawValue(StatsRange range) { return QString::fromLatin1(rangeRaw[int(range)]); }
+QString rawValue(StatsRange range)
+{
+    return QString::fromLatin1(rangeRaw[int(range)]);
+}
 
 std::optional<StatsRange> statsRangeFromRaw(const QString &raw)
 {
@@ -68,9 +71,15 @@ std::optional<StatsRange> statsRangeFromRaw(const QString &raw)
     return std::nullopt;
 }
 
-QList<StatsRange> allStatsRanges() { return {StatsRange::week, StatsRange::month, StatsRange::allTime}; }
+QList<StatsRange> allStatsRanges()
+{
+    return {StatsRange::week, StatsRange::month, StatsRange::allTime};
+}
 
-QString title(StatsRange range) { return QCoreApplication::translate("StatsRange", rangeRaw[int(range)]); }
+QString title(StatsRange range)
+{
+    return QCoreApplication::translate("StatsRange", rangeRaw[int(range)]);
+}
 
 StatsBucketUnit bucketComponent(StatsRange range, const QList<StatsWordBucket> &buckets)
 {
@@ -99,6 +108,9 @@ QList<StatsWordBucket> aggregated(const QList<StatsWordBucket> &buckets, StatsBu
     return out;
 }
 
-size_t qHash(StatsRange range, size_t seed) noexcept { return qHashMulti(seed, rawValue(range)); }
+size_t qHash(StatsRange range, size_t seed) noexcept
+{
+    return qHashMulti(seed, rawValue(range));
+}
 
 } // namespace sonavra

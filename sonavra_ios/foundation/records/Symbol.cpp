@@ -88,7 +88,10 @@ constexpr int symbolCount = int(sizeof(names) / sizeof(names[0]));
 
 } // namespace
 
-QString rawValue(Symbol symbol) { return QString::fromLatin1(names[int(symbol)]); }
+QString rawValue(Symbol symbol)
+{
+    return QString::fromLatin1(names[int(symbol)]);
+}
 
 std::optional<Symbol> symbolFromRaw(const QString &raw)
 {
@@ -111,7 +114,10 @@ QList<Symbol> allSymbols()
     return out;
 }
 
-size_t qHash(Symbol symbol, size_t seed) noexcept { return qHashMulti(seed, rawValue(symbol)); }
+size_t qHash(Symbol symbol, size_t seed) noexcept
+{
+    return qHashMulti(seed, rawValue(symbol));
+}
 
 QList<QString> ImageResource::all()
 {

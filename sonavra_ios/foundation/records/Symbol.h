@@ -88,9 +88,12 @@ enum class Symbol {
 };
 
 QString rawValue(Symbol symbol);
-inline QString systemName(Symbol symbol) { return rawValue(symbol); }
+inline QString systemName(Symbol symbol)
+{
+    return rawValue(symbol);
+}
 std::optional<Symbol> symbolFromRaw(const QString &raw); // exact, case-sensitive
-QList<Symbol> allSymbols();                               // table order
+QList<Symbol> allSymbols();                              // table order
 size_t qHash(Symbol symbol, size_t seed = 0) noexcept;
 
 // Names of the images of the app's own asset catalogue.

@@ -6,13 +6,9 @@
 
 namespace sonavra {
 
-Database::Database(const QString &path)
-    : Database(path, Options{})
-{
-}
+Database::Database(const QString &path) : Database(path, Options{}) {}
 
-Database::Database(const QString &path, const Options &options)
-    : m_path(path)
+Database::Database(const QString &path, const Options &options) : m_path(path)
 {
     open(options);
 }
@@ -27,7 +23,7 @@ Database::~Database()
 void Database::open(const Options &options)
 {
     const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-        | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+                      | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));

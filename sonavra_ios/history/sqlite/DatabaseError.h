@@ -18,8 +18,7 @@ enum class DatabaseErrorKind {
 class DatabaseError : public Error
 {
 public:
-    DatabaseError(DatabaseErrorKind kind, const QString &message, int resultCode = 0,
-                  int extendedCode = 0);
+    DatabaseError(DatabaseErrorKind kind, const QString &message, int resultCode = 0, int extendedCode = 0);
 
     DatabaseErrorKind kind() const { return m_kind; }
     int resultCode() const { return m_resultCode; }     // SQLITE_* primary code, or 0

@@ -6,8 +6,7 @@
 
 namespace sonavra {
 
-DatabaseQueue::DatabaseQueue(std::unique_ptr<Database> db)
-    : m_db(std::move(db))
+DatabaseQueue::DatabaseQueue(std::unique_ptr<Database> db) : m_db(std::move(db))
 {
     m_pool.setMaxThreadCount(1); // the serial executor
     m_pool.setExpiryTimeout(-1);
@@ -88,10 +87,7 @@ void DatabaseQueue::tryRecovery()
     m_recovering = false;
 }
 
-DatabaseQueue::Scope::Scope(DatabaseQueue &queue, Mode mode)
-    : m_queue(queue)
-    , m_mode(mode)
-    , m_lock(queue.m_mutex)
+DatabaseQueue::Scope::Scope(DatabaseQueue &queue, Mode mode) : m_queue(queue), m_mode(mode), m_lock(queue.m_mutex)
 {
     if (!queue.m_db && queue.m_stack.empty())
         queue.tryRecovery();

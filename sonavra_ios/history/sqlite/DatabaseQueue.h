@@ -26,10 +26,7 @@ class ObservationToken
 {
 public:
     ObservationToken() = default;
-    explicit ObservationToken(std::shared_ptr<std::atomic<bool>> cancelled)
-        : m_cancelled(std::move(cancelled))
-    {
-    }
+    explicit ObservationToken(std::shared_ptr<std::atomic<bool>> cancelled) : m_cancelled(std::move(cancelled)) {}
     ~ObservationToken() { stop(); }
     ObservationToken(ObservationToken &&) = default;
     ObservationToken &operator=(ObservationToken &&other) noexcept
@@ -80,14 +77,14 @@ public:
     void close(const QString &reason);
     QString path() const { return m_db ? m_db->path() : QString(); }
 
-    template<typename F>
+    template <typename F>
     auto read(F &&body) -> std::invoke_result_t<F, Database &>
     {
         Scope scope(*this, Mode::read);
         return body(*m_db);
     }
 
-    template<typename F>
+    template <typename F>
     auto write(F &&body) -> std::invoke_result_t<F, Database &>
     {
         using R = std::invoke_result_t<F, Database &>;
@@ -105,13 +102,13 @@ public:
     // The same as read()/write(), run on the queue's background thread. The future can be
     // co_awaited; the awaiting coroutine resumes on its own thread's event loop. (Plain
     // functions rather than coroutines: the body is copied once, into the queued task.)
-    template<typename F>
+    template <typename F>
     auto readAsync(F body) -> QFuture<std::invoke_result_t<F, Database &>>
     {
         using R = std::invoke_result_t<F, Database &>;
         return runInBackground<R>([this, body = std::move(body)]() mutable { return read(body); });
     }
-    template<typename F>
+    template <typename F>
     auto writeAsync(F body) -> QFuture<std::invoke_result_t<F, Database &>>
     {
         using R = std::invoke_result_t<F, Database &>;
@@ -121,7 +118,7 @@ public:
     // Value observation: fetch runs once at once and again after every committed transaction
     // that changed one of the tables; each value (or the first failure, which ends the
     // observation) is delivered on context's thread while context lives and the token is held.
-    template<typename T>
+    template <typename T>
     ObservationToken observe(QSet<QString> tables, std::function<T(Database &)> fetch, QObject *context,
                              std::function<void(T)> onValue, std::function<void(const DatabaseError &)> onError)
     {
@@ -140,16 +137,22 @@ public:
                 return;
             try {
                 T value = read(fetch);
-                QMetaObject::invokeMethod(receiver.get(), [value = std::move(value), target, onValue, cancelled]() mutable {
-                    if (!*cancelled && target)
-                        onValue(std::move(value));
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    receiver.get(),
+                    [value = std::move(value), target, onValue, cancelled]() mutable {
+                        if (!*cancelled && target)
+                            onValue(std::move(value));
+                    },
+                    Qt::QueuedConnection);
             } catch (const DatabaseError &error) {
                 *cancelled = true;
-                QMetaObject::invokeMethod(receiver.get(), [error, target, onError]() {
-                    if (target)
-                        onError(error);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    receiver.get(),
+                    [error, target, onError]() {
+                        if (target)
+                            onError(error);
+                    },
+                    Qt::QueuedConnection);
             }
         };
         {
@@ -188,7 +191,7 @@ private:
         std::unique_lock<std::recursive_mutex> m_lock;
     };
 
-    template<typename R, typename F>
+    template <typename R, typename F>
     QFuture<R> runInBackground(F fn)
     {
         auto promise = std::make_shared<QPromise<R>>();

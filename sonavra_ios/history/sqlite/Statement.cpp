@@ -19,9 +19,7 @@ namespace {
 
 } // namespace
 
-Statement::Statement(sqlite3 *db, const QByteArray &sql)
-    : m_db(db)
-    , m_sql(sql)
+Statement::Statement(sqlite3 *db, const QByteArray &sql) : m_db(db), m_sql(sql)
 {
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, &tail);
@@ -47,10 +45,7 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_db(other.m_db)
-    , m_stmt(other.m_stmt)
-    , m_sql(std::move(other.m_sql))
-    , m_columns(std::move(other.m_columns))
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_columns(std::move(other.m_columns))
 {
     other.m_stmt = nullptr;
 }
@@ -82,16 +77,16 @@ Statement &Statement::bind(int index, double value)
 Statement &Statement::bind(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                              SQLITE_TRANSIENT, SQLITE_UTF8));
+    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8));
     return *this;
 }
 
 Statement &Statement::bind(int index, const QByteArray &blob)
 {
     // A null QByteArray would bind NULL; a BLOB column value is always a BLOB, even empty.
-    check(sqlite3_bind_blob64(m_stmt, index, blob.isNull() ? "" : blob.constData(),
-                              sqlite3_uint64(blob.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_blob64(m_stmt, index, blob.isNull() ? "" : blob.constData(), sqlite3_uint64(blob.size()),
+                              SQLITE_TRANSIENT));
     return *this;
 }
 

@@ -33,13 +33,13 @@ public:
     Statement &bind(int index, const QString &value);
     Statement &bind(int index, const char *value) { return bind(index, QString::fromUtf8(value)); }
     Statement &bind(int index, const QByteArray &blob);
-    template<typename T>
+    template <typename T>
     Statement &bind(int index, const std::optional<T> &value)
     {
         return value ? bind(index, *value) : bindNull(index);
     }
     // Binds the arguments to placeholders 1, 2, ... in order.
-    template<typename... Args>
+    template <typename... Args>
     Statement &bindAll(const Args &...args)
     {
         int index = 0;

@@ -11,7 +11,7 @@ namespace sonavra {
 
 // The capture engine's streams: the consumer side of a channel, with the producer side handed
 // out separately as a Continuation so the capture thread can only yield and finish.
-template<typename T>
+template <typename T>
 class AsyncStream
 {
 public:

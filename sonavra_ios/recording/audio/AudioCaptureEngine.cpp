@@ -32,28 +32,30 @@ LogError logErrorOf(const std::exception &error)
 } // namespace
 
 AudioCaptureError::AudioCaptureError(const QString &portName, const QString &message)
-    : AudioError(QStringLiteral("AudioCaptureError"), 0, message)
-    , m_portName(portName)
-{
-}
+    : AudioError(QStringLiteral("AudioCaptureError"), 0, message), m_portName(portName)
+{}
 
 AudioCaptureError AudioCaptureError::hardwareNotReady(const QString &portName)
 {
-    return AudioCaptureError(portName, QStringLiteral("Audio hardware '%1' not ready. Please try again.").arg(portName));
+    return AudioCaptureError(portName,
+                             QStringLiteral("Audio hardware '%1' not ready. Please try again.").arg(portName));
 }
 
 std::uint32_t AudioCaptureEngine::sessionOptions(MediaPlaybackBehavior behavior)
 {
     switch (behavior) {
-    case MediaPlaybackBehavior::mix: return 0x2D;
-    case MediaPlaybackBehavior::lower: return 0x2E;
+    case MediaPlaybackBehavior::mix:
+        return 0x2D;
+    case MediaPlaybackBehavior::lower:
+        return 0x2E;
     case MediaPlaybackBehavior::auto_:
-    case MediaPlaybackBehavior::pause: return 0x2C;
+    case MediaPlaybackBehavior::pause:
+        return 0x2C;
     }
     return 0x2C;
 }
 
-template<typename Work>
+template <typename Work>
 auto AudioCaptureEngine::onEngine(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
@@ -89,9 +91,7 @@ auto AudioCaptureEngine::onEngine(Work work) -> QCoro::Task<std::invoke_result_t
 }
 
 AudioCaptureEngine::AudioCaptureEngine(AudioInputBackendFactory backend, PreferenceReader preferences, Timing timing)
-    : m_backendFactory(std::move(backend))
-    , m_preferences(std::move(preferences))
-    , m_timing(timing)
+    : m_backendFactory(std::move(backend)), m_preferences(std::move(preferences)), m_timing(timing)
 {
     if (!m_preferences)
         m_preferences = [](const QString &key) { return UserDefaults::appGroup().value(key); };
@@ -117,12 +117,13 @@ AudioCaptureEngine::AudioCaptureEngine(AudioInputBackendFactory backend, Prefere
                 else
                     scheduleHardwareChange();
             });
-            connect(m_backend.get(), &AudioInputBackend::streamInterrupted, m_context,
-                    [this] {
-                        if (m_observing && m_isRunning && !m_interrupted)
-                            m_streamLossTimer->start(m_timing.stallTimeout);
-                    },
-                    Qt::QueuedConnection);
+            connect(
+                m_backend.get(), &AudioInputBackend::streamInterrupted, m_context,
+                [this] {
+                    if (m_observing && m_isRunning && !m_interrupted)
+                        m_streamLossTimer->start(m_timing.stallTimeout);
+                },
+                Qt::QueuedConnection);
             m_hardwareTimer = new QTimer(m_context);
             m_hardwareTimer->setSingleShot(true);
             connect(m_hardwareTimer, &QTimer::timeout, m_context, [this] { handleHardwareChange(); });
@@ -315,7 +316,8 @@ void AudioCaptureEngine::onFrames(std::span<const float> interleaved)
         // the stream whose handler this is, so it waits for the next turn of the loop.
         if (m_stalled) {
             m_stalled = false;
-            QMetaObject::invokeMethod(m_context, [this] { handleInterruptionEnded(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [this] { handleInterruptionEnded(); }, Qt::QueuedConnection);
         }
         return;
     }

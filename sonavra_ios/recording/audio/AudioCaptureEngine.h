@@ -108,7 +108,7 @@ signals:
     void interruptionSignalled(int reason);
 
 private:
-    template<typename Work>
+    template <typename Work>
     auto onEngine(Work work) -> QCoro::Task<std::invoke_result_t<Work>>;
 
     void configureSession(AudioSessionCategory category, std::uint32_t options);
@@ -152,9 +152,9 @@ private:
     QTimer *m_retryTimer = nullptr;
     QTimer *m_streamLossTimer = nullptr;
     QByteArray m_currentInputId; // the input the current capture was built for
-    bool m_interrupted = false; // began and not yet ended
-    bool m_stalled = false;     // the interruption is a stall: delivery resuming ends it
-    bool m_delivered = false;   // the current capture has delivered at least one block
+    bool m_interrupted = false;  // began and not yet ended
+    bool m_stalled = false;      // the interruption is a stall: delivery resuming ends it
+    bool m_delivered = false;    // the current capture has delivered at least one block
     int m_nextAttempt = 1;
     QString m_retryPort;
     QString m_lastRebuildError;

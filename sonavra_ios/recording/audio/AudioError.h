@@ -13,8 +13,7 @@ class AudioError : public Error
 public:
     AudioError(QString domain, qint64 code, QString message)
         : m_domain(std::move(domain)), m_code(code), m_message(std::move(message))
-    {
-    }
+    {}
     QString domain() const override { return m_domain; }
     qint64 code() const override { return m_code; }
     QString localizedDescription() const override { return m_message; }
@@ -29,10 +28,8 @@ private:
 class AudioFileWriteError : public AudioError
 {
 public:
-    explicit AudioFileWriteError(const QString &message)
-        : AudioError(QStringLiteral("AudioFileWriteError"), 0, message)
-    {
-    }
+    explicit AudioFileWriteError(const QString &message) : AudioError(QStringLiteral("AudioFileWriteError"), 0, message)
+    {}
 };
 
 } // namespace sonavra

@@ -25,8 +25,7 @@ class LimitedAudioFile final : public AudioFile
 public:
     LimitedAudioFile(AudioFile &file, QString path, qint64 maxFrames, const DecodeDeadline &deadline)
         : m_file(file), m_path(std::move(path)), m_maxFrames(maxFrames), m_deadline(deadline)
-    {
-    }
+    {}
 
     int sampleRate() const override { return m_file.sampleRate(); }
     int channels() const override { return m_file.channels(); }
@@ -69,18 +68,18 @@ private:
 } // namespace
 
 AudioFileException::AudioFileException(AudioFileError error, const QString &message)
-    : AudioError(QStringLiteral("AudioFileError"), qint64(error), message)
-    , m_error(error)
-{
-}
+    : AudioError(QStringLiteral("AudioFileError"), qint64(error), message), m_error(error)
+{}
 
 DecodeDeadline::DecodeDeadline(const AudioFileLimits &limits)
     : m_clock(limits.clock ? limits.clock : [] { return std::chrono::steady_clock::now(); })
     , m_deadline(m_clock() + limits.maxDecodeTime)
-{
-}
+{}
 
-bool DecodeDeadline::passed() const { return m_clock() > m_deadline; }
+bool DecodeDeadline::passed() const
+{
+    return m_clock() > m_deadline;
+}
 
 std::unique_ptr<AudioFile> AudioFileReader::openFile(const QString &path, const AudioFileLimits &limits,
                                                      const DecodeDeadline &deadline)
@@ -110,7 +109,8 @@ std::unique_ptr<AudioFile> AudioFileReader::openFile(const QString &path, const 
             reasons << why;
     }
     if (deadline.passed())
-        throw AudioFileException(AudioFileError::timedOut, QStringLiteral("Audio file %1 took too long to open").arg(path));
+        throw AudioFileException(AudioFileError::timedOut,
+                                 QStringLiteral("Audio file %1 took too long to open").arg(path));
     throw AudioFileException(AudioFileError::unreadable,
                              QStringLiteral("Cannot decode %1 (%2)").arg(path, reasons.join(QStringLiteral("; "))));
 }
@@ -123,8 +123,9 @@ Samples AudioFileReader::readNow(const QString &path, const AudioFileLimits &lim
     const auto reserve = [&samples](qint64 expected) {
         samples.reserve(std::size_t(std::min<qint64>(expected, AudioProcessor::maxReservedSamples)) + 1);
     };
-    readBlocksNow(path, [&samples](std::span<const float> block) { samples.insert(samples.end(), block.begin(), block.end()); },
-                  limits, reserve);
+    readBlocksNow(
+        path, [&samples](std::span<const float> block) { samples.insert(samples.end(), block.begin(), block.end()); },
+        limits, reserve);
     return samples;
 }
 
@@ -136,10 +137,11 @@ void AudioFileReader::readBlocksNow(const QString &path, const std::function<voi
     const qint64 rate = std::max(file->sampleRate(), 1);
     const qint64 maxFrames = qint64(limits.maxDuration.count()) * rate;
     if (file->frames() > maxFrames)
-        throw AudioFileException(AudioFileError::tooLong,
-                                 QStringLiteral("Audio file %1 declares %2 of audio, more than the %3 this reader takes")
-                                     .arg(path, minutesAndSeconds(file->frames(), file->sampleRate()),
-                                          minutesAndSeconds(maxFrames, file->sampleRate())));
+        throw AudioFileException(
+            AudioFileError::tooLong,
+            QStringLiteral("Audio file %1 declares %2 of audio, more than the %3 this reader takes")
+                .arg(path, minutesAndSeconds(file->frames(), file->sampleRate()),
+                     minutesAndSeconds(maxFrames, file->sampleRate())));
     // A header that claims a rate of a few hertz, or a length far beyond its bytes, would have a
     // few kilobytes become hours in the working format: the audio is held to what its size can
     // carry at the leanest rate any speech codec uses.

@@ -16,12 +16,12 @@
 namespace sonavra {
 
 enum class AudioFileError {
-    notFound,     // no file at that path
-    unreadable,   // present, but no decoder could open it
-    damaged,      // opened, but its audio breaks off or holds far less than it declares
-    tooLarge,     // the file is bigger than the reader accepts
-    tooLong,      // its audio is longer than the reader accepts
-    timedOut,     // decoding took longer than the reader allows for one file
+    notFound,   // no file at that path
+    unreadable, // present, but no decoder could open it
+    damaged,    // opened, but its audio breaks off or holds far less than it declares
+    tooLarge,   // the file is bigger than the reader accepts
+    tooLong,    // its audio is longer than the reader accepts
+    timedOut,   // decoding took longer than the reader allows for one file
 };
 
 class AudioFileException : public AudioError
@@ -37,8 +37,8 @@ private:
 // What one file may cost: reading stops with a clear error beyond these.
 struct AudioFileLimits
 {
-    qint64 maxFileBytes = qint64(4) << 30;                // bytes on disk
-    std::chrono::seconds maxDuration = std::chrono::hours(3); // of audio
+    qint64 maxFileBytes = qint64(4) << 30;                              // bytes on disk
+    std::chrono::seconds maxDuration = std::chrono::hours(3);           // of audio
     std::chrono::milliseconds maxDecodeTime = std::chrono::minutes(10); // wall clock for one file
     // Besides maxDuration, a file holds at most its size at minimumBytesPerSecond, and never
     // less than minimumCarriedSeconds.
@@ -69,7 +69,7 @@ public:
     virtual ~AudioFile() = default;
     virtual int sampleRate() const = 0; // Hz
     virtual int channels() const = 0;
-    virtual qint64 frames() const = 0;  // length in frames; -1 when the decoder cannot tell
+    virtual qint64 frames() const = 0; // length in frames; -1 when the decoder cannot tell
     virtual QString formatName() const = 0;
     // Moves to the first frame; false when the decoder cannot.
     virtual bool rewind() = 0;
@@ -111,8 +111,7 @@ public:
     // decoded, so that nothing holds the whole file. `opened` learns, before the first block,
     // how many working-format samples the file's header promises (0 when it cannot tell).
     static void readBlocksNow(const QString &path, const std::function<void(std::span<const float>)> &sink,
-                              const AudioFileLimits &limits = {},
-                              const std::function<void(qint64)> &opened = {});
+                              const AudioFileLimits &limits = {}, const std::function<void(qint64)> &opened = {});
 
     QCoro::Task<Samples> read(const QString &path) const override;
     std::unique_ptr<AudioFile> openWorkingFormat(const QString &path) const override;

@@ -15,8 +15,9 @@ namespace {
 
 QString processorMessage(AudioProcessorError code, const QString &detail)
 {
-    QString text = code == AudioProcessorError::bufferAllocationFailed ? QStringLiteral("Audio buffer allocation failed")
-                                                                       : QStringLiteral("Audio converter creation failed");
+    QString text = code == AudioProcessorError::bufferAllocationFailed
+                       ? QStringLiteral("Audio buffer allocation failed")
+                       : QStringLiteral("Audio converter creation failed");
     if (!detail.isEmpty())
         text += QStringLiteral(": ") + detail;
     return text;
@@ -31,10 +32,8 @@ void appendLe(QByteArray &out, std::uint64_t value, int bytes)
 } // namespace
 
 AudioProcessorException::AudioProcessorException(AudioProcessorError error, const QString &detail)
-    : AudioError(QStringLiteral("AudioProcessorError"), qint64(error), processorMessage(error, detail))
-    , m_error(error)
-{
-}
+    : AudioError(QStringLiteral("AudioProcessorError"), qint64(error), processorMessage(error, detail)), m_error(error)
+{}
 
 namespace AudioProcessor {
 
@@ -65,8 +64,7 @@ QByteArray wavHeader(std::uint64_t dataSize, std::uint32_t sampleRate, std::uint
     constexpr std::uint64_t max16 = std::numeric_limits<std::uint16_t>::max();
     const std::uint64_t bytesPerFrame = std::uint64_t(channels) * (bitsPerSample / 8);
     const std::uint64_t byteRate = std::uint64_t(sampleRate) * bytesPerFrame;
-    if (dataSize + 36 > max32 || byteRate > max32 || channels > max16 || bitsPerSample > max16
-        || bytesPerFrame > max16)
+    if (dataSize + 36 > max32 || byteRate > max32 || channels > max16 || bitsPerSample > max16 || bytesPerFrame > max16)
         throw std::invalid_argument("WAV header field out of range");
 
     QByteArray out;
@@ -138,7 +136,8 @@ Samples readSamples(AudioFile &file)
         const double expected = std::min(ratio * double(file.frames()), double(maxReservedSamples));
         result.reserve(std::size_t(expected) + 1);
     }
-    convertSamples(file, [&result](std::span<const float> block) { result.insert(result.end(), block.begin(), block.end()); });
+    convertSamples(
+        file, [&result](std::span<const float> block) { result.insert(result.end(), block.begin(), block.end()); });
     return result;
 }
 
@@ -166,7 +165,8 @@ void convertSamples(AudioFile &file, const std::function<void(std::span<const fl
     }
     auto tail = converter.flush();
     if (!tail)
-        throw AudioProcessorException(AudioProcessorError::converterCreationFailed, QStringLiteral("resampling failed"));
+        throw AudioProcessorException(AudioProcessorError::converterCreationFailed,
+                                      QStringLiteral("resampling failed"));
     if (!tail->empty())
         sink(*tail);
 }
@@ -201,15 +201,12 @@ struct SampleRateConverter::Soxr
 };
 
 SampleRateConverter::SampleRateConverter(double inputRate, int channels, double outputRate)
-    : m_inputRate(inputRate)
-    , m_outputRate(outputRate)
-    , m_channels(channels)
+    : m_inputRate(inputRate), m_outputRate(outputRate), m_channels(channels)
 {
     if (!(inputRate > 0) || !(outputRate > 0) || channels < 1)
-        throw AudioProcessorException(AudioProcessorError::converterCreationFailed,
-                                      QStringLiteral("unsupported input format (%1 Hz, %2 channels)")
-                                          .arg(inputRate)
-                                          .arg(channels));
+        throw AudioProcessorException(
+            AudioProcessorError::converterCreationFailed,
+            QStringLiteral("unsupported input format (%1 Hz, %2 channels)").arg(inputRate).arg(channels));
     if (inputRate == outputRate)
         return; // pass-through after down-mixing
     soxr_error_t error = nullptr;
@@ -255,8 +252,8 @@ std::optional<Samples> SampleRateConverter::process(const float *mono, std::size
         std::size_t idone = 0;
         std::size_t odone = 0;
         const soxr_error_t error = soxr_process(m_soxr->handle, draining ? nullptr : mono + consumed,
-                                                draining ? 0 : frames - consumed, &idone,
-                                                out.data() + produced, out.size() - produced, &odone);
+                                                draining ? 0 : frames - consumed, &idone, out.data() + produced,
+                                                out.size() - produced, &odone);
         if (error)
             return std::nullopt;
         consumed += idone;

@@ -35,8 +35,8 @@ namespace AudioProcessor {
 
 inline constexpr int targetSampleRate = 16000; // Hz
 inline constexpr int targetChannels = 1;
-inline constexpr int readBlockFrames = 4096;     // frames per block when converting files
-inline constexpr int writeChunkFrames = 160000;  // frames per block when writing files (10 s)
+inline constexpr int readBlockFrames = 4096;       // frames per block when converting files
+inline constexpr int writeChunkFrames = 160000;    // frames per block when writing files (10 s)
 inline constexpr int maxReservedSamples = 9600000; // reserved up front when reading a file (10 min)
 
 // The one float -> 16-bit rule: NaN is silence, everything else is clamped to -1..1, scaled by
@@ -83,8 +83,7 @@ class SampleRateConverter
 public:
     // Throws AudioProcessorException(converterCreationFailed) for a rate or channel count
     // that is not positive or that libsoxr refuses.
-    SampleRateConverter(double inputRate, int channels,
-                        double outputRate = AudioProcessor::targetSampleRate);
+    SampleRateConverter(double inputRate, int channels, double outputRate = AudioProcessor::targetSampleRate);
     ~SampleRateConverter();
     SampleRateConverter(const SampleRateConverter &) = delete;
     SampleRateConverter &operator=(const SampleRateConverter &) = delete;

@@ -19,7 +19,6 @@
 
 #include <sys/stat.h>
 
-
 namespace sonavra {
 
 namespace {
@@ -43,12 +42,10 @@ AudioRecordingWriter::FailureError::FailureError(Failure failure)
     : AudioError(QStringLiteral("AudioRecordingWriter.Failure"), qint64(failure),
                  QStringLiteral("The recording could not be written"))
     , m_failure(failure)
-{
-}
+{}
 
 AudioRecordingWriter::AudioRecordingWriter(QString recordingsURL, Clock &clock)
-    : m_recordingsURL(std::move(recordingsURL))
-    , m_clock(&clock)
+    : m_recordingsURL(std::move(recordingsURL)), m_clock(&clock)
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setExpiryTimeout(-1);
@@ -151,8 +148,9 @@ void AudioRecordingWriter::discardNow()
     m_folderURL.reset();
     QDir dir(folder);
     if (dir.exists() && !dir.removeRecursively())
-        Log::write(QStringLiteral("Failed to discard recording audio"),
-                   LogError::fromText(QStringLiteral("Cannot remove ") + folder, QStringLiteral("AudioRecordingWriter")));
+        Log::write(
+            QStringLiteral("Failed to discard recording audio"),
+            LogError::fromText(QStringLiteral("Cannot remove ") + folder, QStringLiteral("AudioRecordingWriter")));
 }
 
 QString AudioRecordingWriter::importAudioNow(const QString &sourcePath)

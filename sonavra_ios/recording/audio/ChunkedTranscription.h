@@ -15,9 +15,12 @@ namespace sonavra {
 inline constexpr std::size_t maxChunkSamples = 9'600'000;
 
 // What a chunk transcript must offer: its segment times moved later by a number of samples.
-template<typename T>
-concept ShiftableTranscript = requires(const T &transcript, long long offset, int sampleRate) {
-    { transcript.shifted(offset, sampleRate) } -> std::convertible_to<T>;
+template <typename T>
+concept ShiftableTranscript = requires(const T &transcript, long long offset, int sampleRate)
+{
+    {
+        transcript.shifted(offset, sampleRate)
+        } -> std::convertible_to<T>;
 };
 
 // Transcribes `samples` chunk after chunk with `transcribeBuffer` (called with a span of one
@@ -26,10 +29,13 @@ concept ShiftableTranscript = requires(const T &transcript, long long offset, in
 // one chunk, an empty one included, is transcribed once and returned unshifted. The chunk
 // size is fixed in samples whatever `sampleRate` says; `sampleRate` only converts the shift
 // into seconds. The first failing chunk ends the whole operation with its error.
-template<ShiftableTranscript Transcript, typename TranscribeBuffer>
-    requires requires(TranscribeBuffer f, std::span<const float> chunk) {
-        { f(chunk) } -> std::same_as<QCoro::Task<Transcript>>;
-    }
+template <ShiftableTranscript Transcript, typename TranscribeBuffer>
+requires requires(TranscribeBuffer f, std::span<const float> chunk)
+{
+    {
+        f(chunk)
+        } -> std::same_as<QCoro::Task<Transcript>>;
+}
 QCoro::Task<QList<Transcript>> transcribeInChunks(std::span<const float> samples, int sampleRate,
                                                   TranscribeBuffer transcribeBuffer)
 {

@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-
 #include <mpg123.h>
 #include <sndfile.h>
 
@@ -52,8 +51,7 @@ class Mpg123AudioFile final : public AudioFile
 public:
     Mpg123AudioFile(mpg123_handle *handle, long rate, int channels, qint64 frames)
         : m_handle(handle), m_rate(int(rate)), m_channels(channels), m_frames(frames)
-    {
-    }
+    {}
     ~Mpg123AudioFile() override
     {
         mpg123_close(m_handle);
@@ -97,9 +95,9 @@ bool looksLikeMpegAudio(const QString &path)
         return true;
     const auto b = [&](int i) { return quint8(head[i]); };
     const bool sync = b(0) == 0xFF && (b(1) & 0xE0) == 0xE0;
-    const bool layer = (b(1) & 0x06) != 0;          // layer I, II or III
-    const bool bitrate = (b(2) & 0xF0) != 0xF0;     // not the forbidden index
-    const bool rate = (b(2) & 0x0C) != 0x0C;        // a known sample rate
+    const bool layer = (b(1) & 0x06) != 0;      // layer I, II or III
+    const bool bitrate = (b(2) & 0xF0) != 0xF0; // not the forbidden index
+    const bool rate = (b(2) & 0x0C) != 0x0C;    // a known sample rate
     return sync && layer && bitrate && rate;
 }
 

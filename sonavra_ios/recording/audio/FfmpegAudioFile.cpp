@@ -25,7 +25,7 @@ constexpr const char *allowedContainers =
     "mpc8,dsf,dts,ac3,eac3,truehd,mlp,loas,latm";
 constexpr int ioBufferBytes = 64 * 1024;
 constexpr int maxChannels = 16;
-constexpr int maxSampleRate = 768000;              // Hz
+constexpr int maxSampleRate = 768000; // Hz
 constexpr int maxConsecutiveBadPackets = 8;
 
 QString averror(int code)
@@ -76,8 +76,7 @@ class FfmpegAudioFile final : public AudioFile
 public:
     explicit FfmpegAudioFile(const QString &path, DecodeDeadline deadline)
         : m_source(path), m_deadline(std::move(deadline))
-    {
-    }
+    {}
 
     ~FfmpegAudioFile() override
     {
@@ -144,7 +143,7 @@ public:
         if (m_rate <= 0 || m_rate > maxSampleRate || m_channels <= 0 || m_channels > maxChannels)
             return QStringLiteral("unsupported audio format (%1 Hz, %2 channels)").arg(m_rate).arg(m_channels);
         m_formatName = QString::fromUtf8(m_format->iformat->long_name ? m_format->iformat->long_name
-                                                                       : m_format->iformat->name)
+                                                                      : m_format->iformat->name)
                        + QStringLiteral(" / ") + QString::fromUtf8(decoder->name);
         m_frames = declaredFrames(stream);
         m_trimming = m_frames > 0;
@@ -196,8 +195,7 @@ public:
             }
             const std::size_t take = std::min<std::size_t>(allowed, std::size_t(frames - done));
             const std::size_t values = take * std::size_t(m_channels);
-            std::copy_n(m_pending.begin() + std::ptrdiff_t(m_pendingOffset), values,
-                        interleaved + done * m_channels);
+            std::copy_n(m_pending.begin() + std::ptrdiff_t(m_pendingOffset), values, interleaved + done * m_channels);
             m_pendingOffset += values;
             done += qint64(take);
             m_handedOut += qint64(take);
@@ -333,7 +331,7 @@ private:
     QString m_formatName;
     std::vector<float> m_pending; // decoded interleaved frames not yet handed out
     std::size_t m_pendingOffset = 0;
-    qint64 m_handedOut = 0; // frames read() has returned
+    qint64 m_handedOut = 0;  // frames read() has returned
     bool m_trimming = false; // the stream ends at the declared length
     int m_badPackets = 0;
     bool m_started = false;

@@ -16,10 +16,14 @@ namespace {
 const char *errorName(OpusOggEncoder::EncodeError error)
 {
     switch (error) {
-    case OpusOggEncoder::EncodeError::encoderCreateFailed: return "Opus encoder creation failed";
-    case OpusOggEncoder::EncodeError::encodeFailed: return "Opus encoding failed";
-    case OpusOggEncoder::EncodeError::streamInitFailed: return "Ogg stream initialisation failed";
-    case OpusOggEncoder::EncodeError::packetInFailed: return "Ogg packet submission failed";
+    case OpusOggEncoder::EncodeError::encoderCreateFailed:
+        return "Opus encoder creation failed";
+    case OpusOggEncoder::EncodeError::encodeFailed:
+        return "Opus encoding failed";
+    case OpusOggEncoder::EncodeError::streamInitFailed:
+        return "Ogg stream initialisation failed";
+    case OpusOggEncoder::EncodeError::packetInFailed:
+        return "Ogg packet submission failed";
     }
     return "Opus error";
 }
@@ -37,8 +41,7 @@ OpusOggEncoder::Exception::Exception(EncodeError error, std::int32_t status)
                  QStringLiteral("%1 (%2)").arg(QString::fromLatin1(errorName(error))).arg(status))
     , m_error(error)
     , m_status(status)
-{
-}
+{}
 
 struct OpusOggEncoder::Ogg
 {
@@ -88,7 +91,7 @@ QByteArray OpusOggEncoder::encode(std::span<const float> samples)
     head.append(char(1)); // channels
     putLe(head, preSkip, 2);
     putLe(head, std::uint32_t(m_sampleRate), 4);
-    putLe(head, 0, 2); // output gain
+    putLe(head, 0, 2);    // output gain
     head.append(char(0)); // mapping family
     submit(reinterpret_cast<const unsigned char *>(head.constData()), head.size(), true, false, 0, 0, true);
 

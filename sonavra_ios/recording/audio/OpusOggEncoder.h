@@ -32,7 +32,7 @@ public:
         std::int32_t m_status;
     };
 
-    static constexpr int preSkip = 312;        // 48 kHz samples of encoder delay
+    static constexpr int preSkip = 312; // 48 kHz samples of encoder delay
     static constexpr int maxPacketBytes = 4000;
     static constexpr const char *vendor = "sonavra";
 
@@ -43,7 +43,7 @@ public:
     OpusOggEncoder &operator=(const OpusOggEncoder &) = delete;
 
     int sampleRate() const { return m_sampleRate; }
-    int frameSize() const { return m_frameSize; }           // samples per 20 ms frame
+    int frameSize() const { return m_frameSize; } // samples per 20 ms frame
     int serialNumber() const { return m_serial; }
 
     // The complete stream: header pages, then audio pages ending with one silent frame.

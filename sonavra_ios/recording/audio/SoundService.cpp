@@ -23,9 +23,7 @@ SoundService::PreferenceReader &sharedPreferences()
 } // namespace
 
 SoundService::SoundService(PreferenceReader preferences, QString soundsFolder, QObject *parent)
-    : QObject(parent)
-    , m_preferences(std::move(preferences))
-    , m_soundsFolder(std::move(soundsFolder))
+    : QObject(parent), m_preferences(std::move(preferences)), m_soundsFolder(std::move(soundsFolder))
 {
     if (!m_preferences)
         m_preferences = [](const QString &key) { return UserDefaults::appGroup().value(key); };
@@ -35,7 +33,10 @@ SoundService::SoundService(PreferenceReader preferences, QString soundsFolder, Q
     };
 }
 
-void SoundService::setOtherAudioCheck(OtherAudioCheck check) { m_otherAudioPlaying = std::move(check); }
+void SoundService::setOtherAudioCheck(OtherAudioCheck check)
+{
+    m_otherAudioPlaying = std::move(check);
+}
 
 SoundService::~SoundService() = default;
 
@@ -53,9 +54,12 @@ void SoundService::setSharedPreferences(PreferenceReader preferences)
 QString SoundService::resourceName(Sound sound)
 {
     switch (sound) {
-    case Sound::start: return QStringLiteral("start");
-    case Sound::stop: return QStringLiteral("stop");
-    case Sound::noResult: return QStringLiteral("noResult");
+    case Sound::start:
+        return QStringLiteral("start");
+    case Sound::stop:
+        return QStringLiteral("stop");
+    case Sound::noResult:
+        return QStringLiteral("noResult");
     }
     return {};
 }
@@ -68,7 +72,8 @@ void SoundService::play(Sound sound, float volume)
     const QString path = m_soundsFolder + QLatin1Char('/') + resourceName(sound) + QStringLiteral(".wav");
     if (!QFile::exists(path))
         return;
-    QMetaObject::invokeMethod(this, [this, path, volume] { playFile(path, volume); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path, volume] { playFile(path, volume); }, Qt::QueuedConnection);
 }
 
 void SoundService::playFile(const QString &path, float volume)

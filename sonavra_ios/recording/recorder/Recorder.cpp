@@ -84,7 +84,10 @@ RecorderEnvironment withDefaults(RecorderEnvironment env)
 
 } // namespace
 
-Recorder::ActiveTake::~ActiveTake() { stopRealtime(); }
+Recorder::ActiveTake::~ActiveTake()
+{
+    stopRealtime();
+}
 
 void Recorder::ActiveTake::stopRealtime()
 {
@@ -94,10 +97,11 @@ void Recorder::ActiveTake::stopRealtime()
 }
 
 Recorder::Recorder(Collaborators collaborators, RecorderEnvironment environment, QObject *parent)
-    : QObject(parent), m_c(std::move(collaborators)), m_env(withDefaults(std::move(environment))),
-      m_timing(m_env.timing ? m_env.timing : &Clock::system())
-{
-}
+    : QObject(parent)
+    , m_c(std::move(collaborators))
+    , m_env(withDefaults(std::move(environment)))
+    , m_timing(m_env.timing ? m_env.timing : &Clock::system())
+{}
 
 Recorder::~Recorder()
 {
@@ -239,7 +243,10 @@ void Recorder::playCue(RecorderCue cue)
         m_env.playCue(cue, 0.6f);
 }
 
-bool Recorder::applicationActive() const { return m_env.isApplicationActive(); }
+bool Recorder::applicationActive() const
+{
+    return m_env.isApplicationActive();
+}
 
 // --- inactivity timeout --------------------------------------------------------------------
 

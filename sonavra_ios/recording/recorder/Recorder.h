@@ -99,7 +99,7 @@ public:
         std::shared_ptr<RealtimeTranscribing> realtimeTranscriber; // may be null: no realtime text
         TranscriptionPipeline *transcriptionPipeline = nullptr;
         RecordingRepository *recordingRepository = nullptr;
-        AudioLevel *audioLevel = nullptr; // may be null: the level frame could not be mapped
+        AudioLevel *audioLevel = nullptr;                   // may be null: the level frame could not be mapped
         LiveActivityManager *liveActivityManager = nullptr; // may be null: no Live Activity
     };
 
@@ -258,8 +258,8 @@ private:
 
     // Realtime text and mode changes.
     void setActiveTake(std::unique_ptr<ActiveTake> take);
-    static QCoro::Task<void> copyRealtimeUpdates(QPointer<Recorder> self,
-                                                 Channel<RealtimeTranscriptionUpdate> updates, CancelToken cancel);
+    static QCoro::Task<void> copyRealtimeUpdates(QPointer<Recorder> self, Channel<RealtimeTranscriptionUpdate> updates,
+                                                 CancelToken cancel);
     void applyModeToActiveTake(const Mode &mode, const Model &voiceModel);
     void restartRealtimeSession(TranscriptionRequest request);
     std::shared_ptr<RealtimeTranscriptionSession> startRealtimeSession(const TranscriptionRequest &request) const;

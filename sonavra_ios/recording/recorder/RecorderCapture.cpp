@@ -66,9 +66,8 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
         updatePortal(true, [](PortalState &s) { s.hasCaptureSession = true; });
         scheduleInactivityTimeout();
         m_lowPowerMode = m_env.isLowPowerMode();
-        m_audioStreamTask.start([this, audio = audio, waveform = waveform, interruptions = interruptions](CancelToken cancel) {
-            return runStreams(audio, waveform, interruptions, cancel);
-        });
+        m_audioStreamTask.start([this, audio = audio, waveform = waveform, interruptions = interruptions](
+                                    CancelToken cancel) { return runStreams(audio, waveform, interruptions, cancel); });
         co_return true;
     }
     setError(RecordingError::recordingFailed);
@@ -90,7 +89,8 @@ QCoro::Task<void> Recorder::stopAudioCapture()
     const bool hadStreams = m_audioStreamTask.isSet();
     m_audioStreamTask.cancel();
     if (Failure failure = co_await attempt(m_c.audioCaptureEngine->stop()))
-        rethrowInto(failure.error, [](const std::exception &e) { Log::write(QStringLiteral("Failed to stop audio engine"), e); });
+        rethrowInto(failure.error,
+                    [](const std::exception &e) { Log::write(QStringLiteral("Failed to stop audio engine"), e); });
     if (!self)
         co_return;
     // The engine finishes the streams it delivers to; these make sure the pumps end even when

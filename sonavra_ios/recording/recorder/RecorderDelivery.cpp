@@ -103,8 +103,8 @@ QCoro::Task<void> Recorder::awaitTakeTail()
 QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
 {
     QPointer<Recorder> self(this);
-    Attempted<std::optional<AudioRecordingWriter::FinishedTake>> closing =
-        co_await attemptValue(m_c.audioWriter->finish());
+    Attempted<std::optional<AudioRecordingWriter::FinishedTake>> closing = co_await attemptValue(
+        m_c.audioWriter->finish());
     const bool failed = bool(closing.failure);
     std::optional<RecordingError> failure;
     if (failed)
@@ -158,8 +158,8 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
         if (self)
             self->showLanguageModelText(text);
     };
-    QCoro::Task<TranscriptionResult> running =
-        m_c.transcriptionPipeline->run(std::move(request), std::move(realtimeTranscript), onText, cancel);
+    QCoro::Task<TranscriptionResult> running = m_c.transcriptionPipeline->run(
+        std::move(request), std::move(realtimeTranscript), onText, cancel);
     Attempted<TranscriptionResult> run = co_await attemptValue(std::move(running));
     std::exception_ptr failure = run.failure;
     std::optional<TranscriptionResult> result = std::move(run.value);

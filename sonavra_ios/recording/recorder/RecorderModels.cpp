@@ -4,8 +4,14 @@
 
 namespace sonavra {
 
-std::optional<Model> ModelManagerModels::voiceModel(const QString &id) const { return m_manager.voiceModel(id); }
-std::optional<Model> ModelManagerModels::languageModel(const Mode &mode) const { return m_manager.languageModel(mode); }
+std::optional<Model> ModelManagerModels::voiceModel(const QString &id) const
+{
+    return m_manager.voiceModel(id);
+}
+std::optional<Model> ModelManagerModels::languageModel(const Mode &mode) const
+{
+    return m_manager.languageModel(mode);
+}
 bool ModelManagerModels::modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) const
 {
     return m_manager.modeUsesCloudModels(mode, cloudModelsEnabled);
@@ -22,6 +28,9 @@ void ModelManagerModels::warmUpVoiceModel(const Model &model, bool allowsFullCom
 {
     m_manager.warmUpVoiceModel(model, allowsFullCompute, showsRecompileNotice);
 }
-QCoro::Task<void> ModelManagerModels::releaseResidentVoiceModel() { return m_manager.releaseResidentVoiceModel(); }
+QCoro::Task<void> ModelManagerModels::releaseResidentVoiceModel()
+{
+    return m_manager.releaseResidentVoiceModel();
+}
 
 } // namespace sonavra

@@ -24,13 +24,13 @@ std::shared_ptr<RealtimeTranscriptionSession> Recorder::startRealtimeSession(con
 {
     if (!m_c.realtimeTranscriber)
         return nullptr;
-    std::unique_ptr<RealtimeTranscriptionSession> session =
-        RealtimeTranscriptionSession::start(request, m_c.realtimeTranscriber, m_timing);
+    std::unique_ptr<RealtimeTranscriptionSession> session = RealtimeTranscriptionSession::start(
+        request, m_c.realtimeTranscriber, m_timing);
     return std::shared_ptr<RealtimeTranscriptionSession>(std::move(session));
 }
 
-QCoro::Task<void> Recorder::copyRealtimeUpdates(QPointer<Recorder> self,
-                                                Channel<RealtimeTranscriptionUpdate> updates, CancelToken cancel)
+QCoro::Task<void> Recorder::copyRealtimeUpdates(QPointer<Recorder> self, Channel<RealtimeTranscriptionUpdate> updates,
+                                                CancelToken cancel)
 {
     try {
         for (;;) {
@@ -57,9 +57,8 @@ void Recorder::setActiveTake(std::unique_ptr<ActiveTake> take)
     emit activeTakeChanged();
     if (old)
         m_retiredTakes.push_back(std::move(old));
-    std::erase_if(m_retiredTakes, [](const std::unique_ptr<ActiveTake> &t) {
-        return !t->updateLoop || t->updateLoop->isReady();
-    });
+    std::erase_if(m_retiredTakes,
+                  [](const std::unique_ptr<ActiveTake> &t) { return !t->updateLoop || t->updateLoop->isReady(); });
 }
 
 bool Recorder::producesRealtimeText(const Mode &mode) const

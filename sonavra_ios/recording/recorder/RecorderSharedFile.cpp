@@ -142,9 +142,9 @@ QCoro::Task<Recording> Recorder::reprocess(Recording recording, Mode mode)
     if (m_c.models->modeUsesCloudModels(mode, m_env.cloudModelsEnabled()))
         throw RecordingError(RecordingError::cloudModelsDisabled);
     const QString folder = m_c.recordingRepository->folderPath(recording.metadata);
-    TranscriptionRequest request =
-        makeRequest(folder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::audioFileName), mode, *voice,
-                    applicationActive(), TranscriptionRequest::Existing{recording.metadata});
+    TranscriptionRequest request = makeRequest(
+        folder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::audioFileName), mode, *voice,
+        applicationActive(), TranscriptionRequest::Existing{recording.metadata});
     QCoro::Task<TranscriptionResult> running = m_c.transcriptionPipeline->run(std::move(request), std::nullopt);
     TranscriptionResult result = co_await running;
     if (result.error)
@@ -232,7 +232,8 @@ int Recorder::recoverInterruptedTakes()
             if (copy) {
                 if (QFileInfo::exists(*copy))
                     removeSharedFile(*copy);
-                QFile::remove(entry.filePath() + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::sourceMarkerName));
+                QFile::remove(entry.filePath() + QLatin1Char('/')
+                              + QLatin1String(AudioRecordingWriter::sourceMarkerName));
             }
             continue;
         }
@@ -312,7 +313,8 @@ QCoro::Task<void> Recorder::transcribeKeptTakes()
         m_shareUnderWay = false;
         if (done.failure) {
             rethrowInto(done.failure, [&metadata](const std::exception &e) {
-                Log::write(QStringLiteral("Recorder: the kept take %1 could not be transcribed").arg(metadata.folderName), e);
+                Log::write(
+                    QStringLiteral("Recorder: the kept take %1 could not be transcribed").arg(metadata.folderName), e);
             });
             if (isCancellation(done.failure))
                 co_return;

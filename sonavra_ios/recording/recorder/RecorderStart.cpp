@@ -47,9 +47,9 @@ bool Recorder::preflightStart()
 {
     std::optional<RecordingError> refusal;
     if (const std::optional<QString> unreadable = m_c.modeManager->unreadableActiveModeFile())
-        refusal = RecordingError(RecordingError::recordingFailed,
-                                 QStringLiteral("the active mode's file cannot be read (%1); mend or remove it")
-                                     .arg(*unreadable));
+        refusal = RecordingError(
+            RecordingError::recordingFailed,
+            QStringLiteral("the active mode's file cannot be read (%1); mend or remove it").arg(*unreadable));
     if (!refusal && m_c.recordingRepository) {
         // The copies and the audio would have nowhere to be recorded: said before the take.
         if (const std::optional<QString> reason = m_c.recordingRepository->unavailableReason())
@@ -61,9 +61,10 @@ bool Recorder::preflightStart()
     if (refusal) {
         // Refused already: the stand-in mode's engine is not the user's choice.
     } else if (!voice) {
-        refusal = RecordingError(RecordingError::modelNotFound,
-                                 QStringLiteral("the mode \"%1\" names the voice model \"%2\", which the catalogue lacks")
-                                     .arg(mode.name, mode.voiceModelID));
+        refusal = RecordingError(
+            RecordingError::modelNotFound,
+            QStringLiteral("the mode \"%1\" names the voice model \"%2\", which the catalogue lacks")
+                .arg(mode.name, mode.voiceModelID));
     } else if (m_c.models->modeUsesCloudModels(mode, m_env.cloudModelsEnabled())) {
         refusal = RecordingError::cloudModelsDisabled;
     } else if (voice->engine != EngineType::cloud && !m_c.models->isVoiceModelInstalled(voice->id)) {
@@ -217,8 +218,8 @@ QCoro::Task<bool> Recorder::beginTake(QString audioURL, InvocationSource source)
     const QString device = co_await m_c.audioCaptureEngine->currentInputDeviceName();
     if (!self)
         co_return false;
-    TranscriptionRequest request =
-        makeRequest(audioURL, mode, *voice, allowsFullCompute, TranscriptionRequest::NewRecording{device});
+    TranscriptionRequest request = makeRequest(audioURL, mode, *voice, allowsFullCompute,
+                                               TranscriptionRequest::NewRecording{device});
     if (m_c.models->isVoiceModelInstalled(voice->id)
         && (voice->engine == EngineType::sdk || voice->engine == EngineType::cohere))
         m_c.models->warmUpVoiceModel(*voice, allowsFullCompute, true);

@@ -51,7 +51,6 @@ void noteAttempt(const QString &copy)
 
 } // namespace
 
-
 AppController *&sharedAppControllerSlot()
 {
     static AppController *instance = nullptr;
@@ -371,7 +370,8 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
         co_return LinkOutcome{false, QStringLiteral("The app is closing")};
     // Another share was still being set up: this one waits its turn with its copy kept.
     if (m_deferredShares.contains(path))
-        co_return LinkOutcome{true, QStringLiteral("Another share is under way; the shared file is transcribed after it")};
+        co_return LinkOutcome{true,
+                              QStringLiteral("Another share is under way; the shared file is transcribed after it")};
     emit recordingStateChanged();
     const std::optional<RecordingError> error = m_deps.recorder ? m_deps.recorder->error() : std::nullopt;
     // A take stored with its text is never a refusal: a sender that tried again would store it
@@ -483,9 +483,10 @@ QCoro::Task<void> AppController::retryKeptShares(QStringList paths)
         // A copy whose transcription ended the process (a model that aborts, a crash) is tried
         // once more; the second time, it is left for the user instead of ending every start.
         if (unfinishedAttempts(path) >= kMaxUnfinishedShareAttempts) {
-            const QString message = QStringLiteral("The shared file %1 ended the program each time it was transcribed; it is "
-                                                   "kept as it is and not tried again at start. Share it again once its "
-                                                   "mode's model is mended, or remove it.")
+            const QString message = QStringLiteral(
+                                        "The shared file %1 ended the program each time it was transcribed; it is "
+                                        "kept as it is and not tried again at start. Share it again once its "
+                                        "mode's model is mended, or remove it.")
                                         .arg(path);
             Log::error(message);
             if (m_deps.notices)
@@ -542,7 +543,8 @@ QCoro::Task<AppController::LinkOutcome> AppController::openLink(QUrl url)
     } else {
         Log::info(QStringLiteral("Unknown deeplink action: ") + host);
         co_return LinkOutcome{false, QStringLiteral("Unknown action \"%1\"; the actions are record, stop, keyboard "
-                                                    "and transcribe-file").arg(host)};
+                                                    "and transcribe-file")
+                                         .arg(host)};
     }
     co_return LinkOutcome{};
 }

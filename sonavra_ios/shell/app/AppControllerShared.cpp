@@ -87,8 +87,7 @@ struct Parts
         std::make_shared<AudioFileReader>(),
         std::make_shared<BatchTranscriber>(BatchTranscriber::Dependencies{
             nullptr, std::make_shared<VocabularyCorrector>(&sonavocab::SonavocabManager::shared()), nullptr}),
-        std::make_shared<TranscriptFormatter>(),
-        std::make_shared<LLMStreamer>()}};
+        std::make_shared<TranscriptFormatter>(), std::make_shared<LLMStreamer>()}};
     Recorder recorder{recorderCollaborators(), recorderEnvironment()};
     RecorderController recorderController{recorder};
     // The recorder follows the active mode wherever it is changed: a screen, the keyboard, a
@@ -134,9 +133,7 @@ struct Parts
             const std::optional<OrganizationVaultData> policy = organizationPolicyFromVault();
             return !policy || policy->cloudModelsEnabled;
         };
-        environment.isApplicationActive = [] {
-            return QGuiApplication::applicationState() == Qt::ApplicationActive;
-        };
+        environment.isApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
         return environment;
     }
 };
@@ -151,12 +148,23 @@ void installVocabularyBundleOnDemand()
         QCoreApplication::instance());
     QPointer<VocabularyBundleInstaller> target(installer);
     manager.setRequestInstall([target] {
-        QMetaObject::invokeMethod(target, [target] { if (target) target->start(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target,
+            [target] {
+                if (target)
+                    target->start();
+            },
+            Qt::QueuedConnection);
     });
     manager.setRequestCommonWords([target, &manager](const QString &key) {
         const QString file = manager.commonWordsFileURL(key);
-        QMetaObject::invokeMethod(target, [target, key, file] { if (target) target->startCommonWords(key, file); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target,
+            [target, key, file] {
+                if (target)
+                    target->startCommonWords(key, file);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -234,7 +242,8 @@ AppController &AppController::shared()
             const bool opened = QDesktopServices::openUrl(url);
             static bool told = false;
             if (!opened && !std::exchange(told, true))
-                Log::info(QStringLiteral("This desktop cannot open the link back to the program that started dictation"));
+                Log::info(
+                    QStringLiteral("This desktop cannot open the link back to the program that started dictation"));
             co_return opened;
         };
         // Under a test harness the tests drive the parts themselves.

@@ -9,31 +9,30 @@ namespace sonavra {
 
 QString LaunchRequest::usage()
 {
-    return QStringLiteral(
-               "usage: sonavra-ios [LINK]\n"
-               "       sonavra-ios --transcribe-file FILE\n"
-               "       sonavra-ios --intent toggle-recording [--mode NAME] [--release-mic]\n"
-               "       sonavra-ios --help | --version\n"
-               "\n"
-               "Without arguments the window opens; a later start hands its request to the running\n"
-               "program and prints the answer.\n"
-               "\n"
-               "Links:\n"
-               "  %1://record                    start or stop a take\n"
-               "  %1://stop                      stop the take and release the microphone\n"
-               "  %1://keyboard                  record for the keyboard program\n"
-               "  %1://transcribe-file?path=FILE transcribe a shared copy in the app's container\n"
-               "                                     (FILE percent-encoded; --transcribe-file does that)\n"
-               "\n"
-               "Intents:\n"
-               "  --intent toggle-recording      start a take, or stop it and print its text\n"
-               "    --mode NAME                  use the mode of that name\n"
-               "    --release-mic                release the microphone after the take\n"
-               "\n"
-               "Examples:\n"
-               "  sonavra-ios %1://record\n"
-               "  sonavra-ios --transcribe-file \"$CONTAINER/shared_audio_<UUID>_memo.wav\"\n"
-               "  sonavra-ios --intent toggle-recording --mode Email")
+    return QStringLiteral("usage: sonavra-ios [LINK]\n"
+                          "       sonavra-ios --transcribe-file FILE\n"
+                          "       sonavra-ios --intent toggle-recording [--mode NAME] [--release-mic]\n"
+                          "       sonavra-ios --help | --version\n"
+                          "\n"
+                          "Without arguments the window opens; a later start hands its request to the running\n"
+                          "program and prints the answer.\n"
+                          "\n"
+                          "Links:\n"
+                          "  %1://record                    start or stop a take\n"
+                          "  %1://stop                      stop the take and release the microphone\n"
+                          "  %1://keyboard                  record for the keyboard program\n"
+                          "  %1://transcribe-file?path=FILE transcribe a shared copy in the app's container\n"
+                          "                                     (FILE percent-encoded; --transcribe-file does that)\n"
+                          "\n"
+                          "Intents:\n"
+                          "  --intent toggle-recording      start a take, or stop it and print its text\n"
+                          "    --mode NAME                  use the mode of that name\n"
+                          "    --release-mic                release the microphone after the take\n"
+                          "\n"
+                          "Examples:\n"
+                          "  sonavra-ios %1://record\n"
+                          "  sonavra-ios --transcribe-file \"$CONTAINER/shared_audio_<UUID>_memo.wav\"\n"
+                          "  sonavra-ios --intent toggle-recording --mode Email")
         .arg(AppEnvironment::urlScheme());
 }
 
@@ -89,7 +88,8 @@ LaunchRequest LaunchRequest::parse(const QStringList &arguments)
 QJsonObject LaunchRequest::toJson() const
 {
     switch (kind) {
-    case Kind::open: return {{QStringLiteral("kind"), QStringLiteral("open")}};
+    case Kind::open:
+        return {{QStringLiteral("kind"), QStringLiteral("open")}};
     case Kind::url:
         return {{QStringLiteral("kind"), QStringLiteral("url")},
                 {QStringLiteral("url"), QString::fromUtf8(url.toEncoded())}};

@@ -32,7 +32,7 @@ struct LaunchRequest
     enum class Kind { open, url, toggleRecording };
 
     Kind kind = Kind::open;
-    QUrl url;                       // url
+    QUrl url;                        // url
     std::optional<QString> modeName; // toggleRecording
     bool releaseMic = false;         // toggleRecording
 

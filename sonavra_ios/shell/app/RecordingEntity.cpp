@@ -21,10 +21,8 @@ struct RepositoryRef
     const RecordingRepository *repository;
 
     explicit RepositoryRef(const RecordingRepository *given)
-        : owned(given ? nullptr : std::make_unique<RecordingRepository>())
-        , repository(given ? given : owned.get())
-    {
-    }
+        : owned(given ? nullptr : std::make_unique<RecordingRepository>()), repository(given ? given : owned.get())
+    {}
     const RecordingRepository *operator->() const { return repository; }
 };
 
@@ -55,13 +53,13 @@ QString RecordingEntity::subtitle() const
     const QDateTime local = date.toLocalTime();
     const QLocale locale;
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+           + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 platform::SearchableItem RecordingEntity::searchableItem() const
 {
-    return platform::SearchableItem{id.toString(QUuid::WithoutBraces).toUpper(), QString::fromLatin1(kType),
-                                    transcript, date.toUTC(), 0};
+    return platform::SearchableItem{id.toString(QUuid::WithoutBraces).toUpper(), QString::fromLatin1(kType), transcript,
+                                    date.toUTC(), 0};
 }
 
 RecordingEntity RecordingEntity::fromSearchableItem(const platform::SearchableItem &item)

@@ -52,7 +52,7 @@ struct RecordingEntity
 struct RecordingEntity::Query
 {
     const RecordingRepository *repository = nullptr; // none: a fresh one per call
-    QString indexFolder;                              // empty: RecordingEntity::indexFolder()
+    QString indexFolder;                             // empty: RecordingEntity::indexFolder()
 
     // In the given order, duplicates kept; identifiers without a row are skipped.
     QList<RecordingEntity> entities(const QList<QUuid> &ids) const;
@@ -82,10 +82,7 @@ public:
     explicit RecordingNotFoundError(const QUuid &id) : m_id(id) {}
     QString domain() const override { return QStringLiteral("NSCocoaErrorDomain"); }
     qint64 code() const override { return 4; } // fileNoSuchFile
-    QString localizedDescription() const override
-    {
-        return QStringLiteral("The recording does not exist.");
-    }
+    QString localizedDescription() const override { return QStringLiteral("The recording does not exist."); }
     QUuid id() const { return m_id; }
 
 private:

@@ -37,8 +37,7 @@ QCoro::Task<void> syncLoop(const RecordingRepository &repository, const QString 
 
     Channel<QList<RecordingMetadata>> lists;
     QObject context;
-    std::unique_ptr<RecordingsObservation> observation =
-        repository.observeRecordings(std::numeric_limits<int>::max());
+    std::unique_ptr<RecordingsObservation> observation = repository.observeRecordings(std::numeric_limits<int>::max());
     QObject::connect(observation.get(), &RecordingsObservation::recordingsChanged, &context,
                      [lists](const QList<RecordingMetadata> &recordings) { lists.yield(recordings); });
     QObject::connect(observation.get(), &RecordingsObservation::failed, &context, [lists](const QString &message) {

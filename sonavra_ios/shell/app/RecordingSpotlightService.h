@@ -18,8 +18,8 @@ public:
     struct Options
     {
         const RecordingRepository *repository = nullptr; // none: one over the shared database
-        QString indexFolder;                              // empty: RecordingEntity::indexFolder()
-        CancelToken cancel;                               // ends the sync silently
+        QString indexFolder;                             // empty: RecordingEntity::indexFolder()
+        CancelToken cancel;                              // ends the sync silently
         // Test runs leave the index alone; their own tests switch it on.
         bool enabled = true;
     };

@@ -10,9 +10,12 @@ namespace sonavra {
 QString ReportUploadError::localizedDescription() const
 {
     switch (m_kind) {
-    case Kind::uploadFailed: return QStringLiteral("The report upload failed with status ") + QString::number(m_status);
-    case Kind::invalidURL: return QStringLiteral("The report upload address is not valid");
-    case Kind::insecureURL: return QStringLiteral("The report upload address does not use https");
+    case Kind::uploadFailed:
+        return QStringLiteral("The report upload failed with status ") + QString::number(m_status);
+    case Kind::invalidURL:
+        return QStringLiteral("The report upload address is not valid");
+    case Kind::insecureURL:
+        return QStringLiteral("The report upload address does not use https");
     }
     return {};
 }

@@ -27,7 +27,7 @@ namespace sonavra {
 
 namespace {
 
-constexpr int kReadTimeout = 5000;   // ms for the request line
+constexpr int kReadTimeout = 5000; // ms for the request line
 
 QByteArray encodeLine(const QJsonObject &object)
 {
@@ -57,8 +57,9 @@ QString SingleInstance::socketPathFor(const QString &containerPath, const QStrin
 }
 
 SingleInstance::SingleInstance(const QString &containerPath, const QString &runtimeFolder, QObject *parent)
-    : QObject(parent), m_runtimeFolder(runtimeFolderFor(runtimeFolder)),
-      m_socketPath(socketPathFor(containerPath, runtimeFolder))
+    : QObject(parent)
+    , m_runtimeFolder(runtimeFolderFor(runtimeFolder))
+    , m_socketPath(socketPathFor(containerPath, runtimeFolder))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);

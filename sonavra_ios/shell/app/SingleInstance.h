@@ -23,8 +23,7 @@ public:
     // The answer is {"ok": true, "text": ...} or {"ok": false, "error": ...}.
     using Handler = std::function<QCoro::Task<QJsonObject>(QJsonObject request)>;
 
-    explicit SingleInstance(const QString &containerPath, const QString &runtimeFolder = {},
-                            QObject *parent = nullptr);
+    explicit SingleInstance(const QString &containerPath, const QString &runtimeFolder = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // True when this process is now the running instance; false when another one holds it.

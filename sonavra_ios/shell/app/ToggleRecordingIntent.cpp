@@ -19,7 +19,8 @@ QList<AppShortcut> appShortcuts()
 {
     return {AppShortcut{ToggleRecordingIntent{},
                         {QStringLiteral("Toggle ") + Bundle::main().displayName() + QStringLiteral(" Recording")},
-                        QStringLiteral("Toggle Recording"), QStringLiteral("record.circle")}};
+                        QStringLiteral("Toggle Recording"),
+                        QStringLiteral("record.circle")}};
 }
 
 } // namespace SonaVraShortcuts

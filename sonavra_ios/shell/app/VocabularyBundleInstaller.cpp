@@ -48,14 +48,14 @@ QByteArray sha256Of(const QString &path)
 
 } // namespace
 
-VocabularyBundleInstaller::Options VocabularyBundleInstaller::fromSettings(const QString &root, const QString &bundleName)
+VocabularyBundleInstaller::Options VocabularyBundleInstaller::fromSettings(const QString &root,
+                                                                           const QString &bundleName)
 {
     Options options;
     const QString configured = qEnvironmentVariable("SONAVRA_VOCABULARY_BUNDLE_URL");
-    options.archiveURL = QUrl(configured.isEmpty()
-                                  ? catalogueDownloadBase() + QStringLiteral("/sonavocab/")
-                                        + bundleName + QStringLiteral(".zip")
-                                  : configured);
+    options.archiveURL = QUrl(configured.isEmpty() ? catalogueDownloadBase() + QStringLiteral("/sonavocab/")
+                                                         + bundleName + QStringLiteral(".zip")
+                                                   : configured);
     options.commonWordsBase = options.archiveURL.resolved(QUrl(QStringLiteral("common-words/")));
     options.sha256 = qgetenv("SONAVRA_VOCABULARY_BUNDLE_SHA256").trimmed().toLower();
     options.root = root;
@@ -90,8 +90,7 @@ bool looksLikeWordList(const QByteArray &body)
 
 VocabularyBundleInstaller::VocabularyBundleInstaller(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options))
-{
-}
+{}
 
 void VocabularyBundleInstaller::start()
 {
@@ -118,7 +117,7 @@ void VocabularyBundleInstaller::startCommonWords(const QString &key, const QStri
 }
 
 QCoro::Task<void> VocabularyBundleInstaller::fetchCommonWordsInBackground(QPointer<VocabularyBundleInstaller> installer,
-                                                                         QString key, QString file)
+                                                                          QString key, QString file)
 {
     // However the fetch ends, the key is free again, so a later take can ask for the list anew.
     const auto release = qScopeGuard([installer, key] {
@@ -133,12 +132,14 @@ QCoro::Task<bool> VocabularyBundleInstaller::fetchCommonWords(QString key, QStri
 {
     const QUrl url = m_options.commonWordsBase.resolved(QUrl(key + QStringLiteral(".txt")));
     if (file.isEmpty() || !url.isValid()
-        || !(url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url.host()))))
+        || !(url.scheme() == QLatin1String("https")
+             || (url.scheme() == QLatin1String("http") && isLoopback(url.host()))))
         co_return false;
     Net::DataResult result;
     try {
         // A language's common words, a few megabytes at most, fetched in the background.
-        result = co_await Net::fetch(url, Net::FetchLimits{Net::kDefaultTimeout, std::chrono::minutes(5), 64 * 1024 * 1024});
+        result = co_await Net::fetch(url,
+                                     Net::FetchLimits{Net::kDefaultTimeout, std::chrono::minutes(5), 64 * 1024 * 1024});
     } catch (const std::exception &) {
         co_return false;
     }
@@ -166,19 +167,21 @@ QCoro::Task<bool> VocabularyBundleInstaller::install()
     };
     const QUrl url = options.archiveURL;
     if (!url.isValid() || url.host().isEmpty()
-        || !(url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url.host()))))
+        || !(url.scheme() == QLatin1String("https")
+             || (url.scheme() == QLatin1String("http") && isLoopback(url.host()))))
         co_return done(false);
     if (!isSha256(options.sha256)) {
         // Nothing unverified is downloaded; say once why words are heard by spelling alone.
         if (!m_reportedDigest) {
             m_reportedDigest = true;
-            Log::error(options.sha256.isEmpty()
-                           ? QStringLiteral("Vocabulary bundle not installed: no SHA-256 digest is configured for it; "
-                                            "set SONAVRA_VOCABULARY_BUNDLE_SHA256 to the archive's digest. Until then "
-                                            "vocabulary words are corrected by their spelling alone")
-                           : QStringLiteral("Vocabulary bundle not installed: SONAVRA_VOCABULARY_BUNDLE_SHA256 is not a "
-                                            "SHA-256 digest (64 hexadecimal digits). Until then vocabulary words are "
-                                            "corrected by their spelling alone"));
+            Log::error(
+                options.sha256.isEmpty()
+                    ? QStringLiteral("Vocabulary bundle not installed: no SHA-256 digest is configured for it; "
+                                     "set SONAVRA_VOCABULARY_BUNDLE_SHA256 to the archive's digest. Until then "
+                                     "vocabulary words are corrected by their spelling alone")
+                    : QStringLiteral("Vocabulary bundle not installed: SONAVRA_VOCABULARY_BUNDLE_SHA256 is not a "
+                                     "SHA-256 digest (64 hexadecimal digits). Until then vocabulary words are "
+                                     "corrected by their spelling alone"));
         }
         co_return done(false);
     }
@@ -225,7 +228,8 @@ QCoro::Task<bool> VocabularyBundleInstaller::install()
     QString source = staging;
     if (!QFileInfo::exists(staging + QStringLiteral("/vocab.json"))) {
         const QStringList children = QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        if (children.size() == 1 && QFileInfo::exists(staging + QLatin1Char('/') + children.first() + QStringLiteral("/vocab.json")))
+        if (children.size() == 1
+            && QFileInfo::exists(staging + QLatin1Char('/') + children.first() + QStringLiteral("/vocab.json")))
             source = staging + QLatin1Char('/') + children.first();
     }
     if (!QFileInfo::exists(source + QStringLiteral("/vocab.json"))) {

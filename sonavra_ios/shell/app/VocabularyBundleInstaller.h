@@ -22,12 +22,12 @@ class VocabularyBundleInstaller : public QObject
 public:
     struct Options
     {
-        QUrl archiveURL;        // the bundle archive on the model host
-        QByteArray sha256;      // hex digest of the archive; without a valid one nothing is installed
-        QString root;           // the vocabulary root
-        QString bundleName;     // the bundle folder in the root
+        QUrl archiveURL;    // the bundle archive on the model host
+        QByteArray sha256;  // hex digest of the archive; without a valid one nothing is installed
+        QString root;       // the vocabulary root
+        QString bundleName; // the bundle folder in the root
         qint64 maxBytes = 512LL * 1024 * 1024;
-        QUrl commonWordsBase;   // "<key>.txt" is appended
+        QUrl commonWordsBase; // "<key>.txt" is appended
     };
 
     // Options from the settings: SONAVRA_VOCABULARY_BUNDLE_URL (default: the model host's

@@ -29,28 +29,28 @@ struct Decoded : VocabularyCorrecting::DecodedAudio
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<VocabularyCorrecting::DecodedAudio>> VocabularyCorrector::decodeAudio(Samples audio,
-                                                                                                  TranscriptionConfig config)
+QCoro::Task<std::shared_ptr<VocabularyCorrecting::DecodedAudio>> VocabularyCorrector::decodeAudio(
+    Samples audio, TranscriptionConfig config)
 {
     if (config.vocabulary.isEmpty())
         co_return std::shared_ptr<VocabularyCorrecting::DecodedAudio>();
-    auto work = [manager = m_manager, audio = std::move(audio), config = std::move(config)]()
-        -> std::shared_ptr<VocabularyCorrecting::DecodedAudio> {
-        std::optional<sonavocab::DecodedAudio> decoded =
-            manager->decodeAudio(audio, config.language, config.vocabulary, config.allowsFullCompute);
+    auto work = [manager = m_manager, audio = std::move(audio),
+                 config = std::move(config)]() -> std::shared_ptr<VocabularyCorrecting::DecodedAudio> {
+        std::optional<sonavocab::DecodedAudio> decoded = manager->decodeAudio(audio, config.language, config.vocabulary,
+                                                                              config.allowsFullCompute);
         if (!decoded)
             return nullptr;
         auto handle = std::make_shared<Decoded>();
         handle->audio = std::move(*decoded);
         return handle;
     };
-    std::shared_ptr<VocabularyCorrecting::DecodedAudio> decoded = co_await runOn(QThreadPool::globalInstance(), std::move(work));
+    std::shared_ptr<VocabularyCorrecting::DecodedAudio> decoded = co_await runOn(QThreadPool::globalInstance(),
+                                                                                 std::move(work));
     co_return decoded;
 }
 
-QCoro::Task<std::optional<VocabularyCorrecting::Corrected>>
-VocabularyCorrector::correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded, QString text,
-                                           QList<RecordingSegment> segments, TranscriptionConfig config)
+QCoro::Task<std::optional<VocabularyCorrecting::Corrected>> VocabularyCorrector::correctAgainstDecoded(
+    std::shared_ptr<DecodedAudio> decoded, QString text, QList<RecordingSegment> segments, TranscriptionConfig config)
 {
     auto *audio = dynamic_cast<Decoded *>(decoded.get());
     if (!audio)
@@ -61,8 +61,8 @@ VocabularyCorrector::correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded
         const std::shared_ptr<sonavocab::SonavocabAudioEngine> engine = manager->loadEngine();
         if (!engine)
             return std::nullopt;
-        const std::optional<sonavocab::PreparedVocabulary> prepared =
-            manager->prepareVocabulary(engine, config.vocabulary, config.language);
+        const std::optional<sonavocab::PreparedVocabulary> prepared = manager->prepareVocabulary(
+            engine, config.vocabulary, config.language);
         if (!prepared)
             return std::nullopt;
         // The engine times the transcript's words itself.
@@ -75,8 +75,8 @@ VocabularyCorrector::correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded
     co_return corrected;
 }
 
-QCoro::Task<std::optional<VocabularyCorrecting::Corrected>>
-VocabularyCorrector::correctAgainstAudio(QString, QList<RecordingSegment>, Samples, QStringList)
+QCoro::Task<std::optional<VocabularyCorrecting::Corrected>> VocabularyCorrector::correctAgainstAudio(
+    QString, QList<RecordingSegment>, Samples, QStringList)
 {
     co_return std::nullopt;
 }

@@ -6,7 +6,9 @@
 #include "transcription/TranscriptionFormatting.h"
 #include "transcription/VocabularyCorrecting.h"
 
-namespace sonavocab { class SonavocabManager; }
+namespace sonavocab {
+class SonavocabManager;
+}
 
 namespace sonavra {
 
@@ -19,11 +21,11 @@ public:
 
     QCoro::Task<std::shared_ptr<DecodedAudio>> decodeAudio(Samples audio, TranscriptionConfig config) override;
     QCoro::Task<std::optional<Corrected>> correctAgainstDecoded(std::shared_ptr<DecodedAudio> decoded, QString text,
-                                                                 QList<RecordingSegment> segments,
-                                                                 TranscriptionConfig config) override;
+                                                                QList<RecordingSegment> segments,
+                                                                TranscriptionConfig config) override;
     // Without decoded audio there is nothing to correct against: the caller uses the text path.
     QCoro::Task<std::optional<Corrected>> correctAgainstAudio(QString text, QList<RecordingSegment> segments,
-                                                               Samples audio, QStringList vocabulary) override;
+                                                              Samples audio, QStringList vocabulary) override;
     QCoro::Task<Corrected> applyVocabulary(QString text, QList<RecordingSegment> segments,
                                            QStringList vocabulary) override;
 

@@ -11,8 +11,8 @@ QSize fittedWindowSize(QSize availableArea)
         return kPhoneWindowSize; // no screen to go by
     const int roomWidth = std::max(1, availableArea.width() - kWindowFrameAllowance.width());
     const int roomHeight = std::max(1, availableArea.height() - kWindowFrameAllowance.height());
-    const double scale = std::min({1.0, double(roomWidth) / kPhoneWindowSize.width(),
-                                   double(roomHeight) / kPhoneWindowSize.height()});
+    const double scale = std::min(
+        {1.0, double(roomWidth) / kPhoneWindowSize.width(), double(roomHeight) / kPhoneWindowSize.height()});
     const QSize scaled(int(std::lround(kPhoneWindowSize.width() * scale)),
                        int(std::lround(kPhoneWindowSize.height() * scale)));
     if (scaled.width() >= kNarrowestWindowWidth)

@@ -17,11 +17,16 @@ namespace sonavra {
 QString activityStateName(ActivityState state)
 {
     switch (state) {
-    case ActivityState::pending: return QStringLiteral("pending");
-    case ActivityState::active: return QStringLiteral("active");
-    case ActivityState::stale: return QStringLiteral("stale");
-    case ActivityState::ended: return QStringLiteral("ended");
-    case ActivityState::dismissed: return QStringLiteral("dismissed");
+    case ActivityState::pending:
+        return QStringLiteral("pending");
+    case ActivityState::active:
+        return QStringLiteral("active");
+    case ActivityState::stale:
+        return QStringLiteral("stale");
+    case ActivityState::ended:
+        return QStringLiteral("ended");
+    case ActivityState::dismissed:
+        return QStringLiteral("dismissed");
     }
     return QStringLiteral("pending");
 }
@@ -68,7 +73,8 @@ QList<LiveActivity> ActivityCenter::readUnlocked() const
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("activities")).toArray();
+    const QJsonArray list =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("activities")).toArray();
     QList<LiveActivity> activities;
     for (const QJsonValue &value : list) {
         const QJsonObject object = value.toObject();
@@ -82,7 +88,8 @@ QList<LiveActivity> ActivityCenter::readUnlocked() const
         activity.staleDate = QDateTime::fromString(object.value(QStringLiteral("staleDate")).toString(), Qt::ISODate);
         activity.relevanceScore = object.value(QStringLiteral("relevanceScore")).toDouble();
         activity.attributes = SonaActivityAttributes::fromJson(object.value(QStringLiteral("attributes")));
-        activity.contentState = SonaActivityAttributes::ContentState::fromJson(object.value(QStringLiteral("contentState")));
+        activity.contentState = SonaActivityAttributes::ContentState::fromJson(
+            object.value(QStringLiteral("contentState")));
         activities << activity;
     }
     return activities;
@@ -101,7 +108,8 @@ void ActivityCenter::write(const QList<LiveActivity> &activities) const
             {QStringLiteral("contentState"), activity.contentState.toJson()},
         });
     }
-    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("activities"), list}}).toJson(QJsonDocument::Compact);
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("activities"), list}}).toJson(QJsonDocument::Compact);
     QString error;
     if (!Disk::writeOwnerOnly(filePath(), bytes, &error))
         Log::error(QStringLiteral("Could not write the Live Activity record: ") + error);

@@ -73,7 +73,8 @@ QJsonObject openRequest()
 
 std::optional<unsigned> peerUid(qintptr socketDescriptor)
 {
-    struct ucred credentials {};
+    struct ucred credentials
+    {};
     socklen_t length = sizeof credentials;
     if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
         || length != sizeof credentials)
@@ -98,9 +99,10 @@ std::optional<QJsonObject> send(const QString &socketPath, const QJsonObject &re
     // The folder is private, but a socket can still be moved into it: answer only to our own user.
     const std::optional<unsigned> uid = peerUid(socket.socketDescriptor());
     if (!uid || *uid != unsigned(::getuid()))
-        return QJsonObject{{QStringLiteral("ok"), false},
-                           {QStringLiteral("error"),
-                            QStringLiteral("Refused the instance socket %1: it belongs to another user").arg(socketPath)}};
+        return QJsonObject{
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("error"),
+             QStringLiteral("Refused the instance socket %1: it belongs to another user").arg(socketPath)}};
     socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     if (!socket.waitForBytesWritten(kWriteTimeout))
         return std::nullopt;

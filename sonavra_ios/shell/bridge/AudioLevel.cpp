@@ -13,8 +13,7 @@
 
 namespace sonavra {
 
-AudioLevel::AudioLevel(const QString &filePath, Clock uptime)
-    : m_uptime(std::move(uptime))
+AudioLevel::AudioLevel(const QString &filePath, Clock uptime) : m_uptime(std::move(uptime))
 {
     if (filePath.isEmpty())
         return;
@@ -22,7 +21,8 @@ AudioLevel::AudioLevel(const QString &filePath, Clock uptime)
     m_fd = ::open(QFile::encodeName(filePath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0)
         return;
-    struct stat status {};
+    struct stat status
+    {};
     if (::fstat(m_fd, &status) == 0 && status.st_size > off_t(sizeof(Frame)))
         (void)::ftruncate(m_fd, sizeof(Frame));
     // A sparse page faults on its first store when the file system is full; with its blocks
@@ -45,13 +45,14 @@ AudioLevel::~AudioLevel()
 bool AudioLevel::mappingIsWhole() const
 {
     // Another process may have cut the file short; a load or store past its end would fault.
-    struct stat status {};
+    struct stat status
+    {};
     return m_frame && ::fstat(m_fd, &status) == 0 && status.st_size >= off_t(sizeof(Frame));
 }
 
 double AudioLevel::systemUptime()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }

@@ -36,7 +36,8 @@ DarwinNotifier &DarwinNotifier::app()
 
 DarwinNotifier &DarwinNotifier::keyboard()
 {
-    static auto *shared = new DarwinNotifier(keyboardObservedKinds(), AppEnvironment::hostBundleIdentifier(), channelKey());
+    static auto *shared = new DarwinNotifier(keyboardObservedKinds(), AppEnvironment::hostBundleIdentifier(),
+                                             channelKey());
     return *shared;
 }
 

@@ -5,12 +5,9 @@
 
 namespace sonavra {
 
-DarwinNotifier::DarwinNotifier(const QSet<DarwinNotification> &observing,
-                               const QString &hostBundleIdentifier,
-                               const QString &containerPath,
-                               const QString &runtimeFolder)
-    : m_host(hostBundleIdentifier)
-    , m_center(containerPath, runtimeFolder)
+DarwinNotifier::DarwinNotifier(const QSet<DarwinNotification> &observing, const QString &hostBundleIdentifier,
+                               const QString &containerPath, const QString &runtimeFolder)
+    : m_host(hostBundleIdentifier), m_center(containerPath, runtimeFolder)
 {
     qRegisterMetaType<DarwinNotification>();
     QSet<QByteArray> names;
@@ -42,8 +39,14 @@ QSet<DarwinNotification> DarwinNotifier::appObservedKinds()
 QSet<DarwinNotification> DarwinNotifier::keyboardObservedKinds()
 {
     using enum DarwinNotification;
-    return {pong, portalUpdateFromApp, modelRecompiling, modelRecompiled,
-            recordingRejected, recordingFailed, noVoiceDetected, networkUnavailable};
+    return {pong,
+            portalUpdateFromApp,
+            modelRecompiling,
+            modelRecompiled,
+            recordingRejected,
+            recordingFailed,
+            noVoiceDetected,
+            networkUnavailable};
 }
 
 void DarwinNotifier::post(DarwinNotification notification)
@@ -82,10 +85,7 @@ void DarwinNotifier::detach(DarwinEventStream *stream)
     m_streams.removeAll(stream);
 }
 
-DarwinEventStream::DarwinEventStream(DarwinNotifier *notifier)
-    : m_notifier(notifier)
-{
-}
+DarwinEventStream::DarwinEventStream(DarwinNotifier *notifier) : m_notifier(notifier) {}
 
 DarwinEventStream::~DarwinEventStream()
 {
@@ -118,7 +118,8 @@ QCoro::Task<DarwinNotification> DarwinEventStream::next()
 void DarwinEventStream::push(DarwinNotification notification)
 {
     m_events.yield(notification);
-    QMetaObject::invokeMethod(this, [this] { emit available(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit available(); }, Qt::QueuedConnection);
 }
 
 } // namespace sonavra

@@ -25,10 +25,8 @@ class DarwinNotifier : public QObject
     Q_OBJECT
 
 public:
-    DarwinNotifier(const QSet<DarwinNotification> &observing,
-                   const QString &hostBundleIdentifier,
-                   const QString &containerPath,
-                   const QString &runtimeFolder = {});
+    DarwinNotifier(const QSet<DarwinNotification> &observing, const QString &hostBundleIdentifier,
+                   const QString &containerPath, const QString &runtimeFolder = {});
     ~DarwinNotifier() override;
 
     // The process-wide instances: the app's observes ping, portalUpdateFromKeyboard,

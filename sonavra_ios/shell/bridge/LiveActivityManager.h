@@ -25,7 +25,7 @@ public:
         // Whether the user allows Live Activities; the standard defaults' "liveActivitiesEnabled",
         // true when absent.
         std::function<bool()> areActivitiesEnabled;
-        Clock *clock = &Clock::system(); // dates the activity's staleness
+        Clock *clock = &Clock::system();            // dates the activity's staleness
         std::chrono::milliseconds pollInterval{50}; // ms between looks at a pending activity
     };
 

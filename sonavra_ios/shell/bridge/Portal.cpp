@@ -43,11 +43,8 @@ Loaded load(const QString &path, PortalState &state, QString &why)
 } // namespace
 
 Portal::Portal(Source source, const QString &filePath, DarwinNotifier *notifier)
-    : m_source(source)
-    , m_filePath(filePath)
-    , m_notifier(notifier)
-{
-}
+    : m_source(source), m_filePath(filePath), m_notifier(notifier)
+{}
 
 QString Portal::stateFileName(const QString &hostBundleIdentifier)
 {

@@ -66,7 +66,8 @@ InvocationSource InvocationSource::fromJson(const QJsonValue &value, const QStri
 {
     const ObjectReader reader = ObjectReader::of(value, path);
     const QJsonObject &object = reader.object();
-    const int present = int(object.contains("app")) + int(object.contains("keyboard")) + int(object.contains("shortcut"));
+    const int present = int(object.contains("app")) + int(object.contains("keyboard"))
+                        + int(object.contains("shortcut"));
     if (present != 1)
         throw DecodingError(DecodingErrorKind::wrongType, path, QString::fromLatin1(invalidKeyCountMessage));
     if (object.contains("keyboard")) {

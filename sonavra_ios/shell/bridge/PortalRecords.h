@@ -62,7 +62,8 @@ public:
 
 private:
     InvocationSource(Kind kind, std::optional<QString> hostBundleId)
-        : m_kind(kind), m_hostBundleId(std::move(hostBundleId)) {}
+        : m_kind(kind), m_hostBundleId(std::move(hostBundleId))
+    {}
     Kind m_kind = Kind::app;
     std::optional<QString> m_hostBundleId;
 };

@@ -19,7 +19,7 @@ namespace {
 bool isTemporaryName(const QString &fileName)
 {
     return fileName.startsWith(u'.') && fileName.endsWith(QLatin1String(".partial"))
-        && isCopyName(fileName.mid(1, fileName.size() - 1 - int(qstrlen(".partial"))));
+           && isCopyName(fileName.mid(1, fileName.size() - 1 - int(qstrlen(".partial"))));
 }
 
 // Whether a share program still writes the temporary: it holds an exclusive lock until then.
@@ -60,7 +60,8 @@ int removeStaleCopies(const QString &containerRoot, std::chrono::seconds maxAge,
 QStringList keptCopies(const QString &containerRoot)
 {
     QStringList copies;
-    const QFileInfoList entries = QDir(containerRoot).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    const QFileInfoList entries =
+        QDir(containerRoot).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     for (const QFileInfo &entry : entries) {
         if (isCopyName(entry.fileName()) && !entry.isSymLink() && entry.isFile())
             copies << entry.absoluteFilePath();

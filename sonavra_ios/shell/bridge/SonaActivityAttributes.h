@@ -25,6 +25,9 @@ struct SonaActivityAttributes
     static SonaActivityAttributes fromJson(const QJsonValue &) { return {}; }
 };
 
-inline size_t qHash(const SonaActivityAttributes::ContentState &, size_t seed = 0) noexcept { return seed; }
+inline size_t qHash(const SonaActivityAttributes::ContentState &, size_t seed = 0) noexcept
+{
+    return seed;
+}
 
 } // namespace sonavra

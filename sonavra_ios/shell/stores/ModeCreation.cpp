@@ -12,11 +12,18 @@ namespace sonavra {
 const QStringList &ModeManager::customModeSymbols()
 {
     static const QStringList symbols = {
-        "compass.drawing", "text.book.closed.fill", "apple.terminal.fill", "graduationcap.fill",
-        "theatermasks.fill", "film", "stethoscope", "scroll.fill", "music.note.list", "face.smiling",
-        "text.bubble.fill", "heart.rectangle.fill", "frying.pan.fill", "pencil.and.outline", "translate",
-        "sailboat.fill", "eyeglasses", "megaphone.fill", "briefcase.fill", "triangle.fill", "diamond.fill",
-        "hexagon.fill", "bolt.fill", "star.fill",
+        "compass.drawing",     "text.book.closed.fill",
+        "apple.terminal.fill", "graduationcap.fill",
+        "theatermasks.fill",   "film",
+        "stethoscope",         "scroll.fill",
+        "music.note.list",     "face.smiling",
+        "text.bubble.fill",    "heart.rectangle.fill",
+        "frying.pan.fill",     "pencil.and.outline",
+        "translate",           "sailboat.fill",
+        "eyeglasses",          "megaphone.fill",
+        "briefcase.fill",      "triangle.fill",
+        "diamond.fill",        "hexagon.fill",
+        "bolt.fill",           "star.fill",
     };
     return symbols;
 }
@@ -131,7 +138,8 @@ Mode ModeManager::changeType(const Mode &mode, ModeType type) const
 {
     Mode changed = mode;
     const QList<ModeType> types = allModeTypes();
-    const bool nameIsATitle = std::any_of(types.begin(), types.end(), [&](ModeType t) { return mode.name == title(t); });
+    const bool nameIsATitle = std::any_of(types.begin(), types.end(),
+                                          [&](ModeType t) { return mode.name == title(t); });
     if (nameIsATitle)
         changed.name = uniqueName(title(type), mode.key);
     changed.type = type;

@@ -430,13 +430,16 @@ void ModeManager::enqueueWrite(const Mode &mode, bool publishAfter)
             Log::write(QStringLiteral("Failed to save mode ") + mode.key + QStringLiteral(" to disk"),
                        LogError::fromText(why));
         }
-        QMetaObject::invokeMethod(self.get(), [self, key = mode.key, ok, publishAfter] {
-            if (!self)
-                return;
-            emit self->modeSaved(key, ok);
-            if (publishAfter)
-                self->publishModesToPortal();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.get(),
+            [self, key = mode.key, ok, publishAfter] {
+                if (!self)
+                    return;
+                emit self->modeSaved(key, ok);
+                if (publishAfter)
+                    self->publishModesToPortal();
+            },
+            Qt::QueuedConnection);
     });
 }
 

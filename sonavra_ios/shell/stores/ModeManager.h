@@ -139,7 +139,7 @@ private:
     QHash<QString, Pending> m_pending;
     SpeakerSeparationPolicy m_speakerPolicy;
     QThreadPool m_writer; // one thread
-    int m_loads = 0; // loads under way
+    int m_loads = 0;      // loads under way
     QList<ListEdit> m_editsDuringLoad;
     std::optional<QString> m_chosenDuringLoad; // the key made active while a load was under way
 };

@@ -35,10 +35,12 @@ void ModeManager::applyModelToAllModes(const Model &model)
 {
     QList<Mode> next;
     for (const Mode &mode : std::as_const(m_modes))
-        next.append(model.type == ModelType::voice ? applyingVoiceModel(model, mode) : applyingLanguageModel(model, mode));
+        next.append(model.type == ModelType::voice ? applyingVoiceModel(model, mode)
+                                                   : applyingLanguageModel(model, mode));
     noteEdit([model](QList<Mode> &list) {
         for (Mode &mode : list)
-            mode = model.type == ModelType::voice ? applyingVoiceModel(model, mode) : applyingLanguageModel(model, mode);
+            mode = model.type == ModelType::voice ? applyingVoiceModel(model, mode)
+                                                  : applyingLanguageModel(model, mode);
     });
     assignModes(next);
     for (const Mode &mode : std::as_const(m_modes)) {

@@ -17,15 +17,40 @@ enum class FlowKind { actionButton, controlCenter };
 Q_ENUM_NS(FlowKind)
 
 enum class ControlCenterPage {
-    welcome, selectUsecase, enableMicrophone, intro, shortcutAdd, shortcutEdit, shortcutAddControl,
-    shortcutPickShortcut, shortcutAssignShortcut, shortcutSelectToggle, introKeyboard, enableKeyboard,
-    almostThere, learn, learnKeyboard, learnLiveActivity,
+    welcome,
+    selectUsecase,
+    enableMicrophone,
+    intro,
+    shortcutAdd,
+    shortcutEdit,
+    shortcutAddControl,
+    shortcutPickShortcut,
+    shortcutAssignShortcut,
+    shortcutSelectToggle,
+    introKeyboard,
+    enableKeyboard,
+    almostThere,
+    learn,
+    learnKeyboard,
+    learnLiveActivity,
 };
 Q_ENUM_NS(ControlCenterPage)
 
 enum class ActionButtonPage {
-    welcome, selectUsecase, enableMicrophone, intro, shortcutAdd, shortcutSystemSettings, shortcutSwipeList,
-    shortcutSelectToggle, introKeyboard, enableKeyboard, almostThere, learn, learnKeyboard, learnLiveActivity,
+    welcome,
+    selectUsecase,
+    enableMicrophone,
+    intro,
+    shortcutAdd,
+    shortcutSystemSettings,
+    shortcutSwipeList,
+    shortcutSelectToggle,
+    introKeyboard,
+    enableKeyboard,
+    almostThere,
+    learn,
+    learnKeyboard,
+    learnLiveActivity,
 };
 Q_ENUM_NS(ActionButtonPage)
 
@@ -43,8 +68,14 @@ public:
     onboarding::FlowKind kind = onboarding::FlowKind::controlCenter;
     int page = 0;
 
-    static OnboardingFlow controlCenter(onboarding::ControlCenterPage page) { return {onboarding::FlowKind::controlCenter, int(page)}; }
-    static OnboardingFlow actionButton(onboarding::ActionButtonPage page) { return {onboarding::FlowKind::actionButton, int(page)}; }
+    static OnboardingFlow controlCenter(onboarding::ControlCenterPage page)
+    {
+        return {onboarding::FlowKind::controlCenter, int(page)};
+    }
+    static OnboardingFlow actionButton(onboarding::ActionButtonPage page)
+    {
+        return {onboarding::FlowKind::actionButton, int(page)};
+    }
     bool isWelcome() const { return page == 0; }
     bool operator==(const OnboardingFlow &) const = default;
 };

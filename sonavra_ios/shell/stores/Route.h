@@ -34,7 +34,8 @@ struct Route
     };
 
     Case kind = Case::settings;
-    std::optional<Mode> modePayload;           // mode, modeLanguage, modePrompt, modeLanguageModelCustom; optional for modelLibrary
+    std::optional<Mode>
+        modePayload; // mode, modeLanguage, modePrompt, modeLanguageModelCustom; optional for modelLibrary
     std::optional<Model> modelPayload;         // modeLanguageModelCustom, optional
     std::optional<ModelType> modelTypePayload; // modelLibrary, optional
     std::optional<Recording> recordingPayload; // recording
@@ -69,25 +70,41 @@ struct Route
     static Route vocabulary() { return of(Case::vocabulary); }
     static Route stats() { return of(Case::stats); }
     static Route shortcutInstall() { return of(Case::shortcutInstall); }
-    static Route recording(const Recording &r) { return of(Case::recording, std::nullopt, std::nullopt, std::nullopt, r); }
+    static Route recording(const Recording &r)
+    {
+        return of(Case::recording, std::nullopt, std::nullopt, std::nullopt, r);
+    }
 
     // The screen name reported to screen tracing.
     QString traceName() const
     {
         switch (kind) {
-        case Case::settings: return QStringLiteral("Settings");
-        case Case::keyboardSettings: return QStringLiteral("SettingsKeyboard");
-        case Case::configSettings: return QStringLiteral("SettingsConfig");
-        case Case::modes: return QStringLiteral("Modes");
-        case Case::mode: return QStringLiteral("Mode");
-        case Case::modeLanguage: return QStringLiteral("ModeLanguage");
-        case Case::modeLanguageModelCustom: return QStringLiteral("ModeLanguageModelCustom");
-        case Case::modePrompt: return QStringLiteral("ModePrompt");
-        case Case::modelLibrary: return QStringLiteral("ModelLibrary");
-        case Case::vocabulary: return QStringLiteral("Vocabulary");
-        case Case::stats: return QStringLiteral("Stats");
-        case Case::shortcutInstall: return QStringLiteral("ShortcutInstall");
-        case Case::recording: return QStringLiteral("Recording");
+        case Case::settings:
+            return QStringLiteral("Settings");
+        case Case::keyboardSettings:
+            return QStringLiteral("SettingsKeyboard");
+        case Case::configSettings:
+            return QStringLiteral("SettingsConfig");
+        case Case::modes:
+            return QStringLiteral("Modes");
+        case Case::mode:
+            return QStringLiteral("Mode");
+        case Case::modeLanguage:
+            return QStringLiteral("ModeLanguage");
+        case Case::modeLanguageModelCustom:
+            return QStringLiteral("ModeLanguageModelCustom");
+        case Case::modePrompt:
+            return QStringLiteral("ModePrompt");
+        case Case::modelLibrary:
+            return QStringLiteral("ModelLibrary");
+        case Case::vocabulary:
+            return QStringLiteral("Vocabulary");
+        case Case::stats:
+            return QStringLiteral("Stats");
+        case Case::shortcutInstall:
+            return QStringLiteral("ShortcutInstall");
+        case Case::recording:
+            return QStringLiteral("Recording");
         }
         return {};
     }

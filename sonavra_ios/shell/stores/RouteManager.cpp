@@ -2,10 +2,7 @@
 
 namespace sonavra {
 
-RouteManager::RouteManager(QObject *parent)
-    : QObject(parent)
-{
-}
+RouteManager::RouteManager(QObject *parent) : QObject(parent) {}
 
 void RouteManager::setPath(const QList<Route> &path)
 {

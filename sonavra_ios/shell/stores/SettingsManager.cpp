@@ -97,11 +97,13 @@ void SettingsManager::loadFromFile()
     setSettings(nothingReads ? Settings::defaultSettings() : kept);
     if (madeNow || m_unreadableCopy.isEmpty()) {
         // Once per damaged file: a later start finds the same copy and says nothing new.
-        Log::error(QStringLiteral("Your settings file could not be read whole. ") +
-                   (nothingReads ? QStringLiteral("None of it reads; the default settings are in use. ")
-                                 : QStringLiteral("Every entry that still reads is in use (%1 could not be read). ").arg(dropped)) +
-                   (m_unreadableCopy.isEmpty() ? QStringLiteral("It is left as it is until you change a setting.")
-                                               : QStringLiteral("The file as it was is kept as %1.").arg(m_unreadableCopy)));
+        Log::error(
+            QStringLiteral("Your settings file could not be read whole. ")
+            + (nothingReads
+                   ? QStringLiteral("None of it reads; the default settings are in use. ")
+                   : QStringLiteral("Every entry that still reads is in use (%1 could not be read). ").arg(dropped))
+            + (m_unreadableCopy.isEmpty() ? QStringLiteral("It is left as it is until you change a setting.")
+                                          : QStringLiteral("The file as it was is kept as %1.").arg(m_unreadableCopy)));
     }
     emit readProblemChanged();
 }
@@ -112,9 +114,11 @@ QString SettingsManager::readProblem() const
         return {};
     return m_unreadableCopy.isEmpty()
                ? QStringLiteral("Your settings file %1 could not be read whole; the entries that still read are in "
-                                "use, and the file is left as it is until you change a setting.").arg(m_filePath)
+                                "use, and the file is left as it is until you change a setting.")
+                     .arg(m_filePath)
                : QStringLiteral("Your settings file %1 could not be read whole; the entries that still read are in "
-                                "use, and the file as it was is kept as %2.").arg(m_filePath, m_unreadableCopy);
+                                "use, and the file as it was is kept as %2.")
+                     .arg(m_filePath, m_unreadableCopy);
 }
 
 QString SettingsManager::readProblemKey() const
@@ -153,15 +157,17 @@ void SettingsManager::saveReplacement(const Replacement &replacement)
 {
     if (replacement.original.isEmpty())
         return;
-    change([&](Settings &s) {
-        for (Replacement &existing : s.replacements) {
-            if (existing.id == replacement.id) {
-                existing = replacement;
-                return;
+    change(
+        [&](Settings &s) {
+            for (Replacement &existing : s.replacements) {
+                if (existing.id == replacement.id) {
+                    existing = replacement;
+                    return;
+                }
             }
-        }
-        s.replacements.append(replacement);
-    }, true);
+            s.replacements.append(replacement);
+        },
+        true);
 }
 
 void SettingsManager::deleteReplacement(const QString &id)
@@ -171,12 +177,14 @@ void SettingsManager::deleteReplacement(const QString &id)
 
 void SettingsManager::toggleFavoriteModelID(const QString &id)
 {
-    change([&](Settings &s) {
-        if (s.favoriteModelIDs.contains(id))
-            s.favoriteModelIDs.removeAll(id);
-        else
-            s.favoriteModelIDs.append(id);
-    }, true);
+    change(
+        [&](Settings &s) {
+            if (s.favoriteModelIDs.contains(id))
+                s.favoriteModelIDs.removeAll(id);
+            else
+                s.favoriteModelIDs.append(id);
+        },
+        true);
 }
 
 void SettingsManager::addFavoriteModelID(const QString &id)
@@ -230,10 +238,13 @@ void SettingsManager::performSave(const Settings &settings)
         const bool ok = Disk::writeOwnerOnly(path, bytes, &why);
         if (!ok)
             Log::write(QStringLiteral("Failed to save settings to disk"), LogError::fromText(why));
-        QMetaObject::invokeMethod(self.get(), [self, ok] {
-            if (self)
-                emit self->saved(ok);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.get(),
+            [self, ok] {
+                if (self)
+                    emit self->saved(ok);
+            },
+            Qt::QueuedConnection);
     });
 }
 

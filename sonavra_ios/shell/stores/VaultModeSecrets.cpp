@@ -16,8 +16,7 @@ namespace {
 bool isMissingCollection(const std::exception &error)
 {
     const auto *vault = dynamic_cast<const VaultError *>(&error);
-    return vault && vault->kind() == VaultError::Kind::osstatus
-        && vault->status() == keychain::status::noSuchKeychain;
+    return vault && vault->kind() == VaultError::Kind::osstatus && vault->status() == keychain::status::noSuchKeychain;
 }
 
 } // namespace

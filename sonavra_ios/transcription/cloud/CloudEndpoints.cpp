@@ -21,7 +21,7 @@ QMutex &lock()
     return mutex;
 }
 
-std::optional<CloudEndpoints> &override()
+std::optional<CloudEndpoints> & override()
 {
     static std::optional<CloudEndpoints> value;
     return value;

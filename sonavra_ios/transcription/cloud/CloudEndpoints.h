@@ -9,7 +9,8 @@
 namespace sonavra {
 
 // One regional host of the maker's N3 inference service.
-struct N3Region {
+struct N3Region
+{
     QString id;   // "use1"
     QString host; // base URL without a trailing "/"
 
@@ -18,7 +19,8 @@ struct N3Region {
 
 // Where the cloud transcribers send their requests, and the deployment's secrets. Everything
 // comes from the deployment (environment variables), never from the program text for secrets.
-struct CloudEndpoints {
+struct CloudEndpoints
+{
     QUrl makerAPI;        // the maker API base URL
     QUrl deepgramAPI;     // Deepgram's REST host
     QUrl deepgramLive;    // Deepgram's live-listen WebSocket host

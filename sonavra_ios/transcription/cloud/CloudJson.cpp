@@ -10,7 +10,10 @@
 namespace sonavra::CloudJson {
 
 namespace {
-[[noreturn]] void fail() { throw TranscriptionError(TranscriptionError::invalidData); }
+[[noreturn]] void fail()
+{
+    throw TranscriptionError(TranscriptionError::invalidData);
+}
 
 QJsonValue present(const QJsonObject &object, const char *key)
 {
@@ -117,8 +120,8 @@ QString encodedQuery(const QUrlQuery &query)
 {
     QStringList pairs;
     for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
-        pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(name)) + u'=' +
-                     QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(name)) + u'='
+                     + QString::fromLatin1(QUrl::toPercentEncoding(value)));
     return pairs.join(u'&');
 }
 

@@ -18,11 +18,9 @@ void registerCloudTranscribers(TranscriberRegistry &registry)
     registry.setBatch(TranscriberKind::deepgram, [] { return std::make_shared<DeepgramBatchTranscriber>(); });
     registry.setBatch(TranscriberKind::elevenLabs, [] { return std::make_shared<ElevenLabsBatchTranscriber>(); });
     registry.setBatch(TranscriberKind::n3, [] { return std::make_shared<N3BatchTranscriber>(); });
-    registry.setBatch(TranscriberKind::vantorLegacy,
-                      [] { return std::make_shared<VantorLegacyBatchTranscriber>(); });
+    registry.setBatch(TranscriberKind::vantorLegacy, [] { return std::make_shared<VantorLegacyBatchTranscriber>(); });
     registry.setRealtime(TranscriberKind::deepgram, [] { return std::make_shared<DeepgramRealtimeTranscriber>(); });
-    registry.setRealtime(TranscriberKind::elevenLabs,
-                         [] { return std::make_shared<ElevenLabsRealtimeTranscriber>(); });
+    registry.setRealtime(TranscriberKind::elevenLabs, [] { return std::make_shared<ElevenLabsRealtimeTranscriber>(); });
     LLMStreamer::setIdentificationHeaderSource([] { return MakerAPIKeys::identificationHeaders(); });
 }
 

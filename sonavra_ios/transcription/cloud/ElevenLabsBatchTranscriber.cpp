@@ -9,7 +9,6 @@
 #include "transcription/cloud/CloudJson.h"
 #include "transcription/cloud/MakerAPIKeys.h"
 
-
 #include <limits>
 
 namespace sonavra {

@@ -115,7 +115,8 @@ QCoro::Task<QString> requestKey(QString path, int attempts, CancelToken cancel, 
 } // namespace MakerAPIKeys
 
 // Holds the instance's turn for one call; the next waiter is resumed through the event loop.
-struct CachedAPIKey::Turn {
+struct CachedAPIKey::Turn
+{
     CachedAPIKey &owner;
     bool await_ready() const noexcept { return !owner.m_busy; }
     void await_suspend(std::coroutine_handle<> handle) { owner.m_waiting.push_back(handle); }
@@ -127,7 +128,8 @@ CachedAPIKey::CachedAPIKey(Fetch fetch, Clock &timing) : m_fetch(std::move(fetch
 QCoro::Task<QString> CachedAPIKey::value()
 {
     co_await Turn{*this};
-    struct Release {
+    struct Release
+    {
         CachedAPIKey &owner;
         ~Release()
         {

@@ -22,15 +22,24 @@ namespace sonavra {
 QString caseName(const TranscriptionError &error)
 {
     switch (error.kind()) {
-    case TranscriptionError::httpStatus: return QStringLiteral("httpStatus(%1)").arg(error.statusCode());
-    case TranscriptionError::invalidURL: return QStringLiteral("invalidURL");
-    case TranscriptionError::unsupportedModel: return QStringLiteral("unsupportedModel");
-    case TranscriptionError::invalidData: return QStringLiteral("invalidData");
-    case TranscriptionError::modelUnavailable: return QStringLiteral("modelUnavailable");
-    case TranscriptionError::networkUnavailable: return QStringLiteral("networkUnavailable");
-    case TranscriptionError::noRegionsAvailable: return QStringLiteral("noRegionsAvailable");
-    case TranscriptionError::unknown: return QStringLiteral("unknown");
-    case TranscriptionError::unsupportedProvider: return QStringLiteral("unsupportedProvider");
+    case TranscriptionError::httpStatus:
+        return QStringLiteral("httpStatus(%1)").arg(error.statusCode());
+    case TranscriptionError::invalidURL:
+        return QStringLiteral("invalidURL");
+    case TranscriptionError::unsupportedModel:
+        return QStringLiteral("unsupportedModel");
+    case TranscriptionError::invalidData:
+        return QStringLiteral("invalidData");
+    case TranscriptionError::modelUnavailable:
+        return QStringLiteral("modelUnavailable");
+    case TranscriptionError::networkUnavailable:
+        return QStringLiteral("networkUnavailable");
+    case TranscriptionError::noRegionsAvailable:
+        return QStringLiteral("noRegionsAvailable");
+    case TranscriptionError::unknown:
+        return QStringLiteral("unknown");
+    case TranscriptionError::unsupportedProvider:
+        return QStringLiteral("unsupportedProvider");
     }
     return QStringLiteral("unknown");
 }
@@ -49,7 +58,10 @@ std::function<void()> &refreshLauncher()
 
 N3BatchTranscriber::N3BatchTranscriber() : m_key(CachedAPIKey::n3()) {}
 
-void N3BatchTranscriber::setRefreshLauncher(std::function<void()> launcher) { refreshLauncher() = std::move(launcher); }
+void N3BatchTranscriber::setRefreshLauncher(std::function<void()> launcher)
+{
+    refreshLauncher() = std::move(launcher);
+}
 
 QString N3BatchTranscriber::vocabularyPrompt(const QString &language, const QStringList &vocabulary)
 {
@@ -133,11 +145,12 @@ QCoro::Task<Transcript> N3BatchTranscriber::sendGenerate(QString host, QString a
     const QJsonValue text = root.value(QLatin1String("text"));
     const QJsonValue transcription = root.value(QLatin1String("transcription"));
     auto isOptionalString = [](const QJsonValue &v) { return v.isUndefined() || v.isNull() || v.isString(); };
-    if (error.error != QJsonParseError::NoError || !document.isObject() || !isOptionalString(text) ||
-        !isOptionalString(transcription)) {
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !isOptionalString(text)
+        || !isOptionalString(transcription)) {
         Log::write(QStringLiteral("N3 JSON decode failed"),
-                   LogError::fromText(error.error != QJsonParseError::NoError ? error.errorString()
-                                                                               : QStringLiteral("unexpected JSON shape")));
+                   LogError::fromText(error.error != QJsonParseError::NoError
+                                          ? error.errorString()
+                                          : QStringLiteral("unexpected JSON shape")));
         throw TranscriptionError(TranscriptionError::invalidData);
     }
     Transcript transcript;
@@ -176,8 +189,8 @@ QCoro::Task<Transcript> N3BatchTranscriber::transcribe(const Model &model, Sampl
         const TranscriptionError mapped = TranscriptionError::from(failure);
         if (!N3RegionService::isFailoverError(mapped))
             throw mapped;
-        Log::write(QStringLiteral("N3 region ") + regions[i].id + QStringLiteral(" failed (") + caseName(mapped) +
-                   QStringLiteral("); falling over"));
+        Log::write(QStringLiteral("N3 region ") + regions[i].id + QStringLiteral(" failed (") + caseName(mapped)
+                   + QStringLiteral("); falling over"));
         UserDefaults::standard().remove(QLatin1String(N3RegionService::probedAtKey));
         UserDefaults::standard().sync();
         if (i + 1 == regions.size())

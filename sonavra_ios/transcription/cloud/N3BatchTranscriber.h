@@ -25,11 +25,11 @@ public:
     QCoro::Task<Transcript> transcribe(const Model &model, Samples samples, TranscriptionConfig config,
                                        CancelToken cancel = {}) override;
 
-    static QCoro::Task<Transcript> sendGenerate(QString host, QString apiKey, QByteArray body,
-                                                QByteArray contentType, CancelToken cancel = {});
+    static QCoro::Task<Transcript> sendGenerate(QString host, QString apiKey, QByteArray body, QByteArray contentType,
+                                                CancelToken cancel = {});
 
     static inline constexpr int kVocabularyFileThreshold = 46; // words
-    static inline constexpr int kPromptBudget = 800;            // characters
+    static inline constexpr int kPromptBudget = 800;           // characters
     // The lead-in, then as many leading words as fit in the budget.
     static QString vocabularyPrompt(const QString &language, const QStringList &vocabulary);
     // The words as a compact JSON array, raw DEFLATE (no zlib header or checksum).

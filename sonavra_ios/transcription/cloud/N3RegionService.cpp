@@ -30,11 +30,17 @@ bool isUnderDomain(const QString &host, const QStringList &domains)
     });
 }
 
-QSettings &defaults() { return UserDefaults::standard(); }
+QSettings &defaults()
+{
+    return UserDefaults::standard();
+}
 
 } // namespace
 
-double systemWallClock() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+double systemWallClock()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
 
 std::optional<N3Region> validated(const QString &id, const QString &host, const QStringList &makerDomains)
 {
@@ -58,8 +64,8 @@ std::optional<Config> decode(const QByteArray &body, const QStringList &makerDom
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     const QJsonObject root = document.object();
-    if (error.error != QJsonParseError::NoError || !document.isObject() || !root.value("regions").isArray() ||
-        !root.value("default").isString())
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !root.value("regions").isArray()
+        || !root.value("default").isString())
         return std::nullopt;
     Config config;
     config.defaultId = root.value("default").toString();
@@ -79,7 +85,7 @@ Config loadConfig()
     const QVariant stored = defaults().value(QLatin1String(configKey));
     if (stored.isValid()) {
         const QByteArray body = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray()
-                                                                          : stored.toString().toUtf8();
+                                                                         : stored.toString().toUtf8();
         if (auto config = decode(body, endpoints.makerDomains); config && !config->regions.isEmpty())
             return *config;
     }
@@ -143,8 +149,10 @@ bool isFailoverError(const TranscriptionError &error)
         return code >= 500 || code == 404 || code == 408 || code == 429;
     }
     case TranscriptionError::invalidURL:
-    case TranscriptionError::networkUnavailable: return true;
-    default: return false;
+    case TranscriptionError::networkUnavailable:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -178,8 +186,8 @@ QCoro::Task<void> fetchConfig()
     const CloudEndpoints endpoints = CloudEndpoints::current();
     const QUrl url = endpointURL(endpoints.makerAPI, QString::fromLatin1(regionsPath));
     if (!url.isValid()) {
-        Log::write(QStringLiteral("N3 region config fetch failed: ") +
-                   TranscriptionError(TranscriptionError::invalidURL).localizedDescription());
+        Log::write(QStringLiteral("N3 region config fetch failed: ")
+                   + TranscriptionError(TranscriptionError::invalidURL).localizedDescription());
         co_return;
     }
     Net::DataResult result;
@@ -195,8 +203,8 @@ QCoro::Task<void> fetchConfig()
         co_return;
     const auto config = decode(result.body, endpoints.makerDomains);
     if (!config) {
-        Log::write(QStringLiteral("N3 region config fetch failed: ") +
-                   TranscriptionError(TranscriptionError::invalidData).localizedDescription());
+        Log::write(QStringLiteral("N3 region config fetch failed: ")
+                   + TranscriptionError(TranscriptionError::invalidData).localizedDescription());
         co_return;
     }
     if (config->regions.isEmpty())
@@ -206,7 +214,8 @@ QCoro::Task<void> fetchConfig()
     defaults().sync();
 }
 
-struct Probed {
+struct Probed
+{
     QString id;
     double seconds = 0;
     int finished = 0; // order of completion
@@ -252,7 +261,8 @@ QCoro::Task<void> probeAll(WallClock now, CancelToken cancel)
 QCoro::Task<void> refreshIfNeeded(WallClock now)
 {
     CancelToken probes; // outstanding probes end with the refresh
-    struct End {
+    struct End
+    {
         CancelToken token;
         ~End() { token.cancel(); }
     } end{probes};

@@ -23,7 +23,8 @@ inline constexpr const char *forcedKey = "n3ForcedRegion";
 inline constexpr double kProbeValidity = 14400; // s
 inline constexpr const char *regionsPath = "/v2/inference/regions";
 
-struct Config {
+struct Config
+{
     QList<N3Region> regions; // valid ones only
     QString defaultId;
 };

@@ -13,13 +13,14 @@ namespace sonavra {
 
 namespace {
 
-struct Shared {
+struct Shared
+{
     Channel<RealtimeSegment> output;
     Channel<Samples> samples;
     std::unique_ptr<WebSocketActor> socket;
-    Channel<bool> received; // ends when the receive loop ends, with its error
-    CancelToken stop;            // the consumer stopped the output
-    CancelToken finalArrived;    // a final piece came after the end of audio
+    Channel<bool> received;   // ends when the receive loop ends, with its error
+    CancelToken stop;         // the consumer stopped the output
+    CancelToken finalArrived; // a final piece came after the end of audio
     bool endSent = false;
     std::optional<RealtimeSegment> unconfirmed; // the latest non-final piece not yet confirmed
 };
@@ -151,8 +152,7 @@ QCoro::Task<void> run(std::shared_ptr<Shared> shared, RealtimeProtocol protocol,
 
 } // namespace
 
-Channel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, Channel<Samples> samples,
-                                                Clock &timing)
+Channel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, Channel<Samples> samples, Clock &timing)
 {
     auto shared = std::make_shared<Shared>();
     shared->samples = samples;

@@ -15,7 +15,8 @@
 namespace sonavra {
 
 // What one realtime service speaks over the shared socket session below.
-struct RealtimeProtocol {
+struct RealtimeProtocol
+{
     QString name;    // for log lines
     QString keyPath; // maker API key path
     // The connection request for a key; throws TranscriptionError::invalidURL.
@@ -36,7 +37,6 @@ struct RealtimeProtocol {
 // Runs one realtime take: key, socket, the send loop over samples and the receive loop into
 // the returned channel. A message that does not decode is logged and skipped. Stopping the
 // returned channel closes the socket and ends the work quietly.
-Channel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, Channel<Samples> samples,
-                                                Clock &timing);
+Channel<RealtimeSegment> runRealtimeSession(RealtimeProtocol protocol, Channel<Samples> samples, Clock &timing);
 
 } // namespace sonavra

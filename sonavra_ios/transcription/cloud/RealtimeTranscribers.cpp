@@ -112,7 +112,7 @@ RealtimeProtocol DeepgramRealtimeTranscriber::protocol(const Model &model, const
 }
 
 Channel<RealtimeSegment> DeepgramRealtimeTranscriber::transcribe(const Model &model, Channel<Samples> samples,
-                                                                     TranscriptionConfig config)
+                                                                 TranscriptionConfig config)
 {
     return runRealtimeSession(protocol(model, config), samples, m_timing);
 }
@@ -128,9 +128,9 @@ QUrl ElevenLabsRealtimeTranscriber::connectionURL(const QUrl &base, const QStrin
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("token"), key);
     const QList<QPair<const char *, const char *>> fixed{
-        {"model_id", "scribe_v2_realtime"}, {"audio_format", "pcm_16000"}, {"include_timestamps", "true"},
-        {"commit_strategy", "vad"}, {"vad_silence_threshold_secs", "1.0"}, {"vad_threshold", "0.4"},
-        {"min_speech_duration_ms", "100"}, {"min_silence_duration_ms", "100"}, {"tag_audio_events", "false"},
+        {"model_id", "scribe_v2_realtime"}, {"audio_format", "pcm_16000"},         {"include_timestamps", "true"},
+        {"commit_strategy", "vad"},         {"vad_silence_threshold_secs", "1.0"}, {"vad_threshold", "0.4"},
+        {"min_speech_duration_ms", "100"},  {"min_silence_duration_ms", "100"},    {"tag_audio_events", "false"},
     };
     for (const auto &[name, value] : fixed)
         query.addQueryItem(QString::fromLatin1(name), QString::fromLatin1(value));
@@ -197,7 +197,7 @@ RealtimeProtocol ElevenLabsRealtimeTranscriber::protocol(const TranscriptionConf
 }
 
 Channel<RealtimeSegment> ElevenLabsRealtimeTranscriber::transcribe(const Model &, Channel<Samples> samples,
-                                                                       TranscriptionConfig config)
+                                                                   TranscriptionConfig config)
 {
     return runRealtimeSession(protocol(config), samples, m_timing);
 }

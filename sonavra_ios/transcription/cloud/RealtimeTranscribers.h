@@ -18,7 +18,7 @@ public:
     explicit DeepgramRealtimeTranscriber(Clock &timing = Clock::system()) : m_timing(timing) {}
 
     Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
-                                            TranscriptionConfig config) override;
+                                        TranscriptionConfig config) override;
 
     static QUrl listenURL(const QUrl &base, const Model &model, const TranscriptionConfig &config);
     static RealtimeProtocol protocol(const Model &model, const TranscriptionConfig &config);
@@ -36,7 +36,7 @@ public:
     explicit ElevenLabsRealtimeTranscriber(Clock &timing = Clock::system()) : m_timing(timing) {}
 
     Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
-                                            TranscriptionConfig config) override;
+                                        TranscriptionConfig config) override;
 
     // The key travels in the URL; log only redactedUrl() of it.
     static QUrl connectionURL(const QUrl &base, const QString &key, const TranscriptionConfig &config);

@@ -22,7 +22,10 @@ QByteArray jsonString(const QString &text)
     return array.mid(1, array.size() - 2);
 }
 
-QByteArray jsonBool(bool value) { return value ? "true" : "false"; }
+QByteArray jsonBool(bool value)
+{
+    return value ? "true" : "false";
+}
 
 // A decoding failure, which the retry wrapper reports as unknown.
 class UndecodableAnswer : public std::exception
@@ -35,17 +38,16 @@ public:
 
 VantorLegacyBatchTranscriber::VantorLegacyBatchTranscriber(Clock &timing)
     : m_key(CachedAPIKey::vantor()), m_timing(timing)
-{
-}
+{}
 
 QByteArray VantorLegacyBatchTranscriber::requestBody(const QByteArray &wav, const TranscriptionConfig &config)
 {
     const QString prompt =
         Language::vocabularyPrompt(config.language, config.vocabulary, config.translateToEnglish).trimmed();
-    QByteArray body = "{\"audio_base64\":" + jsonString(QString::fromLatin1(wav.toBase64())) +
-                      ",\"language\":" + jsonString(Language::normalizedCode(config.language)) +
-                      ",\"word_timestamps\":false,\"vad_enabled\":true,\"translate\":" +
-                      jsonBool(config.translateToEnglish);
+    QByteArray body = "{\"audio_base64\":" + jsonString(QString::fromLatin1(wav.toBase64()))
+                      + ",\"language\":" + jsonString(Language::normalizedCode(config.language))
+                      + ",\"word_timestamps\":false,\"vad_enabled\":true,\"translate\":"
+                      + jsonBool(config.translateToEnglish);
     if (!prompt.isEmpty())
         body += ",\"prompt\":" + jsonString(prompt);
     return body + '}';

@@ -15,35 +15,38 @@ WebSocketActor::WebSocketActor(QNetworkRequest request) : m_request(std::move(re
         m_isOpen = true;
         m_opened.yield(true);
     });
-    QObject::connect(&m_socket, &QWebSocket::textMessageReceived, this,
-                     [this](const QString &text) { m_incoming.yield({false, text.toUtf8()}); });
-    QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, this,
-                     [this](const QByteArray &data) { m_incoming.yield({true, data}); });
+    QObject::connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
+        m_incoming.yield({false, text.toUtf8()});
+    });
+    QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &data) {
+        m_incoming.yield({true, data});
+    });
     QObject::connect(&m_socket, &QWebSocket::disconnected, this, [this] {
         const auto code = m_socket.closeCode();
         m_isOpen = false;
         // A close frame with 1000 (either side) or our own close is a normal end; a connection
         // that vanished without a close frame (1006) or closed with an error code is not.
-        if (m_closing || code == QWebSocketProtocol::CloseCodeNormal ||
-            code == QWebSocketProtocol::CloseCodeGoingAway) {
+        if (m_closing || code == QWebSocketProtocol::CloseCodeNormal
+            || code == QWebSocketProtocol::CloseCodeGoingAway) {
             m_opened.finish();
             m_incoming.finish();
         } else {
-            fail(std::make_exception_ptr(Net::NetError(
-                Net::NetError::Kind::connectionLost, QNetworkReply::RemoteHostClosedError,
-                QStringLiteral("The connection closed with code %1.").arg(int(code)))));
+            fail(std::make_exception_ptr(
+                Net::NetError(Net::NetError::Kind::connectionLost, QNetworkReply::RemoteHostClosedError,
+                              QStringLiteral("The connection closed with code %1.").arg(int(code)))));
         }
     });
-    QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError error) {
-        if (m_closing)
-            return;
-        const auto kind = error == QAbstractSocket::ConnectionRefusedError ||
-                                  error == QAbstractSocket::HostNotFoundError
-                              ? Net::NetError::Kind::cannotConnect
-                              : Net::NetError::Kind::connectionLost;
-        fail(std::make_exception_ptr(
-            Net::NetError(kind, QNetworkReply::UnknownNetworkError, redactSecrets(m_socket.errorString()))));
-    });
+    QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this](QAbstractSocket::SocketError error) {
+                         if (m_closing)
+                             return;
+                         const auto kind = error == QAbstractSocket::ConnectionRefusedError
+                                                   || error == QAbstractSocket::HostNotFoundError
+                                               ? Net::NetError::Kind::cannotConnect
+                                               : Net::NetError::Kind::connectionLost;
+                         fail(std::make_exception_ptr(Net::NetError(kind, QNetworkReply::UnknownNetworkError,
+                                                                    redactSecrets(m_socket.errorString()))));
+                     });
 }
 
 WebSocketActor::~WebSocketActor()
@@ -63,8 +66,8 @@ void WebSocketActor::connect()
     if (m_started)
         return;
     m_started = true;
-    if (!isAllowedTransport(m_request.url()) ||
-        (m_request.url().scheme() != QLatin1String("wss") && m_request.url().scheme() != QLatin1String("ws"))) {
+    if (!isAllowedTransport(m_request.url())
+        || (m_request.url().scheme() != QLatin1String("wss") && m_request.url().scheme() != QLatin1String("ws"))) {
         fail(std::make_exception_ptr(TranscriptionError(TranscriptionError::invalidURL)));
         return;
     }

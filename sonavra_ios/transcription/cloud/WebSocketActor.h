@@ -24,7 +24,8 @@ class WebSocketActor : public QObject
 {
     Q_OBJECT
 public:
-    struct Message {
+    struct Message
+    {
         bool isBinary = false;
         QByteArray data; // UTF-8 for text messages
     };

@@ -56,8 +56,8 @@ std::shared_ptr<CohereTranscriber> CohereEngine::loadOnQueue(const sonavra::Mode
     m_transcriber.reset();
     m_loadedModelID.reset();
     m_didWarmUp = false;
-    auto transcriber =
-        std::make_shared<CohereTranscriber>(*model.localURL(), *model.localFolderURL(), CohereComputePlan::standard());
+    auto transcriber = std::make_shared<CohereTranscriber>(*model.localURL(), *model.localFolderURL(),
+                                                           CohereComputePlan::standard());
     m_transcriber = transcriber;
     m_loadedModelID = model.id;
     return transcriber;
@@ -171,9 +171,8 @@ namespace sonavra {
 
 void registerEncoderDecoderTranscriber(TranscriberRegistry &registry)
 {
-    registry.setBatch(TranscriberKind::cohere, [] {
-        return std::make_shared<cohere::CohereBatchTranscriber>(cohere::CohereEngine::shared());
-    });
+    registry.setBatch(TranscriberKind::cohere,
+                      [] { return std::make_shared<cohere::CohereBatchTranscriber>(cohere::CohereEngine::shared()); });
 }
 
 } // namespace sonavra

@@ -63,8 +63,7 @@ class CohereBatchTranscriber : public BatchTranscribing
 public:
     explicit CohereBatchTranscriber(std::shared_ptr<CohereEngine> engine = CohereEngine::shared())
         : m_engine(std::move(engine))
-    {
-    }
+    {}
 
     QCoro::Task<void> prewarm(const sonavra::Model &model, CancelToken cancel = {}) override;
     QCoro::Task<void> prepareForTranscription(const sonavra::Model &model, bool allowsFullCompute) override;

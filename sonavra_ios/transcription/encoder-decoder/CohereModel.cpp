@@ -107,8 +107,8 @@ void requireFeature(const ml::FeatureDescription *feature, const QString &stage,
     if (!feature)
         invalid(QStringLiteral("the %1 has no %2 \"%3\"").arg(stage, role, name));
     if (type && feature->dataType != type)
-        invalid(QStringLiteral("the %1 %2 \"%3\" has another element type than the manifest gives")
-                    .arg(stage, role, name));
+        invalid(
+            QStringLiteral("the %1 %2 \"%3\" has another element type than the manifest gives").arg(stage, role, name));
     if (shape.empty())
         return;
     bool matches = feature->shape.size() == shape.size();
@@ -186,8 +186,8 @@ Model Model::load(const QString &modelFolder, const QString &compiledFolder, con
     const ModelManifest &m = model.manifest;
     const std::array<QString, 4> packages{m.featureExtractor.packageName, m.speechEncoder.packageName,
                                           m.crossAttentionProjector.packageName, m.tokenDecoder.packageName};
-    const std::array<ml::ComputeUnits, 4> units{plan.featureExtractor, plan.speechEncoder,
-                                                plan.crossAttentionProjector, plan.tokenDecoder};
+    const std::array<ml::ComputeUnits, 4> units{plan.featureExtractor, plan.speechEncoder, plan.crossAttentionProjector,
+                                                plan.tokenDecoder};
     static const std::array<const char *, 4> displayNames{"features", "encoder", "cross-attn", "decoder"};
     std::array<QString, 4> names;
     for (size_t i = 0; i < 4; ++i) {
@@ -203,11 +203,13 @@ Model Model::load(const QString &modelFolder, const QString &compiledFolder, con
     if (compiled.exists()) {
         const auto entries = compiled.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString &entry : entries) {
-            if (!entry.endsWith(QLatin1String(compiledSuffix)) || std::find(names.begin(), names.end(), entry) != names.end())
+            if (!entry.endsWith(QLatin1String(compiledSuffix))
+                || std::find(names.begin(), names.end(), entry) != names.end())
                 continue;
             const QString path = compiled.filePath(entry);
-            const bool removed = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? QDir(path).removeRecursively()
-                                                                                        : QFile::remove(path);
+            const bool removed = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()
+                                     ? QDir(path).removeRecursively()
+                                     : QFile::remove(path);
             if (!removed)
                 invalid(QStringLiteral("the old compiled model %1 cannot be removed").arg(entry));
         }

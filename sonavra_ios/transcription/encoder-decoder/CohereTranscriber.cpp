@@ -8,8 +8,8 @@ namespace sonavra::cohere {
 
 namespace {
 
-constexpr float silenceLevel = 0.001f;           // RMS below which a chunk is not run
-constexpr int implausibleTokenCount = 12;        // at most this many tokens ...
+constexpr float silenceLevel = 0.001f;             // RMS below which a chunk is not run
+constexpr int implausibleTokenCount = 12;          // at most this many tokens ...
 constexpr float implausibleLogProbability = -1.0f; // ... with a mean below this are dropped
 constexpr float detectionThreshold = 0.8f;
 const QString unknownLanguage = QStringLiteral("unklang");
@@ -33,8 +33,7 @@ const ml::MultiArray &output(const std::map<std::string, ml::MultiArray> &output
 CohereTranscriber::CohereTranscriber(const QString &modelFolder, const QString &compiledFolder,
                                      const CohereComputePlan &plan)
     : m_model(Model::load(modelFolder, compiledFolder, plan))
-{
-}
+{}
 
 void CohereTranscriber::warmUp(const QString &language, bool punctuation)
 {
@@ -45,8 +44,8 @@ void CohereTranscriber::warmUp(const QString &language, bool punctuation)
 }
 
 std::vector<std::pair<int64_t, int64_t>> CohereTranscriber::chunkBoundaries(const std::vector<float> &samples,
-                                                                          int64_t window, int64_t searchLength,
-                                                                          int64_t sampleRate)
+                                                                            int64_t window, int64_t searchLength,
+                                                                            int64_t sampleRate)
 {
     const int64_t n = int64_t(samples.size());
     if (n == 0 || window <= 0)
@@ -164,9 +163,7 @@ CohereTranscriber::ChunkTranscription CohereTranscriber::transcribeChunk(const f
     if (frames.count() < 1)
         missing("speech encoder frame count");
     const double frameValue = frames.value(0);
-    int64_t frameCount = std::isfinite(frameValue)
-                             ? int64_t(std::round(std::clamp(frameValue, -1e15, 1e15)))
-                             : 1;
+    int64_t frameCount = std::isfinite(frameValue) ? int64_t(std::round(std::clamp(frameValue, -1e15, 1e15))) : 1;
     frameCount = std::clamp<int64_t>(frameCount, 1, m.maximumEncoderFrameCount);
 
     // Arrays from the runtime are always dense row-major, so the hidden states go on as they are.
@@ -182,7 +179,7 @@ CohereTranscriber::ChunkTranscription CohereTranscriber::transcribeChunk(const f
         const auto guess = decoder.detectLanguage(tokenizer.promptPrefixIDs(), tokenizer.languageCandidateIDs(), keys,
                                                   values, frameCount);
         resolved = guess && guess->probability >= detectionThreshold ? supportedLanguages().at(guess->index)
-                                                                      : unknownLanguage;
+                                                                     : unknownLanguage;
     }
     const auto prompt = tokenizer.promptTokens(resolved, punctuation);
     const DecodeResult decoded = decoder.decode(prompt, keys, values, frameCount, maxNewTokens);

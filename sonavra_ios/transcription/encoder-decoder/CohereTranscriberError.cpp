@@ -8,8 +8,8 @@ QString CohereTranscriberError::localizedDescription() const
     case packageChecksumMissing:
         return QStringLiteral("checksums.json is missing a checksum for ") + m_payload + QStringLiteral(".");
     case promptTokenMissing:
-        return QStringLiteral("The Cohere tokenizer is missing required prompt token ") + m_payload +
-               QStringLiteral(".");
+        return QStringLiteral("The Cohere tokenizer is missing required prompt token ") + m_payload
+               + QStringLiteral(".");
     case stageOutputMissing:
         return QStringLiteral("Core ML ") + m_payload + QStringLiteral(" returned no output.");
     case unsupportedLanguage:

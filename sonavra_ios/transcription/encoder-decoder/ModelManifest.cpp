@@ -81,9 +81,8 @@ void ModelManifest::validate() const
         fail(QStringLiteral("the manifest lists no cross-attention projector input"));
     if (tokenDecoder.inputs.size() < 7)
         fail(QStringLiteral("the manifest lists fewer than seven decoder inputs"));
-    if (sampleRate <= 0 || audioWindowSampleCount <= 0 || maximumEncoderFrameCount <= 0 ||
-        decoderCacheLength <= 0 || tokenDecoder.layerCount <= 0 || tokenDecoder.attentionHeadCount <= 0 ||
-        tokenDecoder.attentionHeadSize <= 0)
+    if (sampleRate <= 0 || audioWindowSampleCount <= 0 || maximumEncoderFrameCount <= 0 || decoderCacheLength <= 0
+        || tokenDecoder.layerCount <= 0 || tokenDecoder.attentionHeadCount <= 0 || tokenDecoder.attentionHeadSize <= 0)
         fail(QStringLiteral("the manifest gives a size of zero or less"));
     if (tokensByID.isEmpty())
         fail(QStringLiteral("the manifest's vocabulary is empty"));

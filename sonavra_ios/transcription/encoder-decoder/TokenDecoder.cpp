@@ -44,8 +44,7 @@ private:
 
 TokenDecoder::TokenDecoder(ml::MLModel model, ModelManifest manifest)
     : m_model(std::move(model)), m_manifest(std::move(manifest))
-{
-}
+{}
 
 TokenDecoder::Session TokenDecoder::startSession(const ml::MultiArray &keys, const ml::MultiArray &values,
                                                  int64_t frameCount)
@@ -83,7 +82,7 @@ TokenDecoder::Session TokenDecoder::startSession(const ml::MultiArray &keys, con
 
 namespace {
 
-template<typename Read>
+template <typename Read>
 std::pair<int32_t, float> bestOf(size_t count, Read read)
 {
     size_t best = 0;

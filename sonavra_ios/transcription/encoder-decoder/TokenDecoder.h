@@ -15,12 +15,12 @@ namespace sonavra::cohere {
 struct DecoderBuffers
 {
     ml::MultiArray keyCacheA, valueCacheA, keyCacheB, valueCacheB; // [layers, heads, cache length, head size]
-    ml::MultiArray logits;                                          // [1, vocabulary size]
-    ml::MultiArray crossAttentionMask;                              // [1, 1, 1, maximum encoder frames]
-    ml::MultiArray token;                                           // [1, 1] int32
-    ml::MultiArray position;                                        // [1] int32
-    ml::NamedArrays predictionOptionsA; // logits, caches -> B
-    ml::NamedArrays predictionOptionsB; // logits, caches -> A
+    ml::MultiArray logits;                                         // [1, vocabulary size]
+    ml::MultiArray crossAttentionMask;                             // [1, 1, 1, maximum encoder frames]
+    ml::MultiArray token;                                          // [1, 1] int32
+    ml::MultiArray position;                                       // [1] int32
+    ml::NamedArrays predictionOptionsA;                            // logits, caches -> B
+    ml::NamedArrays predictionOptionsB;                            // logits, caches -> A
     int64_t encoderFrameCapacity = 0;
 };
 

@@ -23,8 +23,7 @@ const QStringList &Tokenizer::promptPrefix()
 
 const QStringList &Tokenizer::supportedLanguages()
 {
-    static const QStringList codes{"ar", "de", "el", "en", "es", "fr", "it",
-                                   "ja", "ko", "nl", "pl", "pt", "vi", "zh"};
+    static const QStringList codes{"ar", "de", "el", "en", "es", "fr", "it", "ja", "ko", "nl", "pl", "pt", "vi", "zh"};
     return codes;
 }
 

@@ -28,8 +28,9 @@ namespace {
         throw CancelledError();
     } catch (const speechsdk::SdkError &e) {
         Log::info(QStringLiteral("Speech layer: ") + QString::fromStdString(e.what()));
-        throw TranscriptionError(e.kind() == speechsdk::SdkError::Kind::decodeFailed ? TranscriptionError::unknown
-                                                                                     : TranscriptionError::modelUnavailable);
+        throw TranscriptionError(e.kind() == speechsdk::SdkError::Kind::decodeFailed
+                                     ? TranscriptionError::unknown
+                                     : TranscriptionError::modelUnavailable);
     }
 }
 

@@ -166,11 +166,10 @@ QCoro::Task<Transcript> SdkBatchTranscriber::transcribe(const Model &model, Samp
 
 SdkRealtimeTranscriber::SdkRealtimeTranscriber(SdkEngine *engine, std::shared_ptr<VocabularyCorrecting> vocabulary)
     : m_engine(engine ? engine : &SdkEngine::shared()), m_vocabulary(std::move(vocabulary))
-{
-}
+{}
 
 Channel<RealtimeSegment> SdkRealtimeTranscriber::transcribe(const Model &model, Channel<Samples> samples,
-                                                                 TranscriptionConfig config)
+                                                            TranscriptionConfig config)
 {
     Channel<RealtimeSegment> output;
     Emitter emitter{output, m_vocabulary, config.vocabulary, {}};

@@ -33,7 +33,7 @@ public:
                                     std::shared_ptr<VocabularyCorrecting> vocabulary = nullptr);
 
     Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
-                                            TranscriptionConfig config) override;
+                                        TranscriptionConfig config) override;
 
 private:
     SdkEngine *m_engine;

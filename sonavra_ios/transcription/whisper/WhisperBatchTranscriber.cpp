@@ -7,8 +7,7 @@ namespace sonavra {
 
 WhisperBatchTranscriber::WhisperBatchTranscriber(WhisperEngine *engine)
     : m_engine(engine ? engine : &WhisperEngine::shared())
-{
-}
+{}
 
 QCoro::Task<void> WhisperBatchTranscriber::prepareForTranscription(const Model &model, bool allowsFullCompute)
 {

@@ -13,7 +13,10 @@ constexpr float kNoSpeechThreshold = 0.6f;
 constexpr double kMinMeanLogProbability = -1.0;
 constexpr double kPastEndTolerance = 0.01; // s
 
-float seconds(int64_t centiseconds) { return float(centiseconds) / 100.0f; }
+float seconds(int64_t centiseconds)
+{
+    return float(centiseconds) / 100.0f;
+}
 } // namespace
 
 Decoded readDecoded(whisper_context *context)
@@ -111,7 +114,8 @@ Collected collectWords(const Decoded &decoded)
             }
         }
         for (const PendingWord &word : words)
-            out.segments.append(RecordingSegment{trimSpaces(QString::fromUtf8(word.bytes)), word.start, word.end, {}, {}});
+            out.segments.append(
+                RecordingSegment{trimSpaces(QString::fromUtf8(word.bytes)), word.start, word.end, {}, {}});
     }
     return out;
 }
@@ -125,7 +129,8 @@ Collected dropPastAudio(Collected collected, double audioSeconds)
     const qsizetype dropped = collected.segments.size() - kept.size();
     if (dropped == 0)
         return collected;
-    Log::info(QStringLiteral("Filtered ") + QString::number(dropped) + QStringLiteral(" segment(s) starting past audio end"));
+    Log::info(QStringLiteral("Filtered ") + QString::number(dropped)
+              + QStringLiteral(" segment(s) starting past audio end"));
     QStringList texts;
     for (const RecordingSegment &entry : kept)
         texts.append(entry.text);

@@ -175,11 +175,11 @@ whisper_context *WhisperEngine::loadContext(const Model &model, bool useGPU, boo
     if (!path || !QFileInfo(*path).isFile())
         throw TranscriptionError(TranscriptionError::modelUnavailable);
     // A half-downloaded or damaged file would take the whole process down inside whisper.cpp.
-    const std::string problem =
-        speechsdk::ggmlStructureProblem(QFile::encodeName(*path).toStdString(), speechsdk::GgmlFamily::whisper);
+    const std::string problem = speechsdk::ggmlStructureProblem(QFile::encodeName(*path).toStdString(),
+                                                                speechsdk::GgmlFamily::whisper);
     if (!problem.empty()) {
-        const QString detail = QStringLiteral("the voice model file %1 is damaged (%2)")
-                                   .arg(*path, QString::fromStdString(problem));
+        const QString detail =
+            QStringLiteral("the voice model file %1 is damaged (%2)").arg(*path, QString::fromStdString(problem));
         Log::error(detail);
         throw TranscriptionError::damagedModel(detail);
     }

@@ -38,11 +38,11 @@ public:
     };
     using Result = whisper::Collected;
 
-    static constexpr int kSampleRate = 16000;             // Hz
-    static constexpr int kShortAudioSamples = 240000;     // 15 s: up to here the audio context is reduced
+    static constexpr int kSampleRate = 16000;         // Hz
+    static constexpr int kShortAudioSamples = 240000; // 15 s: up to here the audio context is reduced
     static constexpr int kShortAudioContext = 1024;
-    static constexpr int kTrailingSilence = 4800;         // samples (0.3 s)
-    static constexpr int kMinimumPaddedSamples = 16500;   // samples (1.03 s)
+    static constexpr int kTrailingSilence = 4800;       // samples (0.3 s)
+    static constexpr int kMinimumPaddedSamples = 16500; // samples (1.03 s)
 
     using Options = WhisperEngineOptions;
     explicit WhisperEngine(Options options = {});

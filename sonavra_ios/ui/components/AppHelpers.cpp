@@ -13,7 +13,8 @@ QWindow *activeKeyWindow(const QList<QWindow *> &windows, const QWindow *focused
     for (QWindow *window : windows) {
         // Windows above the normal level: always-on-top ones, pop-ups and tool tips.
         const Qt::WindowType type = window->type();
-        const bool normalLevel = !(window->flags() & Qt::WindowStaysOnTopHint) && type != Qt::Popup && type != Qt::ToolTip;
+        const bool normalLevel = !(window->flags() & Qt::WindowStaysOnTopHint) && type != Qt::Popup
+                                 && type != Qt::ToolTip;
         if (window->isVisible() && window->opacity() > 0 && normalLevel)
             return window;
     }

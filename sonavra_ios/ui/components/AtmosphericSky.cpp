@@ -120,7 +120,8 @@ Sky Sky::interpolated(const Sky &target, double t) const
     out.bottom = lerp(bottom, target.bottom, t);
     out.glow = lerp(glow, target.glow, t);
     out.glowOpacity = lerp(glowOpacity, target.glowOpacity, t);
-    out.glowCenter = QPointF(lerp(glowCenter.x(), target.glowCenter.x(), t), lerp(glowCenter.y(), target.glowCenter.y(), t));
+    out.glowCenter = QPointF(lerp(glowCenter.x(), target.glowCenter.x(), t),
+                             lerp(glowCenter.y(), target.glowCenter.y(), t));
     out.glowRadius = QSizeF(lerp(glowRadius.width(), target.glowRadius.width(), t),
                             lerp(glowRadius.height(), target.glowRadius.height(), t));
     out.tintStart = lerp(tintStart, target.tintStart, t);

@@ -36,10 +36,10 @@ struct Sky
     RGB bottom;
     RGB glow;
     double glowOpacity = 0;
-    QPointF glowCenter;  // unit point of the visible sky
-    QSizeF glowRadius;   // half the glow's extent, as fractions of width and height
-    RGB tintStart;       // leading edge
-    RGB tintEnd;         // trailing edge
+    QPointF glowCenter; // unit point of the visible sky
+    QSizeF glowRadius;  // half the glow's extent, as fractions of width and height
+    RGB tintStart;      // leading edge
+    RGB tintEnd;        // trailing edge
     double tintOpacity = 0;
     double amplitude = 0; // wave strength; the overdraw margin is amplitude / 20 a side
     double frequency = 0;
@@ -53,7 +53,7 @@ struct Sky
 
 struct LightTimes
 {
-    double sunrise = 0;       // clock hours of the date
+    double sunrise = 0; // clock hours of the date
     double sunset = 0;
     double solarMidnight = 0; // 0…24
 };

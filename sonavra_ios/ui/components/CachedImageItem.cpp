@@ -6,8 +6,7 @@
 namespace sonavra {
 
 CachedImageItem::CachedImageItem(QSGTexture::Filtering filtering, QQuickItem *parent)
-    : QQuickItem(parent)
-    , m_filtering(filtering)
+    : QQuickItem(parent), m_filtering(filtering)
 {
     setFlag(ItemHasContents);
 }

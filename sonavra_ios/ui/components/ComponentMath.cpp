@@ -5,10 +5,7 @@
 
 namespace sonavra {
 
-ComponentMath::ComponentMath(QObject *parent)
-    : QObject(parent)
-{
-}
+ComponentMath::ComponentMath(QObject *parent) : QObject(parent) {}
 
 double ComponentMath::knobOffset(bool isOn, double drag, double trackWidth, double knobWidth, double inset)
 {

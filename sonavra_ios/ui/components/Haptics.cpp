@@ -7,10 +7,7 @@
 
 namespace sonavra {
 
-Haptics::Haptics(QObject *parent)
-    : QObject(parent)
-{
-}
+Haptics::Haptics(QObject *parent) : QObject(parent) {}
 
 Haptics *Haptics::instance()
 {
@@ -44,8 +41,8 @@ QString Haptics::feedbackName(Haptic haptic)
 
 bool Haptics::allowed() const
 {
-    const HapticPreference preference =
-        m_preference ? m_preference() : storedHapticPreference(UserDefaults::standard());
+    const HapticPreference preference = m_preference ? m_preference()
+                                                     : storedHapticPreference(UserDefaults::standard());
     return preference != HapticPreference::off;
 }
 

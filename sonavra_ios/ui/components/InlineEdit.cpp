@@ -2,10 +2,7 @@
 
 namespace sonavra {
 
-InlineEdit::InlineEdit(QObject *parent)
-    : QObject(parent)
-{
-}
+InlineEdit::InlineEdit(QObject *parent) : QObject(parent) {}
 
 void InlineEdit::setText(const QString &text)
 {

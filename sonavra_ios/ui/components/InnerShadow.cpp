@@ -47,10 +47,7 @@ void boxBlur(QImage &image, int radius)
 
 } // namespace
 
-InnerShadow::InnerShadow(QQuickItem *parent)
-    : CachedImageItem(QSGTexture::Nearest, parent)
-{
-}
+InnerShadow::InnerShadow(QQuickItem *parent) : CachedImageItem(QSGTexture::Nearest, parent) {}
 
 void InnerShadow::set(qreal &field, qreal value)
 {

@@ -2,11 +2,7 @@
 
 namespace sonavra {
 
-ModalQueue::ModalQueue(QObject *parent)
-    : QObject(parent)
-    , m_clock(&Clock::system())
-{
-}
+ModalQueue::ModalQueue(QObject *parent) : QObject(parent), m_clock(&Clock::system()) {}
 
 ModalQueue::~ModalQueue() = default;
 

@@ -2,11 +2,7 @@
 
 namespace sonavra {
 
-NoticeTimer::NoticeTimer(QObject *parent)
-    : QObject(parent)
-    , m_clock(&Clock::system())
-{
-}
+NoticeTimer::NoticeTimer(QObject *parent) : QObject(parent), m_clock(&Clock::system()) {}
 
 NoticeTimer::~NoticeTimer() = default;
 

@@ -7,10 +7,7 @@
 
 namespace sonavra {
 
-PivotingGradient::PivotingGradient(QQuickItem *parent)
-    : CachedImageItem(QSGTexture::Linear, parent)
-{
-}
+PivotingGradient::PivotingGradient(QQuickItem *parent) : CachedImageItem(QSGTexture::Linear, parent) {}
 
 void PivotingGradient::dirty()
 {

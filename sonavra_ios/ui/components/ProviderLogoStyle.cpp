@@ -18,12 +18,12 @@ struct Row
 
 // The built-in providers' tiles; the last row is the maker's own look for everyone else.
 const Row rows[] = {
-    {"anthropic", "#D4A27F", "A", 1.0, "#1F1F1D"},  {"cohere", "#F0EEE9", "Co", 1.0, "#FFFFFF"},
-    {"deepgram", "#E93D45", "Dg", 1.0, "#FFFFFF"},  {"elevenlabs", "#000000", "11", 0.8, "#FFFFFF"},
-    {"gemini", "#FFFFFF", "G", 0.7, "#FFFFFF"},     {"grok", "#000000", "X", 0.9, "#FFFFFF"},
-    {"groq", "#F54F35", "Gq", 1.0, "#FFFFFF"},      {"nvidia", "#74B71B", "N", 1.0, "#1F1F1D"},
-    {"ollama", "#D0D0D0", "O", 0.8, "#000000"},     {"openai", "#10A37F", "AI", 1.0, "#FFFFFF"},
-    {"n3", "#1E1F22", "N3", 1.0, "#FFFFFF"},        {"sonavra", "#292929", "S", 1.0, "#FFFFFF"},
+    {"anthropic", "#D4A27F", "A", 1.0, "#1F1F1D"}, {"cohere", "#F0EEE9", "Co", 1.0, "#FFFFFF"},
+    {"deepgram", "#E93D45", "Dg", 1.0, "#FFFFFF"}, {"elevenlabs", "#000000", "11", 0.8, "#FFFFFF"},
+    {"gemini", "#FFFFFF", "G", 0.7, "#FFFFFF"},    {"grok", "#000000", "X", 0.9, "#FFFFFF"},
+    {"groq", "#F54F35", "Gq", 1.0, "#FFFFFF"},     {"nvidia", "#74B71B", "N", 1.0, "#1F1F1D"},
+    {"ollama", "#D0D0D0", "O", 0.8, "#000000"},    {"openai", "#10A37F", "AI", 1.0, "#FFFFFF"},
+    {"n3", "#1E1F22", "N3", 1.0, "#FFFFFF"},       {"sonavra", "#292929", "S", 1.0, "#FFFFFF"},
 };
 
 const Row &rowFor(const IntelligenceProvider &provider)
@@ -64,7 +64,8 @@ ProviderLogoLook providerLogoLook(const IntelligenceProvider &provider, bool isW
         look.glyph = Qt::white;
         return look;
     }
-    look.tile = isWhisperModel ? Color::fromHex(QStringLiteral("#3D3D3D")) : Color::fromHex(QString::fromLatin1(row.tile));
+    look.tile = isWhisperModel ? Color::fromHex(QStringLiteral("#3D3D3D"))
+                               : Color::fromHex(QString::fromLatin1(row.tile));
     look.monogram = QString::fromLatin1(row.monogram);
     look.glyphScale = row.scale;
     look.glyph = Color::fromHex(QString::fromLatin1(row.glyph));
@@ -73,10 +74,7 @@ ProviderLogoLook providerLogoLook(const IntelligenceProvider &provider, bool isW
     return look;
 }
 
-ProviderLogoStyle::ProviderLogoStyle(QObject *parent)
-    : QObject(parent)
-{
-}
+ProviderLogoStyle::ProviderLogoStyle(QObject *parent) : QObject(parent) {}
 
 void ProviderLogoStyle::useBuiltIn(const QString &id)
 {
@@ -92,8 +90,8 @@ void ProviderLogoStyle::useBuiltIn(const QString &id)
 
 ProviderLogoLook ProviderLogoStyle::look() const
 {
-    const IntelligenceProvider provider{m_id, m_name, m_host,
-                                        m_plain ? IntelligenceProviderHostScheme::http : IntelligenceProviderHostScheme::https};
+    const IntelligenceProvider provider{
+        m_id, m_name, m_host, m_plain ? IntelligenceProviderHostScheme::http : IntelligenceProviderHostScheme::https};
     return providerLogoLook(provider, m_whisper, m_organization);
 }
 

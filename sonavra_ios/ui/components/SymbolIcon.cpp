@@ -18,8 +18,7 @@ const SymbolIcons &sharedTable()
 
 } // namespace
 
-SymbolIcon::SymbolIcon(QQuickItem *parent)
-    : QQuickItem(parent)
+SymbolIcon::SymbolIcon(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
     setImplicitSize(m_pointSize, m_pointSize);
@@ -47,8 +46,8 @@ void SymbolIcon::setName(const QString &name)
 
 QString SymbolIcon::imageFile(const QString &name)
 {
-    static const QStringList images = {QStringLiteral("cassette"), QStringLiteral("micDrop"),
-                                       QStringLiteral("faceSad"), QStringLiteral("faceHappy")};
+    static const QStringList images = {QStringLiteral("cassette"), QStringLiteral("micDrop"), QStringLiteral("faceSad"),
+                                       QStringLiteral("faceHappy")};
     if (!images.contains(name))
         return {};
     return QStringLiteral(":/Sonavra/Components/images/%1.svg").arg(name);
@@ -110,7 +109,8 @@ void SymbolIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 
 QImage SymbolIcon::render(QSize pixels) const
 {
-    const QString file = m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path() : m_source.toLocalFile();
+    const QString file = m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path()
+                                                                   : m_source.toLocalFile();
     return TintedSymbol::renderTinted(file, pixels, m_color);
 }
 

@@ -48,7 +48,6 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 public:
-
     // The icon file for a symbol name, from the shared symbol table (the app's own gear aside);
     // empty when the table does not know the name or the theme lacks the icon.
     static QUrl sourceFor(const QString &symbolName);

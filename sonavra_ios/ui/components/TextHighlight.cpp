@@ -2,10 +2,7 @@
 
 namespace sonavra {
 
-TextHighlight::TextHighlight(QObject *parent)
-    : QObject(parent)
-{
-}
+TextHighlight::TextHighlight(QObject *parent) : QObject(parent) {}
 
 QList<QPair<qsizetype, qsizetype>> TextHighlight::matches(const QString &text, const QString &query)
 {

@@ -47,12 +47,13 @@ QVariantList RecordingDetail::speakerTurns() const
 {
     QVariantList turns;
     for (const SpeakerTurn &turn : m_display.speakerTurns) {
-        turns.append(QVariantMap{{QStringLiteral("speaker"), turn.speaker},
-                                 {QStringLiteral("text"), turn.text},
-                                 {QStringLiteral("start"), turn.start},
-                                 {QStringLiteral("end"), turn.end},
-                                 {QStringLiteral("label"), speakerDisplayName(turn.speaker)},
-                                 {QStringLiteral("paletteIndex"), RecordingDisplay::speakerPaletteIndex(turn.speaker)}});
+        turns.append(
+            QVariantMap{{QStringLiteral("speaker"), turn.speaker},
+                        {QStringLiteral("text"), turn.text},
+                        {QStringLiteral("start"), turn.start},
+                        {QStringLiteral("end"), turn.end},
+                        {QStringLiteral("label"), speakerDisplayName(turn.speaker)},
+                        {QStringLiteral("paletteIndex"), RecordingDisplay::speakerPaletteIndex(turn.speaker)}});
     }
     return turns;
 }
@@ -133,7 +134,8 @@ void RecordingDetail::reprocess(const QString &modeKey)
             self->setRecording(RecordingValue(*done));
             // Chosen from the refreshed recording, so a run without a language-model text
             // does not open on an empty page.
-            const QString displayMode = RecordingDisplay::displayModeAfterReprocess(self->m_display, mode.languageModelEnabled);
+            const QString displayMode = RecordingDisplay::displayModeAfterReprocess(self->m_display,
+                                                                                    mode.languageModelEnabled);
             self->setReprocessing(false);
             emit self->reprocessed(displayMode);
             co_return;
@@ -152,7 +154,8 @@ void RecordingDetail::reportIssue(const QString &description)
     const QString folder = RecordingDisplay::folderPath(recordingsDir(), m_recording.value.metadata);
     setUploadingReport(true);
     const QString message = description.isEmpty() ? QStringLiteral("No description provided") : description;
-    auto run = [](QPointer<RecordingDetail> self, QString folder, QString message, QString endpoint) -> QCoro::Task<void> {
+    auto run = [](QPointer<RecordingDetail> self, QString folder, QString message,
+                  QString endpoint) -> QCoro::Task<void> {
         QString failure;
         try {
             co_await StateAccess::uploadReport(folder, message, endpoint);
@@ -169,14 +172,17 @@ void RecordingDetail::reportIssue(const QString &description)
         if (failure.isEmpty())
             emit self->reportUploaded();
         else
-            emit self->reportFailed(QCoreApplication::translate("RecordingView", "Failed to upload report: ") + failure);
+            emit self->reportFailed(QCoreApplication::translate("RecordingView", "Failed to upload report: ")
+                                    + failure);
     };
-    detach(run(QPointer<RecordingDetail>(this), folder, message, m_reportEndpoint), QStringLiteral("uploading a report"));
+    detach(run(QPointer<RecordingDetail>(this), folder, message, m_reportEndpoint),
+           QStringLiteral("uploading a report"));
 }
 
 void RecordingDetail::saveSpeakerName(qint64 number, const QString &name)
 {
-    if (const std::optional<RecordingMetadata> stored = StateAccess::renameSpeaker(m_recording.value.metadata, number, name))
+    if (const std::optional<RecordingMetadata> stored = StateAccess::renameSpeaker(m_recording.value.metadata, number,
+                                                                                   name))
         setRecording(RecordingValue(Recording{m_recording.value.folderURL, *stored}));
 }
 

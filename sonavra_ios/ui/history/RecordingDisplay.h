@@ -25,9 +25,9 @@ struct SpeakerTurn
 // change of the metadata rather than on every draw.
 struct RecordingDisplayState
 {
-    bool hasLLMResult = false; // a language-model text, not trimmed: spaces count
-    bool hasSegments = false;  // at least one segment with a speaker
-    bool hasFailedLLM = false; // a language model was set but left no text
+    bool hasLLMResult = false;                                     // a language-model text, not trimmed: spaces count
+    bool hasSegments = false;                                      // at least one segment with a speaker
+    bool hasFailedLLM = false;                                     // a language model was set but left no text
     QStringList availableDisplayModes{QStringLiteral("original")}; // in menu order
     QList<SpeakerTurn> speakerTurns;
 

@@ -86,8 +86,8 @@ void RecordingPlayback::reload()
         for (const QVariant &height : m_waveHeights.toList())
             given->append(height.toInt());
     }
-    auto run = [](QPointer<RecordingPlayback> self, AudioPlayer *player, int generation, QString path,
-                  double maxHeight, std::optional<QList<int>> given) -> QCoro::Task<void> {
+    auto run = [](QPointer<RecordingPlayback> self, AudioPlayer *player, int generation, QString path, double maxHeight,
+                  std::optional<QList<int>> given) -> QCoro::Task<void> {
         // The bars are read while the player loads; neither waits for the other to start. The
         // player is used before the first suspension only: the page may be gone afterwards.
         QCoro::Task<std::vector<float>> peaks = runOn(QThreadPool::globalInstance(), [path, read = !given] {
@@ -111,8 +111,9 @@ void RecordingPlayback::reload()
         self->notePlayed();
     };
     m_isLoaded = false;
-    detach(run(QPointer<RecordingPlayback>(this), m_player.get(), generation, m_source, m_maxWaveHeight, std::move(given)),
-           QStringLiteral("loading a recording's audio"));
+    detach(
+        run(QPointer<RecordingPlayback>(this), m_player.get(), generation, m_source, m_maxWaveHeight, std::move(given)),
+        QStringLiteral("loading a recording's audio"));
 }
 
 } // namespace sonavra

@@ -66,12 +66,14 @@ std::vector<float> filePeaks(AudioFile &file, int count)
             break; // the end, or a read error: the peaks of what was read
         const std::optional<Samples> converted = converter.convert(block.data(), std::size_t(got));
         if (!converted)
-            throw AudioProcessorException(AudioProcessorError::converterCreationFailed, QStringLiteral("resampling failed"));
+            throw AudioProcessorException(AudioProcessorError::converterCreationFailed,
+                                          QStringLiteral("resampling failed"));
         peaks.add(*converted);
     }
     const std::optional<Samples> tail = converter.flush();
     if (!tail)
-        throw AudioProcessorException(AudioProcessorError::converterCreationFailed, QStringLiteral("resampling failed"));
+        throw AudioProcessorException(AudioProcessorError::converterCreationFailed,
+                                      QStringLiteral("resampling failed"));
     peaks.add(*tail);
     if (peaks.length() == 0)
         return {};

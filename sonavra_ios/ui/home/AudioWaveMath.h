@@ -34,8 +34,8 @@ public:
     // The n heights for one frame.
     Q_INVOKABLE static QList<double> heights(sonavra::RecordingStateEnum::Value state, const QList<qreal> &samples,
                                              int count, double componentHeight, double phase);
-    static std::vector<double> barHeights(RecordingStateEnum::Value state, const std::vector<double> &samples, int count,
-                                          double componentHeight, double phase);
+    static std::vector<double> barHeights(RecordingStateEnum::Value state, const std::vector<double> &samples,
+                                          int count, double componentHeight, double phase);
     Q_INVOKABLE static double barOpacity(double height, double componentHeight);
     // The input level the live transcript's cursor follows: the loudest sample × 2.5, in 0…1.
     Q_INVOKABLE static double audioLevel(const QList<qreal> &samples);

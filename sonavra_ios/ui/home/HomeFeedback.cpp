@@ -24,7 +24,8 @@ bool HomeFeedback::asksForEnjoyment(int completedRecordingCount)
 
 QString HomeFeedback::subject(const QString &shortVersion)
 {
-    return QStringLiteral("Sonavra Feedback (iOS %1)").arg(shortVersion.isEmpty() ? QStringLiteral("Unknown") : shortVersion);
+    return QStringLiteral("Sonavra Feedback (iOS %1)")
+        .arg(shortVersion.isEmpty() ? QStringLiteral("Unknown") : shortVersion);
 }
 
 QString HomeFeedback::appShortVersion()
@@ -37,10 +38,11 @@ QUrl HomeFeedback::mailURL(const QString &address, const QString &subject, const
     const QString trimmed = address.trimmed();
     // An address that could carry its own query or a second recipient is no address.
     if (trimmed.isEmpty() || !trimmed.contains(QLatin1Char('@')) || trimmed.contains(QLatin1Char('?'))
-        || trimmed.contains(QLatin1Char('&')) || trimmed.contains(QLatin1Char(',')) || trimmed.contains(QLatin1Char(' ')))
+        || trimmed.contains(QLatin1Char('&')) || trimmed.contains(QLatin1Char(','))
+        || trimmed.contains(QLatin1Char(' ')))
         return {};
     const QByteArray text = "mailto:" + trimmed.toUtf8() + "?subject=" + QUrl::toPercentEncoding(subject)
-        + "&body=" + QUrl::toPercentEncoding(body);
+                            + "&body=" + QUrl::toPercentEncoding(body);
     const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
     return url.isValid() ? url : QUrl();
 }

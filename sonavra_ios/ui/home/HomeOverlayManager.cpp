@@ -105,12 +105,27 @@ double HomeOverlayManager::historyChromeOpacity(double c)
     return c < 0.05 ? 1.0 : 0.0;
 }
 
-double HomeOverlayManager::homeFade() const { return homeFade(collapsedFraction()); }
-double HomeOverlayManager::historyOpacity() const { return historyOpacity(collapsedFraction()); }
-double HomeOverlayManager::homeChromeOpacity() const { return homeChromeOpacity(collapsedFraction()); }
-double HomeOverlayManager::historyChromeOpacity() const { return historyChromeOpacity(collapsedFraction()); }
+double HomeOverlayManager::homeFade() const
+{
+    return homeFade(collapsedFraction());
+}
+double HomeOverlayManager::historyOpacity() const
+{
+    return historyOpacity(collapsedFraction());
+}
+double HomeOverlayManager::homeChromeOpacity() const
+{
+    return homeChromeOpacity(collapsedFraction());
+}
+double HomeOverlayManager::historyChromeOpacity() const
+{
+    return historyChromeOpacity(collapsedFraction());
+}
 // The record button shrinks with the transcript and is gone once the list is 41 % raised.
-double HomeOverlayManager::recordButtonScale() const { return homeFade(collapsedFraction()); }
+double HomeOverlayManager::recordButtonScale() const
+{
+    return homeFade(collapsedFraction());
+}
 
 void HomeOverlayManager::dragChanged(double translation)
 {

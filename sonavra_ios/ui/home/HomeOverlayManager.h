@@ -28,7 +28,8 @@ class HomeOverlayManager : public QObject
     Q_PROPERTY(double collapsedFraction READ collapsedFraction NOTIFY offsetYChanged)
     Q_PROPERTY(double pullToCollapseProgress READ pullToCollapseProgress NOTIFY pullToCollapseProgressChanged)
     Q_PROPERTY(bool hapticTrigger READ hapticTrigger NOTIFY hapticTriggerChanged)
-    Q_PROPERTY(bool hasExpandedOverlayThisSession READ hasExpandedOverlayThisSession NOTIFY hasExpandedOverlayThisSessionChanged)
+    Q_PROPERTY(bool hasExpandedOverlayThisSession READ hasExpandedOverlayThisSession NOTIFY
+                   hasExpandedOverlayThisSessionChanged)
     Q_PROPERTY(bool isExpandedDetent READ isExpandedDetent NOTIFY isExpandedDetentChanged)
     Q_PROPERTY(bool isDragging READ isDragging NOTIFY isDraggingChanged)
     Q_PROPERTY(bool isCollapsing READ isCollapsing NOTIFY isCollapsingChanged)

@@ -52,8 +52,8 @@ void RealtimeTextAnimator::update(const QString &text, bool animated)
     if (!animated || wordCount(m_animatingText) > maximumAnimatedWords)
         commitAnimatingText();
     const double charDelay = m_animatingText.isEmpty()
-        ? perCharacterDelayCap
-        : std::min(revealWindow / double(m_animatingText.size()), perCharacterDelayCap);
+                                 ? perCharacterDelayCap
+                                 : std::min(revealWindow / double(m_animatingText.size()), perCharacterDelayCap);
     setHtmlBody(bodyHTML(m_stableText, m_animatingText, charDelay));
 }
 
@@ -161,8 +161,8 @@ QString RealtimeTextAnimator::bodyHTML(const QString &stable, const QString &ani
                 if (animating.at(c).isHighSurrogate() && next < end && animating.at(next).isLowSurrogate())
                     ++next;
                 tail += QStringLiteral("<span class=\"wave-char\" style=\"animation-delay: ")
-                    + decimal(double(index) * charDelay) + QStringLiteral("s\">") + escaped(animating.mid(c, next - c))
-                    + QStringLiteral("</span>");
+                        + decimal(double(index) * charDelay) + QStringLiteral("s\">")
+                        + escaped(animating.mid(c, next - c)) + QStringLiteral("</span>");
                 ++index;
                 c = next - 1;
             }
@@ -170,7 +170,8 @@ QString RealtimeTextAnimator::bodyHTML(const QString &stable, const QString &ani
                 tail += QStringLiteral("</span>");
             i = end;
         }
-        tail += QStringLiteral("<span class=\"wave-cursor-animated\">") + waveformCursor() + QStringLiteral("</span></span>");
+        tail += QStringLiteral("<span class=\"wave-cursor-animated\">") + waveformCursor()
+                + QStringLiteral("</span></span>");
     }
     return QStringLiteral("<p>") + escaped(stable) + tail + QStringLiteral("</p>");
 }

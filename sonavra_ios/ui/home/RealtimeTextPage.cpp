@@ -280,7 +280,8 @@ void RealtimeTextPage::render()
             const double progress = m_revealAll ? 1.0 : (m_elapsed - run.delay) / revealSeconds;
             if (progress <= 0)
                 break; // not yet revealed: it takes no room
-            out += QStringLiteral("<span style=\"color:%1\">%2</span>").arg(rgba(color, progress), run.text.toHtmlEscaped());
+            out += QStringLiteral("<span style=\"color:%1\">%2</span>")
+                       .arg(rgba(color, progress), run.text.toHtmlEscaped());
             break;
         }
         case Run::WaitingCursor: {

@@ -26,9 +26,8 @@ QString newID()
 CustomModelEditor::CustomModelEditor(QObject *parent) : QObject(parent)
 {
     m_debounce.setSingleShot(true);
-    connect(&m_debounce, &QTimer::timeout, this, [this] {
-        detach(fetch(m_fetchGeneration), QStringLiteral("custom model list"));
-    });
+    connect(&m_debounce, &QTimer::timeout, this,
+            [this] { detach(fetch(m_fetchGeneration), QStringLiteral("custom model list")); });
 }
 
 CustomModelEditor::~CustomModelEditor() = default;
@@ -144,7 +143,8 @@ QVariantList CustomModelEditor::modelOptions() const
 {
     QVariantList out;
     if (!m_fetched) {
-        out << QVariantMap{{"value", QString()}, {"label", QCoreApplication::translate("ModelCustomConfigurationView", "Enter API Key")}};
+        out << QVariantMap{{"value", QString()},
+                           {"label", QCoreApplication::translate("ModelCustomConfigurationView", "Enter API Key")}};
         return out;
     }
     for (const ModelID &entry : *m_fetched)
@@ -186,7 +186,8 @@ QCoro::Task<void> CustomModelEditor::fetch(quint64 generation)
     if (!self || generation != self->m_fetchGeneration || !list)
         co_return;
     self->m_fetched = list;
-    const bool listed = std::any_of(list->cbegin(), list->cend(), [&](const ModelID &m) { return m.id == self->m_modelID; });
+    const bool listed = std::any_of(list->cbegin(), list->cend(),
+                                    [&](const ModelID &m) { return m.id == self->m_modelID; });
     if (!listed && !list->isEmpty()) {
         self->m_modelID = list->first().id;
         self->fillNameFromModelID();
@@ -240,8 +241,9 @@ void CustomModelEditor::save(const ModeValue &mode)
     if (isCustomProvider()) {
         const ModelConfiguration c = makeConfiguration(QString(), QString());
         if (c.hostScheme == QLatin1String("http") && c.hostURL && !Net::allowsPlainHttp(*c.hostURL)) {
-            m_errorText = QCoreApplication::translate("ModelCustomConfigurationView",
-                                                      "Plain http is only allowed for this computer and the local network; use https.");
+            m_errorText = QCoreApplication::translate(
+                "ModelCustomConfigurationView",
+                "Plain http is only allowed for this computer and the local network; use https.");
             emit changed();
             return;
         }
@@ -271,8 +273,10 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
     self->m_testing = false;
     if (result != StateAccess::KeyCheck::accepted) {
         self->m_errorText = result == StateAccess::KeyCheck::unavailable
-            ? QCoreApplication::translate("ModelCustomConfigurationView", "The provider is busy or failing; try again.")
-            : QCoreApplication::translate("ModelCustomConfigurationView", "Provider rejected your API request");
+                                ? QCoreApplication::translate("ModelCustomConfigurationView",
+                                                              "The provider is busy or failing; try again.")
+                                : QCoreApplication::translate("ModelCustomConfigurationView",
+                                                              "Provider rejected your API request");
         emit self->changed();
         co_return;
     }

@@ -19,9 +19,7 @@ QVariantList rows(const QList<Language> &languages)
 
 } // namespace
 
-LanguageChoices::LanguageChoices(QObject *parent)
-    : QObject(parent)
-    , m_preferred(QLocale::system().uiLanguages())
+LanguageChoices::LanguageChoices(QObject *parent) : QObject(parent), m_preferred(QLocale::system().uiLanguages())
 {
     StateAccess::onModesChanged(this, [this] { emit changed(); });
 }

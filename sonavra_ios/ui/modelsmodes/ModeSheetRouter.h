@@ -15,8 +15,8 @@ namespace sonavra {
 namespace ModePresentationContextEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ModePresentationContext)
-    enum Value { Stack, Sheet };
-    Q_ENUM_NS(Value)
+enum Value { Stack, Sheet };
+Q_ENUM_NS(Value)
 } // namespace ModePresentationContextEnum
 
 // The navigation path inside the mode editor's sheet. A push of the route already on top does

@@ -177,10 +177,12 @@ QString ModelFacts::tagsText(const QString &id) const
 QString ModelFacts::typeText(const QString &id) const
 {
     const Model model = find(id).value_or(Model{});
-    const QString kind = model.type == ModelType::voice ? QCoreApplication::translate("ModelDetailSheet", "Voice Model")
-                                                        : QCoreApplication::translate("ModelDetailSheet", "Language Model");
-    const QString where = model.engine == EngineType::cloud ? QCoreApplication::translate("ModelDetailSheet", "Cloud")
-                                                            : QCoreApplication::translate("ModelDetailSheet", "Offline");
+    const QString kind = model.type == ModelType::voice
+                             ? QCoreApplication::translate("ModelDetailSheet", "Voice Model")
+                             : QCoreApplication::translate("ModelDetailSheet", "Language Model");
+    const QString where = model.engine == EngineType::cloud
+                              ? QCoreApplication::translate("ModelDetailSheet", "Cloud")
+                              : QCoreApplication::translate("ModelDetailSheet", "Offline");
     return QCoreApplication::translate("ModelDetailSheet", "%1, %2").arg(kind, where);
 }
 
@@ -188,7 +190,7 @@ bool ModelFacts::isCustomLanguageModel(const QString &id) const
 {
     const std::optional<Model> model = find(id);
     return model && model->type == ModelType::language && model->provider != providers::maker()
-        && !model->belongsToOrganization;
+           && !model->belongsToOrganization;
 }
 
 QString ModelFacts::providerText(const QString &id, int) const
@@ -232,7 +234,7 @@ bool ModelFacts::isDimmed(const QString &id, int) const
     if (!model)
         return true;
     return model->deprecated || isUnavailable(id)
-        || StateAccess::voiceModelStatus(*model) == VoiceModelStatusEnum::NotDownloaded;
+           || StateAccess::voiceModelStatus(*model) == VoiceModelStatusEnum::NotDownloaded;
 }
 
 int ModelFacts::controlState(const QString &id, int) const
@@ -244,9 +246,12 @@ int ModelFacts::controlState(const QString &id, int) const
     if (!isSupportedOnDevice(model))
         return ModelControlStateEnum::Unsupported;
     switch (StateAccess::voiceModelStatus(model)) {
-    case VoiceModelStatusEnum::Downloading: return ModelControlStateEnum::Progress;
-    case VoiceModelStatusEnum::NotDownloaded: return ModelControlStateEnum::Download;
-    default: return ModelControlStateEnum::Favorite;
+    case VoiceModelStatusEnum::Downloading:
+        return ModelControlStateEnum::Progress;
+    case VoiceModelStatusEnum::NotDownloaded:
+        return ModelControlStateEnum::Download;
+    default:
+        return ModelControlStateEnum::Favorite;
     }
 }
 
@@ -256,10 +261,11 @@ bool ModelFacts::showsUseInAllModes(const QString &id, int) const
     if (!model || StateAccess::modes().size() <= 1)
         return false;
     const Availability shown = availabilityOf(*model);
-    if (shown == ModelAvailabilityEnum::Unsupported || shown == ModelAvailabilityEnum::Deprecated || blockedByOrganization(*model))
+    if (shown == ModelAvailabilityEnum::Unsupported || shown == ModelAvailabilityEnum::Deprecated
+        || blockedByOrganization(*model))
         return false;
     return model->type != ModelType::voice || model->engine == EngineType::cloud
-        || StateAccess::installedVoiceModelIDs().contains(model->id);
+           || StateAccess::installedVoiceModelIDs().contains(model->id);
 }
 
 bool ModelFacts::isWhisperModel(const QString &id) const
@@ -302,7 +308,9 @@ QVariantList ModelFacts::voiceLanguages(const QString &voiceModelID) const
 
 QVariantList ModelFacts::preferredOnly(const QVariantList &languages, const QStringList &preferred)
 {
-    const auto base = [](const QString &tag) { return tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower(); };
+    const auto base = [](const QString &tag) {
+        return tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+    };
     QStringList codes;
     for (const QString &tag : preferred)
         codes << base(tag);
@@ -337,8 +345,8 @@ QVariantMap ModelFacts::modelMenu(const ModeValue &modeValue, bool voice) const
         }
     }
     const Model &recommended = voice ? Model::n3Voice() : Model::n3Language();
-    const std::optional<Model> current =
-        voice ? StateAccess::voiceModel(mode.voiceModelID) : StateAccess::languageModel(mode.languageModelID);
+    const std::optional<Model> current = voice ? StateAccess::voiceModel(mode.voiceModelID)
+                                               : StateAccess::languageModel(mode.languageModelID);
     const auto inFavorites = [&](const QString &id) {
         return std::any_of(favorites.cbegin(), favorites.cend(), [&](const Model &m) { return m.id == id; });
     };
@@ -361,11 +369,12 @@ QVariantMap ModelFacts::modelMenu(const ModeValue &modeValue, bool voice) const
     QVariant pinned;
     if (current && current->id != recommended.id && !inFavorites(current->id))
         pinned = item(current->id, current->name);
-    QVariantMap menu{{"sections", sections},
-                     {"pinned", pinned},
-                     {"selectedId", current ? QVariant(current->id) : QVariant()},
-                     {"found", current.has_value()},
-                     {"currentName", current ? current->name : QCoreApplication::translate("ModeView", "Model removed")}};
+    QVariantMap menu{
+        {"sections", sections},
+        {"pinned", pinned},
+        {"selectedId", current ? QVariant(current->id) : QVariant()},
+        {"found", current.has_value()},
+        {"currentName", current ? current->name : QCoreApplication::translate("ModeView", "Model removed")}};
     if (current)
         menu.insert("provider", providerMap(current->displayProvider()));
     else if (!voice) {

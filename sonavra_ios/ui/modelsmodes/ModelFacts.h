@@ -20,18 +20,17 @@ namespace sonavra {
 namespace ModelAvailabilityEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ModelAvailability)
-    enum Value { Normal, SlowInKeyboard, Experimental, Legacy, Deprecated, Unsupported };
-    Q_ENUM_NS(Value)
+enum Value { Normal, SlowInKeyboard, Experimental, Legacy, Deprecated, Unsupported };
+Q_ENUM_NS(Value)
 } // namespace ModelAvailabilityEnum
 
 // What a library row shows in front of the model.
 namespace ModelControlStateEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ModelControlState)
-    enum Value { Favorite, Download, Progress, DeprecatedWarning, Unsupported };
-    Q_ENUM_NS(Value)
+enum Value { Favorite, Download, Progress, DeprecatedWarning, Unsupported };
+Q_ENUM_NS(Value)
 } // namespace ModelControlStateEnum
-
 
 // What the model library, its rows, the detail sheet and the mode editor's rows derive from a
 // model, the device and the organization policy. Models are named by id; an unknown id reads
@@ -100,8 +99,15 @@ public:
                                                    bool namesOrganization);
     // `value`, read after `stamp`: bindings write ModelFacts.after(revision, lookup) so that a
     // change of revision re-evaluates the lookup.
-    Q_INVOKABLE static QVariant after(const QVariant &stamp, const QVariant &value) { Q_UNUSED(stamp); return value; }
-    Q_INVOKABLE static bool sameMode(const sonavra::ModeValue &a, const sonavra::ModeValue &b) { return a.value == b.value; }
+    Q_INVOKABLE static QVariant after(const QVariant &stamp, const QVariant &value)
+    {
+        Q_UNUSED(stamp);
+        return value;
+    }
+    Q_INVOKABLE static bool sameMode(const sonavra::ModeValue &a, const sonavra::ModeValue &b)
+    {
+        return a.value == b.value;
+    }
     // Adds one to a named usage counter of the crash and performance reporter.
     Q_INVOKABLE static void countUsage(const QString &metric);
 

@@ -93,16 +93,26 @@ QVariantList ModelLibraryModel::visibleFilters(ModelLibraryFilterEnum::Value sel
 {
     using F = ModelLibraryFilterEnum::Value;
     QVariantList out;
-    for (const F f : {F::Favorites, F::Language, F::Voice, F::Offline, F::Downloaded, F::Custom, F::Enterprise, F::Legacy}) {
+    for (const F f :
+         {F::Favorites, F::Language, F::Voice, F::Offline, F::Downloaded, F::Custom, F::Enterprise, F::Legacy}) {
         bool shown = true;
         switch (f) {
         case F::Language:
-        case F::Voice: shown = selectionFilter == F::None; break;
+        case F::Voice:
+            shown = selectionFilter == F::None;
+            break;
         case F::Offline:
-        case F::Downloaded: shown = selectionFilter != F::Language; break;
-        case F::Custom: shown = selectionFilter != F::Voice && (!policyInForce || cloudModelsEnabled); break;
-        case F::Enterprise: shown = policyInForce && namesOrganization; break;
-        default: break;
+        case F::Downloaded:
+            shown = selectionFilter != F::Language;
+            break;
+        case F::Custom:
+            shown = selectionFilter != F::Voice && (!policyInForce || cloudModelsEnabled);
+            break;
+        case F::Enterprise:
+            shown = policyInForce && namesOrganization;
+            break;
+        default:
+            break;
         }
         if (shown)
             out << int(f);

@@ -18,11 +18,14 @@ class ModelLibraryModel : public QSortFilterProxyModel
 {
     Q_OBJECT
     Q_PROPERTY(sonavra::ModelLibraryFilterEnum::Value filter READ filter WRITE setFilter NOTIFY settingsChanged)
-    Q_PROPERTY(sonavra::ModelLibraryFilterEnum::Value selectionFilter READ selectionFilter WRITE setSelectionFilter NOTIFY settingsChanged)
+    Q_PROPERTY(sonavra::ModelLibraryFilterEnum::Value selectionFilter READ selectionFilter WRITE setSelectionFilter
+                   NOTIFY settingsChanged)
     Q_PROPERTY(bool selecting READ selecting WRITE setSelecting NOTIFY settingsChanged)
     Q_PROPERTY(QString currentVoiceModelID READ currentVoiceModelID WRITE setCurrentVoiceModelID NOTIFY settingsChanged)
-    Q_PROPERTY(QString currentLanguageModelID READ currentLanguageModelID WRITE setCurrentLanguageModelID NOTIFY settingsChanged)
-    Q_PROPERTY(bool experimentalModelsEnabled READ experimentalModelsEnabled WRITE setExperimentalModelsEnabled NOTIFY settingsChanged)
+    Q_PROPERTY(QString currentLanguageModelID READ currentLanguageModelID WRITE setCurrentLanguageModelID NOTIFY
+                   settingsChanged)
+    Q_PROPERTY(bool experimentalModelsEnabled READ experimentalModelsEnabled WRITE setExperimentalModelsEnabled NOTIFY
+                   settingsChanged)
     Q_PROPERTY(Part part READ part WRITE setPart NOTIFY settingsChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
@@ -53,8 +56,8 @@ public:
     static bool sortsBefore(const Model &a, const SortFacts &fa, const Model &b, const SortFacts &fb);
 
     // The chips offered for a picker restriction and an organization policy, in order.
-    static QVariantList visibleFilters(sonavra::ModelLibraryFilterEnum::Value selectionFilter,
-                                                   bool policyInForce, bool cloudModelsEnabled, bool namesOrganization);
+    static QVariantList visibleFilters(sonavra::ModelLibraryFilterEnum::Value selectionFilter, bool policyInForce,
+                                       bool cloudModelsEnabled, bool namesOrganization);
 
     explicit ModelLibraryModel(QObject *parent = nullptr);
 
@@ -108,8 +111,10 @@ class ModelLibraryLists : public QObject
     Q_PROPERTY(int selectionFilter READ selectionFilter WRITE setSelectionFilter NOTIFY changed)
     Q_PROPERTY(bool selecting READ selecting WRITE setSelecting NOTIFY changed)
     Q_PROPERTY(QString currentVoiceModelID READ currentVoiceModelID WRITE setCurrentVoiceModelID NOTIFY changed)
-    Q_PROPERTY(QString currentLanguageModelID READ currentLanguageModelID WRITE setCurrentLanguageModelID NOTIFY changed)
-    Q_PROPERTY(bool experimentalModelsEnabled READ experimentalModelsEnabled WRITE setExperimentalModelsEnabled NOTIFY changed)
+    Q_PROPERTY(
+        QString currentLanguageModelID READ currentLanguageModelID WRITE setCurrentLanguageModelID NOTIFY changed)
+    Q_PROPERTY(
+        bool experimentalModelsEnabled READ experimentalModelsEnabled WRITE setExperimentalModelsEnabled NOTIFY changed)
     Q_PROPERTY(QObject *newModels READ newModels CONSTANT)
     Q_PROPERTY(QObject *otherModels READ otherModels CONSTANT)
     Q_PROPERTY(int newCount READ newCount NOTIFY countsChanged)

@@ -52,7 +52,8 @@ AudioSources::Count AudioSources::list(int timeoutMs)
             if (state == PA_CONTEXT_READY && !operation)
                 operation = pa_context_get_source_info_list(context, addSource, &listing);
             // Wait for the server in short steps, so the bound holds.
-            if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+            if (pa_mainloop_prepare(loop, 50 * 1000) < 0 || pa_mainloop_poll(loop) < 0
+                || pa_mainloop_dispatch(loop) < 0)
                 break;
         }
     }
@@ -98,9 +99,11 @@ void AudioSources::connectToServer()
                 const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
                 const auto type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
                 // A source that only changes (volume, a stream opening it) leaves the count alone.
-                const bool sourceCameOrWent = facility == PA_SUBSCRIPTION_EVENT_SOURCE && type != PA_SUBSCRIPTION_EVENT_CHANGE;
+                const bool sourceCameOrWent = facility == PA_SUBSCRIPTION_EVENT_SOURCE
+                                              && type != PA_SUBSCRIPTION_EVENT_CHANGE;
                 if (sourceCameOrWent || facility == PA_SUBSCRIPTION_EVENT_SERVER)
-                    QMetaObject::invokeMethod(static_cast<AudioSources *>(self), &AudioSources::changed, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(static_cast<AudioSources *>(self), &AudioSources::changed,
+                                              Qt::QueuedConnection);
             },
             this);
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
@@ -138,7 +141,8 @@ void AudioSources::stateChanged(pa_context *context, void *self)
     case PA_CONTEXT_TERMINATED:
         QMetaObject::invokeMethod(sources, &AudioSources::lost, Qt::QueuedConnection);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -29,9 +29,15 @@ void KeyboardEngineStatus::check()
 {
     State next = Unknown;
     switch (keyboardkit::engineRegistration(m_engineName)) {
-    case keyboardkit::EngineRegistration::registered: next = Ready; break;
-    case keyboardkit::EngineRegistration::notRegistered: next = NotRegistered; break;
-    case keyboardkit::EngineRegistration::daemonUnreachable: next = NoInputMethodDaemon; break;
+    case keyboardkit::EngineRegistration::registered:
+        next = Ready;
+        break;
+    case keyboardkit::EngineRegistration::notRegistered:
+        next = NotRegistered;
+        break;
+    case keyboardkit::EngineRegistration::daemonUnreachable:
+        next = NoInputMethodDaemon;
+        break;
     }
     if (next != m_state) {
         m_state = next;

@@ -89,9 +89,12 @@ namespace sonavra {
 bool DesktopSettings::open(Page page)
 {
     switch (page) {
-    case Sound: return SystemSettings::open(SystemSettings::Page::sound);
-    case Keyboard: return SystemSettings::open(SystemSettings::Page::keyboard);
-    case Shortcuts: break;
+    case Sound:
+        return SystemSettings::open(SystemSettings::Page::sound);
+    case Keyboard:
+        return SystemSettings::open(SystemSettings::Page::keyboard);
+    case Shortcuts:
+        break;
     }
     return SystemSettings::open(SystemSettings::Page::shortcuts);
 }

@@ -9,7 +9,7 @@ namespace sonavra::SystemSettings {
 
 // The pages of the desktop's settings that onboarding sends the user to.
 enum class Page {
-    sound,    // the inputs: which microphone is the default one, and whether it is muted
+    sound,     // the inputs: which microphone is the default one, and whether it is muted
     keyboard,  // the input sources, where the keyboard's input method is added
     shortcuts, // the keyboard shortcuts, where a key is bound to a command
 };

@@ -88,19 +88,22 @@ QList<SeedMode> seedModes(const QList<Model> &models)
         return {};
     }
     return {
-        {QStringLiteral("face.smiling"), QStringLiteral("Valley N3"), *n3Voice, *n3Language, QString::fromUtf8(valleyPrompt)},
+        {QStringLiteral("face.smiling"), QStringLiteral("Valley N3"), *n3Voice, *n3Language,
+         QString::fromUtf8(valleyPrompt)},
         {QStringLiteral("theatermasks.fill"), QStringLiteral("Shakespeare Cohere"), *cohere, *haiku,
          QString::fromUtf8(shakespearePrompt)},
-        {QStringLiteral("translate"), QStringLiteral("Pig Latin Parakeet"), *parakeet, *luna, QString::fromUtf8(pigLatinPrompt)},
-        {QStringLiteral("briefcase.fill"), QStringLiteral("Legalese Whisper"), *tiny, *flash, QString::fromUtf8(legalesePrompt)},
+        {QStringLiteral("translate"), QStringLiteral("Pig Latin Parakeet"), *parakeet, *luna,
+         QString::fromUtf8(pigLatinPrompt)},
+        {QStringLiteral("briefcase.fill"), QStringLiteral("Legalese Whisper"), *tiny, *flash,
+         QString::fromUtf8(legalesePrompt)},
     };
 }
 
 QString seedLanguage(const Model &voiceModel)
 {
     const QList<Language> languages = voiceModel.language == QLatin1String("en")
-        ? QList<Language>{Language::lookup(QStringLiteral("en"))}
-        : supportedLanguages(voiceModel.id);
+                                          ? QList<Language>{Language::lookup(QStringLiteral("en"))}
+                                          : supportedLanguages(voiceModel.id);
     if (languages.isEmpty())
         return QStringLiteral("en");
     for (const Language &language : languages) {
@@ -169,8 +172,8 @@ void saveSeededModes(const QString &folder, const QList<Mode> &modes)
     }
     for (const Mode &mode : modes) {
         QSaveFile file(QDir(folder).filePath(mode.key + QStringLiteral(".json")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(mode.toJson()).toJson(QJsonDocument::Compact)) < 0
-            || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(QJsonDocument(mode.toJson()).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
             Log::error(QStringLiteral("Failed to seed modes: ") + file.errorString());
             return;
         }

@@ -84,7 +84,8 @@ NameList languageModels(const QList<Mode> &modes, const Mode &active, const QLis
         if (mode.languageModelEnabled)
             ids.insert(mode.languageModelID);
     }
-    return joined(namesOf(ids, known), active.languageModelEnabled ? firstNamed(active.languageModelID, known) : QString());
+    return joined(namesOf(ids, known),
+                  active.languageModelEnabled ? firstNamed(active.languageModelID, known) : QString());
 }
 
 QString versionText(const std::optional<QString> &shortVersion, const std::optional<QString> &buildNumber)
@@ -117,11 +118,14 @@ QString micPermission()
     MicrophonePermission permission;
     permission.read();
     switch (permission.status()) {
-    case MicrophonePermission::Granted: return diagnostics::tr("Granted");
+    case MicrophonePermission::Granted:
+        return diagnostics::tr("Granted");
     // Without any input nothing can record either: the same answer as a refused one.
     case MicrophonePermission::Denied:
-    case MicrophonePermission::NoInput: return diagnostics::tr("Denied");
-    case MicrophonePermission::Undetermined: return diagnostics::tr("Not Asked");
+    case MicrophonePermission::NoInput:
+        return diagnostics::tr("Denied");
+    case MicrophonePermission::Undetermined:
+        return diagnostics::tr("Not Asked");
     }
     return diagnostics::tr("Unknown");
 }
@@ -167,8 +171,11 @@ QList<diagnostics::Entry> Diagnostics::entries()
     QList<Entry> list;
     list.append({diagnostics::tr("Device ID"), Vault::deviceIdentifier(), {}, false});
     list.append({diagnostics::tr("Device"), AppEnvironment::machineName(), {}, true});
-    list.append({diagnostics::tr("Version"), diagnostics::versionText(version.isEmpty() ? std::nullopt : std::optional(version),
-                                                                          build.isEmpty() ? std::nullopt : std::optional(build)), {}, true});
+    list.append({diagnostics::tr("Version"),
+                 diagnostics::versionText(version.isEmpty() ? std::nullopt : std::optional(version),
+                                          build.isEmpty() ? std::nullopt : std::optional(build)),
+                 {},
+                 true});
     list.append({diagnostics::tr("OS"), QSysInfo::prettyProductName().remove(QStringLiteral("Version ")), {}, true});
     list.append({diagnostics::tr("Mic Permission"), micPermission(), {}, true});
     list.append({diagnostics::tr("Mic Input"), micInput(), {}, true});

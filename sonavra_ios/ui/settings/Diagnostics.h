@@ -21,7 +21,7 @@ struct Entry
 {
     QString label;
     QString value;
-    QString highlighted; // the name set in bold within a list value; empty for none
+    QString highlighted;   // the name set in bold within a list value; empty for none
     bool shareable = true; // false: shown, never copied (the device identifier)
     bool operator==(const Entry &) const = default;
 };

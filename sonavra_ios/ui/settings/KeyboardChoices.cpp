@@ -58,8 +58,8 @@ QList<Choice> languageChoices(const QStringList &inputModeLanguages, const QStri
 QList<Choice> layoutChoices(const QString &languageOverride, const QStringList &inputModeLanguages)
 {
     const QString language = languageOverride == QLatin1String("system")
-        ? (inputModeLanguages.isEmpty() ? QString() : inputModeLanguages.first())
-        : languageOverride;
+                                 ? (inputModeLanguages.isEmpty() ? QString() : inputModeLanguages.first())
+                                 : languageOverride;
     QList<Choice> choices;
     for (const KeyboardLayoutKind &kind : alternativeLayoutsByLocale().value(normalizedLocaleIdentifier(language)))
         choices.append({kind.identifier, kind.displayName});
@@ -149,13 +149,12 @@ QVariantList KeyboardChoices::layoutChoices(const QString &languageOverride) con
 void KeyboardChoices::applyLocale(const QString &languageOverride)
 {
     const QStringList languages = m_inputModeLanguages;
-    const std::optional<QString> resolved = keyboardLocale(
-        languageOverride, keyboardkit::supportedKeyboardLocales(),
-        [languages]() -> std::optional<QString> {
-            if (languages.isEmpty())
-                return std::nullopt;
-            return languages.first();
-        });
+    const std::optional<QString> resolved = keyboardLocale(languageOverride, keyboardkit::supportedKeyboardLocales(),
+                                                           [languages]() -> std::optional<QString> {
+                                                               if (languages.isEmpty())
+                                                                   return std::nullopt;
+                                                               return languages.first();
+                                                           });
     if (resolved && *resolved != m_locale) {
         m_locale = *resolved;
         emit localeChanged();

@@ -35,7 +35,8 @@ class KeyboardChoices : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The languages of the active input modes in order; the desktop's languages unless set.
-    Q_PROPERTY(QStringList inputModeLanguages READ inputModeLanguages WRITE setInputModeLanguages NOTIFY inputModeLanguagesChanged)
+    Q_PROPERTY(QStringList inputModeLanguages READ inputModeLanguages WRITE setInputModeLanguages NOTIFY
+                   inputModeLanguagesChanged)
     // The toolkit's switches, stored in the shared suite.
     Q_PROPERTY(bool audioFeedback READ audioFeedback WRITE setAudioFeedback NOTIFY toolkitChanged)
     Q_PROPERTY(bool autocapitalization READ autocapitalization WRITE setAutocapitalization NOTIFY toolkitChanged)

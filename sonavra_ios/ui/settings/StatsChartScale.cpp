@@ -16,9 +16,15 @@ QDateTime ChartLayout::addUnit(const QDateTime &date, int units) const
 {
     QDateTime next;
     switch (unit) {
-    case StatsBucketUnitEnum::Month: next = date.addMonths(units); break;
-    case StatsBucketUnitEnum::Week: next = date.addDays(7 * units); break;
-    case StatsBucketUnitEnum::Day: next = date.addDays(units); break;
+    case StatsBucketUnitEnum::Month:
+        next = date.addMonths(units);
+        break;
+    case StatsBucketUnitEnum::Week:
+        next = date.addDays(7 * units);
+        break;
+    case StatsBucketUnitEnum::Day:
+        next = date.addDays(units);
+        break;
     }
     return next.isValid() ? next : date;
 }
@@ -118,15 +124,19 @@ QList<QDateTime> ChartLayout::axisDates() const
 QString ChartLayout::axisLabel(const QDateTime &date, const QLocale &locale) const
 {
     switch (range) {
-    case StatsRangeEnum::Week: return locale.dayName(date.date().dayOfWeek(), QLocale::NarrowFormat);
-    case StatsRangeEnum::Month: return QString::number(date.date().day());
-    case StatsRangeEnum::AllTime: break;
+    case StatsRangeEnum::Week:
+        return locale.dayName(date.date().dayOfWeek(), QLocale::NarrowFormat);
+    case StatsRangeEnum::Month:
+        return QString::number(date.date().day());
+    case StatsRangeEnum::AllTime:
+        break;
     }
-    return locale.toString(date.date(), unit == StatsBucketUnitEnum::Month ? QStringLiteral("MMM yy")
-                                                                           : QStringLiteral("MMM d"));
+    return locale.toString(date.date(),
+                           unit == StatsBucketUnitEnum::Month ? QStringLiteral("MMM yy") : QStringLiteral("MMM d"));
 }
 
-QList<ChartMark> ChartLayout::axisMarks(double width, double inset, const std::function<double(const QString &)> &labelWidth,
+QList<ChartMark> ChartLayout::axisMarks(double width, double inset,
+                                        const std::function<double(const QString &)> &labelWidth,
                                         const QLocale &locale) const
 {
     struct Candidate
@@ -179,7 +189,10 @@ void StatsChartScale::setBuckets(QObject *object)
     m_connections.clear();
     m_buckets = model;
     if (model) {
-        const auto reread = [this] { readBuckets(); changed(); };
+        const auto reread = [this] {
+            readBuckets();
+            changed();
+        };
         m_connections << connect(model, &QAbstractItemModel::modelReset, this, reread)
                       << connect(model, &QAbstractItemModel::rowsInserted, this, reread)
                       << connect(model, &QAbstractItemModel::rowsRemoved, this, reread)

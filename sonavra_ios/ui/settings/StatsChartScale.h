@@ -80,7 +80,8 @@ public:
     // The axis marks whose labels fit: a label starts `labelInset` right of its mark and must
     // end inside `width` (the plot and its value axis) and before the next label begins;
     // marks are thinned evenly until they do. `labelWidth` measures a label.
-    QList<ChartMark> axisMarks(double width, double labelInset, const std::function<double(const QString &)> &labelWidth,
+    QList<ChartMark> axisMarks(double width, double labelInset,
+                               const std::function<double(const QString &)> &labelWidth,
                                const QLocale &locale = QLocale()) const;
 };
 

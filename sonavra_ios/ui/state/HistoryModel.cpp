@@ -54,22 +54,37 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows[index.row()];
     const RecordingMetadata &recording = row.recording;
     switch (role) {
-    case RecordingIdRole: return recording.id.toString(QUuid::WithoutBraces);
-    case FolderNameRole: return recording.folderName;
-    case DatetimeRole: return recording.datetime;
+    case RecordingIdRole:
+        return recording.id.toString(QUuid::WithoutBraces);
+    case FolderNameRole:
+        return recording.folderName;
+    case DatetimeRole:
+        return recording.datetime;
     case Qt::DisplayRole:
-    case FinalTextRole: return recording.finalText();
-    case ResultRole: return recording.result;
-    case LlmResultRole: return recording.llmResult.value_or(QString());
-    case ModeNameRole: return recording.modeName.value_or(QString());
-    case VoiceModelNameRole: return recording.voiceModelName.value_or(QString());
-    case LanguageModelNameRole: return recording.languageModelName.value_or(QString());
-    case DurationRole: return recording.duration;
-    case GroupKeyRole: return row.groupKey;
-    case GroupTitleRole: return row.groupTitle;
-    case IsTodayRole: return row.isToday;
-    case IsFirstInGroupRole: return row.isFirstInGroup;
-    case IsSelectedRole: return m_manager.selection().contains(recording.id);
+    case FinalTextRole:
+        return recording.finalText();
+    case ResultRole:
+        return recording.result;
+    case LlmResultRole:
+        return recording.llmResult.value_or(QString());
+    case ModeNameRole:
+        return recording.modeName.value_or(QString());
+    case VoiceModelNameRole:
+        return recording.voiceModelName.value_or(QString());
+    case LanguageModelNameRole:
+        return recording.languageModelName.value_or(QString());
+    case DurationRole:
+        return recording.duration;
+    case GroupKeyRole:
+        return row.groupKey;
+    case GroupTitleRole:
+        return row.groupTitle;
+    case IsTodayRole:
+        return row.isToday;
+    case IsFirstInGroupRole:
+        return row.isFirstInGroup;
+    case IsSelectedRole:
+        return m_manager.selection().contains(recording.id);
     case RecordingRole: {
         Recording full;
         full.metadata = recording;
@@ -80,7 +95,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
         }
         return QVariant::fromValue(RecordingValue(full));
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -27,8 +27,8 @@ public:
         ModeNameRole,
         VoiceModelNameRole,
         LanguageModelNameRole,
-        DurationRole, // ms
-        GroupKeyRole, // the day, "yyyy-MM-dd"
+        DurationRole,   // ms
+        GroupKeyRole,   // the day, "yyyy-MM-dd"
         GroupTitleRole, // "Today", "Yesterday" or the date
         IsTodayRole,
         IsFirstInGroupRole,

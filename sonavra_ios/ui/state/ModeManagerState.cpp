@@ -105,7 +105,8 @@ ModeValue ModeManagerState::makeNewMode() const
 ModeValue ModeManagerState::createMode(ModeTypeEnum::Value type, const QString &name) const
 {
     try {
-        return ModeValue(m_manager.makeMode(ModeTypeEnum::to(type), name.isEmpty() ? std::nullopt : std::optional(name)));
+        return ModeValue(
+            m_manager.makeMode(ModeTypeEnum::to(type), name.isEmpty() ? std::nullopt : std::optional(name)));
     } catch (const Error &error) {
         Log::write(QStringLiteral("Mode not created"), error);
         return ModeValue(m_manager.makeMode(ModeTypeEnum::to(type)));

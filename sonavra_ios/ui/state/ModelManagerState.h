@@ -79,8 +79,8 @@ class ModelManagerState : public QObject
     Q_PROPERTY(QStringList installedVoiceModelIDs READ installedVoiceModelIDs NOTIFY installedVoiceModelIDsChanged)
     Q_PROPERTY(bool isModelRecompiling READ isModelRecompiling NOTIFY isModelRecompilingChanged)
     Q_PROPERTY(bool hasDownloadFailure READ hasDownloadFailure NOTIFY lastVoiceModelDownloadFailureChanged)
-    Q_PROPERTY(sonavra::ModelValue lastVoiceModelDownloadFailure READ lastVoiceModelDownloadFailure
-                   NOTIFY lastVoiceModelDownloadFailureChanged)
+    Q_PROPERTY(sonavra::ModelValue lastVoiceModelDownloadFailure READ lastVoiceModelDownloadFailure NOTIFY
+                   lastVoiceModelDownloadFailureChanged)
 
 public:
     ModelManagerState(ModelManager &manager, SettingsManager *settings, QObject *parent = nullptr);

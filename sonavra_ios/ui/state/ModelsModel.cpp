@@ -14,10 +14,12 @@ ModelsModel::ModelsModel(ModelManager &manager, SettingsManager *settings, QObje
 {
     m_rows = models();
     connect(&manager, &ModelManager::allModelsChanged, this, &ModelsModel::refresh);
-    connect(&manager, &ModelManager::installedVoiceModelIDsChanged, this,
-            [this] { stateChanged({IsInstalledRole, StatusRole}); });
-    connect(&manager, &ModelManager::voiceModelDownloadProgressChanged, this,
-            [this] { stateChanged({StatusRole, ProgressRole}); });
+    connect(&manager, &ModelManager::installedVoiceModelIDsChanged, this, [this] {
+        stateChanged({IsInstalledRole, StatusRole});
+    });
+    connect(&manager, &ModelManager::voiceModelDownloadProgressChanged, this, [this] {
+        stateChanged({StatusRole, ProgressRole});
+    });
     if (settings) {
         connect(settings, &SettingsManager::favoriteModelIDsChanged, this, [this] { stateChanged({IsFavoriteRole}); });
     }
@@ -65,29 +67,51 @@ QVariant ModelsModel::data(const QModelIndex &index, int role) const
         return {};
     const Model &model = m_rows[index.row()];
     switch (role) {
-    case ModelIdRole: return model.id;
+    case ModelIdRole:
+        return model.id;
     case Qt::DisplayRole:
-    case NameRole: return model.name;
-    case DescriptionRole: return model.description.value_or(QString());
-    case TypeRole: return QVariant::fromValue(ModelTypeEnum::from(model.type));
-    case EngineRole: return QVariant::fromValue(EngineTypeEnum::from(model.engine));
-    case LanguageRole: return model.language;
-    case SizeRole: return model.size;
-    case ProviderIDRole: return model.provider.id;
-    case ExperimentalRole: return model.experimental;
-    case LegacyRole: return model.legacy;
-    case DeprecatedRole: return model.deprecated;
-    case IsNewRole: return model.isNew;
-    case SupportsRealtimeRole: return model.supportsRealtime;
-    case SupportsDiarizationRole: return model.supportsDiarization;
-    case IsInstalledRole: return m_manager.installedVoiceModelIDs().contains(model.id);
-    case IsCustomRole: return holds(m_manager.customModels(), model.id);
-    case IsOrganizationRole: return holds(m_manager.organizationModels(), model.id);
-    case IsFavoriteRole: return m_settings && m_settings->favoriteModelIDs().contains(model.id);
-    case StatusRole: return QVariant::fromValue(VoiceModelStatusEnum::from(m_manager.voiceModelStatus(model).kind));
-    case ProgressRole: return m_manager.voiceModelStatus(model).progress;
-    case ModelRole: return QVariant::fromValue(ModelValue(model));
-    default: return {};
+    case NameRole:
+        return model.name;
+    case DescriptionRole:
+        return model.description.value_or(QString());
+    case TypeRole:
+        return QVariant::fromValue(ModelTypeEnum::from(model.type));
+    case EngineRole:
+        return QVariant::fromValue(EngineTypeEnum::from(model.engine));
+    case LanguageRole:
+        return model.language;
+    case SizeRole:
+        return model.size;
+    case ProviderIDRole:
+        return model.provider.id;
+    case ExperimentalRole:
+        return model.experimental;
+    case LegacyRole:
+        return model.legacy;
+    case DeprecatedRole:
+        return model.deprecated;
+    case IsNewRole:
+        return model.isNew;
+    case SupportsRealtimeRole:
+        return model.supportsRealtime;
+    case SupportsDiarizationRole:
+        return model.supportsDiarization;
+    case IsInstalledRole:
+        return m_manager.installedVoiceModelIDs().contains(model.id);
+    case IsCustomRole:
+        return holds(m_manager.customModels(), model.id);
+    case IsOrganizationRole:
+        return holds(m_manager.organizationModels(), model.id);
+    case IsFavoriteRole:
+        return m_settings && m_settings->favoriteModelIDs().contains(model.id);
+    case StatusRole:
+        return QVariant::fromValue(VoiceModelStatusEnum::from(m_manager.voiceModelStatus(model).kind));
+    case ProgressRole:
+        return m_manager.voiceModelStatus(model).progress;
+    case ModelRole:
+        return QVariant::fromValue(ModelValue(model));
+    default:
+        return {};
     }
 }
 
@@ -149,16 +173,24 @@ bool ModelFilterModel::matches(ModelLibraryFilterEnum::Value filter, const QMode
 {
     const auto type = row.data(ModelsModel::TypeRole).value<ModelTypeEnum::Value>();
     switch (filter) {
-    case ModelLibraryFilterEnum::None: return true;
-    case ModelLibraryFilterEnum::Favorites: return row.data(ModelsModel::IsFavoriteRole).toBool();
-    case ModelLibraryFilterEnum::Language: return type != ModelTypeEnum::Voice;
-    case ModelLibraryFilterEnum::Voice: return type == ModelTypeEnum::Voice;
+    case ModelLibraryFilterEnum::None:
+        return true;
+    case ModelLibraryFilterEnum::Favorites:
+        return row.data(ModelsModel::IsFavoriteRole).toBool();
+    case ModelLibraryFilterEnum::Language:
+        return type != ModelTypeEnum::Voice;
+    case ModelLibraryFilterEnum::Voice:
+        return type == ModelTypeEnum::Voice;
     case ModelLibraryFilterEnum::Offline:
         return row.data(ModelsModel::EngineRole).value<EngineTypeEnum::Value>() != EngineTypeEnum::Cloud;
-    case ModelLibraryFilterEnum::Downloaded: return row.data(ModelsModel::IsInstalledRole).toBool();
-    case ModelLibraryFilterEnum::Custom: return row.data(ModelsModel::IsCustomRole).toBool();
-    case ModelLibraryFilterEnum::Enterprise: return row.data(ModelsModel::IsOrganizationRole).toBool();
-    case ModelLibraryFilterEnum::Legacy: return row.data(ModelsModel::LegacyRole).toBool();
+    case ModelLibraryFilterEnum::Downloaded:
+        return row.data(ModelsModel::IsInstalledRole).toBool();
+    case ModelLibraryFilterEnum::Custom:
+        return row.data(ModelsModel::IsCustomRole).toBool();
+    case ModelLibraryFilterEnum::Enterprise:
+        return row.data(ModelsModel::IsOrganizationRole).toBool();
+    case ModelLibraryFilterEnum::Legacy:
+        return row.data(ModelsModel::LegacyRole).toBool();
     }
     return true;
 }

@@ -65,8 +65,8 @@ private:
 namespace ModelLibraryFilterEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ModelLibraryFilter)
-    enum Value { None, Favorites, Language, Voice, Offline, Downloaded, Custom, Enterprise, Legacy };
-    Q_ENUM_NS(Value)
+enum Value { None, Favorites, Language, Voice, Offline, Downloaded, Custom, Enterprise, Legacy };
+Q_ENUM_NS(Value)
 } // namespace ModelLibraryFilterEnum
 
 // The item model base the list proxies stand on, known to QML tools by its properties (this Qt

@@ -40,18 +40,30 @@ QVariant ModesModel::data(const QModelIndex &index, int role) const
     const Mode &mode = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return mode.name;
-    case KeyRole: return mode.key;
-    case IconNameRole: return mode.iconName;
-    case TypeRole: return QVariant::fromValue(ModeTypeEnum::from(mode.type));
-    case VoiceModelIDRole: return mode.voiceModelID;
-    case LanguageRole: return mode.language;
-    case RealtimeOutputRole: return mode.realtimeOutput;
-    case LanguageModelEnabledRole: return mode.languageModelEnabled;
-    case LanguageModelIDRole: return mode.languageModelID;
-    case IsActiveRole: return mode.key == m_activeKey;
-    case ModeRole: return QVariant::fromValue(ModeValue(mode));
-    default: return {};
+    case NameRole:
+        return mode.name;
+    case KeyRole:
+        return mode.key;
+    case IconNameRole:
+        return mode.iconName;
+    case TypeRole:
+        return QVariant::fromValue(ModeTypeEnum::from(mode.type));
+    case VoiceModelIDRole:
+        return mode.voiceModelID;
+    case LanguageRole:
+        return mode.language;
+    case RealtimeOutputRole:
+        return mode.realtimeOutput;
+    case LanguageModelEnabledRole:
+        return mode.languageModelEnabled;
+    case LanguageModelIDRole:
+        return mode.languageModelID;
+    case IsActiveRole:
+        return mode.key == m_activeKey;
+    case ModeRole:
+        return QVariant::fromValue(ModeValue(mode));
+    default:
+        return {};
     }
 }
 

@@ -36,20 +36,44 @@ struct OnboardingFlowForeign
 namespace OnboardingEnums {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(Onboarding)
-    enum FlowKind { ActionButton, ControlCenter };
-    Q_ENUM_NS(FlowKind)
-    enum ControlCenterPage {
-        CcWelcome, CcSelectUsecase, CcEnableMicrophone, CcIntro, CcShortcutAdd, CcShortcutEdit, CcShortcutAddControl,
-        CcShortcutPickShortcut, CcShortcutAssignShortcut, CcShortcutSelectToggle, CcIntroKeyboard, CcEnableKeyboard,
-        CcAlmostThere, CcLearn, CcLearnKeyboard, CcLearnLiveActivity,
-    };
-    Q_ENUM_NS(ControlCenterPage)
-    enum ActionButtonPage {
-        AbWelcome, AbSelectUsecase, AbEnableMicrophone, AbIntro, AbShortcutAdd, AbShortcutSystemSettings,
-        AbShortcutSwipeList, AbShortcutSelectToggle, AbIntroKeyboard, AbEnableKeyboard, AbAlmostThere, AbLearn,
-        AbLearnKeyboard, AbLearnLiveActivity,
-    };
-    Q_ENUM_NS(ActionButtonPage)
+enum FlowKind { ActionButton, ControlCenter };
+Q_ENUM_NS(FlowKind)
+enum ControlCenterPage {
+    CcWelcome,
+    CcSelectUsecase,
+    CcEnableMicrophone,
+    CcIntro,
+    CcShortcutAdd,
+    CcShortcutEdit,
+    CcShortcutAddControl,
+    CcShortcutPickShortcut,
+    CcShortcutAssignShortcut,
+    CcShortcutSelectToggle,
+    CcIntroKeyboard,
+    CcEnableKeyboard,
+    CcAlmostThere,
+    CcLearn,
+    CcLearnKeyboard,
+    CcLearnLiveActivity,
+};
+Q_ENUM_NS(ControlCenterPage)
+enum ActionButtonPage {
+    AbWelcome,
+    AbSelectUsecase,
+    AbEnableMicrophone,
+    AbIntro,
+    AbShortcutAdd,
+    AbShortcutSystemSettings,
+    AbShortcutSwipeList,
+    AbShortcutSelectToggle,
+    AbIntroKeyboard,
+    AbEnableKeyboard,
+    AbAlmostThere,
+    AbLearn,
+    AbLearnKeyboard,
+    AbLearnLiveActivity,
+};
+Q_ENUM_NS(ActionButtonPage)
 } // namespace OnboardingEnums
 
 // The manager's own enumerations, so that the flow's `kind` has a known type.

@@ -38,7 +38,10 @@ public:
     bool hasModel() const { return value.modelPayload.has_value(); }
     ModelValue model() const { return ModelValue(value.modelPayload.value_or(Model{})); }
     bool hasModelType() const { return value.modelTypePayload.has_value(); }
-    ModelTypeEnum::Value modelType() const { return ModelTypeEnum::from(value.modelTypePayload.value_or(ModelType::voice)); }
+    ModelTypeEnum::Value modelType() const
+    {
+        return ModelTypeEnum::from(value.modelTypePayload.value_or(ModelType::voice));
+    }
     bool hasRecording() const { return value.recordingPayload.has_value(); }
     RecordingValue recording() const { return RecordingValue(value.recordingPayload.value_or(Recording{})); }
     QString traceName() const { return value.traceName(); }

@@ -201,9 +201,12 @@ QCoro::Task<KeyCheck> checkAPIKey(Model model)
 {
     const BYOKService service(providerOptions());
     switch (co_await service.checkAPIKey(model)) {
-    case KeyTestResult::accepted: co_return KeyCheck::accepted;
-    case KeyTestResult::unavailable: co_return KeyCheck::unavailable;
-    case KeyTestResult::rejected: break;
+    case KeyTestResult::accepted:
+        co_return KeyCheck::accepted;
+    case KeyTestResult::unavailable:
+        co_return KeyCheck::unavailable;
+    case KeyTestResult::rejected:
+        break;
     }
     co_return KeyCheck::rejected;
 }
@@ -321,9 +324,11 @@ QCoro::Task<void> uploadReport(QString folder, QString description, QString endp
     // name others on the machine could guess or take over.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/sonavra-report-XXXXXX"));
     if (!work.isValid())
-        throw ReportError(ReportError::Code::createFolder, QStringLiteral("Could not create a private folder for the report."));
+        throw ReportError(ReportError::Code::createFolder,
+                          QStringLiteral("Could not create a private folder for the report."));
     if (folder.isEmpty())
-        throw ReportError(ReportError::Code::listFolder, QStringLiteral("The recording's folder is not in the recordings folder."));
+        throw ReportError(ReportError::Code::listFolder,
+                          QStringLiteral("The recording's folder is not in the recordings folder."));
     ReportUploadService::Options options;
     options.temporaryDirectory = work.path();
     const ReportUploadService service(options);

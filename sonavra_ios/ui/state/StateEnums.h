@@ -23,88 +23,124 @@ namespace sonavra {
 namespace RecordingStateEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(RecordingState)
-    enum Value { Initializing, Ready, Recording, Paused, Processing, Printing, Complete };
-    Q_ENUM_NS(Value)
-    inline Value from(RecordingState state) { return Value(int(state)); }
+enum Value { Initializing, Ready, Recording, Paused, Processing, Printing, Complete };
+Q_ENUM_NS(Value)
+inline Value from(RecordingState state)
+{
+    return Value(int(state));
+}
 } // namespace RecordingStateEnum
 
 // None when a take has no error; the other values are the error's codes.
 namespace RecordingErrorEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(RecordingError)
-    enum Value {
-        None = 0,
-        ModelNotFound = 1,
-        NetworkUnavailable = 2,
-        TranscriptionFailed = 3,
-        LlmProcessingFailed = 4,
-        NoVoiceDetected = 5,
-        RecordingFailed = 7,
-        CloudModelsDisabled = 8,
-    };
-    Q_ENUM_NS(Value)
-    inline Value from(const std::optional<RecordingError> &error) { return error ? Value(error->code()) : None; }
+enum Value {
+    None = 0,
+    ModelNotFound = 1,
+    NetworkUnavailable = 2,
+    TranscriptionFailed = 3,
+    LlmProcessingFailed = 4,
+    NoVoiceDetected = 5,
+    RecordingFailed = 7,
+    CloudModelsDisabled = 8,
+};
+Q_ENUM_NS(Value)
+inline Value from(const std::optional<RecordingError> &error)
+{
+    return error ? Value(error->code()) : None;
+}
 } // namespace RecordingErrorEnum
 
 // None while the app is not handing the user back to the keyboard's host app.
 namespace ReturnStateEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ReturnState)
-    enum Value { None, Manual, Automatic };
-    Q_ENUM_NS(Value)
-    Value from(const std::optional<AppController::ReturnState> &state);
+enum Value { None, Manual, Automatic };
+Q_ENUM_NS(Value)
+Value from(const std::optional<AppController::ReturnState> &state);
 } // namespace ReturnStateEnum
 
 namespace StatsRangeEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(StatsRange)
-    enum Value { Week, Month, AllTime };
-    Q_ENUM_NS(Value)
-    inline Value from(StatsRange range) { return Value(int(range)); }
-    inline StatsRange to(Value value) { return StatsRange(int(value)); }
+enum Value { Week, Month, AllTime };
+Q_ENUM_NS(Value)
+inline Value from(StatsRange range)
+{
+    return Value(int(range));
+}
+inline StatsRange to(Value value)
+{
+    return StatsRange(int(value));
+}
 } // namespace StatsRangeEnum
 
 namespace StatsBucketUnitEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(StatsBucketUnit)
-    enum Value { Day, Week, Month };
-    Q_ENUM_NS(Value)
-    inline Value from(StatsBucketUnit unit) { return Value(int(unit)); }
+enum Value { Day, Week, Month };
+Q_ENUM_NS(Value)
+inline Value from(StatsBucketUnit unit)
+{
+    return Value(int(unit));
+}
 } // namespace StatsBucketUnitEnum
 
 namespace ModelTypeEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ModelType)
-    enum Value { Voice, Language, Vad, Segmentation, Embedding };
-    Q_ENUM_NS(Value)
-    inline Value from(ModelType type) { return Value(int(type)); }
-    inline ModelType to(Value value) { return ModelType(int(value)); }
+enum Value { Voice, Language, Vad, Segmentation, Embedding };
+Q_ENUM_NS(Value)
+inline Value from(ModelType type)
+{
+    return Value(int(type));
+}
+inline ModelType to(Value value)
+{
+    return ModelType(int(value));
+}
 } // namespace ModelTypeEnum
 
 namespace EngineTypeEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(EngineType)
-    enum Value { Cloud, Ggml, Sdk, Cohere };
-    Q_ENUM_NS(Value)
-    inline Value from(EngineType engine) { return Value(int(engine)); }
+enum Value { Cloud, Ggml, Sdk, Cohere };
+Q_ENUM_NS(Value)
+inline Value from(EngineType engine)
+{
+    return Value(int(engine));
+}
 } // namespace EngineTypeEnum
 
 namespace ModeTypeEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ModeType)
-    enum Value { Voice, Message, Email, Note, Meeting, Custom };
-    Q_ENUM_NS(Value)
-    inline Value from(ModeType type) { return Value(int(type)); }
-    inline ModeType to(Value value) { return ModeType(int(value)); }
+enum Value { Voice, Message, Email, Note, Meeting, Custom };
+Q_ENUM_NS(Value)
+inline Value from(ModeType type)
+{
+    return Value(int(type));
+}
+inline ModeType to(Value value)
+{
+    return ModeType(int(value));
+}
 } // namespace ModeTypeEnum
 
 namespace MediaPlaybackBehaviorEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(MediaPlaybackBehavior)
-    enum Value { Auto, Mix, Lower, Pause };
-    Q_ENUM_NS(Value)
-    inline Value from(MediaPlaybackBehavior behavior) { return Value(int(behavior)); }
-    inline MediaPlaybackBehavior to(Value value) { return MediaPlaybackBehavior(int(value)); }
+enum Value { Auto, Mix, Lower, Pause };
+Q_ENUM_NS(Value)
+inline Value from(MediaPlaybackBehavior behavior)
+{
+    return Value(int(behavior));
+}
+inline MediaPlaybackBehavior to(Value value)
+{
+    return MediaPlaybackBehavior(int(value));
+}
 } // namespace MediaPlaybackBehaviorEnum
 
 // What a model row shows about the model's files.
@@ -112,30 +148,56 @@ QML_NAMED_ELEMENT(MediaPlaybackBehavior)
 namespace ModelFormatEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ModelFormat)
-    enum Value { OpenAI, Anthropic, Gemini, Grok };
-    Q_ENUM_NS(Value)
-    inline Value from(ModelFormat format) { return Value(int(format)); }
-    inline ModelFormat to(Value value) { return ModelFormat(int(value)); }
+enum Value { OpenAI, Anthropic, Gemini, Grok };
+Q_ENUM_NS(Value)
+inline Value from(ModelFormat format)
+{
+    return Value(int(format));
+}
+inline ModelFormat to(Value value)
+{
+    return ModelFormat(int(value));
+}
 } // namespace ModelFormatEnum
 
 namespace VoiceModelStatusEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(VoiceModelStatus)
-    enum Value { Ready, NotDownloaded, Downloaded, Downloading };
-    Q_ENUM_NS(Value)
-    inline Value from(VoiceModelStatus::Kind kind) { return Value(int(kind)); }
+enum Value { Ready, NotDownloaded, Downloaded, Downloading };
+Q_ENUM_NS(Value)
+inline Value from(VoiceModelStatus::Kind kind)
+{
+    return Value(int(kind));
+}
 } // namespace VoiceModelStatusEnum
 
 namespace RouteKindEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(RouteKind)
-    enum Value {
-        Settings, KeyboardSettings, ConfigSettings, Modes, Mode, ModeLanguage, ModeLanguageModelCustom,
-        ModePrompt, ModelLibrary, Vocabulary, Stats, ShortcutInstall, Recording,
-    };
-    Q_ENUM_NS(Value)
-    inline Value from(Route::Case kind) { return Value(int(kind)); }
-    inline Route::Case to(Value value) { return Route::Case(int(value)); }
+enum Value {
+    Settings,
+    KeyboardSettings,
+    ConfigSettings,
+    Modes,
+    Mode,
+    ModeLanguage,
+    ModeLanguageModelCustom,
+    ModePrompt,
+    ModelLibrary,
+    Vocabulary,
+    Stats,
+    ShortcutInstall,
+    Recording,
+};
+Q_ENUM_NS(Value)
+inline Value from(Route::Case kind)
+{
+    return Value(int(kind));
+}
+inline Route::Case to(Value value)
+{
+    return Route::Case(int(value));
+}
 } // namespace RouteKindEnum
 
 } // namespace sonavra

@@ -8,10 +8,11 @@ QVariantList RecordingValue::segmentList() const
 {
     QVariantList list;
     for (const RecordingSegment &segment : value.metadata.segments.value_or(QList<RecordingSegment>{})) {
-        list.append(QVariantMap{{QStringLiteral("text"), segment.text},
-                                {QStringLiteral("start"), segment.start},
-                                {QStringLiteral("end"), segment.end},
-                                {QStringLiteral("speaker"), segment.speaker ? QVariant(*segment.speaker) : QVariant()}});
+        list.append(
+            QVariantMap{{QStringLiteral("text"), segment.text},
+                        {QStringLiteral("start"), segment.start},
+                        {QStringLiteral("end"), segment.end},
+                        {QStringLiteral("speaker"), segment.speaker ? QVariant(*segment.speaker) : QVariant()}});
     }
     return list;
 }

@@ -39,7 +39,8 @@ class ModeValue
     Q_PROPERTY(QString prompt READ prompt WRITE setPrompt)
     Q_PROPERTY(QString promptContent READ promptContent)
     Q_PROPERTY(bool useSystemAudio READ useSystemAudio WRITE setUseSystemAudio)
-    Q_PROPERTY(sonavra::MediaPlaybackBehaviorEnum::Value mediaPlaybackBehavior READ mediaPlaybackBehavior WRITE setMediaPlaybackBehavior)
+    Q_PROPERTY(sonavra::MediaPlaybackBehaviorEnum::Value mediaPlaybackBehavior READ mediaPlaybackBehavior WRITE
+                   setMediaPlaybackBehavior)
 public:
     ModeValue() = default;
     explicit ModeValue(Mode value) : value(std::move(value)) {}
@@ -75,8 +76,14 @@ public:
     QString promptContent() const { return value.promptContent(); }
     bool useSystemAudio() const { return value.useSystemAudio; }
     void setUseSystemAudio(const bool &v) { value.useSystemAudio = v; }
-    sonavra::MediaPlaybackBehaviorEnum::Value mediaPlaybackBehavior() const { return MediaPlaybackBehaviorEnum::from(value.mediaPlaybackBehavior); }
-    void setMediaPlaybackBehavior(const sonavra::MediaPlaybackBehaviorEnum::Value &v) { value.mediaPlaybackBehavior = MediaPlaybackBehaviorEnum::to(v); }
+    sonavra::MediaPlaybackBehaviorEnum::Value mediaPlaybackBehavior() const
+    {
+        return MediaPlaybackBehaviorEnum::from(value.mediaPlaybackBehavior);
+    }
+    void setMediaPlaybackBehavior(const sonavra::MediaPlaybackBehaviorEnum::Value &v)
+    {
+        value.mediaPlaybackBehavior = MediaPlaybackBehaviorEnum::to(v);
+    }
 
     bool operator==(const ModeValue &other) const { return value == other.value; }
 
@@ -115,7 +122,10 @@ class RecordingValue
 public:
     RecordingValue() = default;
     explicit RecordingValue(Recording value) : value(std::move(value)) {}
-    QString id() const { return value.metadata.id.isNull() ? QString() : value.metadata.id.toString(QUuid::WithoutBraces); }
+    QString id() const
+    {
+        return value.metadata.id.isNull() ? QString() : value.metadata.id.toString(QUuid::WithoutBraces);
+    }
     QUrl folderURL() const { return value.folderURL; }
     QString folderName() const { return value.metadata.folderName; }
     QDateTime datetime() const { return value.metadata.datetime; }

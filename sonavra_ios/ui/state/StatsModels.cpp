@@ -18,9 +18,12 @@ QVariant StatsWordBucketsModel::data(const QModelIndex &index, int role) const
         return {};
     const StatsWordBucket &bucket = m_rows[index.row()];
     switch (role) {
-    case DateRole: return bucket.date;
-    case WordsRole: return bucket.words;
-    default: return {};
+    case DateRole:
+        return bucket.date;
+    case WordsRole:
+        return bucket.words;
+    default:
+        return {};
     }
 }
 
@@ -46,9 +49,12 @@ QVariant StatsModeUsageModel::data(const QModelIndex &index, int role) const
     const StatsModeUsage &usage = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case ModeRole: return usage.mode;
-    case DurationRole: return usage.duration;
-    default: return {};
+    case ModeRole:
+        return usage.mode;
+    case DurationRole:
+        return usage.duration;
+    default:
+        return {};
     }
 }
 
@@ -74,9 +80,12 @@ QVariant StatsUsageModel::data(const QModelIndex &index, int role) const
     const StatsUsage &usage = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return usage.name;
-    case CountRole: return usage.count;
-    default: return {};
+    case NameRole:
+        return usage.name;
+    case CountRole:
+        return usage.count;
+    default:
+        return {};
     }
 }
 

@@ -38,15 +38,21 @@ QVariant VocabularyModel::data(const QModelIndex &index, int role) const
     const SettingsTextItem &item = m_rows[index.row()];
     const bool isWord = item.kind == SettingsTextItem::Kind::vocabulary;
     switch (role) {
-    case IdRole: return item.id();
+    case IdRole:
+        return item.id();
     case KindRole:
         return QVariant::fromValue(isWord ? VocabularyItemKindEnum::Vocabulary : VocabularyItemKindEnum::Replacement);
     case Qt::DisplayRole:
-    case TextRole: return item.text();
-    case WordRole: return item.word;
-    case OriginalRole: return item.replacement.original;
-    case WithRole: return item.replacement.with;
-    default: return {};
+    case TextRole:
+        return item.text();
+    case WordRole:
+        return item.word;
+    case OriginalRole:
+        return item.replacement.original;
+    case WithRole:
+        return item.replacement.with;
+    default:
+        return {};
     }
 }
 
@@ -126,7 +132,7 @@ bool VocabularyFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &s
     if (m_searchText.isEmpty())
         return true;
     return index.data(VocabularyModel::TextRole).toString().contains(m_searchText, Qt::CaseInsensitive)
-        || index.data(VocabularyModel::WithRole).toString().contains(m_searchText, Qt::CaseInsensitive);
+           || index.data(VocabularyModel::WithRole).toString().contains(m_searchText, Qt::CaseInsensitive);
 }
 
 bool VocabularyFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -12,8 +12,8 @@ class SettingsManager;
 namespace VocabularyItemKindEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(VocabularyItemKind)
-    enum Value { Vocabulary, Replacement };
-    Q_ENUM_NS(Value)
+enum Value { Vocabulary, Replacement };
+Q_ENUM_NS(Value)
 } // namespace VocabularyItemKindEnum
 
 // The vocabulary words, then the replacements, of the settings record; follows

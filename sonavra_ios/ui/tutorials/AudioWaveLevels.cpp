@@ -9,9 +9,7 @@
 
 namespace sonavra {
 
-AudioWaveLevels::AudioWaveLevels(QObject *parent)
-    : QObject(parent)
-    , m_clock(StepPlayer::clock())
+AudioWaveLevels::AudioWaveLevels(QObject *parent) : QObject(parent), m_clock(StepPlayer::clock())
 {
     static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     m_time = reference.msecsTo(m_clock.wallTime()) / 1000.0;

@@ -23,7 +23,7 @@ class AudioWaveLevels : public QObject
     Q_PROPERTY(QVariantList baseHeights READ baseHeightList WRITE setBaseHeightList NOTIFY inputsChanged)
     Q_PROPERTY(qreal wobbleAmplitude READ wobbleAmplitude WRITE setWobbleAmplitude NOTIFY inputsChanged)
     Q_PROPERTY(qreal wobbleSpeed READ wobbleSpeed WRITE setWobbleSpeed NOTIFY inputsChanged) // rad/s
-    Q_PROPERTY(double time READ time WRITE setTime NOTIFY levelsChanged)                      // s
+    Q_PROPERTY(double time READ time WRITE setTime NOTIFY levelsChanged)                     // s
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(QList<qreal> levels READ levels NOTIFY levelsChanged)
 

@@ -39,7 +39,8 @@ const Row table[] = {
 // something else (a chevron for an arrow, a loudspeaker for a waveform): the illustrations
 // carry their own one-colour drawings of these.
 const char *const drawn[] = {
-    "accessibility", "moon.fill", "dot.radiowaves.left.and.right", "arrow.right", "ellipsis.circle.fill", "waveform.mid",
+    "accessibility",        "moon.fill",    "dot.radiowaves.left.and.right", "arrow.right",
+    "ellipsis.circle.fill", "waveform.mid",
 };
 
 QUrl drawnSource(const QString &symbolName)

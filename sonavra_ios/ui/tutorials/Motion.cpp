@@ -6,11 +6,7 @@ namespace {
 bool g_animatedByDefault = true;
 }
 
-Motion::Motion(QObject *parent)
-    : QObject(parent)
-    , m_animated(g_animatedByDefault)
-{
-}
+Motion::Motion(QObject *parent) : QObject(parent), m_animated(g_animatedByDefault) {}
 
 void Motion::setAnimatedByDefault(bool animated)
 {

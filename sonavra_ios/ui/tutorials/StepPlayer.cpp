@@ -16,11 +16,7 @@ Clock &StepPlayer::clock()
     return g_clock ? *g_clock : Clock::system();
 }
 
-StepPlayer::StepPlayer(QObject *parent)
-    : QObject(parent)
-    , m_clock(clock())
-{
-}
+StepPlayer::StepPlayer(QObject *parent) : QObject(parent), m_clock(clock()) {}
 
 StepPlayer::~StepPlayer() = default;
 

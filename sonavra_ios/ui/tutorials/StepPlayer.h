@@ -32,8 +32,8 @@ class StepPlayer : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool suppressed READ suppressed WRITE setSuppressed NOTIFY suppressedChanged)
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
-    Q_PROPERTY(int passDuration READ passDuration NOTIFY durationsChanged)                        // ms
-    Q_PROPERTY(int totalDuration READ totalDuration NOTIFY durationsChanged)                      // ms
+    Q_PROPERTY(int passDuration READ passDuration NOTIFY durationsChanged)   // ms
+    Q_PROPERTY(int totalDuration READ totalDuration NOTIFY durationsChanged) // ms
 
 public:
     explicit StepPlayer(QObject *parent = nullptr);

@@ -9,8 +9,7 @@
 
 namespace sonavra {
 
-SymbolGlyph::SymbolGlyph(QQuickItem *parent)
-    : QQuickItem(parent)
+SymbolGlyph::SymbolGlyph(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
     setImplicitSize(17, 17);

@@ -41,9 +41,10 @@ int drive(SonavraApp &app, const WindowDriver &ui)
     ui.press(modelsRow);
     QQuickItem *library = ui.awaitShown(QStringLiteral("modelLibraryView"));
     if (!library)
-        return driver.fail(QStringLiteral("the library did not open (%1 routes, top %2)")
-                        .arg(app.routeManager().path().size())
-                        .arg(app.routeManager().path().isEmpty() ? QString() : app.routeManager().path().last().traceName()));
+        return driver.fail(
+            QStringLiteral("the library did not open (%1 routes, top %2)")
+                .arg(app.routeManager().path().size())
+                .arg(app.routeManager().path().isEmpty() ? QString() : app.routeManager().path().last().traceName()));
     const auto tinyRow = [](QQuickItem *row) { return row->property("modelId").toString() == QLatin1String("tiny"); };
     QQuickItem *row = ui.shownIn(library, QStringLiteral("modelLibraryRow"), tinyRow);
     if (!row)

@@ -93,8 +93,14 @@ TEST(SonaTriangle, FitsItsRatioAndLeavesTheInnerTriangleOpen)
 
 TEST(EllipsisText, AnimatesOnlyATrailingEllipsis)
 {
-    struct Case { const char *text; const char *shown; int dots; };
-    const Case cases[] = {{"Listening...", "Listening", 3}, {"...", "", 3}, {"Done..", "Done..", 0}, {"Ready", "Ready", 0}};
+    struct Case
+    {
+        const char *text;
+        const char *shown;
+        int dots;
+    };
+    const Case cases[] = {
+        {"Listening...", "Listening", 3}, {"...", "", 3}, {"Done..", "Done..", 0}, {"Ready", "Ready", 0}};
     for (const Case &c : cases) {
         Scene scene(QByteArray("EllipsisText { text: \"") + c.text + "\" }");
         ASSERT_TRUE(scene.root);
@@ -120,7 +126,8 @@ TEST(EllipsisText, PhaseFillsTheDotsOneByOne)
         scene.root->setProperty("phase", phase);
         for (int i = 0; i < 3; ++i) {
             QVariant opacity;
-            QMetaObject::invokeMethod(scene.root.get(), "dotOpacity", Q_RETURN_ARG(QVariant, opacity), Q_ARG(QVariant, i));
+            QMetaObject::invokeMethod(scene.root.get(), "dotOpacity", Q_RETURN_ARG(QVariant, opacity),
+                                      Q_ARG(QVariant, i));
             EXPECT_DOUBLE_EQ(opacity.toDouble(), expected[phase][i]) << "phase " << phase << " dot " << i;
         }
     }
@@ -162,9 +169,10 @@ TEST(SymbolIcons, ThemeFilesTakeTheBestSizeOfEveryRoot)
 {
     QTemporaryDir dir;
     const QString first = dir.path() + "/first", second = dir.path() + "/second";
-    for (const QString &file : {first + "/actions/16/a.svg", first + "/actions/22/a.svg", first + "/status/48/b.svg",
-                                first + "/status/symbolic/b.svg", first + "/apps/96/c.svg", second + "/actions/22/d.svg",
-                                first + "/places/64/e.svg", second + "/actions/24/e.svg", first + "/actions/22/f.png"}) {
+    for (const QString &file :
+         {first + "/actions/16/a.svg", first + "/actions/22/a.svg", first + "/status/48/b.svg",
+          first + "/status/symbolic/b.svg", first + "/apps/96/c.svg", second + "/actions/22/d.svg",
+          first + "/places/64/e.svg", second + "/actions/24/e.svg", first + "/actions/22/f.png"}) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -182,7 +190,7 @@ TEST(SymbolIcons, ThemeFilesTakeTheBestSizeOfEveryRoot)
         {"e", second + "/actions/24/e.svg"},     // a better size in a later root wins
         {"f", QString()},                        // only SVG files
         {"missing", QString()},
-        {"../first/actions/22/a", QString()},    // a name never leaves the theme
+        {"../first/actions/22/a", QString()}, // a name never leaves the theme
     };
     for (const auto &c : cases) {
         EXPECT_EQ(files.file(c.name), c.file) << c.name;
@@ -207,19 +215,23 @@ TEST(SymbolIcons, EveryIconLoadsAsAnImage)
     for (Symbol s : allSymbols())
         names << "\"" + rawValue(s) + "\"";
     // A contact sheet of every symbol, saved for people to judge the matches.
-    Scene scene("Grid { columns: 10; spacing: 6; property var names: [" + names.join(',').toUtf8() + "]\n"
-                "  Repeater { model: parent.names.length\n"
-                "    Column { required property int index; width: 58\n"
-                "      Image { objectName: \"icon\"; anchors.horizontalCenter: parent.horizontalCenter\n"
-                "              source: SymbolIcons.source(parent.parent.names[index]); sourceSize: Qt.size(32, 32) }\n"
-                "      Text { width: 58; elide: Text.ElideRight; font.pixelSize: 7; horizontalAlignment: Text.AlignHCenter\n"
-                "             text: parent.parent.names[index] } } } }",
-                {640, 430});
+    Scene scene(
+        "Grid { columns: 10; spacing: 6; property var names: [" + names.join(',').toUtf8()
+            + "]\n"
+              "  Repeater { model: parent.names.length\n"
+              "    Column { required property int index; width: 58\n"
+              "      Image { objectName: \"icon\"; anchors.horizontalCenter: parent.horizontalCenter\n"
+              "              source: SymbolIcons.source(parent.parent.names[index]); sourceSize: Qt.size(32, 32) }\n"
+              "      Text { width: 58; elide: Text.ElideRight; font.pixelSize: 7; horizontalAlignment: "
+              "Text.AlignHCenter\n"
+              "             text: parent.parent.names[index] } } } }",
+        {640, 430});
     ASSERT_TRUE(scene.root);
     QList<QQuickItem *> images;
     collectNamed(qobject_cast<QQuickItem *>(scene.root.get()), "icon", images);
     ASSERT_EQ(images.size(), 74);
     for (QQuickItem *image : images)
-        EXPECT_EQ(image->property("status").toInt(), 1 /* Image.Ready */) << image->property("source").toString().toStdString();
+        EXPECT_EQ(image->property("status").toInt(), 1 /* Image.Ready */)
+            << image->property("source").toString().toStdString();
     scene.grab("symbol-icons");
 }

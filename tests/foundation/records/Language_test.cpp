@@ -22,7 +22,12 @@ QStringList ids(const QList<Language> &list)
 TEST(Language, TablesHaveTheirSizesAndOrder)
 {
     EXPECT_EQ(Language::all().size(), 133);
-    struct Case { QList<Language> list; qsizetype size; const char *first3; };
+    struct Case
+    {
+        QList<Language> list;
+        qsizetype size;
+        const char *first3;
+    };
     const Case cases[] = {
         {languages::whisper(), 102, "auto af sq"}, {languages::nova2(), 48, "auto multi bg"},
         {languages::nova3(), 56, "auto multi be"}, {languages::parakeetV3(), 26, "auto bg hr"},
@@ -68,9 +73,9 @@ TEST(Language, VocabularyPrompt)
 TEST(Language, NormalizedCode)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"zh-TW", "zh"}, {"zh-HK", "zh"}, {"zh-CN", "zh"}, {"pt-BR", "pt"}, {"en-GB", "en"}, {"es-419", "es"},
-        {"yue", "yue"},  {"yue-HK", "yue"}, {"fil", "fil"}, {"haw-US", "haw-US"}, {"-en", "-en"},
-        {"multi", "multi"}, {"auto", "auto"},
+        {"zh-TW", "zh"},  {"zh-HK", "zh"},    {"zh-CN", "zh"},   {"pt-BR", "pt"}, {"en-GB", "en"},
+        {"es-419", "es"}, {"yue", "yue"},     {"yue-HK", "yue"}, {"fil", "fil"},  {"haw-US", "haw-US"},
+        {"-en", "-en"},   {"multi", "multi"}, {"auto", "auto"},
     };
     for (const auto &[code, expected] : cases)
         EXPECT_EQ(Language::normalizedCode(code), expected) << code;
@@ -104,7 +109,8 @@ TEST(IntelligenceProvider, LookupIsExact)
         if (p.hostScheme == IntelligenceProviderHostScheme::http)
             plain << p.id;
     }
-    EXPECT_EQ(order.join(' '), "anthropic cerebrium cohere custom deepgram elevenlabs gemini grok groq nvidia ollama openai n3 sonavra");
+    EXPECT_EQ(order.join(' '),
+              "anthropic cerebrium cohere custom deepgram elevenlabs gemini grok groq nvidia ollama openai n3 sonavra");
     EXPECT_EQ(plain, QStringList{"ollama"});
     for (const char *empty : {"cohere", "custom", "nvidia", "n3"})
         EXPECT_TRUE(IntelligenceProvider::lookup(empty)->host.isEmpty()) << empty;

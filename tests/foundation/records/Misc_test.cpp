@@ -46,10 +46,14 @@ TEST(KeyboardLocale, ResolvesExactThenByLanguage)
 {
     const QStringList supported = {"en", "en_GB", "fr", "fr_CA", "fr_CH", "de", "pt_BR", "pt_PT"};
     const auto none = [] { return std::optional<QString>(); };
-    struct Case { const char *setting; std::optional<QString> expected; };
+    struct Case
+    {
+        const char *setting;
+        std::optional<QString> expected;
+    };
     const Case cases[] = {
         {"fr_CA", QString("fr_CA")}, {"FR-ca", QString("fr_CA")}, {"pt-AO", QString("pt_BR")},
-        {"de-AT", QString("de")},    {"ja", std::nullopt},          {"en-US", QString("en")},
+        {"de-AT", QString("de")},    {"ja", std::nullopt},        {"en-US", QString("en")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(keyboardLocale(c.setting, supported, none), c.expected) << c.setting;

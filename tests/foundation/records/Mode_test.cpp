@@ -59,7 +59,11 @@ TEST(Mode, OlderFileWithApiKeyLoadsButTheKeyIsNeverWritten)
 
 TEST(Mode, TypeDefaultFollowsThePrompt)
 {
-    struct Case { QJsonObject json; ModeType type; };
+    struct Case
+    {
+        QJsonObject json;
+        ModeType type;
+    };
     const Case cases[] = {
         {{{"key", "a"}, {"name", "A"}, {"prompt", "Be brief."}}, ModeType::custom},
         {{{"key", "a"}, {"name", "A"}, {"prompt", "Be brief."}, {"type", "voice"}}, ModeType::voice},
@@ -67,13 +71,15 @@ TEST(Mode, TypeDefaultFollowsThePrompt)
         {{{"key", "a"}, {"name", "A"}, {"type", "meeting"}}, ModeType::meeting},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Mode::fromJson(c.json).type, c.type) << json::serialize(c.json, json::FileFormat::compact).constData();
+        EXPECT_EQ(Mode::fromJson(c.json).type, c.type)
+            << json::serialize(c.json, json::FileFormat::compact).constData();
     EXPECT_EQ(Mode::fromJson(cases[1].json).prompt, "Be brief.");
 }
 
 TEST(Mode, OnlyTheExactCodeEnUKIsRewritten)
 {
-    for (const auto &[stored, read] : {std::pair{"en-UK", "en-GB"}, {"en-uk", "en-uk"}, {"en-US", "en-US"}, {"auto", "auto"}})
+    for (const auto &[stored, read] :
+         {std::pair{"en-UK", "en-GB"}, {"en-uk", "en-uk"}, {"en-US", "en-US"}, {"auto", "auto"}})
         EXPECT_EQ(Mode::fromJson(QJsonObject{{"key", "a"}, {"name", "A"}, {"language", stored}}).language, read);
 }
 
@@ -88,7 +94,12 @@ TEST(Mode, NullOptionalsReadAsMissing)
 
 TEST(Mode, BrokenFilesFailWithTheFileNamedAndStayUntouched)
 {
-    struct Case { const char *file; DecodingErrorKind kind; const char *mentions; };
+    struct Case
+    {
+        const char *file;
+        DecodingErrorKind kind;
+        const char *mentions;
+    };
     const Case cases[] = {
         {"mode/behavior-case-name.json", DecodingErrorKind::invalidValue, "mediaPlaybackBehavior"},
         {"mode/unknown-type.json", DecodingErrorKind::invalidValue, "type"},
@@ -152,9 +163,14 @@ TEST(MediaPlaybackBehavior, StoredSettingFallsBackToPause)
     IsolatedDirs dirs;
     QSettings defaults(dirs.path() + "/group.ini", QSettings::IniFormat);
     EXPECT_EQ(storedMediaPlaybackBehavior(defaults), MediaPlaybackBehavior::pause);
-    struct Case { const char *stored; MediaPlaybackBehavior read; };
-    for (const Case &c : {Case{"Keep Playing", MediaPlaybackBehavior::mix}, Case{"Use Default", MediaPlaybackBehavior::auto_},
-                          Case{"keep playing", MediaPlaybackBehavior::pause}, Case{"Lower Volume", MediaPlaybackBehavior::lower}}) {
+    struct Case
+    {
+        const char *stored;
+        MediaPlaybackBehavior read;
+    };
+    for (const Case &c :
+         {Case{"Keep Playing", MediaPlaybackBehavior::mix}, Case{"Use Default", MediaPlaybackBehavior::auto_},
+          Case{"keep playing", MediaPlaybackBehavior::pause}, Case{"Lower Volume", MediaPlaybackBehavior::lower}}) {
         defaults.setValue(mediaPlaybackBehaviorDefaultsKey, QString(c.stored));
         EXPECT_EQ(storedMediaPlaybackBehavior(defaults), c.read) << c.stored;
     }

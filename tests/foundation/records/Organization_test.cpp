@@ -24,8 +24,9 @@ TEST(OrganizationVaultData, WritesTheFourSwitchesAlwaysAndOptionalsOnlyWhenPrese
 {
     const auto d = OrganizationVaultData::fromJson(readRecordFixture("organization/cloud-off.json"));
     EXPECT_FALSE(d.cloudModelsEnabled);
-    EXPECT_EQ(json::serialize(d.toJson(), json::FileFormat::compact),
-              R"({"enableCloudModels":false,"enableSpeakerSeparation":true,"enableSyncStats":false,"recordingRetentionDuration":0})");
+    EXPECT_EQ(
+        json::serialize(d.toJson(), json::FileFormat::compact),
+        R"({"enableCloudModels":false,"enableSpeakerSeparation":true,"enableSyncStats":false,"recordingRetentionDuration":0})");
 }
 
 TEST(OrganizationVaultData, FullDocumentRoundTripsWithoutUnknownKeys)
@@ -59,7 +60,11 @@ TEST(OrganizationVaultData, NonPositiveRetentionSetsNoLimit)
 
 TEST(OrganizationVaultData, WrongTypesFailTheWholeRecord)
 {
-    struct Case { const char *file; const char *path; };
+    struct Case
+    {
+        const char *file;
+        const char *path;
+    };
     for (const Case &c : {Case{"organization/sync-string.json", "enableSyncStats"},
                           Case{"organization/retention-string.json", "recordingRetentionDuration"},
                           Case{"organization/missing-slug.json", "organization.slug"},

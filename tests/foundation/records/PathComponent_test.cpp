@@ -13,9 +13,16 @@ TEST(PathComponent, AcceptsOrdinaryNames)
 
 TEST(PathComponent, RejectsWhatCouldLeaveTheFolder)
 {
-    const QString cases[] = {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral(".hidden"),
-                             QStringLiteral("a/b"), QStringLiteral("../etc"), QStringLiteral("/abs"),
-                             QString::fromUtf16(u"nul\0x", 5), QStringLiteral("tab\there"), QStringLiteral("line\nbreak"),
+    const QString cases[] = {QString(),
+                             QStringLiteral("."),
+                             QStringLiteral(".."),
+                             QStringLiteral(".hidden"),
+                             QStringLiteral("a/b"),
+                             QStringLiteral("../etc"),
+                             QStringLiteral("/abs"),
+                             QString::fromUtf16(u"nul\0x", 5),
+                             QStringLiteral("tab\there"),
+                             QStringLiteral("line\nbreak"),
                              QStringLiteral("del\x7f")};
     for (const QString &name : cases)
         EXPECT_FALSE(isSafePathComponent(name)) << name.toStdString();

@@ -9,9 +9,17 @@ using namespace sonavra;
 
 TEST(Prompt, BuiltInPromptsHaveTheirExamplesAndTexts)
 {
-    struct Case { const Prompt &prompt; const char *id; const char *name; qsizetype examples; };
-    const Case cases[] = {{Prompt::message(), "message", "Message", 3}, {Prompt::email(), "email", "Email", 4},
-                          {Prompt::note(), "note", "Note", 3}, {Prompt::meeting(), "meeting", "Meeting", 0}};
+    struct Case
+    {
+        const Prompt &prompt;
+        const char *id;
+        const char *name;
+        qsizetype examples;
+    };
+    const Case cases[] = {{Prompt::message(), "message", "Message", 3},
+                          {Prompt::email(), "email", "Email", 4},
+                          {Prompt::note(), "note", "Note", 3},
+                          {Prompt::meeting(), "meeting", "Meeting", 0}};
     for (const Case &c : cases) {
         EXPECT_EQ(c.prompt.id, c.id);
         EXPECT_EQ(c.prompt.name, c.name);
@@ -24,15 +32,17 @@ TEST(Prompt, BuiltInPromptsHaveTheirExamplesAndTexts)
     EXPECT_EQ(Prompt::note().content.toUtf8().size(), 412);
     EXPECT_EQ(Prompt::note().content.split('\n').size(), 10);
     EXPECT_TRUE(Prompt::note().content.contains("\n1. Structure text for effective note taking\n4. Extract"));
-    for (const char *heading : {"EMAIL STRUCTURE REQUIREMENTS:", "FORMATTING RULES:", "WRONG BEHAVIOR - DO NOT DO THIS:",
-                                "CRITICAL INSTRUCTION:"})
+    for (const char *heading : {"EMAIL STRUCTURE REQUIREMENTS:", "FORMATTING RULES:",
+                                "WRONG BEHAVIOR - DO NOT DO THIS:", "CRITICAL INSTRUCTION:"})
         EXPECT_TRUE(Prompt::email().content.contains(heading)) << heading;
-    for (const char *heading : {"You may:", "Emoji:", "Examples:", "User: \"um I can meet Tuesday sorry Wednesday at three thirty PM\"",
-                                "Assistant: I can meet Wednesday at 3:30 PM.", "potable water 🚰"})
+    for (const char *heading :
+         {"You may:", "Emoji:", "Examples:", "User: \"um I can meet Tuesday sorry Wednesday at three thirty PM\"",
+          "Assistant: I can meet Wednesday at 3:30 PM.", "potable water 🚰"})
         EXPECT_TRUE(Prompt::message().content.contains(QString::fromUtf8(heading))) << heading;
     EXPECT_EQ(Prompt::message().content.count("\nUser: \""), 13);
     EXPECT_EQ(Prompt::email().examples[2].output,
-              QString::fromUtf8("Hello there,\n\nI am writing about the database issue — it needs to be fixed as soon as possible.\n\nThanks,"));
+              QString::fromUtf8("Hello there,\n\nI am writing about the database issue — it needs to be fixed as soon "
+                                "as possible.\n\nThanks,"));
     EXPECT_EQ(Prompt::email().description,
               "Restructure the text into email format, include a greeting, sign off, and key information.");
 }

@@ -79,7 +79,12 @@ TEST(RecordingMetadata, OlderFileWithNullsUnknownKeysAndLowerCaseIdLoads)
 
 TEST(RecordingMetadata, BrokenFilesAreRejectedAndLeftAsTheyWere)
 {
-    struct Case { const char *file; DecodingErrorKind kind; const char *path; };
+    struct Case
+    {
+        const char *file;
+        DecodingErrorKind kind;
+        const char *path;
+    };
     const Case cases[] = {
         {"recording/meta-missing-prompt.json", DecodingErrorKind::missingKey, "prompt"},
         {"recording/meta-fractional-duration.json", DecodingErrorKind::wrongType, "duration"},
@@ -112,10 +117,15 @@ TEST(RecordingMetadata, BrokenFilesAreRejectedAndLeftAsTheyWere)
 
 TEST(RecordingMetadata, FinalTextSkipsAbsentAndEmptyTexts)
 {
-    struct Case { std::optional<QString> llm; QString result, raw, expected; };
+    struct Case
+    {
+        std::optional<QString> llm;
+        QString result, raw, expected;
+    };
     const Case cases[] = {
-        {std::nullopt, "", "hello", "hello"}, {QString(""), "formatted", "raw", "formatted"},
-        {QString(" "), "formatted", "raw", " "}, {QString(""), "", "", ""}, {QString("model"), "f", "r", "model"},
+        {std::nullopt, "", "hello", "hello"},    {QString(""), "formatted", "raw", "formatted"},
+        {QString(" "), "formatted", "raw", " "}, {QString(""), "", "", ""},
+        {QString("model"), "f", "r", "model"},
     };
     for (const Case &c : cases) {
         RecordingMetadata m = minimal();
@@ -145,7 +155,8 @@ TEST(RecordingSegment, MinimalFormAndNonFiniteNumbers)
 
 TEST(RecordingSegment, ANumberBeyondAFloatIsRefusedAndTheLargestFloatKept)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         const char *key;
         double value;
@@ -167,8 +178,8 @@ TEST(RecordingSegment, ANumberBeyondAFloatIsRefusedAndTheLargestFloatKept)
         if (c.fits) {
             const RecordingSegment s = RecordingSegment::fromJson(o);
             const float read = QString::fromLatin1(c.key) == "start" ? s.start
-                               : QString::fromLatin1(c.key) == "end"  ? s.end
-                                                                       : s.confidence.value_or(-1);
+                               : QString::fromLatin1(c.key) == "end" ? s.end
+                                                                     : s.confidence.value_or(-1);
             EXPECT_EQ(read, float(c.value));
             continue;
         }

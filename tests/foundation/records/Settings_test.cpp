@@ -36,7 +36,11 @@ TEST(Settings, MissingOrNullListsAreEmpty)
 
 TEST(Settings, WrongTypesFailTheWholeRecord)
 {
-    struct Case { const char *file; const char *path; };
+    struct Case
+    {
+        const char *file;
+        const char *path;
+    };
     for (const Case &c : {Case{"settings/vocabulary-string.json", "vocabulary"},
                           Case{"settings/replacement-without-with.json", "replacements[0].with"}}) {
         try {
@@ -70,8 +74,7 @@ TEST(Settings, TextItemsSortStablyByLowerCasedText)
 
     const auto twins = Settings::textItems({"same", "same"}, {});
     EXPECT_EQ(twins[0].id(), twins[1].id());
-    EXPECT_NE(qHash(SettingsTextItem::vocabularyItem("R1")),
-              qHash(SettingsTextItem::replacementItem({"R1", "", ""})));
+    EXPECT_NE(qHash(SettingsTextItem::vocabularyItem("R1")), qHash(SettingsTextItem::replacementItem({"R1", "", ""})));
 }
 
 TEST(Settings, TextItemsCompareCanonicallyEqualTextsAlike)

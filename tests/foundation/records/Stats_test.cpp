@@ -11,7 +11,10 @@ using namespace sonavra::test;
 
 namespace {
 
-QDateTime day(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
+QDateTime day(int y, int m, int d)
+{
+    return QDate(y, m, d).startOfDay();
+}
 
 QList<StatsWordBucket> span(qint64 days)
 {
@@ -67,7 +70,12 @@ TEST(StatsRange, RawValuesAndBucketUnits)
     EXPECT_EQ(statsRangeFromRaw("This week"), StatsRange::week);
     EXPECT_FALSE(statsRangeFromRaw("week"));
     EXPECT_EQ(title(StatsRange::allTime), "All time");
-    struct Case { StatsRange range; QList<StatsWordBucket> buckets; StatsBucketUnit unit; };
+    struct Case
+    {
+        StatsRange range;
+        QList<StatsWordBucket> buckets;
+        StatsBucketUnit unit;
+    };
     const Case cases[] = {
         {StatsRange::allTime, {}, StatsBucketUnit::day},
         {StatsRange::allTime, {{day(2026, 1, 1), 3}}, StatsBucketUnit::day},
@@ -79,7 +87,8 @@ TEST(StatsRange, RawValuesAndBucketUnits)
         {StatsRange::month, span(400), StatsBucketUnit::day},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(bucketComponent(c.range, c.buckets), c.unit) << rawValue(c.range).toStdString() << " " << c.buckets.size();
+        EXPECT_EQ(bucketComponent(c.range, c.buckets), c.unit)
+            << rawValue(c.range).toStdString() << " " << c.buckets.size();
 }
 
 TEST(StatsWordBucket, MergesIntoWeeksAndMonths)

@@ -8,7 +8,12 @@ namespace {
 TEST(SurroundingText, TheCursorCountsCharactersForGtkAndUtf16UnitsForQt)
 {
     const QByteArray text = QStringLiteral("a😀bc").toUtf8(); // the emoji is one character, two UTF-16 units
-    const struct { quint32 cursor; CursorUnit unit; QString before; } table[] = {
+    const struct
+    {
+        quint32 cursor;
+        CursorUnit unit;
+        QString before;
+    } table[] = {
         {2, CursorUnit::characters, QStringLiteral("a😀")},
         {3, CursorUnit::utf16, QStringLiteral("a😀")},
         {2, CursorUnit::utf16, QStringLiteral("a")}, // inside the pair: stops before it

@@ -38,7 +38,7 @@ TEST(LanguageRegex, BadPatternsAndEscaping)
     EXPECT_TRUE(literal->contains(QStringLiteral("a.b*c (d) [e] {f} $g ^h | i \\ j / k ?")));
     EXPECT_FALSE(literal->contains(QStringLiteral("axb*c (d) [e] {f} $g ^h | i \\ j / k ?")));
     EXPECT_EQ(Regex::cached(QStringLiteral("x"))->replaceAllLiteral(QStringLiteral("xax"), QStringLiteral("$1\\")),
-        QStringLiteral("$1\\a$1\\"));
+              QStringLiteral("$1\\a$1\\"));
 }
 
 TEST(LanguageRegex, CacheIsSharedAcrossThreads)
@@ -74,16 +74,21 @@ TEST(LanguageBoundaries, WordsAndSentences)
 
 TEST(LanguageRecognizer, DominantLanguage)
 {
-    EXPECT_EQ(dominantLanguage(QStringLiteral("The quick brown fox jumps over the lazy dog and runs far away into the forest.")),
-        QStringLiteral("en"));
-    EXPECT_EQ(dominantLanguage(QStringLiteral("Heute morgen habe ich mit meinem Nachbarn \u00fcber das Wetter gesprochen.")),
+    EXPECT_EQ(dominantLanguage(
+                  QStringLiteral("The quick brown fox jumps over the lazy dog and runs far away into the forest.")),
+              QStringLiteral("en"));
+    EXPECT_EQ(
+        dominantLanguage(QStringLiteral("Heute morgen habe ich mit meinem Nachbarn \u00fcber das Wetter gesprochen.")),
         QStringLiteral("de"));
-    EXPECT_EQ(dominantLanguage(QStringLiteral("\u6211\u4eec\u660e\u5929\u53bb\u5317\u4eac\u770b\u671b\u6211\u7684\u670b\u53cb\u548c\u4ed6\u7684\u5bb6\u4eba\u3002")),
-        QStringLiteral("zh-Hans"));
+    EXPECT_EQ(dominantLanguage(QStringLiteral("\u6211\u4eec\u660e\u5929\u53bb\u5317\u4eac\u770b\u671b\u6211\u7684\u670b"
+                                              "\u53cb\u548c\u4ed6\u7684\u5bb6\u4eba\u3002")),
+              QStringLiteral("zh-Hans"));
     EXPECT_FALSE(dominantLanguage(QString()));
     EXPECT_FALSE(dominantLanguage(QStringLiteral("12345 !!!")));
-    EXPECT_EQ(dominantLanguage(QStringLiteral("\u3053\u3093\u306b\u3061\u306f\u3001\u5143\u6c17\u3067\u3059\u304b")), QStringLiteral("ja"));
-    EXPECT_EQ(dominantLanguage(QStringLiteral("\uc548\ub155\ud558\uc138\uc694 \ubc18\uac11\uc2b5\ub2c8\ub2e4")), QStringLiteral("ko"));
+    EXPECT_EQ(dominantLanguage(QStringLiteral("\u3053\u3093\u306b\u3061\u306f\u3001\u5143\u6c17\u3067\u3059\u304b")),
+              QStringLiteral("ja"));
+    EXPECT_EQ(dominantLanguage(QStringLiteral("\uc548\ub155\ud558\uc138\uc694 \ubc18\uac11\uc2b5\ub2c8\ub2e4")),
+              QStringLiteral("ko"));
 }
 
 namespace {
@@ -105,7 +110,8 @@ QString nameType(WordNetTagger& tagger, const QString& text, const QString& word
     return tag ? tagName(*tag) : QStringLiteral("none");
 }
 
-struct LexCase {
+struct LexCase
+{
     const char* sentence;
     const char* word;
     int occurrence;
@@ -130,7 +136,7 @@ TEST(Tagger, LexicalClassOnTheTransformersSentences)
     for (const LexCase& c : cases) {
         SCOPED_TRACE(c.sentence);
         EXPECT_EQ(lexical(tagger, QString::fromUtf8(c.sentence), QString::fromUtf8(c.word), c.occurrence),
-            QString::fromUtf8(c.tag));
+                  QString::fromUtf8(c.tag));
     }
 }
 
@@ -178,7 +184,8 @@ TEST(Tagger, LexicalClassOnHeldOutSentences)
 TEST(Tagger, NameTypes)
 {
     WordNetTagger tagger;
-    const struct {
+    const struct
+    {
         const char* sentence;
         const char* word;
         const char* tag;
@@ -218,7 +225,8 @@ TEST(Tagger, TokensCoverTheWholeString)
     }
     EXPECT_EQ(pos, text.size());
     EXPECT_EQ(tagger.tagAt(2, TokenUnit::word, TagScheme::lexicalClass), Tag::otherPunctuation);
-    EXPECT_EQ(tagger.tagAt(text.indexOf(QLatin1Char('\n')), TokenUnit::word, TagScheme::lexicalClass), Tag::paragraphBreak);
+    EXPECT_EQ(tagger.tagAt(text.indexOf(QLatin1Char('\n')), TokenUnit::word, TagScheme::lexicalClass),
+              Tag::paragraphBreak);
     EXPECT_FALSE(tagger.tagAt(text.size(), TokenUnit::word, TagScheme::lexicalClass));
     const auto sentences = tagger.tags(TokenUnit::sentence, TagScheme::lexicalClass);
     ASSERT_GE(sentences.size(), 3);

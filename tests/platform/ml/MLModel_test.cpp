@@ -78,7 +78,8 @@ TEST(MLModel, PredictsIntoBackingsAndNewArrays)
     const MultiArray length({1}, DataType::int32);
     length.setValue(0, 6);
     const MultiArray hidden({1, 8, 2}, DataType::float32);
-    const auto outputs = model.predict({{"features", features}, {"feature_length", length}}, {{"hidden_states", hidden}});
+    const auto outputs = model.predict({{"features", features}, {"feature_length", length}},
+                                       {{"hidden_states", hidden}});
     EXPECT_EQ(hidden.value(6), 0.25);
     EXPECT_EQ(hidden.value(7), 0.25);
     EXPECT_EQ(outputs.at("hidden_states").data(), hidden.data());
@@ -94,7 +95,9 @@ TEST(MLModel, MismatchedFeaturesAreErrorsNotCrashes)
     using K = MLError::Kind;
     EXPECT_EQ(kindOf([&] { model.predict({{"features", features}}); }), K::featureMismatch);
     EXPECT_EQ(kindOf([&] { model.predict({{"features", length}, {"feature_length", length}}); }), K::featureMismatch);
-    EXPECT_EQ(kindOf([&] { model.predict({{"features", MultiArray({1, 9}, DataType::float32)}, {"feature_length", length}}); }),
+    EXPECT_EQ(kindOf([&] {
+                  model.predict({{"features", MultiArray({1, 9}, DataType::float32)}, {"feature_length", length}});
+              }),
               K::featureMismatch);
     EXPECT_EQ(kindOf([&] {
                   model.predict({{"features", features}, {"feature_length", length}},

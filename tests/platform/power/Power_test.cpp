@@ -108,8 +108,8 @@ TEST_F(PowerTest, ATaskHoldsASleepDelayLockUntilItEnds)
     const auto second = tasks.begin("other", [] {});
     EXPECT_NE(first, BackgroundTasks::invalid);
     EXPECT_NE(first, second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tasks.task(first)->holdsSleepLock() && tasks.task(second)->holdsSleepLock(); },
-                                30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tasks.task(first)->holdsSleepLock() && tasks.task(second)->holdsSleepLock(); }, 30000));
     EXPECT_EQ(logind.requests, (QStringList{"sleep|Sonavra|Saving a take|delay", "sleep|Sonavra|Saving a take|delay"}));
     EXPECT_FALSE(logind.lockReleased(0));
 

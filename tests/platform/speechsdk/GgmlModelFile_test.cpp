@@ -31,7 +31,7 @@ TEST(GgmlModelFile, WholeFilesPass)
 TEST(GgmlModelFile, TokenizerOnlyAndForeignFilesFail)
 {
     const QString tokenizerOnly = QString::fromLocal8Bit(qgetenv("SONAVRA_THIRD_PARTY"))
-        + "/whisper.cpp-1.9.3/models/for-tests-ggml-tiny.bin";
+                                  + "/whisper.cpp-1.9.3/models/for-tests-ggml-tiny.bin";
     // whisper.cpp would load this as an "empty model" and abort on the first decode.
     EXPECT_NE(ggmlStructureProblem(tokenizerOnly.toStdString(), GgmlFamily::whisper), "");
     EXPECT_NE(ggmlStructureProblem(test::parakeetTestModelPath().toStdString(), GgmlFamily::whisper), "");
@@ -78,7 +78,7 @@ constexpr int32_t kMagic = 0x67676d6c;
 QByteArray whisperHead(int32_t state, int32_t ftype)
 {
     return int32s({kMagic, 51864, 1, state, 1, 1, 16, state, 1, 1, 1, ftype}) + int32s({1, 201})
-        + QByteArray(201 * 4, '\0') + int32s({1, 1}) + "a";
+           + QByteArray(201 * 4, '\0') + int32s({1, 1}) + "a";
 }
 
 TEST(GgmlModelFile, UnknownWeightTypesAreRefusedNotAborted)
@@ -89,9 +89,9 @@ TEST(GgmlModelFile, UnknownWeightTypesAreRefusedNotAborted)
         const QByteArray bytes = int32s({kMagic, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, ftype});
         EXPECT_EQ(ggmlStructureProblem(written(dirs, bytes).toStdString(), GgmlFamily::whisper), "bad hyper-parameters")
             << ftype;
-        EXPECT_EQ(ggmlStructureProblem(written(dirs, int32s({kMagic, 1, 1, 1, 1, 1, 1, ftype, 1, 1, 1, 1, 1, 1, 0, 0}))
-                                           .toStdString(),
-                                       GgmlFamily::parakeet),
+        EXPECT_EQ(ggmlStructureProblem(
+                      written(dirs, int32s({kMagic, 1, 1, 1, 1, 1, 1, ftype, 1, 1, 1, 1, 1, 1, 0, 0})).toStdString(),
+                      GgmlFamily::parakeet),
                   "bad hyper-parameters")
             << ftype;
     }
@@ -110,7 +110,13 @@ TEST(GgmlModelFile, AParakeetHeaderItsTensorTableDisagreesWithIsRefused)
         std::memcpy(&value, whole.constData() + 4 + 4 * index, sizeof value);
         return value;
     };
-    struct Case { const char *what; int index; int32_t value; const char *problem; };
+    struct Case
+    {
+        const char *what;
+        int index;
+        int32_t value;
+        const char *problem;
+    };
     const Case cases[] = {
         {"one encoder layer more", 4, field(4) + 1, "tensor table incomplete"},
         {"one prediction layer more", 12, field(12) + 1, "tensor table incomplete"},
@@ -177,7 +183,12 @@ TEST(GgmlModelFile, TheTensorTableMustBeTheOneTheHyperParametersDescribe)
 TEST(GgmlModelFile, HyperParametersTheDecoderCannotWorkWithAreRefused)
 {
     test::IsolatedDirs dirs;
-    struct Case { const char *what; test::WhisperShape shape; const char *problem; };
+    struct Case
+    {
+        const char *what;
+        test::WhisperShape shape;
+        const char *problem;
+    };
     const auto shape = [](int vocabulary, int textContext, bool multilingual = true) {
         test::WhisperShape s{64, 2, 1, multilingual, 5};
         s.vocabulary = vocabulary;

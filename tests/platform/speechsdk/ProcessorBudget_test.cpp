@@ -59,12 +59,11 @@ TEST(ProcessorBudget, LeavesTheProcessorsOthersAreUsing)
     {
         int usable, others, ceiling, threads;
     } cases[] = {
-        {15, 0, 8, 8},   // a quiet machine: as many as the ceiling allows
-        {15, 12, 8, 3},  // twelve busy tasks: the three free processors
-        {15, 40, 8, 1},  // overloaded: one thread, never none
-        {4, 1, 8, 3},
-        {4, -1, 8, 4},   // the run queue could not be read: every usable processor
-        {2, 0, 8, 2},    // an affinity mask of two
+        {15, 0, 8, 8},                 // a quiet machine: as many as the ceiling allows
+        {15, 12, 8, 3},                // twelve busy tasks: the three free processors
+        {15, 40, 8, 1},                // overloaded: one thread, never none
+        {4, 1, 8, 3},   {4, -1, 8, 4}, // the run queue could not be read: every usable processor
+        {2, 0, 8, 2},                  // an affinity mask of two
     };
     for (const auto &c : cases)
         EXPECT_EQ(ProcessorBudget::choose(c.usable, c.others, c.ceiling), c.threads)

@@ -163,8 +163,8 @@ TEST(StreamingSession, SilenceTriggersNoDecodeThenConfirmsAndStartsAfresh)
     EXPECT_FALSE(session.append(quiet.data(), quiet.size()));
     EXPECT_TRUE(d.windows.empty());
 
-    session.append(voice.data(), voice.size());                    // "one"
-    auto r = session.append(voice.data(), voice.size());           // "one two": "one" agreed
+    session.append(voice.data(), voice.size());          // "one"
+    auto r = session.append(voice.data(), voice.size()); // "one two": "one" agreed
     EXPECT_EQ(r->confirmedText, "one");
     // A pause: no decodes until a second of silence settles the hypothesis.
     EXPECT_FALSE(session.append(quiet.data(), quiet.size()));
@@ -374,7 +374,8 @@ TEST(StreamingSession, TheEndWaitsForAFullWindowBeingSettledAndKeepsItsWordsFirs
         },
         options);
     // 3.3 s taken while a decode ran: the full window is settled at 3 s.
-    std::thread appending([&] { session.append(std::vector<std::vector<float>>(11, tone(kStep)), [] { return false; }); });
+    std::thread appending(
+        [&] { session.append(std::vector<std::vector<float>>(11, tone(kStep)), [] { return false; }); });
     held.waitUntilStarted();
     std::optional<StreamResult> last;
     std::thread finishing([&] { last = session.finish({tone(kStep)}); });

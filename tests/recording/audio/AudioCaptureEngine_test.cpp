@@ -26,7 +26,8 @@ protected:
     {
         inputs->frames.resize(48000 * 2);
         for (std::size_t f = 0; f < 48000; ++f)
-            inputs->frames[2 * f] = inputs->frames[2 * f + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * 300 * double(f) / 48000));
+            inputs->frames[2 * f] = inputs->frames[2 * f + 1] =
+                0.5f * float(std::sin(2 * std::numbers::pi * 300 * double(f) / 48000));
     }
 
     std::unique_ptr<AudioCaptureEngine> makeEngine(QVariant preferBuiltIn = {})
@@ -42,7 +43,9 @@ protected:
                 backendPtr = backend.get();
                 return std::unique_ptr<AudioInputBackend>(std::move(backend));
             },
-            [preferBuiltIn](const QString &key) { return key == "preferBuiltInMicrophone" ? preferBuiltIn : QVariant(); },
+            [preferBuiltIn](const QString &key) {
+                return key == "preferBuiltInMicrophone" ? preferBuiltIn : QVariant();
+            },
             timing);
         return engine;
     }
@@ -121,11 +124,19 @@ TEST_F(CaptureEngineTest, StopWithoutStartDeactivatesAndFinishesNothing)
 TEST_F(CaptureEngineTest, RecordOnlyFallbackRules)
 {
     const qint64 cannotInterrupt = AudioCaptureEngine::cannotInterruptOthersOSStatus;
-    const struct { std::optional<qint64> first; std::optional<qint64> fallback; bool allowed; bool starts; qint64 thrown; std::size_t sessions; } cases[] = {
-        {cannotInterrupt, std::nullopt, true, true, 0, 2},     // falls back to record-only
+    const struct
+    {
+        std::optional<qint64> first;
+        std::optional<qint64> fallback;
+        bool allowed;
+        bool starts;
+        qint64 thrown;
+        std::size_t sessions;
+    } cases[] = {
+        {cannotInterrupt, std::nullopt, true, true, 0, 2},                 // falls back to record-only
         {cannotInterrupt, std::nullopt, false, false, cannotInterrupt, 1}, // not allowed: thrown
-        {-50, std::nullopt, true, false, -50, 1},               // other codes are thrown
-        {cannotInterrupt, 42, true, false, 42, 2},              // the fallback's own error
+        {-50, std::nullopt, true, false, -50, 1},                          // other codes are thrown
+        {cannotInterrupt, 42, true, false, 42, 2},                         // the fallback's own error
     };
     for (const auto &c : cases) {
         inputs->sessionError = c.first;
@@ -167,8 +178,12 @@ TEST_F(CaptureEngineTest, InputNotReadyIsHardwareNotReady)
 TEST_F(CaptureEngineTest, PrefersTheBuiltInMicrophoneUnlessToldOtherwise)
 {
     inputs->ports = {{"usb", "USB Mic", false}, {"internal", "Built-in Mic", true}};
-    const struct { QVariant stored; QString expected; } cases[] = {
-        {QVariant(), "Built-in Mic"},              // absent counts as true
+    const struct
+    {
+        QVariant stored;
+        QString expected;
+    } cases[] = {
+        {QVariant(), "Built-in Mic"},                 // absent counts as true
         {QVariant(QString("false")), "Built-in Mic"}, // not a Boolean: the default
         {QVariant(false), "USB Mic"},
     };
@@ -183,19 +198,19 @@ TEST_F(CaptureEngineTest, PrefersTheBuiltInMicrophoneUnlessToldOtherwise)
 namespace {
 
 // A route change while capturing, and what the engine makes of it.
-struct RouteChangeCase {
+struct RouteChangeCase
+{
     const char *name;
     int newIndex;      // the input current after the change
     int openFailures;  // openings of the new input that fail
     int announcements; // route changes announced at once
     AudioCaptureEngine::HardwareChange handled;
-    int openCalls; // the start's opening included
+    int openCalls;      // the start's opening included
     const char *device; // the input capturing afterwards; none when capture stopped
 };
 
 class RouteChangeTest : public CaptureEngineTest, public testing::WithParamInterface<RouteChangeCase>
-{
-};
+{};
 
 } // namespace
 
@@ -237,16 +252,17 @@ TEST_P(RouteChangeTest, IsHandledOnce)
 }
 
 using Change = AudioCaptureEngine::HardwareChange;
-INSTANTIATE_TEST_SUITE_P(
-    CaptureEngine, RouteChangeTest,
-    testing::Values(
-        // A burst on an unchanged input: handled once, nothing rebuilt.
-        RouteChangeCase{"BurstOnTheSameInput", 0, 0, 3, Change::unchanged, 1, "First"},
-        // A new input is rebuilt, retrying twice with backoff.
-        RouteChangeCase{"NewInputAfterTwoRetries", 1, 2, 1, Change::rebuilt, 4, "Second"},
-        // Three failed openings: a failure, and capture stops.
-        RouteChangeCase{"NewInputThatNeverOpens", 1, 3, 1, Change::failed, 4, nullptr}),
-    [](const testing::TestParamInfo<RouteChangeCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CaptureEngine, RouteChangeTest,
+                         testing::Values(
+                             // A burst on an unchanged input: handled once, nothing rebuilt.
+                             RouteChangeCase{"BurstOnTheSameInput", 0, 0, 3, Change::unchanged, 1, "First"},
+                             // A new input is rebuilt, retrying twice with backoff.
+                             RouteChangeCase{"NewInputAfterTwoRetries", 1, 2, 1, Change::rebuilt, 4, "Second"},
+                             // Three failed openings: a failure, and capture stops.
+                             RouteChangeCase{"NewInputThatNeverOpens", 1, 3, 1, Change::failed, 4, nullptr}),
+                         [](const testing::TestParamInfo<RouteChangeCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CaptureEngineTest, ContinuationsHandedOverLaterWaitForTheNextBuild)
 {

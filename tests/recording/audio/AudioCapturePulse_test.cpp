@@ -81,7 +81,8 @@ Match matchSpeech(const Samples &reference, const Samples &captured)
             best.correlation = c;
             const float capPeak = *std::max_element(window.begin(), window.end());
             best.activeReference = std::size_t(std::count_if(ref.begin(), ref.end(), loud));
-            best.activeCaptured = std::size_t(std::count_if(window.begin(), window.end(), [&](float v) { return v > capPeak * 0.1f; }));
+            best.activeCaptured = std::size_t(
+                std::count_if(window.begin(), window.end(), [&](float v) { return v > capPeak * 0.1f; }));
         }
     }
     return best;
@@ -95,9 +96,8 @@ protected:
         // Each test starts from the fixture's layout: one sink, its monitor as the default input.
         removeSecondInput();
         restorePulseMicrophone();
-        speech = padded(dirs.path() + "/speech.wav", [&](const QString &path) {
-            makeSpeech(path, "Sonavra records this short sentence.");
-        });
+        speech = padded(dirs.path() + "/speech.wav",
+                        [&](const QString &path) { makeSpeech(path, "Sonavra records this short sentence."); });
     }
 
     // The null sink wakes from idle when playback starts and its monitor loses the first tens
@@ -117,7 +117,8 @@ protected:
         timing.hardwareDebounce = 100ms;
         timing.rebuildBackoff = 50ms;
         timing.stallTimeout = 400ms;
-        return std::make_unique<AudioCaptureEngine>(makeQtAudioInputBackend, AudioCaptureEngine::PreferenceReader{}, timing);
+        return std::make_unique<AudioCaptureEngine>(makeQtAudioInputBackend, AudioCaptureEngine::PreferenceReader{},
+                                                    timing);
     }
 
     static bool sameActiveLength(const Match &m)
@@ -278,7 +279,8 @@ TEST_F(PulseCapture, LosingEveryInputSignalsAFailureInsteadOfSilence)
     EXPECT_EQ(collector.events.front().reason, CaptureInterruption::Reason::rebuildFailed);
     EXPECT_FALSE(awaitTask(engine->isRunning()));
     awaitTask(engine->stop());
-    EXPECT_TRUE(collector.audio.isFinished() || collector.spinUntil([&] { return collector.audio.isFinished(); }, 30000));
+    EXPECT_TRUE(collector.audio.isFinished()
+                || collector.spinUntil([&] { return collector.audio.isFinished(); }, 30000));
 }
 
 TEST_F(PulseCapture, ASuspendedSourceInterruptsAndResumingRebuilds)
@@ -289,7 +291,8 @@ TEST_F(PulseCapture, ASuspendedSourceInterruptsAndResumingRebuilds)
     awaitTask(engine->start(MediaPlaybackBehavior::pause, false));
     // Keep the sink busy so that its monitor delivers all along.
     const QString tone = dirs.path() + "/tone.wav";
-    ASSERT_EQ(runTool("sox", {"-n", "-r", "48000", "-c", "2", tone, "synth", "6", "sine", "440", "gain", "-12"}).exitCode, 0);
+    ASSERT_EQ(
+        runTool("sox", {"-n", "-r", "48000", "-c", "2", tone, "synth", "6", "sine", "440", "gain", "-12"}).exitCode, 0);
     QProcess player;
     player.start("paplay", {"--device=" + sink, tone});
     ASSERT_TRUE(collector.spinUntil([&] { return collector.captured.size() > 8000; }, 30000));

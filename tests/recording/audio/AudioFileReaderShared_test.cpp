@@ -92,11 +92,13 @@ QByteArray withDeclaredDuration(QByteArray webm, double seconds)
     return webm;
 }
 
-void PrintTo(const Shared &format, std::ostream *out) { *out << format.name; }
+void PrintTo(const Shared &format, std::ostream *out)
+{
+    *out << format.name;
+}
 
 class SharedFormats : public testing::TestWithParam<Shared>
-{
-};
+{};
 
 } // namespace
 
@@ -113,20 +115,19 @@ TEST_P(SharedFormats, ReadsTheWholeSpeechSampleInTheWorkingFormat)
     EXPECT_GT(correlation(energyEnvelope(reference), energyEnvelope(decoded)), 0.97) << format.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shared, SharedFormats,
-    testing::Values(Shared{"m4aAac", {"-c:a", "aac", "-b:a", "64k"}, "m4a"},
-                    Shared{"mp4AacStereo44k", {"-ar", "44100", "-ac", "2", "-c:a", "aac"}, "mp4"},
-                    Shared{"movAac48k", {"-ar", "48000", "-c:a", "aac"}, "mov"},
-                    Shared{"webmOpus", {"-c:a", "libopus", "-b:a", "32k"}, "webm"},
-                    Shared{"webmVorbis", {"-c:a", "libvorbis"}, "webm", 256},
-                    Shared{"mkaOpusStereo", {"-ac", "2", "-c:a", "libopus"}, "mka"},
-                    Shared{"mkaVorbis44k", {"-ar", "44100", "-c:a", "libvorbis"}, "mka", 256},
-                    Shared{"oggOpus", {"-c:a", "libopus"}, "opus"},
-                    Shared{"oggVorbis", {"-ar", "44100", "-c:a", "libvorbis"}, "ogg"},
-                    Shared{"mp3", {"-ar", "44100", "-c:a", "libmp3lame"}, "mp3"},
-                    Shared{"flac", {"-ar", "48000", "-c:a", "flac"}, "flac"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shared, SharedFormats,
+                         testing::Values(Shared{"m4aAac", {"-c:a", "aac", "-b:a", "64k"}, "m4a"},
+                                         Shared{"mp4AacStereo44k", {"-ar", "44100", "-ac", "2", "-c:a", "aac"}, "mp4"},
+                                         Shared{"movAac48k", {"-ar", "48000", "-c:a", "aac"}, "mov"},
+                                         Shared{"webmOpus", {"-c:a", "libopus", "-b:a", "32k"}, "webm"},
+                                         Shared{"webmVorbis", {"-c:a", "libvorbis"}, "webm", 256},
+                                         Shared{"mkaOpusStereo", {"-ac", "2", "-c:a", "libopus"}, "mka"},
+                                         Shared{"mkaVorbis44k", {"-ar", "44100", "-c:a", "libvorbis"}, "mka", 256},
+                                         Shared{"oggOpus", {"-c:a", "libopus"}, "opus"},
+                                         Shared{"oggVorbis", {"-ar", "44100", "-c:a", "libvorbis"}, "ogg"},
+                                         Shared{"mp3", {"-ar", "44100", "-c:a", "libmp3lame"}, "mp3"},
+                                         Shared{"flac", {"-ar", "48000", "-c:a", "flac"}, "flac"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AudioFileReaderDamaged, EachDamageIsAClearErrorOfTheReader)
 {
@@ -208,7 +209,7 @@ TEST(AudioFileReaderLimits, AFewBytesAtOneHertzAreTooLongNotAMemoryExhaustion)
         SCOPED_TRACE(bytes);
         auto le = [](quint32 v, int n) { return QByteArray(reinterpret_cast<const char *>(&v), n); };
         const QByteArray wav = "RIFF" + le(36 + bytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(1, 4)
-            + le(1, 4) + le(1, 2) + le(8, 2) + "data" + le(bytes, 4) + QByteArray(bytes, char(0x80));
+                               + le(1, 4) + le(1, 2) + le(8, 2) + "data" + le(bytes, 4) + QByteArray(bytes, char(0x80));
         const QString path = dirs.path() + "/slow.wav";
         writeAll(path, wav);
         EXPECT_EQ(readError(path), AudioFileError::tooLong);
@@ -223,9 +224,15 @@ TEST(AudioFileReaderLimits, AFileHoldsNoMoreAudioThanItsSizeCarries)
     auto le = [](quint32 v, int n) { return QByteArray(reinterpret_cast<const char *>(&v), n); };
     auto pcm8 = [&](quint32 rate, int bytes) {
         return "RIFF" + le(36 + bytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate, 4)
-            + le(1, 2) + le(8, 2) + "data" + le(bytes, 4) + QByteArray(bytes, char(0x80));
+               + le(1, 2) + le(8, 2) + "data" + le(bytes, 4) + QByteArray(bytes, char(0x80));
     };
-    struct Case { const char *name; QByteArray wav; std::optional<AudioFileError> expected; double samples; };
+    struct Case
+    {
+        const char *name;
+        QByteArray wav;
+        std::optional<AudioFileError> expected;
+        double samples;
+    };
     const Case cases[] = {
         {"8 KB at 1 Hz: 2.2 hours", pcm8(1, 8000), AudioFileError::tooLong, 0},
         {"21.6 KB at 3 Hz: 2 hours", pcm8(3, 21600), AudioFileError::tooLong, 0},

@@ -21,8 +21,7 @@ struct Format
 };
 
 class AudioFileReaderFormats : public testing::TestWithParam<Format>
-{
-};
+{};
 
 } // namespace
 
@@ -52,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Format{"wav44kFloat", {"-r", "44100", "-e", "floating-point", "-b", "32"}, "wav"},
                     Format{"flac", {"-r", "44100", "-c", "2"}, "flac"},
                     Format{"oggVorbis", {"-r", "48000", "-c", "2"}, "ogg"},
-                    Format{"mp3", {"-r", "44100", "-c", "2"}, "mp3"},
-                    Format{"aiff", {"-r", "22050"}, "aiff"}),
+                    Format{"mp3", {"-r", "44100", "-c", "2"}, "mp3"}, Format{"aiff", {"-r", "22050"}, "aiff"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AudioFileReader, ReadsJfkSampleInFull)

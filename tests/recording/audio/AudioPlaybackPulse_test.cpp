@@ -47,7 +47,9 @@ protected:
     {
         runTool("pactl", {"set-default-sink", qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink")});
         tone = dirs.path() + "/tone.wav";
-        ASSERT_EQ(runTool("sox", {"-n", "-r", "16000", "-c", "1", tone, "synth", "1", "sine", "440", "gain", "-6"}).exitCode, 0);
+        ASSERT_EQ(
+            runTool("sox", {"-n", "-r", "16000", "-c", "1", tone, "synth", "1", "sine", "440", "gain", "-6"}).exitCode,
+            0);
     }
 
     // Listens on the sink's monitor while `act` runs. A faint hum keeps the null sink awake,
@@ -55,7 +57,9 @@ protected:
     Samples listen(const std::function<void(CaptureCollector &)> &act)
     {
         const QString silence = dirs.path() + "/silence.wav";
-        EXPECT_EQ(runTool("sox", {"-n", "-r", "48000", "-c", "2", silence, "synth", "5", "sine", "50", "gain", "-60"}).exitCode, 0);
+        EXPECT_EQ(runTool("sox", {"-n", "-r", "48000", "-c", "2", silence, "synth", "5", "sine", "50", "gain", "-60"})
+                      .exitCode,
+                  0);
         QProcess awake;
         awake.start("paplay", {silence});
         AudioCaptureEngine engine;
@@ -163,14 +167,14 @@ TEST_F(PulsePlayback, AFailedLoadClearsTheDuration)
 TEST_F(PulsePlayback, CueSoundsAreHeardUnlessSwitchedOff)
 {
     QVariant enabled; // never written: on
-    SoundService service([&](const QString &key) {
-        return key == "recordingSoundEffectsEnabled" ? enabled : QVariant();
-    });
+    SoundService service(
+        [&](const QString &key) { return key == "recordingSoundEffectsEnabled" ? enabled : QVariant(); });
     QSignalSpy started(&service, &SoundService::cueStarted);
 
     CaptureCollector c;
     service.play(SoundService::Sound::start, 0.6f);
-    ASSERT_TRUE(c.spinUntil([&] { return service.player() && service.player()->status() == QSoundEffect::Ready; }, 30000));
+    ASSERT_TRUE(
+        c.spinUntil([&] { return service.player() && service.player()->status() == QSoundEffect::Ready; }, 30000));
     EXPECT_EQ(started.count(), 1);
     EXPECT_TRUE(service.player()->source().toString().endsWith("start.wav"));
 

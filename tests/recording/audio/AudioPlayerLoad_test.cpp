@@ -21,7 +21,9 @@ protected:
     QString tone(const QString &name, const QString &seconds)
     {
         const QString path = dirs.path() + "/" + name;
-        EXPECT_EQ(runTool("sox", {"-n", "-r", "16000", "-c", "1", path, "synth", seconds, "sine", "440", "gain", "-6"}).exitCode, 0);
+        EXPECT_EQ(runTool("sox", {"-n", "-r", "16000", "-c", "1", path, "synth", seconds, "sine", "440", "gain", "-6"})
+                      .exitCode,
+                  0);
         return path;
     }
 

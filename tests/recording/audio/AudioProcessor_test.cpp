@@ -41,10 +41,20 @@ int zeroCrossings(const Samples &s)
 
 TEST(AudioProcessor, Pcm16ClampsTruncatesAndSilencesNaN)
 {
-    const struct { float in; std::int16_t out; } cases[] = {
-        {1.0f, 32767}, {1.7f, 32767}, {std::numeric_limits<float>::infinity(), 32767},
-        {-1.0f, -32767}, {-3.0f, -32767}, {-std::numeric_limits<float>::infinity(), -32767},
-        {0.5f, 16383}, {-0.5f, -16383}, {0.0f, 0},
+    const struct
+    {
+        float in;
+        std::int16_t out;
+    } cases[] = {
+        {1.0f, 32767},
+        {1.7f, 32767},
+        {std::numeric_limits<float>::infinity(), 32767},
+        {-1.0f, -32767},
+        {-3.0f, -32767},
+        {-std::numeric_limits<float>::infinity(), -32767},
+        {0.5f, 16383},
+        {-0.5f, -16383},
+        {0.0f, 0},
         {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const auto &c : cases)
@@ -60,7 +70,7 @@ TEST(AudioProcessor, WavDataHeaderAndSize)
     const QByteArray empty = AudioProcessor::wavData({});
     EXPECT_EQ(empty.size(), 44);
     EXPECT_EQ(empty.left(4), "RIFF");
-    EXPECT_EQ(empty.mid(4, 4), QByteArray::fromHex("24000000")); // 36
+    EXPECT_EQ(empty.mid(4, 4), QByteArray::fromHex("24000000"));  // 36
     EXPECT_EQ(empty.mid(24, 4), QByteArray::fromHex("803e0000")); // 16000 Hz
     EXPECT_EQ(empty.mid(28, 4), QByteArray::fromHex("007d0000")); // byte rate 32000
     EXPECT_EQ(empty.mid(32, 4), QByteArray::fromHex("02001000")); // block align 2, 16 bits
@@ -104,9 +114,9 @@ TEST(AudioProcessor, WavDataIsReadBySoxAndLibsndfile)
 TEST(AudioProcessor, PeakEnvelopeBuckets)
 {
     Samples s(250, 0.0f);
-    s[1] = -0.4f;   // bucket 0
-    s[198] = 0.9f;  // bucket 99
-    s[240] = 1.0f;  // beyond 100 × 2: ignored
+    s[1] = -0.4f;  // bucket 0
+    s[198] = 0.9f; // bucket 99
+    s[240] = 1.0f; // beyond 100 × 2: ignored
     const Samples env = AudioProcessor::peakEnvelope(s, 100);
     ASSERT_EQ(env.size(), 100u);
     EXPECT_FLOAT_EQ(env[0], 0.4f);

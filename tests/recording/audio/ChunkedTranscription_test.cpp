@@ -50,7 +50,12 @@ struct FakeTranscriber
 
 TEST(ChunkedTranscription, CutsIntoTenMinuteChunksAndShiftsThem)
 {
-    const struct { std::size_t n; std::vector<std::size_t> sizes; std::vector<float> starts; } cases[] = {
+    const struct
+    {
+        std::size_t n;
+        std::vector<std::size_t> sizes;
+        std::vector<float> starts;
+    } cases[] = {
         {0, {0}, {0}},
         {9'600'000, {9'600'000}, {0}},
         {9'600'001, {9'600'000, 1}, {0, 600}},
@@ -59,8 +64,8 @@ TEST(ChunkedTranscription, CutsIntoTenMinuteChunksAndShiftsThem)
     for (const auto &c : cases) {
         std::vector<float> samples(c.n, 0.0f);
         FakeTranscriber fake;
-        const QList<FakeTranscript> out =
-            awaitTask(transcribeInChunks<FakeTranscript>(samples, 16000, fake.callable()));
+        const QList<FakeTranscript> out = awaitTask(
+            transcribeInChunks<FakeTranscript>(samples, 16000, fake.callable()));
         ASSERT_EQ(std::size_t(out.size()), c.sizes.size()) << c.n;
         for (std::size_t i = 0; i < c.sizes.size(); ++i) {
             EXPECT_EQ(out[qsizetype(i)].samples, c.sizes[i]);
@@ -85,7 +90,6 @@ TEST(ChunkedTranscription, AFailingChunkFailsTheWhole)
     std::vector<float> samples(25'000'000, 0.0f);
     FakeTranscriber fake;
     fake.failOnCall = 2;
-    EXPECT_THROW(awaitTask(transcribeInChunks<FakeTranscript>(samples, 16000, fake.callable())),
-                 std::runtime_error);
+    EXPECT_THROW(awaitTask(transcribeInChunks<FakeTranscript>(samples, 16000, fake.callable())), std::runtime_error);
     EXPECT_EQ(fake.calls.size(), 2u); // nothing after the failure
 }

@@ -74,8 +74,7 @@ Samples speechLike(std::size_t n)
 
 // Sample count, then the final granule position at 48 kHz.
 class OpusOggEncoderStream : public testing::TestWithParam<std::pair<std::size_t, qint64>>
-{
-};
+{};
 
 TEST_P(OpusOggEncoderStream, FollowsTheOggOpusLayoutAndDecodes)
 {

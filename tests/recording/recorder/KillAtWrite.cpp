@@ -25,7 +25,7 @@ void tick()
         ::raise(SIGKILL);
 }
 
-template<typename F>
+template <typename F>
 F real(const char *name)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
@@ -39,7 +39,10 @@ void armKillAtWrite(int k)
     count = 0;
     armed = true;
 }
-int writesSinceArmed() { return count.load(); }
+int writesSinceArmed()
+{
+    return count.load();
+}
 } // namespace sonavra::test
 
 extern "C" {

@@ -63,12 +63,14 @@ TEST(RecorderCrash, EveryWriteOfASaveCanBeInterrupted)
             EXPECT_EQ(RecordingMetadata::readMetaJson(meta), row) << "write " << k;
             EXPECT_TRUE(QFileInfo::exists(rig.recordingsPath + "/" + row.folderName + "/output.wav"));
         }
-        const QStringList entries = QDir(rig.recordingsPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(rig.recordingsPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QStringList rowFolders;
         for (const RecordingMetadata &row : rows)
             rowFolders << row.folderName;
         for (const QString &entry : entries)
-            EXPECT_TRUE(rowFolders.contains(entry)) << "half-written take " << entry.toStdString() << " after write " << k;
+            EXPECT_TRUE(rowFolders.contains(entry))
+                << "half-written take " << entry.toStdString() << " after write " << k;
         EXPECT_LE(rows.size(), 1);
         // Nothing is lost: either the recording exists or the shared audio is still there.
         EXPECT_TRUE(rows.size() == 1 || QFileInfo::exists(copy)) << "lost take after write " << k;

@@ -34,7 +34,12 @@ protected:
 
 TEST(RecorderText, JoinsConfirmedAndPartialText)
 {
-    struct Case { QString confirmed; std::optional<QString> partial; QString expected; };
+    struct Case
+    {
+        QString confirmed;
+        std::optional<QString> partial;
+        QString expected;
+    };
     const QList<Case> cases = {
         {"Hello.", QString("world"), "Hello. world"},
         {"Hello ", QString("world"), "Hello  world"},
@@ -131,8 +136,8 @@ TEST_F(RecorderFiles, OnlySharedCopiesDirectlyInTheContainerAreTaken)
     writeTone(dirs.path() + "/elsewhere/" + name, 0.5, 0.5);
     writeTone(rig.container + "/notes.wav", 0.5, 0.5);
     writeTone(rig.container + "/shared_audio_not-a-uuid_clip.wav", 0.5, 0.5);
-    QFile::link(dirs.path() + "/elsewhere/" + name, rig.container + "/shared_audio_" +
-                                                        QUuid::createUuid().toString(QUuid::WithoutBraces) + "_link.wav");
+    QFile::link(dirs.path() + "/elsewhere/" + name,
+                rig.container + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_link.wav");
     const QString link = QDir(rig.container).entryList({"*_link.wav"}, QDir::System | QDir::Files).value(0);
     QDir().mkpath(rig.container + "/shared_audio_" + uuid + "_folder.wav");
 
@@ -185,8 +190,7 @@ TEST_F(RecorderFiles, AShareWhileBusyIsKeptAndAnnounced)
 {
     bool release = false;
     rig.batch->hold = [&](CancelToken) -> QCoro::Task<void> {
-        while (!release)
-        {
+        while (!release) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         }
     };
@@ -267,7 +271,11 @@ TEST_F(RecorderFiles, ReprocessingRefusals)
     failing.languageModelEnabled = true;
     rig.llm->failure = std::make_exception_ptr(RecordingError(RecordingError::llmProcessingFailed));
 
-    struct Case { Mode mode; RecordingError expected; };
+    struct Case
+    {
+        Mode mode;
+        RecordingError expected;
+    };
     const QList<Case> cases = {
         {localMode("gone", "missing"), RecordingError::modelNotFound},
         {localMode("cloud", "cloud-1"), RecordingError::cloudModelsDisabled},
@@ -288,9 +296,16 @@ TEST_F(RecorderFiles, ReprocessingRefusals)
 TEST_F(RecorderFiles, StartRefusalsReportAndStayReady)
 {
     rig.models.models["unpacked"] = localModel("unpacked");
-    struct Case { QString name; std::function<void()> arrange; RecordingError error; DarwinNotification posted; };
+    struct Case
+    {
+        QString name;
+        std::function<void()> arrange;
+        RecordingError error;
+        DarwinNotification posted;
+    };
     const QList<Case> cases = {
-        {"no input", [&] { rig.microphone = false; }, RecordingError::recordingFailed, DarwinNotification::recordingFailed},
+        {"no input", [&] { rig.microphone = false; }, RecordingError::recordingFailed,
+         DarwinNotification::recordingFailed},
         {"model gone", [&] { rig.useMode(localMode("voice", "missing")); }, RecordingError::modelNotFound,
          DarwinNotification::recordingRejected},
         {"not installed", [&] { rig.useMode(localMode("voice", "unpacked")); }, RecordingError::modelNotFound,

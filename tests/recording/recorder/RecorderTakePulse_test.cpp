@@ -38,10 +38,7 @@ protected:
         writeTone(silence, 1.0, 0.0);
     }
 
-    void TearDown() override
-    {
-        await(rig.recorder->endCaptureSession());
-    }
+    void TearDown() override { await(rig.recorder->endCaptureSession()); }
 
     // Plays the tone into the sink and waits until the take has it.
     void play(const QString &file = {}) { playHeard(file.isEmpty() ? tone : file, rig.recordingsPath); }
@@ -77,7 +74,7 @@ TEST_F(RecorderTake, AKeyboardTakeIsStoredAndHandedToTheKeyboard)
     EXPECT_EQ(shared.recordingState, RecordingState::complete);
     ASSERT_TRUE(shared.pendingResult);
     EXPECT_EQ(shared.pendingResult->text, rig.batch->text);
-    EXPECT_FALSE(rig.models.prepared.isEmpty()); // the mode's model is made resident again
+    EXPECT_FALSE(rig.models.prepared.isEmpty());    // the mode's model is made resident again
     EXPECT_TRUE(rig.recorder->hasCaptureSession()); // the microphone stays open between takes
 }
 
@@ -90,7 +87,8 @@ TEST_F(RecorderTake, AnAppTakeLeavesNoPendingResultAndASilentTakeSaysNoVoice)
     EXPECT_EQ(rig.recorder->error(), RecordingError(RecordingError::noVoiceDetected));
     EXPECT_EQ(rig.cues.last(), RecorderCue::noResult);
     EXPECT_FALSE(rig.shared().pendingResult);
-    EXPECT_TRUE(rig.awaitNotifications({DarwinNotification::noVoiceDetected}).contains(DarwinNotification::noVoiceDetected));
+    EXPECT_TRUE(
+        rig.awaitNotifications({DarwinNotification::noVoiceDetected}).contains(DarwinNotification::noVoiceDetected));
 }
 
 TEST_F(RecorderTake, CancellingATakeDiscardsItsAudio)
@@ -144,7 +142,11 @@ TEST_F(RecorderTake, AStoredTimeoutBeyondAnyChoiceStillMakesATimer)
 {
     using std::chrono::milliseconds;
     const milliseconds longest(qint64(Recorder::longestInactivityTimeout * 1000));
-    struct Case { double stored; milliseconds slept; };
+    struct Case
+    {
+        double stored;
+        milliseconds slept;
+    };
     for (const Case &c : {Case{1e308, longest}, Case{std::numeric_limits<double>::infinity(), longest},
                           Case{std::numeric_limits<double>::quiet_NaN(), milliseconds(60000)}}) {
         SCOPED_TRACE(c.stored);
@@ -216,7 +218,8 @@ TEST_F(RecorderTake, AnInterruptionStopsTheTakeAndKeepsWhatWasRecorded)
     play();
     // The source going away mid-take interrupts capture.
     QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "1"});
-    const bool stopped = QTest::qWaitFor([&] { return rig.recorder->recordingState() == RecordingState::complete; }, 30000);
+    const bool stopped = QTest::qWaitFor([&] { return rig.recorder->recordingState() == RecordingState::complete; },
+                                         30000);
     QProcess::execute("pactl", {"suspend-source", pulseMicrophone(), "0"});
     ASSERT_TRUE(stopped) << rig.recorder->recordingStateName().toStdString();
     EXPECT_EQ(rig.recorder->displayText(), rig.batch->text);

@@ -69,7 +69,11 @@ public:
         if (state == RecordingState::paused)
             state = RecordingState::recording;
     }
-    QCoro::Task<void> cancel() override { calls << QStringLiteral("cancel"); co_return; }
+    QCoro::Task<void> cancel() override
+    {
+        calls << QStringLiteral("cancel");
+        co_return;
+    }
     QCoro::Task<void> cancelFromKeyboard() override
     {
         calls << QStringLiteral("cancelFromKeyboard");
@@ -125,7 +129,9 @@ protected:
             opened << url;
             co_return openSucceeds;
         };
-        deps.reportEvent = [this](QString event, QVariantMap attributes) { reports << event + ":" + attributes.value("bundle_id").toString(); };
+        deps.reportEvent = [this](QString event, QVariantMap attributes) {
+            reports << event + ":" + attributes.value("bundle_id").toString();
+        };
         deps.containerRoot = dirs.container();
         return std::make_unique<AppController>(std::move(deps));
     }
@@ -148,7 +154,8 @@ protected:
 
     QString sharedCopy()
     {
-        const QString path = dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "_jfk.wav";
+        const QString path = dirs.container() + "/shared_audio_" + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                             + "_jfk.wav";
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("RIFF");
@@ -160,8 +167,9 @@ protected:
     SettingsManager settings{Settings{}, false};
     ModelManager models{ModelManager::Dependencies{}};
     ModeManager modes{&portal, dirs.path() + "/modes", std::make_shared<NoSecrets>(), 0};
-    LiveActivityManager activities{LiveActivityManager::Dependencies{
-        ActivityCenter(dirs.container(), [] {}), [this] { return activitiesEnabled; }, &Clock::system(), std::chrono::milliseconds(5)}};
+    LiveActivityManager activities{LiveActivityManager::Dependencies{ActivityCenter(dirs.container(), [] {}),
+                                                                     [this] { return activitiesEnabled; },
+                                                                     &Clock::system(), std::chrono::milliseconds(5)}};
     ScriptedRecorder recorder;
     bool activitiesEnabled = true;
     bool openSucceeds = true;
@@ -239,7 +247,12 @@ TEST_F(AppControllerFixture, KeyboardCancelRunsTheCancelProcedure)
 TEST_F(AppControllerFixture, ReturnUrlFollowsTheHostTable)
 {
     auto controller = make();
-    struct Case { std::optional<QString> host; bool found; int reports; };
+    struct Case
+    {
+        std::optional<QString> host;
+        bool found;
+        int reports;
+    };
     keyboardAsks(QStringLiteral("com.apple.mobilecal"));
     EXPECT_EQ(controller->returnURL(), QUrl("calshow://"));
     keyboardAsks(QStringLiteral("com.example.unknown"));
@@ -298,7 +311,11 @@ TEST_F(AppControllerFixture, OnADesktopTheHostProgramsWindowComesBackAtTheStartA
 
 TEST_F(AppControllerFixture, AHostWindowThatCannotBeRaisedLeavesTheWayBackToTheUser)
 {
-    const struct { const char *name; bool failsAtStart; } table[] = {{"at the start", true}, {"at the end", false}};
+    const struct
+    {
+        const char *name;
+        bool failsAtStart;
+    } table[] = {{"at the start", true}, {"at the end", false}};
     for (const auto &row : table) {
         SCOPED_TRACE(row.name);
         recorder.state = RecordingState::ready;
@@ -306,8 +323,8 @@ TEST_F(AppControllerFixture, AHostWindowThatCannotBeRaisedLeavesTheWayBackToTheU
         raiseSucceeds = !row.failsAtStart;
         keyboardAsks(QStringLiteral("gtk-field"));
         sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
-        EXPECT_EQ(controller->returnState(), row.failsAtStart ? AppController::ReturnState::manual
-                                                             : AppController::ReturnState::automatic);
+        EXPECT_EQ(controller->returnState(),
+                  row.failsAtStart ? AppController::ReturnState::manual : AppController::ReturnState::automatic);
         raiseSucceeds = false;
         sonavra::test::await(controller->handle(DarwinNotification::toggleRecording));
         controller->recorderStateChanged();
@@ -367,12 +384,14 @@ TEST_F(AppControllerFixture, TranscribeFileTakesOnlySharedCopiesAndKeepsThemWhil
 
     const QString copy = sharedCopy();
     recorder.state = RecordingState::recording;
-    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
+    sonavra::test::await(
+        controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
     EXPECT_TRUE(recorder.calls.isEmpty());
     EXPECT_TRUE(QFile::exists(copy));
 
     recorder.state = RecordingState::ready;
-    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
+    sonavra::test::await(
+        controller->handleDeepLink(QUrl("sonavra://transcribe-file?path=" + QUrl::toPercentEncoding(copy))));
     EXPECT_EQ(recorder.calls, QStringList{"transcribeFile"});
     EXPECT_FALSE(QFile::exists(copy));
 }

@@ -6,12 +6,16 @@ using namespace sonavra;
 
 TEST(DeviceFitTest, SmallDevicesTakeOnlySmallModelsAndNoEncoderDecoder)
 {
-    struct Case { EngineType engine; const char *size; bool small; bool large; };
+    struct Case
+    {
+        EngineType engine;
+        const char *size;
+        bool small;
+        bool large;
+    };
     const Case cases[] = {
-        {EngineType::cohere, "300 MB", false, true},
-        {EngineType::ggml, "1.5 GB", false, true},
-        {EngineType::ggml, "1535 MB", true, true},
-        {EngineType::sdk, "600 MB", true, true},
+        {EngineType::cohere, "300 MB", false, true}, {EngineType::ggml, "1.5 GB", false, true},
+        {EngineType::ggml, "1535 MB", true, true},   {EngineType::sdk, "600 MB", true, true},
         {EngineType::ggml, "big", true, true},
     };
     for (const Case &c : cases) {

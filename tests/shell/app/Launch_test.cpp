@@ -21,13 +21,21 @@ using namespace sonavra;
 
 TEST(LaunchRequestTest, ParsesLinksAndTheIntent)
 {
-    struct Case { QStringList args; LaunchRequest::Kind kind; std::optional<QString> mode; bool release; };
+    struct Case
+    {
+        QStringList args;
+        LaunchRequest::Kind kind;
+        std::optional<QString> mode;
+        bool release;
+    };
     const Case cases[] = {
         {{}, LaunchRequest::Kind::open, std::nullopt, false},
         {{"sonavra://record"}, LaunchRequest::Kind::url, std::nullopt, false},
         {{"--intent", "toggle-recording"}, LaunchRequest::Kind::toggleRecording, std::nullopt, false},
         {{"--intent", "toggle-recording", "--mode", " Email ", "--release-mic"},
-         LaunchRequest::Kind::toggleRecording, QStringLiteral(" Email "), true},
+         LaunchRequest::Kind::toggleRecording,
+         QStringLiteral(" Email "),
+         true},
     };
     for (const Case &c : cases) {
         const LaunchRequest request = LaunchRequest::parse(c.args);
@@ -43,9 +51,16 @@ TEST(LaunchRequestTest, ParsesLinksAndTheIntent)
 TEST(LaunchRequestTest, RefusesWhatItDoesNotKnow)
 {
     const QList<QStringList> cases = {
-        {"--intent"}, {"--intent", "start"}, {"--intent", "toggle-recording", "--mode"},
-        {"--intent", "toggle-recording", "--volume"}, {"https://example.com/record"}, {"a", "b"},
-        {"/tmp/file.wav"}, {"--transcribe-file"}, {"--transcribe-file", "a", "b"}, {"--verbose"},
+        {"--intent"},
+        {"--intent", "start"},
+        {"--intent", "toggle-recording", "--mode"},
+        {"--intent", "toggle-recording", "--volume"},
+        {"https://example.com/record"},
+        {"a", "b"},
+        {"/tmp/file.wav"},
+        {"--transcribe-file"},
+        {"--transcribe-file", "a", "b"},
+        {"--verbose"},
         {"sonavra://record?x=" + QString(LaunchRequest::kMaxLinkLength, QChar('a'))},
     };
     for (const QStringList &args : cases)
@@ -58,7 +73,7 @@ TEST(LaunchRequestTest, TranscribeFileEncodesEveryReservedCharacterOfThePath)
     // Names people give their files: spaces, "&" that would end the query, "+", and a literal
     // "%41" that must not turn into "A".
     for (const QString &path : {QStringLiteral("/c/shared_audio_1_memo 1.wav"), QStringLiteral("/c/a&b=c.wav"),
-                               QStringLiteral("/c/100%41 + more.m4a"), QStringLiteral("/c/Zoë #2?.wav")}) {
+                                QStringLiteral("/c/100%41 + more.m4a"), QStringLiteral("/c/Zoë #2?.wav")}) {
         const LaunchRequest request = LaunchRequest::parse({"--transcribe-file", path});
         ASSERT_EQ(request.kind, LaunchRequest::Kind::url);
         const LaunchRequest received = LaunchRequest::fromJson(request.toJson());
@@ -66,8 +81,7 @@ TEST(LaunchRequestTest, TranscribeFileEncodesEveryReservedCharacterOfThePath)
         EXPECT_EQ(QUrlQuery(received.url).queryItemValue("path", QUrl::FullyDecoded), path);
     }
     const LaunchRequest relative = LaunchRequest::parse({"--transcribe-file", "memo.wav"});
-    EXPECT_EQ(QUrlQuery(relative.url).queryItemValue("path", QUrl::FullyDecoded),
-              QDir::currentPath() + "/memo.wav");
+    EXPECT_EQ(QUrlQuery(relative.url).queryItemValue("path", QUrl::FullyDecoded), QDir::currentPath() + "/memo.wav");
 }
 
 TEST(SingleInstanceTest, OneInstanceAnswersTheOthers)
@@ -78,7 +92,8 @@ TEST(SingleInstanceTest, OneInstanceAnswersTheOthers)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SingleInstance first(dirs.container(), runtime);
     ASSERT_TRUE(first.becomePrimary());
-    EXPECT_EQ(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
+    EXPECT_EQ(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+              0);
     first.setHandler([](QJsonObject request) -> QCoro::Task<QJsonObject> {
         co_return QJsonObject{{"ok", true}, {"text", request.value("kind").toString()}};
     });

@@ -32,7 +32,8 @@ protected:
 
 TEST_F(ReleaseEngines, TheVocabularyEngineStaysOnlyBesideAKeptLocalModel)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::optional<EngineType> keeping;
         bool vocabularyKept;

@@ -30,9 +30,14 @@ TEST(ReportUploadTest, PostsTheArchiveAndAcceptsOnlyStatus200)
     sonavra::test::IsolatedDirs dirs;
     const QString path = zipFile(dirs);
     HttpPeer peer;
-    struct Case { int status; bool ok; };
+    struct Case
+    {
+        int status;
+        bool ok;
+    };
     for (const Case c : {Case{200, true}, Case{201, false}, Case{204, false}, Case{500, false}}) {
-        peer.enqueue("/upload-report", HttpPeer::Response::text(c.status, c.status == 204 ? QByteArray() : QByteArray("whatever")));
+        peer.enqueue("/upload-report",
+                     HttpPeer::Response::text(c.status, c.status == 204 ? QByteArray() : QByteArray("whatever")));
         const QString endpoint = peer.url("/upload-report").toString();
         try {
             sonavra::test::await(ReportUpload::uploadReport(path, endpoint));
@@ -58,7 +63,11 @@ TEST(ReportUploadTest, RefusesAddressesThatAreInvalidOrInClear)
 {
     sonavra::test::IsolatedDirs dirs;
     const QString path = zipFile(dirs);
-    struct Case { const char *endpoint; ReportUploadError::Kind kind; };
+    struct Case
+    {
+        const char *endpoint;
+        ReportUploadError::Kind kind;
+    };
     const Case cases[] = {
         {"not a url at all", ReportUploadError::Kind::invalidURL},
         {"http://example.com/upload-report", ReportUploadError::Kind::insecureURL},
@@ -82,7 +91,9 @@ TEST(ReportUploadTest, NonHttpAnswerIsAFailureWithMinusOne)
     sonavra::test::IsolatedDirs dirs;
     const QString path = zipFile(dirs);
     Net::Session session = Net::session();
-    session.upload = [](Net::Request, QString) -> QCoro::Task<Net::DataResult> { co_return Net::DataResult{{}, -1, {}}; };
+    session.upload = [](Net::Request, QString) -> QCoro::Task<Net::DataResult> {
+        co_return Net::DataResult{{}, -1, {}};
+    };
     Net::ScopedSession scoped(session);
     try {
         sonavra::test::await(ReportUpload::uploadReport(path, "https://api.example.com/upload-report"));

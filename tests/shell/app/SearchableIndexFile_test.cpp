@@ -132,11 +132,12 @@ TEST(SearchableIndexFileTest, AFileInTheEarlierLayoutIsBuiltAgain)
         // The earlier layout: the full-text table alone, found by scanning its identifier column.
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        const char *old = "CREATE VIRTUAL TABLE item USING fts5("
-                          "identifier UNINDEXED, type UNINDEXED, content, created UNINDEXED, priority UNINDEXED,"
-                          "tokenize='unicode61 remove_diacritics 2');"
-                          "INSERT INTO item VALUES ('ID-1', 'RecordingEntity', 'stale words', '2025-01-01T00:00:00.000Z', 0);"
-                          "INSERT INTO item VALUES ('ID-1', 'RecordingEntity', 'stale twin', '2025-01-01T00:00:00.000Z', 0);";
+        const char *old =
+            "CREATE VIRTUAL TABLE item USING fts5("
+            "identifier UNINDEXED, type UNINDEXED, content, created UNINDEXED, priority UNINDEXED,"
+            "tokenize='unicode61 remove_diacritics 2');"
+            "INSERT INTO item VALUES ('ID-1', 'RecordingEntity', 'stale words', '2025-01-01T00:00:00.000Z', 0);"
+            "INSERT INTO item VALUES ('ID-1', 'RecordingEntity', 'stale twin', '2025-01-01T00:00:00.000Z', 0);";
         ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }

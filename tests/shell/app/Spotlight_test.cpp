@@ -75,14 +75,14 @@ TEST(SearchableIndexTest, SearchesWordPrefixesAndKeepsQuerySyntaxOut)
                       {"B", "T", "Crème brûlée recipe", utc(2026, 1, 2), 0},
                       {"C", "Other", "budget elsewhere", utc(2026, 1, 3), 0}},
                      0);
-    struct Case { const char *text; QStringList ids; };
+    struct Case
+    {
+        const char *text;
+        QStringList ids;
+    };
     const Case cases[] = {
-        {"budg", {"A"}},
-        {"creme", {"B"}},
-        {"meeting budget", {"A"}},
-        {"\"budget\" OR content:*", {}},
-        {"  ", {}},
-        {"NEAR(", {}},
+        {"budg", {"A"}}, {"creme", {"B"}}, {"meeting budget", {"A"}}, {"\"budget\" OR content:*", {}},
+        {"  ", {}},      {"NEAR(", {}},
     };
     for (const Case &c : cases) {
         QStringList found;
@@ -191,19 +191,22 @@ TEST_F(SpotlightFixture, ObserveWipesThenFollowsTheTable)
 
     // A change that is not indexed (the speakers) still re-sends exactly that recording; mark
     // the index entry so a re-send is visible.
-    SearchableIndex(kName, indexFolder()).indexItems({{RecordingEntity::from(b).searchableItem().identifier, kType,
-                                                       "marker", b.datetime, 0}},
-                                                      0);
+    SearchableIndex(kName, indexFolder())
+        .indexItems({{RecordingEntity::from(b).searchableItem().identifier, kType, "marker", b.datetime, 0}}, 0);
     RecordingMetadata changed = b;
     changed.speakers = QList<RecordingSpeaker>{};
     repository->save(changed);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000
-           && SearchableIndex(kName, indexFolder()).item(RecordingEntity::from(b).searchableItem().identifier, kType)->contentDescription
-               == "marker")
+           && SearchableIndex(kName, indexFolder())
+                      .item(RecordingEntity::from(b).searchableItem().identifier, kType)
+                      ->contentDescription
+                  == "marker")
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(SearchableIndex(kName, indexFolder()).item(RecordingEntity::from(b).searchableItem().identifier, kType)->contentDescription,
+    EXPECT_EQ(SearchableIndex(kName, indexFolder())
+                  .item(RecordingEntity::from(b).searchableItem().identifier, kType)
+                  ->contentDescription,
               "beta");
 
     repository->deleteRecording(a);

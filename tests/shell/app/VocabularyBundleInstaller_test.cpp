@@ -87,7 +87,8 @@ TEST_F(BundleInstall, InstallsAVerifiedArchive)
 
 TEST_F(BundleInstall, RefusesWhatItCannotTrust)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         HttpPeer::Response response;
         QByteArray digest;
@@ -118,7 +119,8 @@ TEST_F(BundleInstall, RefusesWhatItCannotTrust)
 
 TEST_F(BundleInstall, AMissingOrMalformedDigestIsReportedOnceAndNothingIsFetched)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         QByteArray digest;
         QString message;
@@ -161,7 +163,8 @@ TEST_F(BundleInstall, StoresOnlyWhatReadsAsAWordList)
     o.commonWordsBase = peer.url("/sonavocab/common-words/");
     VocabularyBundleInstaller installer(o);
     const QString file = root + "/common-en.txt";
-    struct Case {
+    struct Case
+    {
         const char* what;
         HttpPeer::Response response;
     };
@@ -190,8 +193,9 @@ TEST_F(BundleInstall, ABackgroundListFetchIsAskedForOnceAtATimeAndAgainAfterItFa
     VocabularyBundleInstaller::Options o = options(digest());
     o.commonWordsBase = peer.url("/sonavocab/common-words/");
     VocabularyBundleInstaller installer(o);
-    struct Case {
-        const char *what;
+    struct Case
+    {
+        const char* what;
         QString key;
         HttpPeer::Response failure;
     };
@@ -200,13 +204,13 @@ TEST_F(BundleInstall, ABackgroundListFetchIsAskedForOnceAtATimeAndAgainAfterItFa
         {"the connection lost mid-body", "de", HttpPeer::Response::dropMidBody("der\ndie\n")},
         {"not a word list", "fr", HttpPeer::Response::text(200, "<html>sign in</html>", "text/html")},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray path = "/sonavocab/common-words/" + c.key.toUtf8() + ".txt";
         const QString file = root + "/common-" + c.key + ".txt";
         const auto requests = [&] {
             const QList<HttpPeer::Request> all = peer.requests();
-            return std::count_if(all.begin(), all.end(), [&](const HttpPeer::Request &r) { return r.path == path; });
+            return std::count_if(all.begin(), all.end(), [&](const HttpPeer::Request& r) { return r.path == path; });
         };
         peer.enqueue(path, c.failure);
         peer.enqueue(path, HttpPeer::Response::text(200, "one\ntwo\n"));

@@ -21,7 +21,10 @@ protected:
     QString file() const { return dirs.path() + "/audioLevel.bin"; }
     test::IsolatedDirs dirs;
     double now = 1000.0; // s, the injected uptime
-    AudioLevel::Clock clock() { return [this] { return now; }; }
+    AudioLevel::Clock clock()
+    {
+        return [this] { return now; };
+    }
 };
 
 TEST_F(AudioLevelFrame, WithoutAContainerThereIsNoFrame)
@@ -35,9 +38,13 @@ TEST_F(AudioLevelFrame, WithoutAContainerThereIsNoFrame)
 TEST_F(AudioLevelFrame, BatchesAreReducedToTheirLimitedMaximum)
 {
     AudioLevel level(file(), clock());
-    struct Case { std::vector<float> batch; float stored; };
-    for (const Case &c : {Case{{0.1f, 1.7f, 0.3f}, 1.0f}, Case{{-0.5f, -2.0f}, 0.0f}, Case{{}, 0.0f},
-                          Case{{0.25f, 0.75f}, 0.75f}}) {
+    struct Case
+    {
+        std::vector<float> batch;
+        float stored;
+    };
+    for (const Case &c :
+         {Case{{0.1f, 1.7f, 0.3f}, 1.0f}, Case{{-0.5f, -2.0f}, 0.0f}, Case{{}, 0.0f}, Case{{0.25f, 0.75f}, 0.75f}}) {
         level.write(c.batch);
         EXPECT_FLOAT_EQ(level.frame()->level, c.stored);
         EXPECT_DOUBLE_EQ(level.frame()->timestamp, now);

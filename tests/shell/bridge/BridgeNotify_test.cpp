@@ -58,7 +58,10 @@ TEST(DarwinNotificationNames, RawValuesAndFullNames)
     EXPECT_EQ(darwinNotificationName(DarwinNotification::toggleRecording, host), host + ".toggleRecording");
     EXPECT_EQ(rawValue(DarwinNotification::pasteInsertFailed), "pasteInsertFailed");
 
-    struct Case { QString name; };
+    struct Case
+    {
+        QString name;
+    };
     for (const Case &c : {Case{"other.host.toggleRecording"}, Case{host + ".bogus"}, Case{host + "toggleRecording"},
                           Case{host + ".TOGGLERECORDING"}, Case{"toggleRecording"}, Case{""}})
         EXPECT_FALSE(darwinNotificationFromName(c.name, host)) << c.name.toStdString();
@@ -182,7 +185,8 @@ TEST_F(BridgeNotify, ChannelFolderIsPrivateAndStaleSocketsGo)
     ASSERT_EQ(gone.nextLine(), "ready");
     DarwinNotifier app(DarwinNotifier::appObservedKinds(), host, containerA, runtime);
     const QString folder = app.center().channelFolder();
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(QDir(folder).entryList({"*.sock"}, QDir::System).size(), 2);

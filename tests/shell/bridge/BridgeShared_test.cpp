@@ -23,13 +23,15 @@ TEST(BridgeShared, TheAppSideInstancesUseTheContainer)
     const QString runtime = test::makeRuntimeFolder(dirs.path());
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
 
-    EXPECT_EQ(Portal::app().fileURL(), dirs.container() + "/" + Portal::stateFileName(AppEnvironment::hostBundleIdentifier()));
+    EXPECT_EQ(Portal::app().fileURL(),
+              dirs.container() + "/" + Portal::stateFileName(AppEnvironment::hostBundleIdentifier()));
     EXPECT_EQ(Portal::app().source(), Portal::Source::app);
     ASSERT_NE(AudioLevel::shared().frame(), nullptr);
     EXPECT_EQ(QFile(dirs.container() + "/audioLevel.bin").size(), 16);
     EXPECT_TRUE(DarwinNotifier::app().isObserving());
 
-    Peer keyboard({"observe", dirs.container(), runtime, AppEnvironment::hostBundleIdentifier(), "portalUpdateFromApp"});
+    Peer keyboard(
+        {"observe", dirs.container(), runtime, AppEnvironment::hostBundleIdentifier(), "portalUpdateFromApp"});
     ASSERT_EQ(keyboard.nextLine(), "ready");
     EXPECT_TRUE(Portal::app().update(true, [](PortalState &s) { s.hasCaptureSession = true; }));
     EXPECT_EQ(keyboard.nextLine(), "portalUpdateFromApp");

@@ -26,8 +26,8 @@ protected:
 
     LiveActivityManager::Dependencies deps()
     {
-        return {ActivityCenter(dirs.container(), [this] { ++notifications; }), [this] { return enabled; },
-                &clock, std::chrono::milliseconds(5)};
+        return {ActivityCenter(dirs.container(), [this] { ++notifications; }), [this] { return enabled; }, &clock,
+                std::chrono::milliseconds(5)};
     }
 
     void drain()
@@ -108,7 +108,8 @@ TEST_F(LiveActivityFixture, WaitAnswersFromTheStateOrTimesOut)
     // A pending activity, as another program would leave it, never decided: false after the time-out.
     QFile file(dirs.container() + "/liveActivities.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(R"({"activities":[{"id":"P","state":"pending","staleDate":"2026-05-01T10:00:00Z","relevanceScore":0,"attributes":{},"contentState":{}}]})");
+    file.write(
+        R"({"activities":[{"id":"P","state":"pending","staleDate":"2026-05-01T10:00:00Z","relevanceScore":0,"attributes":{},"contentState":{}}]})");
     file.close();
     QElapsedTimer clock;
     clock.start();

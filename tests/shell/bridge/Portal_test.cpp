@@ -36,12 +36,17 @@ PortalState sample()
 
 TEST(PortalRecords, SourcesEncodeAsOneKeyedObjects)
 {
-    struct Case { InvocationSource source; QByteArray json; };
+    struct Case
+    {
+        InvocationSource source;
+        QByteArray json;
+    };
     const Case cases[] = {
         {InvocationSource::app(), R"({"app":{}})"},
         {InvocationSource::shortcut(), R"({"shortcut":{}})"},
         {InvocationSource::keyboard(), R"({"keyboard":{}})"},
-        {InvocationSource::keyboard(QStringLiteral("org.example.chat")), R"({"keyboard":{"hostBundleId":"org.example.chat"}})"},
+        {InvocationSource::keyboard(QStringLiteral("org.example.chat")),
+         R"({"keyboard":{"hostBundleId":"org.example.chat"}})"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.source.toJson(), parseObject(c.json)) << c.json.constData();
@@ -54,8 +59,8 @@ TEST(PortalRecords, SourcesEncodeAsOneKeyedObjects)
 
 TEST(PortalRecords, ASourceNeedsExactlyOneCase)
 {
-    for (const char *json : {R"({"app":{},"shortcut":{}})", R"({})", R"({"other":{}})",
-                                  R"({"app":{},"keyboard":{},"shortcut":{}})"}) {
+    for (const char *json :
+         {R"({"app":{},"shortcut":{}})", R"({})", R"({"other":{}})", R"({"app":{},"keyboard":{},"shortcut":{}})"}) {
         try {
             InvocationSource::fromJson(parseObject(json));
             ADD_FAILURE() << json;
@@ -91,17 +96,19 @@ TEST(PortalRecords, DecodingFollowsTheWireFormat)
     EXPECT_EQ(fromKeyboard.source, InvocationSource::keyboard(QStringLiteral("x.y")));
     EXPECT_FALSE(fromKeyboard.pendingResult);
 
-    const QByteArray valid = R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[]})";
+    const QByteArray valid =
+        R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[]})";
     EXPECT_NO_THROW(PortalState::fromJson(parseObject(valid)));
     // Each of these makes the whole state undecodable.
-    for (const char *bad : {
-             R"({"recordingState":"sleeping","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[]})",
-             R"({"recordingState":"ready","hasCaptureSession":0,"source":{"app":{}},"activeModeKey":"voice","modes":[]})",
-             R"({"recordingState":"ready","hasCaptureSession":false,"activeModeKey":"voice","modes":[]})",
-             R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice"})",
-             R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[{"key":"a","name":"A"}]})",
-             R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[],"pendingResult":{"id":"nope","text":""}})",
-         })
+    for (
+        const char *bad : {
+            R"({"recordingState":"sleeping","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[]})",
+            R"({"recordingState":"ready","hasCaptureSession":0,"source":{"app":{}},"activeModeKey":"voice","modes":[]})",
+            R"({"recordingState":"ready","hasCaptureSession":false,"activeModeKey":"voice","modes":[]})",
+            R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice"})",
+            R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[{"key":"a","name":"A"}]})",
+            R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},"activeModeKey":"voice","modes":[],"pendingResult":{"id":"nope","text":""}})",
+        })
         EXPECT_THROW(PortalState::fromJson(parseObject(bad)), DecodingError) << bad;
 
     PortalState reordered = sample();
@@ -141,7 +148,8 @@ TEST_F(PortalFile, MissingOrBrokenFilesReadAsTheDefaultState)
     Portal portal(Portal::Source::app, path(), nullptr);
     EXPECT_EQ(portal.read(), PortalState());
     const QByteArray valid = QJsonDocument(sample().toJson()).toJson(QJsonDocument::Compact);
-    const QList<QByteArray> brokenFiles = {valid.left(valid.size() / 2), "not json", "", "[1,2]", R"({"recordingState":"ready"})"};
+    const QList<QByteArray> brokenFiles = {valid.left(valid.size() / 2), "not json", "", "[1,2]",
+                                           R"({"recordingState":"ready"})"};
     for (const QByteArray &broken : brokenFiles) {
         writeRaw(broken);
         EXPECT_EQ(portal.read(), PortalState()) << broken.constData();
@@ -175,7 +183,8 @@ TEST_F(PortalFile, UpdatesWriteOnlyChangesAndAnnounceThemWhenAsked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard->isEmpty(); }, 30000));
     EXPECT_EQ(heard->take(), DarwinNotification::portalUpdateFromApp);
     EXPECT_TRUE(heard->isEmpty()); // the two silent updates announced nothing
-    EXPECT_EQ(QFile(path()).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);
+    EXPECT_EQ(
+        QFile(path()).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0);
     // Compact, with the keys the keyboard reads.
     EXPECT_FALSE(raw().contains('\n'));
     EXPECT_EQ(PortalState::fromJson(json::parse(raw())).recordingState, RecordingState::processing);

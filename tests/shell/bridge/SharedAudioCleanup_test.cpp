@@ -42,7 +42,12 @@ protected:
 
 TEST_F(SharedAudioCleanup, RemovesOnlyShareTemporariesOlderThanTheAge)
 {
-    struct Case { QString name; std::chrono::seconds age; bool stays; };
+    struct Case
+    {
+        QString name;
+        std::chrono::seconds age;
+        bool stays;
+    };
     const Case cases[] = {
         // A whole copy is the user's audio until its recording is stored.
         {"shared_audio_" + uuid + "_old.wav", 2h, true},

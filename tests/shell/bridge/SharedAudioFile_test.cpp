@@ -43,7 +43,10 @@ protected:
 TEST_F(SharedAudioFileTest, MakesNamesOfTheCopiesForm)
 {
     const QUuid id = QUuid::fromString(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
-    const struct { QString original, name; } cases[] = {
+    const struct
+    {
+        QString original, name;
+    } cases[] = {
         {"jfk.wav", "shared_audio_0f8fad5b-d9cb-469f-a165-70867728950e_jfk.wav"},
         {"/home/me/Music/take 1.m4a", "shared_audio_0f8fad5b-d9cb-469f-a165-70867728950e_take 1.m4a"},
         {"", "shared_audio_0f8fad5b-d9cb-469f-a165-70867728950e_audio"},
@@ -63,7 +66,11 @@ TEST_F(SharedAudioFileTest, AcceptsOnlyTheShareProgramsCopiesInTheRoot)
     QFile::link(outside + "/" + name, root + "/" + SharedAudioFile::makeName("link.wav"));
     const QString link = QDir(root).entryList({"*_link.wav"}, QDir::System | QDir::Files).value(0);
     ASSERT_FALSE(link.isEmpty());
-    const struct { QString path; bool accepted; } cases[] = {
+    const struct
+    {
+        QString path;
+        bool accepted;
+    } cases[] = {
         {root + "/" + name, true},
         {root + "//" + name, true},
         {root + "/sub/" + name, false},

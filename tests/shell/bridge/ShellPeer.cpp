@@ -81,7 +81,7 @@ int spoof(const QStringList &args)
     QList<int> sockets;
     const QDir folder(args[0]);
     for (const QString &entry : folder.entryList({"*.sock"}, QDir::System)) {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(folder.filePath(entry));
         std::memcpy(address.sun_path, path.constData(), path.size());

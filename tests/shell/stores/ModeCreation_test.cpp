@@ -23,8 +23,11 @@ Mode withType(const QString &key, const QString &name, ModeType type)
 class ModeCreation : public ::testing::Test
 {
 protected:
-    ModeCreation() { store.setSpeakerSeparationPolicy([] { return std::nullopt; }); }
-    ModeManager store {nullptr, QStringLiteral("/nonexistent-modes-folder"), nullptr};
+    ModeCreation()
+    {
+        store.setSpeakerSeparationPolicy([] { return std::nullopt; });
+    }
+    ModeManager store{nullptr, QStringLiteral("/nonexistent-modes-folder"), nullptr};
 };
 
 TEST_F(ModeCreation, NewModesTakeTheFirstUnusedType)
@@ -69,14 +72,18 @@ TEST_F(ModeCreation, KeysFromNames)
 
 TEST_F(ModeCreation, DuplicatesAndBaseNames)
 {
-    struct Case { QString in, out; };
+    struct Case
+    {
+        QString in, out;
+    };
     for (const Case &c : {Case{"Email 2", "Email"}, Case{"A 1 2", "A 1"}, Case{"Mode12", "Mode12"}, Case{"2", "2"},
                           Case{"Note", "Note"}})
         EXPECT_EQ(ModeManager::baseName(c.in), c.out) << c.in.toStdString();
 
     Mode email3 = withType("email-3", "Email 3", ModeType::email);
     email3.prompt = "kept";
-    store.setModes({withType("email", "Email", ModeType::email), withType("email-2", "Email 2", ModeType::email), email3});
+    store.setModes(
+        {withType("email", "Email", ModeType::email), withType("email-2", "Email 2", ModeType::email), email3});
     const Mode copy = store.duplicateMode(email3);
     EXPECT_EQ(copy.name, "Email 4");
     EXPECT_TRUE(copy.key.startsWith("email-")) << copy.key.toStdString();

@@ -119,10 +119,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    void writeMode(const QString &file, const Mode &mode)
-    {
-        writeFile(file, QJsonDocument(mode.toJson()).toJson());
-    }
+    void writeMode(const QString &file, const Mode &mode) { writeFile(file, QJsonDocument(mode.toJson()).toJson()); }
     QStringList files() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
     static QStringList keys(const QList<Mode> &modes)
     {
@@ -150,7 +147,7 @@ protected:
     }
 
     test::IsolatedDirs dirs;
-    Portal portal {Portal::Source::app, dirs.container() + "/appState.json", nullptr};
+    Portal portal{Portal::Source::app, dirs.container() + "/appState.json", nullptr};
     std::shared_ptr<FakeSecrets> secrets = std::make_shared<FakeSecrets>();
 };
 
@@ -189,7 +186,8 @@ TEST_F(ModeStore, DuplicateKeysAcrossFiles)
 {
     EXPECT_EQ(keys(ModeManager::orderedModes({modeNamed("x", "1"), modeNamed("y", "2"), modeNamed("x", "3")}, {"x"})),
               QStringList({"x", "y"}));
-    const auto unlisted = ModeManager::orderedModes({modeNamed("x", "1"), modeNamed("a", "2"), modeNamed("x", "3")}, {});
+    const auto unlisted = ModeManager::orderedModes({modeNamed("x", "1"), modeNamed("a", "2"), modeNamed("x", "3")},
+                                                    {});
     EXPECT_EQ(keys(unlisted), QStringList({"a", "x", "x"}));
     EXPECT_EQ(unlisted[1].name, "1"); // stable
 }
@@ -308,8 +306,8 @@ TEST_F(ModeStore, LookupByKeyThenNameAndSyncFromTheSharedState)
     auto m = make();
     m->setModes({modeNamed("email", "Work"), modeNamed("work", "Email")});
     EXPECT_EQ(m->mode("  work \n")->key, "work"); // the key match wins
-    EXPECT_EQ(m->mode("EMAIL")->key, "work"); // no key is "EMAIL"; the name "Email" is
-    EXPECT_EQ(m->mode("wOrK ")->key, "email"); // keys match exactly, names in any case
+    EXPECT_EQ(m->mode("EMAIL")->key, "work");     // no key is "EMAIL"; the name "Email" is
+    EXPECT_EQ(m->mode("wOrK ")->key, "email");    // keys match exactly, names in any case
     EXPECT_FALSE(m->mode("   "));
     EXPECT_FALSE(m->mode("nothing"));
 
@@ -368,29 +366,56 @@ TEST_F(ModeStore, ChangesMadeWhileTheLoadIsUnderWaySurviveIt)
     };
     const QStringList stored = {"voice", "a", "b"};
     const QList<Case> cases = {
-        {"create", false, [&](ModeManager &m) { m.updateMode(gamma, 20); }, {"voice", "a", "b", "c"}, "a",
-         {{"c", "Gamma"}}, {}},
-        {"edit", false, [](ModeManager &m) { m.updateMode(modeNamed("a", "Renamed"), 20); }, stored, "a",
-         {{"a", "Renamed"}, {"b", "Beta"}}, {}},
+        {"create",
+         false,
+         [&](ModeManager &m) { m.updateMode(gamma, 20); },
+         {"voice", "a", "b", "c"},
+         "a",
+         {{"c", "Gamma"}},
+         {}},
+        {"edit",
+         false,
+         [](ModeManager &m) { m.updateMode(modeNamed("a", "Renamed"), 20); },
+         stored,
+         "a",
+         {{"a", "Renamed"}, {"b", "Beta"}},
+         {}},
         {"delete", false, [](ModeManager &m) { m.deleteMode(modeNamed("b", "Beta")); }, {"voice", "a"}, "a", {}, {}},
-        {"reorder", false,
+        {"reorder",
+         false,
          [&](ModeManager &m) {
              m.updateMode(gamma, 20);
              m.updateMode(delta, 20);
              m.setModes({delta, gamma});
          },
-         {"voice", "a", "b", "d", "c"}, "a", {}, {}},
-        {"set active", false,
+         {"voice", "a", "b", "d", "c"},
+         "a",
+         {},
+         {}},
+        {"set active",
+         false,
          [&](ModeManager &m) {
              m.updateMode(gamma, 20);
              m.setActiveMode(gamma);
          },
-         {"voice", "a", "b", "c"}, "c", {}, {}},
-        {"model for every mode", false, [&](ModeManager &m) { m.applyModelToAllModes(english); }, stored, "a", {},
+         {"voice", "a", "b", "c"},
+         "c",
+         {},
+         {}},
+        {"model for every mode",
+         false,
+         [&](ModeManager &m) { m.applyModelToAllModes(english); },
+         stored,
+         "a",
+         {},
          "english-only"},
-        {"first start, default mode edited", true,
-         [](ModeManager &m) { m.updateMode(modeNamed("voice", "Dictation", ModeType::voice), 20); }, {"voice"},
-         "voice", {{"voice", "Dictation"}}, {}},
+        {"first start, default mode edited",
+         true,
+         [](ModeManager &m) { m.updateMode(modeNamed("voice", "Dictation", ModeType::voice), 20); },
+         {"voice"},
+         "voice",
+         {{"voice", "Dictation"}},
+         {}},
     };
 
     for (int i = 0; i < cases.size(); ++i) {

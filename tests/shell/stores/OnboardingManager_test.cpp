@@ -18,7 +18,7 @@ class Onboarding : public ::testing::Test
 {
 protected:
     test::IsolatedDirs dirs;
-    QSettings defaults {dirs.path() + "/defaults.json", UserDefaults::jsonFormat()};
+    QSettings defaults{dirs.path() + "/defaults.json", UserDefaults::jsonFormat()};
 };
 
 TEST_F(Onboarding, PagesAndSectionsOfBothFlows)
@@ -39,7 +39,12 @@ TEST_F(Onboarding, SectionIndexProgressAndNextSection)
 {
     OnboardingManager m(FlowKind::controlCenter, &defaults);
     EXPECT_FALSE(m.currentSectionIndex());
-    struct Case { ControlCenterPage page; std::optional<int> index; std::optional<double> progress; };
+    struct Case
+    {
+        ControlCenterPage page;
+        std::optional<int> index;
+        std::optional<double> progress;
+    };
     using enum ControlCenterPage;
     for (const Case &c : {Case{selectUsecase, 0, std::nullopt}, Case{intro, 2, 0.0}, Case{shortcutEdit, 2, 1.0 / 3},
                           Case{shortcutSelectToggle, 2, 1.0}, Case{learnLiveActivity, 4, 1.0}}) {
@@ -79,7 +84,13 @@ TEST_F(Onboarding, MovingStoresThePageAndStopsAtTheEnds)
 
 TEST_F(Onboarding, RestoringReadsTheSavedPageInTheCurrentFlow)
 {
-    struct Case { FlowKind kind; QVariant saved; int page; bool preview; };
+    struct Case
+    {
+        FlowKind kind;
+        QVariant saved;
+        int page;
+        bool preview;
+    };
     const Case cases[] = {
         {FlowKind::controlCenter, 5, int(ControlCenterPage::shortcutEdit), false},
         {FlowKind::actionButton, 5, int(ActionButtonPage::shortcutSystemSettings), false},

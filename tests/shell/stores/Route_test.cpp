@@ -44,18 +44,27 @@ TEST(Route, HashAgreesWithEquality)
     metadata.id = QUuid::createUuid();
     metadata.folderName = "take";
     const Recording recording{QUrl::fromLocalFile("/tmp/take"), metadata};
-    const QSet<Route> routes = {Route::mode(a), Route::mode(a), Route::modePrompt(a), Route::recording(recording),
-                                Route::recording(recording), Route::modelLibrary(ModelType::language, a),
-                                Route::modelLibrary(ModelType::language, a), Route::stats(), Route::stats()};
+    const QSet<Route> routes = {Route::mode(a),
+                                Route::mode(a),
+                                Route::modePrompt(a),
+                                Route::recording(recording),
+                                Route::recording(recording),
+                                Route::modelLibrary(ModelType::language, a),
+                                Route::modelLibrary(ModelType::language, a),
+                                Route::stats(),
+                                Route::stats()};
     EXPECT_EQ(routes.size(), 5);
 }
 
 TEST(Route, TraceNames)
 {
     const std::pair<Route, const char *> cases[] = {
-        {Route::settings(), "Settings"}, {Route::keyboardSettings(), "SettingsKeyboard"},
-        {Route::configSettings(), "SettingsConfig"}, {Route::modeLanguageModelCustom(modeNamed("a"), std::nullopt), "ModeLanguageModelCustom"},
-        {Route::shortcutInstall(), "ShortcutInstall"}, {Route::modelLibrary(std::nullopt, std::nullopt), "ModelLibrary"},
+        {Route::settings(), "Settings"},
+        {Route::keyboardSettings(), "SettingsKeyboard"},
+        {Route::configSettings(), "SettingsConfig"},
+        {Route::modeLanguageModelCustom(modeNamed("a"), std::nullopt), "ModeLanguageModelCustom"},
+        {Route::shortcutInstall(), "ShortcutInstall"},
+        {Route::modelLibrary(std::nullopt, std::nullopt), "ModelLibrary"},
     };
     for (const auto &[route, name] : cases)
         EXPECT_EQ(route.traceName(), name);

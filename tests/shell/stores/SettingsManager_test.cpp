@@ -190,14 +190,21 @@ TEST_F(SettingsStore, AFileThatDoesNotReadWholeKeepsWhatReadsAndIsNotWrittenOver
     QStringList the199 = manyWords;
     the199.removeAt(100);
     const Replacement r2{"R2", "gonna", "going to"};
-    struct Case { const char *name; QByteArray bytes; Settings kept; };
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        Settings kept;
+    };
     const Case cases[] = {
         {"a replacement without its \"with\"", oneBadEntry, {words, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"a file cut short", truncated, {{}, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"a typo before many words", typoBeforeManyWords, {manyWords, {r1}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"one bad word of 200", oneBadWordOf200, {the199, {r1, r2}, {"voice", "email"}, {"tiny", "parakeet"}}},
         {"a file of the wrong type", "[\"Kubernetes\"]", Settings::defaultSettings()},
-        {"a word of the wrong type", R"({"vocabulary": ["Grafana", 7], "modeKeys": "voice"})", {{"Grafana"}, {}, {}, {}}},
+        {"a word of the wrong type",
+         R"({"vocabulary": ["Grafana", 7], "modeKeys": "voice"})",
+         {{"Grafana"}, {}, {}, {}}},
     };
     QDir().mkpath(dirs.path() + "/settings");
     for (const Case &c : cases) {

@@ -8,7 +8,10 @@ namespace {
 
 TEST(CleanTranscriptAnnotations, StripsClosedAnnotationsOnly)
 {
-    struct Case { QString in, out; };
+    struct Case
+    {
+        QString in, out;
+    };
     const Case cases[] = {
         {"[music] hello (laughs)", "hello"},
         {"*sigh* well *cough* ok", "well ok"},
@@ -34,7 +37,12 @@ TEST(WordCountMilestone, BoundariesOfStartersAndComparisons)
     EXPECT_FALSE(wordCountMilestoneMessage(0, false));
     EXPECT_FALSE(wordCountMilestoneMessage(-4, true));
 
-    struct Case { qint64 words; bool organization; QString text; };
+    struct Case
+    {
+        qint64 words;
+        bool organization;
+        QString text;
+    };
     const Case cases[] = {
         {1, false, "OK you SPOKE. barely started but that's words you didn't type, iconic..."},
         {99, true, "Barely warmed up, but every word here is one you didn't type!"},

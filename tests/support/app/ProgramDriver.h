@@ -48,7 +48,10 @@ public:
         const QSize fitted = fittedWindowSize(ui.window()->screen()->availableGeometry().size());
         if (opened != fitted)
             return fail(QStringLiteral("the window opened at %1 x %2, not %3 x %4 for its screen")
-                            .arg(opened.width()).arg(opened.height()).arg(fitted.width()).arg(fitted.height()));
+                            .arg(opened.width())
+                            .arg(opened.height())
+                            .arg(fitted.width())
+                            .arg(fitted.height()));
         // ...and the drivers' steps go as on the phone the screens are drawn for.
         ui.window()->resize(kPhoneWindowSize);
         ui.settle();

@@ -47,7 +47,12 @@ protected:
     // Starts the running instance and waits until it listens.
     void startPrimary();
 
-    struct Run { int code; QString out; QString err; };
+    struct Run
+    {
+        int code;
+        QString out;
+        QString err;
+    };
     Run run(const QStringList &arguments, int timeoutMs = 30000);
 
     // What the running instance has logged so far (its stderr, also kept in a file).

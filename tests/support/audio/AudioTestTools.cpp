@@ -41,9 +41,9 @@ Samples soxDecode16k(const QString &path)
     QTemporaryFile raw(QDir::tempPath() + QStringLiteral("/sonavra-sox-XXXXXX.f32"));
     raw.open();
     raw.close();
-    const ToolResult r = runTool(QStringLiteral("sox"), {path, QStringLiteral("-t"), QStringLiteral("f32"),
-                                                          QStringLiteral("-r"), QStringLiteral("16000"),
-                                                          QStringLiteral("-c"), QStringLiteral("1"), raw.fileName()});
+    const ToolResult r = runTool(QStringLiteral("sox"),
+                                 {path, QStringLiteral("-t"), QStringLiteral("f32"), QStringLiteral("-r"),
+                                  QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"), raw.fileName()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile file(raw.fileName());
     file.open(QIODevice::ReadOnly);
@@ -83,7 +83,8 @@ double correlation(const Samples &a, const Samples &b)
 
 QString jfkWav()
 {
-    return QString::fromLocal8Bit(qgetenv("SONAVRA_THIRD_PARTY")) + QStringLiteral("/whisper.cpp-1.9.3/samples/jfk.wav");
+    return QString::fromLocal8Bit(qgetenv("SONAVRA_THIRD_PARTY"))
+           + QStringLiteral("/whisper.cpp-1.9.3/samples/jfk.wav");
 }
 
 } // namespace sonavra::test

@@ -38,7 +38,7 @@ double correlation(const Samples &a, const Samples &b);
 
 // Runs a task to its end in a nested event loop and returns its result or rethrows its error
 // (QCoro::waitFor alone loses exceptions).
-template<typename T>
+template <typename T>
 T awaitTask(QCoro::Task<T> task)
 {
     // Captures run in real time, so allow them far longer than the shared default.

@@ -33,10 +33,12 @@ void CaptureCollector::drain()
 
 bool CaptureCollector::spinUntil(const std::function<bool()> &done, int milliseconds)
 {
-    return QTest::qWaitFor([&] {
-        drain();
-        return done();
-    }, milliseconds);
+    return QTest::qWaitFor(
+        [&] {
+            drain();
+            return done();
+        },
+        milliseconds);
 }
 
 void CaptureCollector::spinFor(int milliseconds)
@@ -48,7 +50,8 @@ void CaptureCollector::spinThroughQueued()
 {
     // Posted events of one thread are delivered in the order they were posted.
     bool reached = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
     EXPECT_TRUE(spinUntil([&] { return reached; }, 30000));
 }
 

@@ -65,7 +65,8 @@ void FileAudioInputBackend::configureSession(AudioSessionCategory category, std:
 {
     ++m_inputs->configureCalls;
     m_inputs->sessions.emplace_back(category, options);
-    const auto &error = category == AudioSessionCategory::playAndRecord ? m_inputs->sessionError : m_inputs->recordOnlyError;
+    const auto &error = category == AudioSessionCategory::playAndRecord ? m_inputs->sessionError
+                                                                        : m_inputs->recordOnlyError;
     if (error)
         throw AudioError(QStringLiteral("NSOSStatusErrorDomain"), *error, QStringLiteral("session refused"));
 }

@@ -16,12 +16,12 @@ struct FakeInputs
 {
     QList<AudioInputPort> ports{{"mic-1", "Mic One", false}};
     int currentIndex = 0;
-    Samples frames;           // interleaved, delivered in 4096-frame blocks, then repeated
+    Samples frames; // interleaved, delivered in 4096-frame blocks, then repeated
     int sampleRate = 48000;
     int channels = 2;
-    int openFailures = 0;     // the next N stream openings give an input that is not ready
-    std::optional<qint64> sessionError;       // code thrown by the play-and-record session
-    std::optional<qint64> recordOnlyError;    // code thrown by the record-only session
+    int openFailures = 0;                  // the next N stream openings give an input that is not ready
+    std::optional<qint64> sessionError;    // code thrown by the play-and-record session
+    std::optional<qint64> recordOnlyError; // code thrown by the record-only session
     std::atomic<int> configureCalls{0};
     std::atomic<int> openCalls{0};
     std::atomic<int> deactivateCalls{0};

@@ -7,7 +7,10 @@
 #include <ostream>
 
 // Readable QString values in assertion messages.
-inline void PrintTo(const QString &value, std::ostream *os) { *os << '"' << value.toStdString() << '"'; }
+inline void PrintTo(const QString &value, std::ostream *os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
 
 namespace sonavra::test {
 

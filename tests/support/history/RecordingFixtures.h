@@ -9,7 +9,8 @@
 namespace sonavra::test {
 
 // A recording with every field set; the date has whole milliseconds, as the database keeps.
-inline RecordingMetadata makeRecording(int n, const QDateTime &when, const QString &text = QStringLiteral("hello world"))
+inline RecordingMetadata makeRecording(int n, const QDateTime &when,
+                                       const QString &text = QStringLiteral("hello world"))
 {
     RecordingMetadata m;
     m.id = QUuid::createUuid();

@@ -46,7 +46,8 @@ public:
             std::free(cls);
             if (!value.startsWith("vadezav-evidiroz"))
                 continue;
-            auto attributes = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
+            auto attributes = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, children[i]),
+                                                              nullptr);
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(attributes);
             auto geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, children[i]), nullptr);

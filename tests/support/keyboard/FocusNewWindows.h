@@ -57,8 +57,8 @@ private:
 
     std::optional<uint32_t> userTime(xcb_window_t window)
     {
-        auto reply = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, window, m_userTime, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        auto reply = xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, m_userTime, XCB_ATOM_CARDINAL, 0, 1),
+                                            nullptr);
         std::optional<uint32_t> value;
         if (reply && xcb_get_property_value_length(reply) == 4)
             value = *static_cast<const uint32_t *>(xcb_get_property_value(reply));

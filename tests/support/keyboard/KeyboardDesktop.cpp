@@ -11,9 +11,8 @@ namespace keyboard::test {
 KeyboardDesktop::KeyboardDesktop()
     : m_dir(qEnvironmentVariable("SONAVRA_KEYBOARD_DESKTOP")), m_container(qEnvironmentVariable("SONAVRA_CONTAINER"))
 {
-    m_notifier = std::make_unique<sonavra::DarwinNotifier>(sonavra::DarwinNotifier::appObservedKinds(),
-                                                           QStringLiteral("com.Corvane.sonavra-ios"), m_container,
-                                                           runtime());
+    m_notifier = std::make_unique<sonavra::DarwinNotifier>(
+        sonavra::DarwinNotifier::appObservedKinds(), QStringLiteral("com.Corvane.sonavra-ios"), m_container, runtime());
     m_portal = std::make_unique<sonavra::Portal>(sonavra::Portal::Source::app, stateFile(), m_notifier.get());
 }
 
@@ -118,8 +117,9 @@ bool FieldClient::waitForText(const QString &text, int timeoutMs)
 {
     if (m_text == text)
         return true;
-    return waitFor([&](const QJsonObject &line) { return line.contains("text") && line.value("text").toString() == text; },
-                   timeoutMs);
+    return waitFor(
+        [&](const QJsonObject &line) { return line.contains("text") && line.value("text").toString() == text; },
+        timeoutMs);
 }
 
 void FieldClient::setText(const QString &text)

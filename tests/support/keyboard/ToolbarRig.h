@@ -22,8 +22,8 @@ class FieldProxy : public sonavra::keyboardkit::TextDocumentProxy
 {
 public:
     std::optional<QString> text = QString();
-    bool refuses = false;  // takes the text and keeps it unchanged
-    bool focused = true;   // false: no field takes the text at all
+    bool refuses = false; // takes the text and keeps it unchanged
+    bool focused = true;  // false: no field takes the text at all
     int inserts = 0;
 
     std::optional<QString> documentContextBeforeInput() const override { return text; }
@@ -60,7 +60,8 @@ protected:
         appHears = appNotifier->events();
         const QString file = dirs.container() + "/appState.json";
         appPortal = std::make_unique<sonavra::Portal>(sonavra::Portal::Source::app, file, appNotifier.get());
-        keyboardPortal = std::make_unique<sonavra::Portal>(sonavra::Portal::Source::keyboard, file, keyboardNotifier.get());
+        keyboardPortal = std::make_unique<sonavra::Portal>(sonavra::Portal::Source::keyboard, file,
+                                                           keyboardNotifier.get());
         defaults = std::make_unique<QSettings>(dirs.container() + "/group.vadezav-evidiroz.json",
                                                sonavra::UserDefaults::jsonFormat());
         context = std::make_unique<sonavra::keyboardkit::KeyboardContext>(&field);
@@ -72,10 +73,7 @@ protected:
         timing.noticeVisible = std::chrono::milliseconds(80);
     }
 
-    void writeState(const std::function<void(sonavra::PortalState &)> &change)
-    {
-        appPortal->update(false, change);
-    }
+    void writeState(const std::function<void(sonavra::PortalState &)> &change) { appPortal->update(false, change); }
 
     SonaToolbarManager &makeManager()
     {
@@ -103,11 +101,14 @@ protected:
     QList<sonavra::DarwinNotification> awaitPosted(qsizetype count, int quietMs = 60)
     {
         QList<sonavra::DarwinNotification> list;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            while (const auto event = appHears->take())
-                list.append(*event);
-            return list.size() >= count;
-        }, 30000)) << "only " << list.size() << " of " << count << " arrived";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                while (const auto event = appHears->take())
+                    list.append(*event);
+                return list.size() >= count;
+            },
+            30000))
+            << "only " << list.size() << " of " << count << " arrived";
         return list << posted(quietMs);
     }
 

@@ -106,8 +106,9 @@ QCoro::Task<void> FakeEngines::prewarmVoiceModel(Model model)
 
 Net::NetError netError(Net::NetError::Kind kind)
 {
-    return Net::NetError(kind, kind == Net::NetError::Kind::cancelled ? QNetworkReply::OperationCanceledError
-                                                                       : QNetworkReply::TimeoutError,
+    return Net::NetError(kind,
+                         kind == Net::NetError::Kind::cancelled ? QNetworkReply::OperationCanceledError
+                                                                : QNetworkReply::TimeoutError,
                          QStringLiteral("test"));
 }
 

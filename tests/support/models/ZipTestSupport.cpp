@@ -18,14 +18,14 @@ void runTool(const QString &program, const QStringList &arguments, const QString
     process.start(program, arguments);
     ASSERT_TRUE(process.waitForFinished(120000)) << program.toStdString();
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0) << program.toStdString() << " "
-                                     << arguments.join(' ').toStdString() << "\n"
+    ASSERT_EQ(process.exitCode(), 0) << program.toStdString() << " " << arguments.join(' ').toStdString() << "\n"
                                      << process.readAllStandardError().toStdString();
 }
 
 QString makeFixtureZip(const QString &folder, const QString &kind, const QString &argument)
 {
-    const QString script = QString::fromLocal8Bit(qgetenv("SONAVRA_SOURCE_DIR")) + "/tests/support/models/zipfixtures.py";
+    const QString script = QString::fromLocal8Bit(qgetenv("SONAVRA_SOURCE_DIR"))
+                           + "/tests/support/models/zipfixtures.py";
     const QString out = folder + "/" + kind + ".zip";
     QStringList arguments{script, kind, out};
     if (!argument.isNull())

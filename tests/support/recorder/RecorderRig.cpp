@@ -28,8 +28,7 @@ QCoro::Task<Transcript> LoudnessTranscriber::transcribe(const Model &, Samples s
     ++calls;
     if (duringTranscription)
         duringTranscription();
-    if (hold)
-    {
+    if (hold) {
         QCoro::Task<void> held = hold(cancel);
         co_await attempt(std::move(held));
     }
@@ -50,28 +49,30 @@ QCoro::Task<Transcript> LoudnessTranscriber::transcribe(const Model &, Samples s
 }
 
 Channel<RealtimeSegment> CountingRealtimeTranscriber::transcribe(const Model &, Channel<Samples> samples,
-                                                                     TranscriptionConfig)
+                                                                 TranscriptionConfig)
 {
     ++sessions;
     Channel<RealtimeSegment> out;
     // The session answers for as long as its samples come, whoever holds its channel.
-    detach([](Channel<Samples> in, Channel<RealtimeSegment> out) -> QCoro::Task<void> {
-        int buffers = 0;
-        for (;;) {
-            std::optional<Samples> buffer = co_await in.next();
-            if (!buffer)
-                break;
-            ++buffers;
-            RealtimeSegment partial;
-            partial.text = QStringLiteral("heard %1").arg(buffers);
-            out.yield(partial);
-        }
-        RealtimeSegment final;
-        final.text = QStringLiteral("live words");
-        final.isFinal = true;
-        out.yield(final);
-        out.finish();
-    }(samples, out), QStringLiteral("counting realtime session"));
+    detach(
+        [](Channel<Samples> in, Channel<RealtimeSegment> out) -> QCoro::Task<void> {
+            int buffers = 0;
+            for (;;) {
+                std::optional<Samples> buffer = co_await in.next();
+                if (!buffer)
+                    break;
+                ++buffers;
+                RealtimeSegment partial;
+                partial.text = QStringLiteral("heard %1").arg(buffers);
+                out.yield(partial);
+            }
+            RealtimeSegment final;
+            final.text = QStringLiteral("live words");
+            final.isFinal = true;
+            out.yield(final);
+            out.finish();
+        }(samples, out),
+        QStringLiteral("counting realtime session"));
     return out;
 }
 
@@ -102,14 +103,16 @@ bool FakeModels::modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) 
     return !cloudModelsEnabled && cloudIds.contains(mode.voiceModelID);
 }
 
-void FakeModels::prepareVoiceModel(const Model &model, bool) { prepared.append(model.id); }
+void FakeModels::prepareVoiceModel(const Model &model, bool)
+{
+    prepared.append(model.id);
+}
 
 QCoro::Task<void> FakeModels::releaseResidentVoiceModel()
 {
     ++releases;
     co_return;
 }
-
 
 Mode localMode(const QString &key, const QString &modelId, bool realtime, const QString &language)
 {
@@ -175,21 +178,23 @@ RecorderRig::RecorderRig(const QString &rootPath, bool withEngine, int stallMs,
         t.hardwareDebounce = std::chrono::milliseconds(100);
         t.rebuildBackoff = std::chrono::milliseconds(50);
         t.stallTimeout = std::chrono::milliseconds(stallMs);
-        engine = std::make_unique<AudioCaptureEngine>(makeQtAudioInputBackend, AudioCaptureEngine::PreferenceReader{}, t);
+        engine = std::make_unique<AudioCaptureEngine>(makeQtAudioInputBackend, AudioCaptureEngine::PreferenceReader{},
+                                                      t);
     }
     writer = std::make_unique<AudioRecordingWriter>(recordingsPath);
     database = std::make_unique<DatabaseManager>(root + "/sonavra.sqlite");
     repository = std::make_unique<RecordingRepository>(*database, recordingsPath);
-    pipeline = std::make_unique<TranscriptionPipeline>(TranscriptionPipeline::Components{
-        std::make_shared<AudioFileReader>(), transcriber ? transcriber : batch, std::make_shared<IdentityFormatter>(), llm, &timing});
+    pipeline = std::make_unique<TranscriptionPipeline>(
+        TranscriptionPipeline::Components{std::make_shared<AudioFileReader>(), transcriber ? transcriber : batch,
+                                          std::make_shared<IdentityFormatter>(), llm, &timing});
 
     liveActivities = std::make_unique<LiveActivityManager>(LiveActivityManager::Dependencies{
-        ActivityCenter(container, [this] {
-            if (activityChanged)
-                activityChanged();
-        }),
-        [this] { return activitiesEnabled; }, &Clock::system(),
-        std::chrono::milliseconds(10)});
+        ActivityCenter(container,
+                       [this] {
+                           if (activityChanged)
+                               activityChanged();
+                       }),
+        [this] { return activitiesEnabled; }, &Clock::system(), std::chrono::milliseconds(10)});
 
     Recorder::Collaborators c;
     c.portal = portal.get();
@@ -256,10 +261,12 @@ QList<DarwinNotification> RecorderRig::notifications(int quietMs)
 QList<DarwinNotification> RecorderRig::awaitNotifications(const QList<DarwinNotification> &awaited)
 {
     QList<DarwinNotification> out;
-    const bool arrived = QTest::qWaitFor([&] {
-        takeHeard(out);
-        return std::all_of(awaited.cbegin(), awaited.cend(), [&](DarwinNotification n) { return out.contains(n); });
-    }, 30000);
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            takeHeard(out);
+            return std::all_of(awaited.cbegin(), awaited.cend(), [&](DarwinNotification n) { return out.contains(n); });
+        },
+        30000);
     EXPECT_TRUE(arrived) << "not every awaited notification arrived";
     out << notifications(50); // and anything right behind them
     return out;

@@ -43,7 +43,7 @@ class CountingRealtimeTranscriber : public RealtimeTranscribing
 {
 public:
     Channel<RealtimeSegment> transcribe(const Model &model, Channel<Samples> samples,
-                                            TranscriptionConfig config) override;
+                                        TranscriptionConfig config) override;
     int sessions = 0;
 };
 

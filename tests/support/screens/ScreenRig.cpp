@@ -208,8 +208,8 @@ QString ScreenRig::save(const QString &area, const QString &name, const QString 
     const QString folder = screensDir() + QLatin1Char('/') + area;
     QDir().mkpath(folder);
     const QString file = QStringLiteral("%1/%2-%3-%4.png")
-                             .arg(folder, name, state, Theme::instance()->dark() ? QStringLiteral("dark")
-                                                                                 : QStringLiteral("light"));
+                             .arg(folder, name, state,
+                                  Theme::instance()->dark() ? QStringLiteral("dark") : QStringLiteral("light"));
     const QImage image = grab();
     EXPECT_FALSE(image.isNull()) << "nothing was drawn for " << file.toStdString();
     image.save(file);

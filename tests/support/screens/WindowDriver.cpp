@@ -77,16 +77,18 @@ QQuickItem *WindowDriver::awaitShown(const QString &name, const Match &match, in
 {
     QQuickItem *found = nullptr;
     QPointF last(-1e9, -1e9);
-    waitFor([&] {
-        settle();
-        found = shown(name, match);
-        if (!found)
-            return false;
-        const QPointF at = found->mapToScene(QPointF(0, 0));
-        const bool still = at == last;
-        last = at;
-        return still;
-    }, ms);
+    waitFor(
+        [&] {
+            settle();
+            found = shown(name, match);
+            if (!found)
+                return false;
+            const QPointF at = found->mapToScene(QPointF(0, 0));
+            const bool still = at == last;
+            last = at;
+            return still;
+        },
+        ms);
     return found;
 }
 

@@ -68,9 +68,9 @@ struct StateFixture::Parts
     ModelManagerModels recorderModels{modelManager};
     AudioCaptureEngine audioCaptureEngine;
     AudioRecordingWriter audioWriter{recordingsPath};
-    TranscriptionPipeline transcriptionPipeline{TranscriptionPipeline::Components{
-        std::make_shared<AudioFileReader>(), std::make_shared<BatchTranscriber>(), nullptr,
-        std::make_shared<LLMStreamer>()}};
+    TranscriptionPipeline transcriptionPipeline{
+        TranscriptionPipeline::Components{std::make_shared<AudioFileReader>(), std::make_shared<BatchTranscriber>(),
+                                          nullptr, std::make_shared<LLMStreamer>()}};
     Recorder recorder{recorderCollaborators(), recorderEnvironment()};
     RecorderController recorderController{recorder};
     ActiveModeRelay activeModeRelay{modeManager, recorder};
@@ -159,31 +159,91 @@ StateFixture::~StateFixture()
     m->settingsManager.flush();
 }
 
-const IsolatedDirs &StateFixture::dirs() const { return m->dirs; }
-QString StateFixture::databasePath() const { return m->root + "/sonavra.sqlite"; }
-QString StateFixture::recordingsPath() const { return m->recordingsPath; }
-QString StateFixture::modesPath() const { return m->root + "/modes"; }
-QString StateFixture::settingsPath() const { return m->root + "/settings.json"; }
-AppController &StateFixture::appController() { return m->appController; }
-Recorder &StateFixture::recorder() { return m->recorder; }
-ModeManager &StateFixture::modeManager() { return m->modeManager; }
-SettingsManager &StateFixture::settingsManager() { return m->settingsManager; }
-RouteManager &StateFixture::routeManager() { return m->routeManager; }
-OnboardingManager &StateFixture::onboardingManager() { return m->onboardingManager; }
-HistoryManager &StateFixture::historyManager() { return m->historyManager; }
-ModelManager &StateFixture::modelManager() { return m->modelManager; }
-StatsManager &StateFixture::statsManager() { return m->statsManager; }
-DatabaseManager &StateFixture::database() { return m->database; }
-QSettings &StateFixture::defaults() { return m->defaults; }
+const IsolatedDirs &StateFixture::dirs() const
+{
+    return m->dirs;
+}
+QString StateFixture::databasePath() const
+{
+    return m->root + "/sonavra.sqlite";
+}
+QString StateFixture::recordingsPath() const
+{
+    return m->recordingsPath;
+}
+QString StateFixture::modesPath() const
+{
+    return m->root + "/modes";
+}
+QString StateFixture::settingsPath() const
+{
+    return m->root + "/settings.json";
+}
+AppController &StateFixture::appController()
+{
+    return m->appController;
+}
+Recorder &StateFixture::recorder()
+{
+    return m->recorder;
+}
+ModeManager &StateFixture::modeManager()
+{
+    return m->modeManager;
+}
+SettingsManager &StateFixture::settingsManager()
+{
+    return m->settingsManager;
+}
+RouteManager &StateFixture::routeManager()
+{
+    return m->routeManager;
+}
+OnboardingManager &StateFixture::onboardingManager()
+{
+    return m->onboardingManager;
+}
+HistoryManager &StateFixture::historyManager()
+{
+    return m->historyManager;
+}
+ModelManager &StateFixture::modelManager()
+{
+    return m->modelManager;
+}
+StatsManager &StateFixture::statsManager()
+{
+    return m->statsManager;
+}
+DatabaseManager &StateFixture::database()
+{
+    return m->database;
+}
+QSettings &StateFixture::defaults()
+{
+    return m->defaults;
+}
 void StateFixture::setMicrophoneAvailable(bool available)
 {
     m->microphoneAvailable = available;
 }
 
-void StateFixture::setOrganizationPolicy(std::optional<OrganizationVaultData> policy) { m->organizationPolicy = std::move(policy); }
-QSettings &StateFixture::sharedDefaults() { return m->sharedDefaults; }
-QQmlApplicationEngine *StateFixture::engine() const { return m->engine.get(); }
-QString StateFixture::lastErrors() const { return m->lastErrors; }
+void StateFixture::setOrganizationPolicy(std::optional<OrganizationVaultData> policy)
+{
+    m->organizationPolicy = std::move(policy);
+}
+QSettings &StateFixture::sharedDefaults()
+{
+    return m->sharedDefaults;
+}
+QQmlApplicationEngine *StateFixture::engine() const
+{
+    return m->engine.get();
+}
+QString StateFixture::lastErrors() const
+{
+    return m->lastErrors;
+}
 
 namespace {
 QString describe(const QList<QQmlError> &errors)

@@ -39,8 +39,8 @@ void CloudPeerTest::TearDown()
 
 void CloudPeerTest::serveKeys(const QByteArray &key)
 {
-    for (const char *path : {MakerAPIKeys::deepgramPath, MakerAPIKeys::elevenLabsPath, MakerAPIKeys::n3Path,
-                             MakerAPIKeys::vantorPath})
+    for (const char *path :
+         {MakerAPIKeys::deepgramPath, MakerAPIKeys::elevenLabsPath, MakerAPIKeys::n3Path, MakerAPIKeys::vantorPath})
         peer->on(path, HttpPeer::Response::json(200, "{\"key\":\"" + key + "\"}"));
 }
 
@@ -53,7 +53,8 @@ QJsonArray parseForm(const QByteArray &body, const QByteArray &contentType)
     file.flush();
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/transcription/parse_form.py", file.fileName(), QString::fromUtf8(contentType)});
+                 {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/transcription/parse_form.py",
+                  file.fileName(), QString::fromUtf8(contentType)});
     python.waitForFinished(20000);
     const QByteArray out = python.readAllStandardOutput();
     if (python.exitCode() != 0)

@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QtGlobal>
 
-
 #include <memory>
 
 namespace sonavra::test {
@@ -18,8 +17,8 @@ QCoro::Task<void> ScriptedBatchTranscriber::prewarm(const Model &model, CancelTo
     co_return;
 }
 
-QCoro::Task<Transcript> ScriptedBatchTranscriber::transcribe(const Model &, Samples samples,
-                                                             TranscriptionConfig config, CancelToken cancel)
+QCoro::Task<Transcript> ScriptedBatchTranscriber::transcribe(const Model &, Samples samples, TranscriptionConfig config,
+                                                             CancelToken cancel)
 {
     const int call = int(chunkSizes.size());
     chunkSizes.append(qsizetype(samples.size()));

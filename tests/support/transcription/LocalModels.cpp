@@ -13,7 +13,10 @@ namespace sonavra::test {
 
 namespace {
 
-QString thirdParty() { return QString::fromLocal8Bit(qgetenv("SONAVRA_THIRD_PARTY")) + "/whisper.cpp-1.9.3"; }
+QString thirdParty()
+{
+    return QString::fromLocal8Bit(qgetenv("SONAVRA_THIRD_PARTY")) + "/whisper.cpp-1.9.3";
+}
 
 void run(const QString &program, const QStringList &arguments)
 {
@@ -35,14 +38,14 @@ void generateWhisperModel(const QString &path, const WhisperShape &shape, QStrin
         extra << "--text-ctx" << QString::number(shape.textContext);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString tool = QString::fromLocal8Bit(qgetenv("SONAVRA_SOURCE_DIR"))
-        + "/tests/support/transcription/make_ggml_model.py";
+                         + "/tests/support/transcription/make_ggml_model.py";
     const QString tokenizer =
         thirdParty() + (shape.multilingual ? "/models/for-tests-ggml-tiny.bin" : "/models/for-tests-ggml-tiny.en.bin");
-    run("/usr/bin/python3", QStringList{tool, "--tokenizer", tokenizer, "--out", path, "--state",
-                                        QString::number(shape.state), "--heads", QString::number(shape.heads),
-                                        "--layers", QString::number(shape.layers), "--seed",
-                                        QString::number(shape.seed)}
-                                + extra);
+    run("/usr/bin/python3",
+        QStringList{tool, "--tokenizer", tokenizer, "--out", path, "--state", QString::number(shape.state), "--heads",
+                    QString::number(shape.heads), "--layers", QString::number(shape.layers), "--seed",
+                    QString::number(shape.seed)}
+            + extra);
 }
 
 } // namespace
@@ -66,7 +69,10 @@ Model generatedWhisperModel(const QString &id, const WhisperShape &shape)
     return model;
 }
 
-QString parakeetTestModelPath() { return thirdParty() + "/models/for-tests-ggml-parakeet-tdt.bin"; }
+QString parakeetTestModelPath()
+{
+    return thirdParty() + "/models/for-tests-ggml-parakeet-tdt.bin";
+}
 
 Samples readWav16k(const QString &path)
 {
@@ -95,7 +101,10 @@ Samples readWav16k(const QString &path)
     return {};
 }
 
-Samples jfkSamples() { return readWav16k(thirdParty() + "/samples/jfk.wav"); }
+Samples jfkSamples()
+{
+    return readWav16k(thirdParty() + "/samples/jfk.wav");
+}
 
 Samples espeakSamples(const QString &folder, const QString &text)
 {

@@ -16,8 +16,8 @@ struct WhisperShape
     int layers = 1;
     bool multilingual = true;
     int seed = 1;
-    int vocabulary = 0;  // tokens; 0: the tokenizer's own count
-    int textContext = 0; // tokens; 0: the tokenizer's own
+    int vocabulary = 0;                                             // tokens; 0: the tokenizer's own count
+    int textContext = 0;                                            // tokens; 0: the tokenizer's own
     static WhisperShape tinyReal() { return {384, 6, 4, true, 1}; } // what the tiny DTW preset needs
 };
 

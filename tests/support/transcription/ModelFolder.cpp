@@ -10,8 +10,8 @@ namespace sonavra::test {
 
 void makeModelFolder(const QString &folder, const QJsonObject &options)
 {
-    const QString script =
-        qEnvironmentVariable("SONAVRA_SOURCE_DIR") + QStringLiteral("/tests/support/transcription/make_models.py");
+    const QString script = qEnvironmentVariable("SONAVRA_SOURCE_DIR")
+                           + QStringLiteral("/tests/support/transcription/make_models.py");
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {script, folder, QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))});

@@ -18,7 +18,8 @@ void renderStills(const char *name, QSize size, const QList<Still> &stills, cons
     }
 }
 
-void renderTimeline(const char *name, QSize size, const QByteArray &qml, const QList<Moment> &moments, const SceneCheck &check)
+void renderTimeline(const char *name, QSize size, const QByteArray &qml, const QList<Moment> &moments,
+                    const SceneCheck &check)
 {
     for (bool dark : {false, true}) {
         SCOPED_TRACE(std::string(name) + (dark ? "-dark" : "-light"));

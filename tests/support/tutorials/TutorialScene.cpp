@@ -32,8 +32,7 @@ QString camel(const QString &words)
 
 } // namespace
 
-TutorialScene::TutorialScene(const QByteArray &qml, QSize size, bool dark)
-    : m_dark(dark)
+TutorialScene::TutorialScene(const QByteArray &qml, QSize size, bool dark) : m_dark(dark)
 {
     StepPlayer::setClock(&clock);
     Motion::setAnimatedByDefault(false);

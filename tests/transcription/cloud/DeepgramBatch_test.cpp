@@ -61,7 +61,8 @@ protected:
 TEST_F(DeepgramBatchTest, SendsTheKeyTheAudioAndTheQueryOfTheModel)
 {
     const QJsonObject golden = cloudJsonFixture("deepgram_listen.json").toObject();
-    struct Case {
+    struct Case
+    {
         const char *name;
         Model model;
         TranscriptionConfig config;
@@ -70,8 +71,7 @@ TEST_F(DeepgramBatchTest, SendsTheKeyTheAudioAndTheQueryOfTheModel)
     Model remote = Model::deepgramNova3();
     remote.supportsOpus = false; // one field differs: no longer the catalogue's model
     const Case cases[] = {
-        {"nova3_opus_diarized", Model::deepgramNova3(),
-         configOf("en", {"Sonavra", "C++ & Qt"}, true), "audio/ogg"},
+        {"nova3_opus_diarized", Model::deepgramNova3(), configOf("en", {"Sonavra", "C++ & Qt"}, true), "audio/ogg"},
         {"remote_wav_auto", remote, configOf("auto", {"Sonavra"}), "audio/wav"},
         {"nova2_empty_language", Model::deepgramNova2(), configOf(""), "audio/ogg"},
     };
@@ -111,15 +111,15 @@ TEST_F(DeepgramBatchTest, DecodesEdgeShapes)
 {
     EXPECT_EQ(DeepgramBatchTranscriber::decode(R"({"results":{"channels":[]}})"), Transcript{});
     EXPECT_EQ(DeepgramBatchTranscriber::decode(R"({"results":{"channels":[{"alternatives":[]}]}})"), Transcript{});
-    EXPECT_EQ(DeepgramBatchTranscriber::decode(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi"}]}]}})")
-                  .text,
-              "hi");
+    EXPECT_EQ(
+        DeepgramBatchTranscriber::decode(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi"}]}]}})").text,
+        "hi");
     for (const QByteArray &bad : {QByteArray("<html>busy</html>"), QByteArray(R"({"results":{}})"),
-                                 QByteArray(R"({"results":{"channels":[{"alternatives":[{"words":[]}]}]}})"),
-                                 QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
-                                            R"([{"word":"hi","start":"0","end":1}]}]}]}})"),
-                                 QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
-                                            R"([{"word":"hi","end":1}]}]}]}})")}) {
+                                  QByteArray(R"({"results":{"channels":[{"alternatives":[{"words":[]}]}]}})"),
+                                  QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
+                                             R"([{"word":"hi","start":"0","end":1}]}]}]}})"),
+                                  QByteArray(R"({"results":{"channels":[{"alternatives":[{"transcript":"hi","words":)"
+                                             R"([{"word":"hi","end":1}]}]}]}})")}) {
         try {
             DeepgramBatchTranscriber::decode(bad);
             ADD_FAILURE() << bad.toStdString();
@@ -135,12 +135,18 @@ TEST_F(DeepgramBatchTest, ANumberBeyondAFloatDropsOnlyThatNumber)
     // so does every word whose numbers are sound.
     const QByteArray head = R"({"results":{"channels":[{"alternatives":[{"transcript":"hi there","words":[)";
     const QByteArray tail = R"(,{"word":"there","start":1,"end":2}]}]}]}})";
-    struct Case { const char *name; QByteArray word; QList<RecordingSegment> segments; };
+    struct Case
+    {
+        const char *name;
+        QByteArray word;
+        QList<RecordingSegment> segments;
+    };
     const RecordingSegment there{"there", 1, 2, std::nullopt, std::nullopt};
     const Case cases[] = {
         {"a start", R"({"word":"hi","start":1e39,"end":1})", {there}},
         {"an end", R"({"word":"hi","start":0,"end":-1e39})", {there}},
-        {"a confidence", R"({"word":"hi","start":0,"end":1,"confidence":-1e39})",
+        {"a confidence",
+         R"({"word":"hi","start":0,"end":1,"confidence":-1e39})",
          {RecordingSegment{"hi", 0, 1, std::nullopt, std::nullopt}, there}},
     };
     for (const Case &c : cases) {

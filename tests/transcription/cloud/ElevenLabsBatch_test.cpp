@@ -63,8 +63,8 @@ protected:
 TEST_F(ElevenLabsBatchTest, PostsTheFormWithTheIdentificationHeaders)
 {
     peer->on(kPath, HttpPeer::Response::json(200, cloudFixture("elevenlabs_answer.json")));
-    QStringList vocabulary{"Sonavra", "Dr.  Élodie   Marchand", "one two three four five six",
-                           QString(49, u'a'), QString(50, u'b')};
+    QStringList vocabulary{"Sonavra", "Dr.  Élodie   Marchand", "one two three four five six", QString(49, u'a'),
+                           QString(50, u'b')};
     run(wavModel(), configOf("en-US", vocabulary, true));
     ASSERT_EQ(peer->requests().size(), 1);
     const auto sent = peer->requests().first();
@@ -137,8 +137,14 @@ TEST_F(ElevenLabsBatchTest, ATimeBeyondAFloatDropsOnlyItsWord)
 TEST_F(ElevenLabsBatchTest, SpeakerNumbers)
 {
     const QList<QPair<QString, std::optional<qint64>>> cases{
-        {"speaker_0", 1}, {"speaker_2", 3}, {"speaker_+4", 5}, {"speaker_-1", 0}, {"speaker_a", std::nullopt},
-        {"", std::nullopt}, {"speaker_", std::nullopt}, {"speaker_9223372036854775807", std::nullopt},
+        {"speaker_0", 1},
+        {"speaker_2", 3},
+        {"speaker_+4", 5},
+        {"speaker_-1", 0},
+        {"speaker_a", std::nullopt},
+        {"", std::nullopt},
+        {"speaker_", std::nullopt},
+        {"speaker_9223372036854775807", std::nullopt},
         {"speaker_1 ", std::nullopt},
     };
     for (const auto &[id, number] : cases)
@@ -156,7 +162,8 @@ TEST_F(ElevenLabsBatchTest, Failures)
     ASSERT_EQ(attempts.size(), 3);
     EXPECT_EQ(attempts[0].body, attempts[2].body); // built once
 
-    struct Case {
+    struct Case
+    {
         HttpPeer::Response response;
         TranscriptionError expected;
     };
@@ -164,7 +171,8 @@ TEST_F(ElevenLabsBatchTest, Failures)
         {HttpPeer::Response::json(400, "{}"), TranscriptionError::http(400)},
         {HttpPeer::Response::json(200, R"({"words":[]})"), TranscriptionError::invalidData},
         {HttpPeer::Response::text(200, "<html>gateway</html>", "text/html"), TranscriptionError::invalidData},
-        {HttpPeer::Response::dropMidBody(R"({"text":"cut off in the middle"})"), TranscriptionError::networkUnavailable},
+        {HttpPeer::Response::dropMidBody(R"({"text":"cut off in the middle"})"),
+         TranscriptionError::networkUnavailable},
     };
     for (const Case &c : cases) {
         peer->on(kPath, c.response);

@@ -28,7 +28,7 @@ protected:
         return await(MakerAPIKeys::requestKey(QString::fromLatin1(path), 3, {}, timing));
     }
 
-    template<typename E>
+    template <typename E>
     E failure(const char *path = MakerAPIKeys::deepgramPath)
     {
         try {
@@ -109,7 +109,8 @@ TEST_F(MakerAPIKeysTest, ServerErrorsAreTriedAgainAfterOneAndTwoSeconds)
 
 TEST_F(MakerAPIKeysTest, AnAnswerWithoutAKeyIsAnInvalidResponseAfterAllAttempts)
 {
-    for (const QByteArray &body : {QByteArray("{\"token\":\"x\"}"), QByteArray("not json"), QByteArray("{\"key\":5}")}) {
+    for (const QByteArray &body :
+         {QByteArray("{\"token\":\"x\"}"), QByteArray("not json"), QByteArray("{\"key\":5}")}) {
         peer->on(MakerAPIKeys::vantorPath, HttpPeer::Response::json(200, body));
         timing.slept.clear();
         const auto error = failure<APIKeyRequestError>(MakerAPIKeys::vantorPath);

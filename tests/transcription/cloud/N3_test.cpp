@@ -21,7 +21,10 @@ using namespace sonavra::test;
 
 namespace {
 
-QSettings &store() { return UserDefaults::standard(); }
+QSettings &store()
+{
+    return UserDefaults::standard();
+}
 
 QStringList ids(const QList<N3Region> &regions)
 {
@@ -62,14 +65,17 @@ protected:
     // Four regions on the local peer, "use1" the default.
     void storeLocalConfig(const QString &defaultId = "use1")
     {
-        store().setValue(N3RegionService::configKey,
-                         QString::fromUtf8(configBody({{"use1", host("use1")}, {"usw", host("usw")},
-                                                       {"eu", host("eu")}, {"jp", host("jp")}},
-                                                      defaultId)));
+        store().setValue(
+            N3RegionService::configKey,
+            QString::fromUtf8(configBody(
+                {{"use1", host("use1")}, {"usw", host("usw")}, {"eu", host("eu")}, {"jp", host("jp")}}, defaultId)));
     }
 
     double clock = 1'800'000'000;
-    N3RegionService::WallClock now() { return [this] { return clock; }; }
+    N3RegionService::WallClock now()
+    {
+        return [this] { return clock; };
+    }
 };
 
 TEST_F(N3Test, OrdersRegions)
@@ -92,7 +98,8 @@ TEST_F(N3Test, OrdersRegions)
 TEST_F(N3Test, KeepsOnlyUsableRegions)
 {
     const QStringList domains{"sonavra.com", "127.0.0.1"};
-    struct Case {
+    struct Case
+    {
         const char *id;
         const char *host;
         const char *kept; // nullptr: dropped
@@ -100,10 +107,10 @@ TEST_F(N3Test, KeepsOnlyUsableRegions)
     const Case cases[] = {
         {"eu", "https://eu.inference.sonavra.com/", "https://eu.inference.sonavra.com"},
         {"eu", "https://sonavra.com", "https://sonavra.com"},
-        {"eu", "http://eu.inference.sonavra.com", nullptr},   // plain text beyond this machine
+        {"eu", "http://eu.inference.sonavra.com", nullptr}, // plain text beyond this machine
         {"eu", "ftp://eu.inference.sonavra.com", nullptr},
         {"eu", "https://", nullptr},
-        {"eu", "https://eu.attacker.example", nullptr},      // outside the maker domains
+        {"eu", "https://eu.attacker.example", nullptr}, // outside the maker domains
         {"eu", "https://notsonavra.com", nullptr},
         {"eu", "https://sonavra.com.attacker.example", nullptr},
         {"", "https://eu.inference.sonavra.com", nullptr},
@@ -130,8 +137,10 @@ TEST_F(N3Test, AStoredListWithoutUsableRegionsFallsBackToTheBuiltInOne)
 TEST_F(N3Test, RefreshFetchesTheListAndRanksTheRegionsThatAnswer)
 {
     peer->on(N3RegionService::regionsPath,
-             HttpPeer::Response::json(200, configBody({{"use1", host("use1")}, {"usw", host("usw")},
-                                                       {"eu", host("eu")}, {"jp", host("jp")},
+             HttpPeer::Response::json(200, configBody({{"use1", host("use1")},
+                                                       {"usw", host("usw")},
+                                                       {"eu", host("eu")},
+                                                       {"jp", host("jp")},
                                                        {"evil", "https://evil.attacker.example"}},
                                                       "use1")));
     peer->on("/use1/ping", HttpPeer::Response::trickle("pong-pong-pong", 1, 15)); // slow
@@ -196,8 +205,8 @@ TEST(N3FormTest, MatchesTheGoldenBodyByteForByte)
     config.language = "de";
     config.vocabulary = {"Sonavra", "Qt"};
     config.prompt = "Fix grammar.";
-    const QByteArray body =
-        N3BatchTranscriber::formBody("00000000-0000-0000-0000-00000000ABCD", "RIFF-AUDIO", false, config);
+    const QByteArray body = N3BatchTranscriber::formBody("00000000-0000-0000-0000-00000000ABCD", "RIFF-AUDIO", false,
+                                                         config);
     EXPECT_EQ(body, cloudFixture("n3_form.bin"));
 }
 
@@ -212,8 +221,7 @@ TEST(N3FormTest, VocabularyGoesIntoThePromptOrTheCompressedFile)
 
     // 45 words whose lengths pass 800: the leading ones that fit, nothing after the first miss.
     QStringList long45{QString(500, u'a'), QString(298, u'b'), QString(1, u'c'), QStringLiteral("d")};
-    EXPECT_EQ(N3BatchTranscriber::vocabularyPrompt("en", long45),
-              leadIn + " " + long45[0] + ", " + long45[1] + ".");
+    EXPECT_EQ(N3BatchTranscriber::vocabularyPrompt("en", long45), leadIn + " " + long45[0] + ", " + long45[1] + ".");
 
     TranscriptionConfig config;
     config.language = "en";
@@ -236,7 +244,7 @@ TEST(N3FormTest, VocabularyGoesIntoThePromptOrTheCompressedFile)
 class N3TranscribeTest : public N3Test
 {
 protected:
-    N3TranscribeTest() : key([] () -> QCoro::Task<QString> { co_return QStringLiteral("n3-key"); }) {}
+    N3TranscribeTest() : key([]() -> QCoro::Task<QString> { co_return QStringLiteral("n3-key"); }) {}
 
     Transcript run()
     {
@@ -311,7 +319,7 @@ TEST_F(N3TranscribeTest, EveryRegionUnreachableGivesNetworkUnavailable)
 
 TEST_F(N3TranscribeTest, AKeyFailureIsThrownUnchanged)
 {
-    CachedAPIKey failing([] () -> QCoro::Task<QString> {
+    CachedAPIKey failing([]() -> QCoro::Task<QString> {
         throw APIKeyRequestError(APIKeyRequestError::rateLimited);
         co_return QString();
     });

@@ -25,7 +25,8 @@ namespace {
 class SocketPeer : public QObject
 {
 public:
-    struct Frame {
+    struct Frame
+    {
         bool isBinary;
         QByteArray data;
     };
@@ -67,7 +68,8 @@ public:
     int closeCode = -1;
 };
 
-struct Outcome {
+struct Outcome
+{
     QList<RealtimeSegment> segments;
     std::optional<TranscriptionError> error;
     bool otherError = false;
@@ -162,8 +164,8 @@ TEST_F(RealtimeTest, DeepgramStreamsPcmAndReadsInterimAndFinalResults)
     const Outcome outcome = await(collect(transcriber.transcribe(Model::deepgramNova3(), samples, config)));
 
     EXPECT_FALSE(outcome.error);
-    EXPECT_EQ(outcome.segments, (QList<RealtimeSegment>{segment("hello", false, 0.0f, 0.5f),
-                                                        segment("hello world", true, 0.0f)}));
+    EXPECT_EQ(outcome.segments,
+              (QList<RealtimeSegment>{segment("hello", false, 0.0f, 0.5f), segment("hello world", true, 0.0f)}));
     EXPECT_EQ(sockets.target, cloudJsonFixture("realtime_urls.json").toObject().value("deepgram").toString());
     EXPECT_EQ(sockets.protocolHeader, "token, dg-live-key");
     ASSERT_EQ(sockets.frames.size(), 3);
@@ -275,8 +277,7 @@ TEST_F(ElevenLabsRealtimeTest, SendsJsonAudioCommitsAndWaitsForTheCommittedText)
         }
     });
     EXPECT_FALSE(outcome.error);
-    EXPECT_EQ(outcome.segments,
-              (QList<RealtimeSegment>{segment("hello there", false), segment("Hello there.", true)}));
+    EXPECT_EQ(outcome.segments, (QList<RealtimeSegment>{segment("hello there", false), segment("Hello there.", true)}));
     EXPECT_EQ(sockets.target, cloudJsonFixture("realtime_urls.json").toObject().value("elevenlabs").toString());
     ASSERT_EQ(sockets.frames.size(), 2);
     EXPECT_EQ(sockets.frames[0].data, R"({"message_type":"input_audio_chunk","audio_base_64":"/z8BwA=="})");
@@ -312,7 +313,8 @@ TEST_F(ElevenLabsRealtimeTest, MalformedMessagesAreSkipped)
 
 TEST(DeepgramRealtimeParse, AnEndBeyondTheLargestFloatIsLeftOutAndTheTextKept)
 {
-    struct Case {
+    struct Case
+    {
         double start;
         double duration;
         std::optional<float> end;
@@ -324,8 +326,8 @@ TEST(DeepgramRealtimeParse, AnEndBeyondTheLargestFloatIsLeftOutAndTheTextKept)
         {3e38, -3e38, 0.0f},
     };
     for (const Case &c : cases) {
-        const std::optional<RealtimeSegment> segment =
-            DeepgramRealtimeTranscriber::parse({false, deepgramResult("hello", true, c.start, c.duration)});
+        const std::optional<RealtimeSegment> segment = DeepgramRealtimeTranscriber::parse(
+            {false, deepgramResult("hello", true, c.start, c.duration)});
         ASSERT_TRUE(segment) << c.start;
         EXPECT_EQ(segment->text, "hello");
         EXPECT_EQ(segment->start, float(c.start));
@@ -342,8 +344,9 @@ TEST(RealtimeUrlTest, TheTokenInTheUrlIsRedactedAndPlainTextStaysLocal)
     EXPECT_FALSE(redactedUrl(url).contains("tok-123"));
     EXPECT_FALSE(redactSecrets(url.toString()).contains("tok-123"));
     EXPECT_FALSE(ElevenLabsRealtimeTranscriber::connectionURL(QUrl("ws://api.elevenlabs.io"), "t", config).isValid());
-    EXPECT_FALSE(DeepgramRealtimeTranscriber::listenURL(QUrl("https://api.deepgram.com"), Model::deepgramNova3(), config)
-                     .isValid());
+    EXPECT_FALSE(
+        DeepgramRealtimeTranscriber::listenURL(QUrl("https://api.deepgram.com"), Model::deepgramNova3(), config)
+            .isValid());
 
     QStringList sixty;
     for (int i = 0; i < 60; ++i)

@@ -22,8 +22,9 @@ TEST_F(CloudPeerTest, DeepgramOverTlsTrustsTheCertificateAuthorityGivenToTheSess
 {
     QTemporaryDir folder;
     QProcess server;
-    server.start("/usr/bin/python3", {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/transcription/tls_peer.py", folder.path(),
-                                      fixturePath("cloud/deepgram_answer.json")});
+    server.start("/usr/bin/python3",
+                 {qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/support/transcription/tls_peer.py",
+                  folder.path(), fixturePath("cloud/deepgram_answer.json")});
     ASSERT_TRUE(server.waitForReadyRead(30000)) << server.readAllStandardError().toStdString();
     const int port = server.readLine().trimmed().toInt();
     ASSERT_GT(port, 0);

@@ -21,7 +21,7 @@ const QByteArray kPath = "/v1/c/run";
 class VantorLegacyTest : public CloudPeerTest
 {
 protected:
-    VantorLegacyTest() : key([] () -> QCoro::Task<QString> { co_return QStringLiteral("legacy-key"); }) {}
+    VantorLegacyTest() : key([]() -> QCoro::Task<QString> { co_return QStringLiteral("legacy-key"); }) {}
 
     Transcript run(const TranscriptionConfig &config)
     {
@@ -92,7 +92,8 @@ TEST_F(VantorLegacyTest, RetriesServerErrorsAndMapsTheRest)
     EXPECT_EQ(run({}).text, "third");
     EXPECT_EQ(timing.slept, (QList<std::chrono::milliseconds>{2s, 4s}));
 
-    struct Case {
+    struct Case
+    {
         QByteArray body;
         int status;
         TranscriptionError expected;

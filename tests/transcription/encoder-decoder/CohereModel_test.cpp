@@ -24,7 +24,10 @@ class CohereModelTest : public testing::Test
 protected:
     QString folder() const { return dirs.path() + "/model"; }
     QString compiled() const { return dirs.path() + "/compiled/cohere"; }
-    QStringList compiledEntries() const { return QDir(compiled()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList compiledEntries() const
+    {
+        return QDir(compiled()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 
     Model load() { return Model::load(folder(), compiled(), CohereComputePlan::cpuOnly()); }
 
@@ -110,8 +113,9 @@ TEST_F(CohereModelTest, RealDigestsAreVerified)
     ASSERT_TRUE(package.open(QIODevice::Append));
     package.write("tampered");
     package.close();
-    EXPECT_EQ(loadError(),
-              "The Cohere model files are not usable: stages/encoder.onnx does not match its checksum in checksums.json.");
+    EXPECT_EQ(
+        loadError(),
+        "The Cohere model files are not usable: stages/encoder.onnx does not match its checksum in checksums.json.");
 }
 
 TEST(CohereModelNames, CompiledNameIsStemChecksumAndSuffix)
@@ -122,8 +126,8 @@ TEST(CohereModelNames, CompiledNameIsStemChecksumAndSuffix)
 TEST(CohereModelNames, UnsafePackageNamesAndChecksumsAreRejected)
 {
     const std::vector<std::pair<QString, QString>> unsafe{
-        {"/etc/passwd", "v1"}, {"../outside.onnx", "v1"}, {"a/../../b.onnx", "v1"}, {"", "v1"},
-        {"decoder.onnx", "../x"}, {"decoder.onnx", "a/b"}, {"decoder.onnx", ".."}, {"decoder.onnx", ""},
+        {"/etc/passwd", "v1"},    {"../outside.onnx", "v1"}, {"a/../../b.onnx", "v1"}, {"", "v1"},
+        {"decoder.onnx", "../x"}, {"decoder.onnx", "a/b"},   {"decoder.onnx", ".."},   {"decoder.onnx", ""},
         {"decoder.onnx", "v 1"}};
     for (const auto &[name, checksum] : unsafe) {
         try {
@@ -152,7 +156,8 @@ TEST_F(CohereModelTest, ModelNotMatchingManifestIsAClearError)
         decoder["inputs"] = QJsonArray{"cross_k", "cross_v", "token"};
         m["decoder_cached"] = decoder;
     });
-    EXPECT_EQ(loadError(), "The Cohere model files are not usable: the manifest lists fewer than seven decoder inputs.");
+    EXPECT_EQ(loadError(),
+              "The Cohere model files are not usable: the manifest lists fewer than seven decoder inputs.");
 
     editManifest([](QJsonObject &m) {
         m["max_audio_samples"] = 3000;

@@ -120,7 +120,8 @@ TEST_F(CohereTranscriberTest, TokenLimitApplies)
 
 TEST_F(CohereTranscriberTest, ShortImprobableOutputIsDropped)
 {
-    const QStringList cycle{QString::fromUtf8("\u2581Hello"), QString::fromUtf8("\u2581world"), QString::fromUtf8("\u2581a")};
+    const QStringList cycle{QString::fromUtf8("\u2581Hello"), QString::fromUtf8("\u2581world"),
+                            QString::fromUtf8("\u2581a")};
     for (int generated : {12, 13}) {
         QJsonArray sequence;
         for (int i = 0; i < generated - 1; ++i)

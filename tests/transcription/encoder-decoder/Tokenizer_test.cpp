@@ -12,14 +12,26 @@ QStringList vocabulary()
     QStringList pieces{"<pad>", "<|endoftext|>", "<|startofcontext|>", "<|startoftranscript|>", "<|emo:undefined|>"};
     for (const QString &code : Tokenizer::supportedLanguages())
         pieces << Tokenizer::languagePiece(code);
-    pieces << "<|unklang|>" << "<|pnc|>" << "<|nopnc|>" << "<|noitn|>" << "<|notimestamp|>" << "<|nodiarize|>";
-    pieces << QString::fromUtf8("\u2581Hello") << QString::fromUtf8("\u2581world") << "<0x21>" << "<0xC3>"
-           << "<0xA9>" << "<0x0A>" << "<0xzz>" << "<0xc3>" << "plain";
+    pieces << "<|unklang|>"
+           << "<|pnc|>"
+           << "<|nopnc|>"
+           << "<|noitn|>"
+           << "<|notimestamp|>"
+           << "<|nodiarize|>";
+    pieces << QString::fromUtf8("\u2581Hello") << QString::fromUtf8("\u2581world") << "<0x21>"
+           << "<0xC3>"
+           << "<0xA9>"
+           << "<0x0A>"
+           << "<0xzz>"
+           << "<0xc3>"
+           << "plain";
     return pieces;
 }
 
-Tokenizer tokenizer() { return Tokenizer(vocabulary(), 1, 0); }
-
+Tokenizer tokenizer()
+{
+    return Tokenizer(vocabulary(), 1, 0);
+}
 
 QString errorMessage(const std::function<void()> &f)
 {
@@ -94,13 +106,16 @@ TEST_P(TokenizerText, TurnsIDsIntoText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TokenizerText,
-    testing::Values(
-        TextCase{"words", {QString::fromUtf8("\u2581Hello"), QString::fromUtf8("\u2581world"), "<0x21>"}, "Hello world!"},
-        TextCase{"twoByteCharacter", {"<0xC3>", "<0xA9>"}, QString::fromUtf8("é")},
-        TextCase{"lowerCaseHex", {"<0xc3>", "<0xA9>"}, QString::fromUtf8("é")},
-        TextCase{"loneLeadByte", {"<0xC3>"}, ""},
-        TextCase{"stopsAtEnd", {QString::fromUtf8("\u2581Hello"), "<|endoftext|>", QString::fromUtf8("\u2581world")}, "Hello"},
-        TextCase{"newlineRemoved", {QString::fromUtf8("\u2581Hello"), "<0x0A>", "plain"}, "Helloplain"},
-        TextCase{"controlTokensAndBadHexSkipped", {"<|en|>", "<0xzz>", "plain", "<|pnc|>"}, "plain"},
-        TextCase{"paddingOutOfRangeAndNegativeSkipped", {"#0", "#-3", "#9999", "plain"}, "plain"}),
+    testing::Values(TextCase{"words",
+                             {QString::fromUtf8("\u2581Hello"), QString::fromUtf8("\u2581world"), "<0x21>"},
+                             "Hello world!"},
+                    TextCase{"twoByteCharacter", {"<0xC3>", "<0xA9>"}, QString::fromUtf8("é")},
+                    TextCase{"lowerCaseHex", {"<0xc3>", "<0xA9>"}, QString::fromUtf8("é")},
+                    TextCase{"loneLeadByte", {"<0xC3>"}, ""},
+                    TextCase{"stopsAtEnd",
+                             {QString::fromUtf8("\u2581Hello"), "<|endoftext|>", QString::fromUtf8("\u2581world")},
+                             "Hello"},
+                    TextCase{"newlineRemoved", {QString::fromUtf8("\u2581Hello"), "<0x0A>", "plain"}, "Helloplain"},
+                    TextCase{"controlTokensAndBadHexSkipped", {"<|en|>", "<0xzz>", "plain", "<|pnc|>"}, "plain"},
+                    TextCase{"paddingOutOfRangeAndNegativeSkipped", {"#0", "#-3", "#9999", "plain"}, "plain"}),
     [](const auto &info) { return std::string(info.param.name); });

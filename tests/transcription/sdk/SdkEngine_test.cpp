@@ -19,7 +19,7 @@
 namespace sonavra {
 namespace {
 
-template<typename T>
+template <typename T>
 T wait(QCoro::Task<T> task)
 {
     return test::await(std::move(task), 90000);
@@ -48,7 +48,7 @@ Model installedWhisper(const QString &id = "openai_whisper-tiny")
     return model;
 }
 
-template<typename T>
+template <typename T>
 TranscriptionError::Kind errorOf(QCoro::Task<T> task)
 {
     try {
@@ -89,8 +89,11 @@ TEST_F(SdkEngineTest, ParakeetBatchMatchesABareDecode)
     for (int i = 0; i < parakeet_full_n_segments(bare); ++i) {
         const QString piece = QString::fromUtf8(parakeet_full_get_segment_text(bare, i));
         text += piece;
-        segments.append({piece, float(parakeet_full_get_segment_t0(bare, i)) / 100.0f,
-                         float(parakeet_full_get_segment_t1(bare, i)) / 100.0f, {}, {}});
+        segments.append({piece,
+                         float(parakeet_full_get_segment_t0(bare, i)) / 100.0f,
+                         float(parakeet_full_get_segment_t1(bare, i)) / 100.0f,
+                         {},
+                         {}});
     }
     parakeet_free(bare);
     EXPECT_EQ(transcript.text, text);
@@ -233,7 +236,8 @@ TEST_F(SdkEngineTest, RealtimeStreamGivesCumulativeFinalsAndPartials)
     Channel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
     const Samples jfk = test::jfkSamples();
     for (size_t at = 0; at < 16000 * 2 && at < jfk.size(); at += 1600)
-        input.yield(Samples(jfk.begin() + std::ptrdiff_t(at), jfk.begin() + std::ptrdiff_t(std::min(at + 1600, jfk.size()))));
+        input.yield(
+            Samples(jfk.begin() + std::ptrdiff_t(at), jfk.begin() + std::ptrdiff_t(std::min(at + 1600, jfk.size()))));
     input.finish();
 
     QList<RealtimeSegment> segments;
@@ -271,7 +275,8 @@ TEST_F(SdkEngineTest, AConfidentModelIsTranscribedAndStreamedAsItSpeaks)
     Channel<Samples> input;
     Channel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
     for (size_t at = 0; at < jfk.size(); at += 1600)
-        input.yield(Samples(jfk.begin() + std::ptrdiff_t(at), jfk.begin() + std::ptrdiff_t(std::min(at + 1600, jfk.size()))));
+        input.yield(
+            Samples(jfk.begin() + std::ptrdiff_t(at), jfk.begin() + std::ptrdiff_t(std::min(at + 1600, jfk.size()))));
     input.finish();
     QString lastFinal;
     auto collect = [&]() -> QCoro::Task<void> {
@@ -287,8 +292,8 @@ TEST_F(SdkEngineTest, RealtimeStreamFailsWithTheLoadError)
 {
     SdkRealtimeTranscriber transcriber(&engine);
     Channel<Samples> input;
-    Channel<RealtimeSegment> output =
-        transcriber.transcribe(sdkModel("nvidia_parakeet-v3_494MB", "sdk-parakeet"), input, TranscriptionConfig{});
+    Channel<RealtimeSegment> output = transcriber.transcribe(sdkModel("nvidia_parakeet-v3_494MB", "sdk-parakeet"),
+                                                             input, TranscriptionConfig{});
     auto drain = [&]() -> QCoro::Task<void> {
         while (co_await output.next()) {
         }

@@ -42,15 +42,15 @@ struct NoSpeechCase
 };
 
 class NoSpeechFilter : public testing::TestWithParam<NoSpeechCase>
-{
-};
+{};
 
 TEST_P(NoSpeechFilter, KeepsOnlyConfidentSilence)
 {
     const NoSpeechCase c = GetParam();
     // Two tokens around the mean, one of them special: every token counts.
-    const DecodedSegment s =
-        segment(" hello", c.noSpeech, {token(10, " hello", c.meanPlog - 0.1f, 0, 50), token(kEot, "", c.meanPlog + 0.1f, 50, 100)});
+    const DecodedSegment s = segment(
+        " hello", c.noSpeech,
+        {token(10, " hello", c.meanPlog - 0.1f, 0, 50), token(kEot, "", c.meanPlog + 0.1f, 50, 100)});
     EXPECT_EQ(keepSegment(s), c.kept);
 }
 
@@ -82,12 +82,12 @@ TEST(WhisperCollect, WordsJoinTokensWithoutLeadingBlank)
 {
     Decoded d;
     d.eot = kEot;
-    d.segments = {segment("Hel lo wor", 0.0f,
-                          {token(kEot + 1, "[_BEG_]", -0.1f, 0, 0), token(3, "Hel", -0.1f, 0, 20),
-                           token(4, " lo", -0.1f, 20, 40), token(5, "", -0.1f, 40, 45), token(6, " wor", -0.1f, 45, 60, 70),
-                           token(7, "ld", -0.1f, 60, 80, 90), token(8, nullptr, -0.1f, 80, 85),
-                           token(kEot, "", -0.1f, 90, 90)},
-                          0, 90)};
+    d.segments = {
+        segment("Hel lo wor", 0.0f,
+                {token(kEot + 1, "[_BEG_]", -0.1f, 0, 0), token(3, "Hel", -0.1f, 0, 20), token(4, " lo", -0.1f, 20, 40),
+                 token(5, "", -0.1f, 40, 45), token(6, " wor", -0.1f, 45, 60, 70), token(7, "ld", -0.1f, 60, 80, 90),
+                 token(8, nullptr, -0.1f, 80, 85), token(kEot, "", -0.1f, 90, 90)},
+                0, 90)};
     const Collected c = collectWords(d);
     EXPECT_EQ(c.text, "Hel lo wor");
     ASSERT_EQ(c.segments.size(), 3);

@@ -47,7 +47,7 @@ testing::Environment *const runDataFolder = testing::AddGlobalTestEnvironment(ne
 // Few threads and a bounded token count keep a random-weight decode short and its load fixed.
 const WhisperEngine::Options kTestOptions{2, 24};
 
-template<typename T>
+template <typename T>
 T wait(QCoro::Task<T> task)
 {
     return test::await(std::move(task), 90000);
@@ -129,8 +129,8 @@ Samples jfkOfLength(qsizetype count)
 TEST_P(WhisperMatchesBareDecode, SameSegmentsOnAFreshLoad)
 {
     const MatchCase c = GetParam();
-    const Model model = test::generatedWhisperModel(
-        c.modelID, c.realTinyShape ? test::WhisperShape::tinyReal() : test::WhisperShape{});
+    const Model model = test::generatedWhisperModel(c.modelID, c.realTinyShape ? test::WhisperShape::tinyReal()
+                                                                               : test::WhisperShape{});
     TranscriptionConfig config;
     config.language = c.language;
     config.vocabulary = c.vocabulary;
@@ -154,14 +154,14 @@ TEST_P(WhisperMatchesBareDecode, SameSegmentsOnAFreshLoad)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WhisperMatchesBareDecode,
-    testing::Values(MatchCase{"jfk_english", "base", false, -1, "en", {}, false, false},
-                    MatchCase{"auto_language_with_vocabulary", "small", false, 48000, "auto", {"Sonavra", "Kennedy"},
-                              false, false},
-                    MatchCase{"translate_from_german", "medium", false, 64000, "de-DE", {}, true, false},
-                    MatchCase{"reduced_context_at_15s", "base", false, 240000, "en", {}, false, false},
-                    MatchCase{"full_context_past_15s", "base", false, 240001, "en", {}, false, false},
-                    MatchCase{"words_without_dtw_preset", "large-v3", false, 48000, "en", {}, false, true},
-                    MatchCase{"words_with_dtw", "tiny", true, -1, "en", {}, false, true}),
+    testing::Values(
+        MatchCase{"jfk_english", "base", false, -1, "en", {}, false, false},
+        MatchCase{"auto_language_with_vocabulary", "small", false, 48000, "auto", {"Sonavra", "Kennedy"}, false, false},
+        MatchCase{"translate_from_german", "medium", false, 64000, "de-DE", {}, true, false},
+        MatchCase{"reduced_context_at_15s", "base", false, 240000, "en", {}, false, false},
+        MatchCase{"full_context_past_15s", "base", false, 240001, "en", {}, false, false},
+        MatchCase{"words_without_dtw_preset", "large-v3", false, 48000, "en", {}, false, true},
+        MatchCase{"words_with_dtw", "tiny", true, -1, "en", {}, false, true}),
     [](const testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
 
 class WhisperEngineTest : public testing::Test
@@ -318,14 +318,15 @@ TEST_P(DamagedWhisperModel, IsReportedAsUnavailable)
     EXPECT_FALSE(wait(engine.loadedKey()).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedWhisperModel,
-    testing::Values(Damage{"empty", 0, {}, {}}, Damage{"inside_header", 20, {}, {}},
-                    Damage{"inside_mel_filters", 1000, {}, {}}, Damage{"inside_vocabulary", 300000, {}, {}},
-                    Damage{"inside_tensor_table", 4000000, {}, {}}, Damage{"one_byte_short", 8008878, {}, {}},
-                    Damage{"trailing_bytes", -1, QByteArray("xyz"), {}},
-                    Damage{"bad_magic", -1, {}, QByteArray("GGUF")}),
-    [](const testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedWhisperModel,
+                         testing::Values(Damage{"empty", 0, {}, {}}, Damage{"inside_header", 20, {}, {}},
+                                         Damage{"inside_mel_filters", 1000, {}, {}},
+                                         Damage{"inside_vocabulary", 300000, {}, {}},
+                                         Damage{"inside_tensor_table", 4000000, {}, {}},
+                                         Damage{"one_byte_short", 8008878, {}, {}},
+                                         Damage{"trailing_bytes", -1, QByteArray("xyz"), {}},
+                                         Damage{"bad_magic", -1, {}, QByteArray("GGUF")}),
+                         [](const testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
 
 TEST_F(WhisperEngineTest, MissingModelIsUnavailable)
 {

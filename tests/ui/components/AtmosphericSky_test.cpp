@@ -73,11 +73,13 @@ TEST(AtmosphericSky, ThePhaseMarksTheDaysTurningPoints)
 {
     const LightTimes t = lightTimes(at(6, 21, 12));
     EXPECT_DOUBLE_EQ(skyPhase(at(6, 21, 14)), 0.5); // between sunrise + 1 h and sunset
-    const QDateTime sunrise = QDateTime(QDate(2026, 6, 21), QTime(0, 0), utc).addSecs(qint64(std::lround(t.sunrise * 3600)));
+    const QDateTime sunrise =
+        QDateTime(QDate(2026, 6, 21), QTime(0, 0), utc).addSecs(qint64(std::lround(t.sunrise * 3600)));
     EXPECT_NEAR(skyPhase(sunrise), 2 / 6.0, 1e-3);
     // Solar midnight (after the day's dusk) and the span after it are exactly the midnight sky.
     const double midnight = t.solarMidnight < 12 ? t.solarMidnight : t.solarMidnight - 24;
-    const QDateTime solarMidnight = QDateTime(QDate(2026, 6, 21), QTime(0, 0), utc).addSecs(qint64(std::ceil(midnight * 3600)));
+    const QDateTime solarMidnight =
+        QDateTime(QDate(2026, 6, 21), QTime(0, 0), utc).addSecs(qint64(std::ceil(midnight * 3600)));
     EXPECT_DOUBLE_EQ(skyPhase(solarMidnight), 0);
     EXPECT_EQ(dayCycle(at(6, 21, 14)), Sky::preset(3));
     EXPECT_EQ(dayCycle(solarMidnight), Sky::preset(0));

@@ -9,10 +9,15 @@ using namespace sonavra;
 TEST(ComponentMath, TheKnobRestsAtItsEndAndFollowsTheDragOnlyHalfTheTravel)
 {
     // Default sizes: half the travel is (64 - 39 - 4) / 2 = 10.5.
-    struct Case { bool on; double drag; double offset; };
+    struct Case
+    {
+        bool on;
+        double drag;
+        double offset;
+    };
     const Case cases[] = {
         {false, 0, -10.5}, {true, 0, 10.5}, {false, 6, -4.5}, {false, 30, 0},
-        {false, -30, -21}, {true, -30, 0}, {true, 30, 21},
+        {false, -30, -21}, {true, -30, 0},  {true, 30, 21},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(ComponentMath::knobOffset(c.on, c.drag, 64, 39, 2), c.offset) << c.on << " " << c.drag;
@@ -20,11 +25,16 @@ TEST(ComponentMath, TheKnobRestsAtItsEndAndFollowsTheDragOnlyHalfTheTravel)
 
 TEST(ComponentMath, AGestureFlipsOnATapAndSwitchesOnlyOnALongEnoughDragTowardsTheOtherSide)
 {
-    struct Case { bool on; double translation; bool after; };
+    struct Case
+    {
+        bool on;
+        double translation;
+        bool after;
+    };
     const Case cases[] = {
-        {false, 0, true},   {true, 4.9, false},  {false, -4.9, true}, // taps
-        {false, 7, false},  {false, 10, false},  {false, 11, true},   // 5 to 10 changes nothing
-        {true, -11, false}, {true, 11, true},    {false, -30, false}, // towards the resting side
+        {false, 0, true},   {true, 4.9, false}, {false, -4.9, true}, // taps
+        {false, 7, false},  {false, 10, false}, {false, 11, true},   // 5 to 10 changes nothing
+        {true, -11, false}, {true, 11, true},   {false, -30, false}, // towards the resting side
     };
     for (const Case &c : cases)
         EXPECT_EQ(ComponentMath::toggleAfterGesture(c.on, c.translation, c.translation), c.after)

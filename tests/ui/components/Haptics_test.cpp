@@ -63,8 +63,12 @@ TEST(Haptics, TheStoredPreferenceGatesPlayingAndAnUnknownValueCountsAsSystem)
     haptics.setPreferenceSource({});
     QSettings &defaults = UserDefaults::standard();
     const std::pair<QVariant, bool> cases[] = {
-        {QVariant(), true}, {QStringLiteral("System"), true}, {QStringLiteral("Off"), false},
-        {QStringLiteral("off"), true}, {QStringLiteral("Loud"), true}, {42, true},
+        {QVariant(), true},
+        {QStringLiteral("System"), true},
+        {QStringLiteral("Off"), false},
+        {QStringLiteral("off"), true},
+        {QStringLiteral("Loud"), true},
+        {42, true},
     };
     for (const auto &[stored, plays] : cases) {
         if (stored.isValid())

@@ -8,7 +8,11 @@ using namespace sonavra;
 
 TEST(InlineEdit, ACommitWritesTheEditAsTypedAndABlankEditRestoresTheValueInTheField)
 {
-    struct Case { QString typed; QString committed; };
+    struct Case
+    {
+        QString typed;
+        QString committed;
+    };
     const Case cases[] = {
         {QStringLiteral("Meeting notes"), QStringLiteral("Meeting notes")},
         {QStringLiteral(" Notes "), QStringLiteral(" Notes ")}, // blanks kept; only the test trims

@@ -125,8 +125,15 @@ TEST(Keyboard, ACardHoldsTheKeysAndItsFirstFocusIsNeverDestructive)
     k.rig.saveBoth("components", "focusRing", "card");
 
     // Tab and Shift+Tab go round the card's two buttons and never reach the screen behind.
-    const struct { int key; const char *then; } steps[] = {
-        {Qt::Key_Tab, "delete"}, {Qt::Key_Tab, "back"}, {Qt::Key_Backtab, "delete"}, {Qt::Key_Backtab, "back"},
+    const struct
+    {
+        int key;
+        const char *then;
+    } steps[] = {
+        {Qt::Key_Tab, "delete"},
+        {Qt::Key_Tab, "back"},
+        {Qt::Key_Backtab, "delete"},
+        {Qt::Key_Backtab, "back"},
     };
     for (const auto &step : steps) {
         k.ui.key(step.key);
@@ -137,7 +144,8 @@ TEST(Keyboard, ACardHoldsTheKeysAndItsFirstFocusIsNeverDestructive)
     k.ui.key(Qt::Key_Tab);
     k.ui.key(Qt::Key_Space);
     EXPECT_EQ(k.log(), QStringList{"back"});
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
+    EXPECT_TRUE(WindowDriver::waitFor(
+        [&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
     EXPECT_TRUE(WindowDriver::waitFor([&] { return k.holds("second"); }, 30000)) << "the focus goes back where it was";
     EXPECT_TRUE(k.rig.find("second")->property("visualFocus").toBool());
 
@@ -145,7 +153,8 @@ TEST(Keyboard, ACardHoldsTheKeysAndItsFirstFocusIsNeverDestructive)
     k.ui.key(Qt::Key_Space);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("back"); }, 30000));
     k.ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
+    EXPECT_TRUE(WindowDriver::waitFor(
+        [&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
     EXPECT_EQ(k.log(), QStringList{"back"});
 }
 
@@ -156,7 +165,8 @@ TEST(Keyboard, AFormStartsInItsFieldAndACardOfOneDestructiveButtonFocusesNone)
     k.root->setProperty("cardKind", "form");
     k.root->property("queue").value<QObject *>()->setProperty("item", "form");
     k.rig.settle();
-    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("inputField"); }, 30000)) << "the form's field keeps its focus";
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return k.holds("inputField"); }, 30000))
+        << "the form's field keeps its focus";
     k.rig.type(QStringLiteral("Alice"));
     k.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(k.holds("cancel"));
@@ -165,7 +175,8 @@ TEST(Keyboard, AFormStartsInItsFieldAndACardOfOneDestructiveButtonFocusesNone)
     k.ui.key(Qt::Key_Tab);
     EXPECT_TRUE(k.holds("inputField")) << "round again to the field";
     k.ui.key(Qt::Key_Escape);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
+    EXPECT_TRUE(WindowDriver::waitFor(
+        [&] { return !k.root->property("queue").value<QObject *>()->property("isDisplayed").toBool(); }, 30000));
 
     // A lone destructive button is reached only on purpose, by Tab.
     k.root->setProperty("cardKind", "destructive");

@@ -37,7 +37,8 @@ Rectangle {
     ASSERT_TRUE(root);
     QQuickItem *menu = rig.find("menu");
     auto item = [](const char *id) {
-        return QVariant(QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("name"), QString::fromLatin1(id)}});
+        return QVariant(QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)},
+                                    {QStringLiteral("name"), QString::fromLatin1(id)}});
     };
     auto marked = [&](const char *id) {
         QVariant result;
@@ -120,7 +121,8 @@ Rectangle {
         const QString chosen = QString::fromLatin1(c.button) == "pickerButton" ? root->property("quality").toString()
                                                                                : root->property("language").toString();
         EXPECT_EQ(chosen, QString::fromLatin1(c.expected));
-        EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return !ui.shown(QString::fromLatin1(c.entry)); }, 30000))
+        EXPECT_TRUE(
+            sonavra::test::WindowDriver::waitFor([&] { return !ui.shown(QString::fromLatin1(c.entry)); }, 30000))
             << "the menu closed";
         ui.key(Qt::Key_Escape);
         EXPECT_EQ(root->property("escapes").toInt(), 1) << "the keys reach the screen again";

@@ -90,7 +90,12 @@ Item {
 // at its ends, focuses the field and never reaches what lies beneath it (a history card).
 TEST(Pickers, ATapAnywhereOnTheSearchPillFocusesItsField)
 {
-    const struct { const char *name; double dx; double dy; } spots[] = {
+    const struct
+    {
+        const char *name;
+        double dx;
+        double dy;
+    } spots[] = {
         {"below the text", 0, 20},
         {"above the text", 0, -20},
         {"before the glass", -170, 0},
@@ -109,7 +114,8 @@ Item {
         QQuickItem *pill = rig.find("search");
         ASSERT_TRUE(pill);
         const QPointF centre = pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2));
-        QTest::mouseClick(&rig.window(), Qt::LeftButton, Qt::NoModifier, (centre + QPointF(spot.dx, spot.dy)).toPoint());
+        QTest::mouseClick(&rig.window(), Qt::LeftButton, Qt::NoModifier,
+                          (centre + QPointF(spot.dx, spot.dy)).toPoint());
         EXPECT_TRUE(sonavra::test::WindowDriver::waitFor([&] { return pill->property("isFocused").toBool(); }, 30000));
         EXPECT_EQ(root->property("tapsBeneath").toInt(), 0);
     }

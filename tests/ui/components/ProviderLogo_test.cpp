@@ -20,7 +20,12 @@ IntelligenceProvider provider(const char *id)
 
 TEST(ProviderLogo, EachBuiltInProviderHasItsTileAndGlyphScale)
 {
-    struct Case { const char *id; const char *tile; double scale; };
+    struct Case
+    {
+        const char *id;
+        const char *tile;
+        double scale;
+    };
     const Case cases[] = {
         {"anthropic", "#D4A27F", 1.0}, {"elevenlabs", "#000000", 0.8}, {"gemini", "#FFFFFF", 0.7},
         {"grok", "#000000", 0.9},      {"ollama", "#D0D0D0", 0.8},     {"openai", "#10A37F", 1.0},

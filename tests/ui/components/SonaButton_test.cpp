@@ -44,9 +44,12 @@ TEST(SonaButton, EachAppearanceHasItsLabelColourAndEveryLayoutItsShape)
     ASSERT_TRUE(rig.load(buttons));
     Theme &theme = *Theme::instance();
     const std::pair<const char *, QColor> labels[] = {
-        {"primary", theme.pureWhite()},         {"secondary", theme.labelPrimary()},
-        {"danger", theme.accentRed()},          {"toolbar", theme.accentBlue()},
-        {"toolbarDestructive", theme.accentRed()}, {"disabled", theme.labelSecondary()},
+        {"primary", theme.pureWhite()},
+        {"secondary", theme.labelPrimary()},
+        {"danger", theme.accentRed()},
+        {"toolbar", theme.accentBlue()},
+        {"toolbarDestructive", theme.accentRed()},
+        {"disabled", theme.labelSecondary()},
     };
     for (const auto &[name, colour] : labels)
         EXPECT_EQ(rig.find(name)->property("labelColor").value<QColor>(), colour) << name;
@@ -67,8 +70,11 @@ TEST(SonaButton, APressPlaysTheRoleHapticOnceAtTouchDownAndADisabledButtonNone)
     Haptics &haptics = *Haptics::instance();
     haptics.setPreferenceSource([] { return HapticPreference::system; });
     const std::pair<const char *, const char *> cases[] = {
-        {"primary", "impact.medium"}, {"secondary", "impact.light"}, {"danger", "notification.warning"},
-        {"toolbar", "selection"}, {"toolbarDestructive", "notification.warning"},
+        {"primary", "impact.medium"},
+        {"secondary", "impact.light"},
+        {"danger", "notification.warning"},
+        {"toolbar", "selection"},
+        {"toolbarDestructive", "notification.warning"},
     };
     for (const auto &[name, feedback] : cases) {
         haptics.clear();

@@ -40,7 +40,9 @@ Rectangle {
 
     const QImage grab = rig.grab().convertToFormat(QImage::Format_RGB32);
     const qreal scale = grab.width() / 200.0;
-    const auto square = [&](int x) { return QRect(QPoint(int(x * scale), int(20 * scale)), QSize(int(60 * scale), int(60 * scale))); };
+    const auto square = [&](int x) {
+        return QRect(QPoint(int(x * scale), int(20 * scale)), QSize(int(60 * scale), int(60 * scale)));
+    };
     const QImage a = inkOf(grab, square(20));
     const QImage b = inkOf(grab, square(120));
     int ink = 0;

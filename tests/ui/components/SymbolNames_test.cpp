@@ -110,7 +110,8 @@ QList<Use> usesIn(const QString &path)
             auto before = opening.globalMatch(line.left(named.capturedStart() + 1));
             while (before.hasNext())
                 owner = before.next().captured(1);
-            if (owner == QLatin1String("SymbolIcon") || owner == QLatin1String("SymbolGlyph") || owner == QLatin1String("TintedSymbol"))
+            if (owner == QLatin1String("SymbolIcon") || owner == QLatin1String("SymbolGlyph")
+                || owner == QLatin1String("TintedSymbol"))
                 add(valueAt(line, named.capturedEnd()));
         }
         // Follow the nesting: an element opens with "Type {", any other brace counts as anonymous.
@@ -146,7 +147,8 @@ QList<Use> allUses(const QString &folder = QStringLiteral("sonavra_ios"))
 
 TEST(SymbolNames, TheReaderFindsTheNamesAsScreensWriteThem)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("symbol-names-%1.qml").arg(QCoreApplication::applicationPid()));
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("symbol-names-%1.qml").arg(QCoreApplication::applicationPid()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"(Item {
@@ -168,7 +170,8 @@ TEST(SymbolNames, TheReaderFindsTheNamesAsScreensWriteThem)
     for (const Use &use : usesIn(path))
         names << use.name;
     QFile::remove(path);
-    EXPECT_EQ(names, (QStringList{"star.fill", "bolt.fill", "chevron.up", "chevron.down", "trash", "plus", "arrow.down", "mic", "film", "translate", "nosign"}));
+    EXPECT_EQ(names, (QStringList{"star.fill", "bolt.fill", "chevron.up", "chevron.down", "trash", "plus", "arrow.down",
+                                  "mic", "film", "translate", "nosign"}));
 }
 
 TEST(SymbolNames, EverySymbolNamedInTheScreensHasAnIcon)
@@ -179,8 +182,8 @@ TEST(SymbolNames, EverySymbolNamedInTheScreensHasAnIcon)
         // The tutorials draw through their own table, which falls back on the app's.
         const bool tutorial = use.file.contains(QLatin1String("/ui/tutorials/"));
         const QUrl source = tutorial ? MockSymbols::source(use.name) : SymbolIcon::sourceFor(use.name);
-        EXPECT_FALSE(source.isEmpty()) << use.file.toStdString() << ":" << use.line << " names \"" << use.name.toStdString()
-                                       << "\", which no symbol table resolves";
+        EXPECT_FALSE(source.isEmpty()) << use.file.toStdString() << ":" << use.line << " names \""
+                                       << use.name.toStdString() << "\", which no symbol table resolves";
     }
 }
 
@@ -190,13 +193,15 @@ TEST(SymbolNames, EverySymbolTheKeyboardCanShowIsInTheSharedTable)
     // today, which the keyboard's tests cover), and the mode icons it shows: a new mode's default
     // and the icon picker's set, which is where every stored mode's icon comes from.
     QList<Use> uses = allUses(QStringLiteral("vadezav_evidiroz"));
-    const QList<Use> picker = usesIn(qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/sonavra_ios/ui/components/IconPicker.qml");
+    const QList<Use> picker = usesIn(qEnvironmentVariable("SONAVRA_SOURCE_DIR")
+                                     + "/sonavra_ios/ui/components/IconPicker.qml");
     ASSERT_FALSE(picker.isEmpty()) << "the icon picker's set is not read from SONAVRA_SOURCE_DIR";
     uses << picker << Use{QStringLiteral("a new mode"), 0, Mode().iconName};
     const SymbolIcons shared;
     const bool themed = !SymbolIcons::themeRoots().isEmpty();
     for (const Use &use : uses) {
-        const std::string where = use.file.toStdString() + ":" + std::to_string(use.line) + " names \"" + use.name.toStdString() + "\"";
+        const std::string where = use.file.toStdString() + ":" + std::to_string(use.line) + " names \""
+                                  + use.name.toStdString() + "\"";
         EXPECT_FALSE(shared.themeIconName(use.name).isEmpty()) << where << ", which the shared table has no row for";
         if (themed) {
             EXPECT_FALSE(shared.source(use.name).isEmpty()) << where << ", whose icon the theme lacks";

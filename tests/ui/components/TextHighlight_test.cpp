@@ -16,8 +16,10 @@ TEST(TextHighlight, EveryOccurrenceIsMarkedWhateverItsCaseAndNoneOverlap)
 
 TEST(TextHighlight, TheRichTextEscapesTheTranscript)
 {
-    const QString html = TextHighlight::html(QStringLiteral("<b>Tom</b> & tom"), QStringLiteral("tom"), QColor(0, 136, 255, 51));
-    EXPECT_EQ(html, QStringLiteral("&lt;b&gt;<span style=\"background-color:rgba(0,136,255,0.200)\">Tom</span>&lt;/b&gt; &amp; "
-                                   "<span style=\"background-color:rgba(0,136,255,0.200)\">tom</span>"));
+    const QString html = TextHighlight::html(QStringLiteral("<b>Tom</b> & tom"), QStringLiteral("tom"),
+                                             QColor(0, 136, 255, 51));
+    EXPECT_EQ(html, QStringLiteral(
+                        "&lt;b&gt;<span style=\"background-color:rgba(0,136,255,0.200)\">Tom</span>&lt;/b&gt; &amp; "
+                        "<span style=\"background-color:rgba(0,136,255,0.200)\">tom</span>"));
     EXPECT_EQ(TextHighlight::html(QStringLiteral("a<b"), QString(), Qt::blue), QStringLiteral("a&lt;b"));
 }

@@ -176,8 +176,14 @@ TEST(HistoryHeader, ThePullFadesTheButtonsAndShrinksTheLogoPastHalfway)
     b.show(1);
     b.history().setIsSelecting(true);
     b.rig.settle();
-    struct Case { double progress; double sideOpacity; double logoScale; };
-    for (const Case c : {Case{-0.2, 1.0, 1.0}, Case{0.0, 1.0, 1.0}, Case{0.5, 0.5, 1.0}, Case{0.6, 0.4, 0.5}, Case{1.0, 0.0, 0.5}}) {
+    struct Case
+    {
+        double progress;
+        double sideOpacity;
+        double logoScale;
+    };
+    for (const Case c :
+         {Case{-0.2, 1.0, 1.0}, Case{0.0, 1.0, 1.0}, Case{0.5, 0.5, 1.0}, Case{0.6, 0.4, 0.5}, Case{1.0, 0.0, 0.5}}) {
         // Only a pull short of the threshold: a full one collapses the overlay as well.
         QMetaObject::invokeMethod(b.overlay(), "updatePullToCollapse", Q_ARG(double, -c.progress * 124.999));
         b.rig.settle();

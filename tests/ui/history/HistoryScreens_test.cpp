@@ -48,7 +48,8 @@ struct History
     void showList(const QByteArray &qml = "HistoryContent { anchors.fill: parent }")
     {
         const int stored = int(fixture.historyManager().repository().fetchRecent(HistoryManager::pageSize).size());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == stored; }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == stored; }, 30000));
         root = rig.load(qml);
         rig.settle();
     }
@@ -116,7 +117,8 @@ TEST(HistoryList, CardsAreGroupedByDayAndTheSearchNarrowsThem)
     EXPECT_EQ(h.cardTexts(), (QStringList{QStringLiteral("Pick up the banana bread"),
                                           QStringLiteral("Yesterday's banana smoothie recipe")}));
     for (QQuickItem *text : h.rig.findVisible("cardText"))
-        EXPECT_TRUE(text->property("text").toString().contains(QRegularExpression("<span style=\"background-color:[^\"]+\">banana</span>")))
+        EXPECT_TRUE(text->property("text").toString().contains(
+            QRegularExpression("<span style=\"background-color:[^\"]+\">banana</span>")))
             << text->property("text").toString().toStdString();
     h.rig.saveBoth("history", "historyList", "searched");
 
@@ -135,7 +137,11 @@ TEST(HistoryList, ATakeWithoutWordsSaysSoAndCardsUseTheBodySize)
     h.store(3, now.addSecs(-180).toUTC(), QStringLiteral(" \n\t "));
     h.showList();
     ASSERT_TRUE(h.root);
-    struct Row { QString text; bool italic; };
+    struct Row
+    {
+        QString text;
+        bool italic;
+    };
     QList<Row> rows;
     for (QQuickItem *text : h.rig.findVisible("cardText")) {
         const QFont font = text->property("font").value<QFont>();
@@ -152,7 +158,8 @@ TEST(HistoryList, ATakeWithoutWordsSaysSoAndCardsUseTheBodySize)
     // A search that would match the placeholder's words leaves it unhighlighted.
     h.search(QStringLiteral("transcription"));
     for (QQuickItem *text : h.rig.findVisible("cardText"))
-        EXPECT_FALSE(text->property("text").toString().contains("<span")) << text->property("text").toString().toStdString();
+        EXPECT_FALSE(text->property("text").toString().contains("<span"))
+            << text->property("text").toString().toStdString();
     h.search(QString());
     h.rig.saveBoth("history", "historyList", "noTranscription");
 }
@@ -225,7 +232,8 @@ TEST(HistoryFooter, TypingInTheSearchFieldSearchesTheHistory)
     History h;
     h.store(1, QDateTime::currentDateTimeUtc(), QStringLiteral("banana bread"));
     h.store(2, QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("dentist at noon"));
-    h.showList("Column { anchors.fill: parent; HistoryContent { width: parent.width; height: 700 } HistoryFooter { width: parent.width } }");
+    h.showList("Column { anchors.fill: parent; HistoryContent { width: parent.width; height: 700 } HistoryFooter { "
+               "width: parent.width } }");
     ASSERT_TRUE(h.root);
     ASSERT_EQ(h.cards().size(), 2);
     h.rig.click("historySearchField");

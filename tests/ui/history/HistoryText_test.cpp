@@ -13,9 +13,8 @@ TEST(HistoryText, LengthsAreRoundedBeforeTheyAreSplit)
         const char *shown;
     };
     const Case cases[] = {
-        {0, "0:00"},       {0.4, "0:00"},        {59.4, "0:59"},   {59.6, "1:00"},
-        {61, "1:01"},      {3599.4, "59:59"},    {3599.6, "1:00:00"}, {3600, "1:00:00"},
-        {7322, "2:02:02"}, {-5, "0:00"},
+        {0, "0:00"},       {0.4, "0:00"},       {59.4, "0:59"},    {59.6, "1:00"},    {61, "1:01"},
+        {3599.4, "59:59"}, {3599.6, "1:00:00"}, {3600, "1:00:00"}, {7322, "2:02:02"}, {-5, "0:00"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HistoryText::formatDuration(c.seconds), QString::fromLatin1(c.shown)) << c.seconds;

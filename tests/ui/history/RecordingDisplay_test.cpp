@@ -45,8 +45,16 @@ TEST(RecordingDisplay, ConsecutiveSegmentsOfOneSpeakerMergeAndEmptyOnesAreSkippe
 
 TEST(RecordingDisplay, TheDisplayStateFollowsTheMetadata)
 {
-    struct Case { const char *what; std::optional<QString> llm; std::optional<QString> llmName; bool speakers;
-                  bool hasLLM; bool failed; QStringList modes; };
+    struct Case
+    {
+        const char *what;
+        std::optional<QString> llm;
+        std::optional<QString> llmName;
+        bool speakers;
+        bool hasLLM;
+        bool failed;
+        QStringList modes;
+    };
     const QList<Case> cases = {
         {"voice only", std::nullopt, std::nullopt, false, false, false, {"original"}},
         {"model text", QStringLiteral("Done."), QStringLiteral("GPT"), false, true, false, {"original", "processed"}},
@@ -58,7 +66,8 @@ TEST(RecordingDisplay, TheDisplayStateFollowsTheMetadata)
         RecordingMetadata m;
         m.llmResult = c.llm;
         m.languageModelName = c.llmName;
-        m.segments = QList<RecordingSegment>{segment(QStringLiteral("a"), 0, 1, c.speakers ? std::optional<qint64>(1) : std::nullopt)};
+        m.segments = QList<RecordingSegment>{
+            segment(QStringLiteral("a"), 0, 1, c.speakers ? std::optional<qint64>(1) : std::nullopt)};
         const RecordingDisplayState state = RecordingDisplayState::of(m);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(state.hasLLMResult, c.hasLLM);
@@ -71,7 +80,13 @@ TEST(RecordingDisplay, TheDisplayStateFollowsTheMetadata)
 
 TEST(RecordingDisplay, TheModeAfterAReRunIsChosenFromTheRefreshedRecording)
 {
-    struct Case { bool segments; bool llmText; bool modeUsesLLM; const char *expected; };
+    struct Case
+    {
+        bool segments;
+        bool llmText;
+        bool modeUsesLLM;
+        const char *expected;
+    };
     for (const Case c : {Case{true, false, false, "segmented"}, Case{true, true, true, "segmented"},
                          Case{false, true, true, "processed"},
                          // The mode asked for a rewrite that did not come: the transcript, not an empty page.
@@ -87,14 +102,21 @@ TEST(RecordingDisplay, SpeakersAreNamedColouredAndSharedInOrder)
 {
     RecordingMetadata m;
     m.speakers = QList<RecordingSpeaker>{{QStringLiteral("Alice"), 1}, {QString(), 2}};
-    struct Case { qint64 number; const char *label; int palette; };
+    struct Case
+    {
+        qint64 number;
+        const char *label;
+        int palette;
+    };
     for (const Case c : {Case{-1, "Unknown", -1}, Case{0, "Speaker 0", -1}, Case{1, "Alice", 0},
                          Case{2, "Speaker 2", 1}, Case{7, "Speaker 7", 0}}) {
         EXPECT_EQ(RecordingDisplay::speakerDisplayName(m, c.number), QString::fromLatin1(c.label));
         EXPECT_EQ(RecordingDisplay::speakerPaletteIndex(c.number), c.palette);
     }
-    const QList<SpeakerTurn> turns{{1, QStringLiteral("one"), 0, 1}, {2, QStringLiteral("two"), 1, 2}, {-1, QStringLiteral("three"), 2, 3}};
-    EXPECT_EQ(RecordingDisplay::segmentedShareText(m, turns), QStringLiteral("Alice: one\n\nSpeaker 2: two\n\nUnknown: three"));
+    const QList<SpeakerTurn> turns{
+        {1, QStringLiteral("one"), 0, 1}, {2, QStringLiteral("two"), 1, 2}, {-1, QStringLiteral("three"), 2, 3}};
+    EXPECT_EQ(RecordingDisplay::segmentedShareText(m, turns),
+              QStringLiteral("Alice: one\n\nSpeaker 2: two\n\nUnknown: three"));
     EXPECT_EQ(RecordingDisplay::segmentedShareText(m, {}), QString());
 }
 
@@ -106,7 +128,11 @@ TEST(RecordingDisplay, FilesAreReachedOnlyInsideTheRecordingsFolder)
     ASSERT_TRUE(QDir().mkpath(recordings + "/take-1"));
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(QFile::link(outside, recordings + "/escape"));
-    struct Case { const char *folderName; bool reachable; };
+    struct Case
+    {
+        const char *folderName;
+        bool reachable;
+    };
     for (const Case c : {Case{"take-1", true}, Case{"..", false}, Case{"../private", false}, Case{"/etc", false},
                          Case{"", false}, Case{"missing", false}, Case{"escape", false}}) {
         RecordingMetadata m;
@@ -123,8 +149,15 @@ TEST(RecordingDisplay, FilesAreReachedOnlyInsideTheRecordingsFolder)
 TEST(WaveformPeaks, BarHeightsFollowTheSquareRootOfThePeak)
 {
     EXPECT_EQ(WaveformPeaks::barHeights({0.0f, 0.1f, 2.0f / 3.0f, 1.0f}, 20), (QList<int>{2, 8, 20, 20}));
-    struct Case { double time; double duration; bool known; int played; };
-    for (const Case c : {Case{5, 10, true, 30}, Case{0, 10, true, 0}, Case{5, 10, false, 0}, Case{5, 0, true, 0}, Case{10, 10, true, 60}})
+    struct Case
+    {
+        double time;
+        double duration;
+        bool known;
+        int played;
+    };
+    for (const Case c : {Case{5, 10, true, 30}, Case{0, 10, true, 0}, Case{5, 10, false, 0}, Case{5, 0, true, 0},
+                         Case{10, 10, true, 60}})
         EXPECT_EQ(WaveformPeaks::playedBarCount(c.time, c.duration, c.known, 60), c.played);
 }
 
@@ -132,7 +165,11 @@ TEST(WaveformPeaks, TheStreamingPeaksMatchTheWholeArrayOnesWithinOneBlock)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    struct Case { std::size_t length; bool exact; };
+    struct Case
+    {
+        std::size_t length;
+        bool exact;
+    };
     // Short streams keep every sample; long ones merge blocks, so a run's edge may move by one.
     for (const Case c : {Case{0, true}, Case{59, true}, Case{60, true}, Case{8000, true}, Case{500001, false}}) {
         std::vector<float> samples(c.length);

@@ -71,11 +71,15 @@ struct Detail
     void open(const RecordingMetadata &recording)
     {
         const QString id = recording.id.toString(QUuid::WithoutBraces);
-        root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1() + "\") }");
+        root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1()
+                        + "\") }");
         ASSERT_TRUE(root);
         rig.settle();
     }
-    QString text(const char *name) { return rig.find(name) ? rig.find(name)->property("text").toString() : QStringLiteral("<missing>"); }
+    QString text(const char *name)
+    {
+        return rig.find(name) ? rig.find(name)->property("text").toString() : QStringLiteral("<missing>");
+    }
     // The rows of the open menu, in order.
     QList<QQuickItem *> menuEntries() { return menuEntries(root); }
     static QList<QQuickItem *> menuEntries(QQuickItem *item)
@@ -106,10 +110,12 @@ QString reportMessage(const QByteArray &zip)
     file.write(zip);
     file.flush();
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                                                       "print(next(z.read(n).decode() for n in z.namelist() if n.endswith('metadata.json')))"),
-                  file.fileName()});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                        "print(next(z.read(n).decode() for n in z.namelist() if n.endswith('metadata.json')))"),
+         file.fileName()});
     python.waitForFinished(10000);
     return QString::fromUtf8(python.readAllStandardOutput());
 }
@@ -135,7 +141,8 @@ RecordingMetadata withSpeakers(RecordingMetadata m)
 TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
 {
     Detail d;
-    RecordingMetadata processed = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("um so the the meeting"));
+    RecordingMetadata processed = test::makeRecording(1, QDateTime::currentDateTimeUtc(),
+                                                      QStringLiteral("um so the the meeting"));
     processed.llmResult = QStringLiteral("The meeting is at noon.");
     processed.languageModelName = QStringLiteral("Tiny LLM");
     d.store(processed);
@@ -149,7 +156,8 @@ TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
     d.open(processed);
     EXPECT_EQ(d.text("transcriptText"), "The meeting is at noon.") << "a model text opens on it";
     EXPECT_EQ(d.text("displayModeTitle"), "AI Processed");
-    EXPECT_EQ(d.rig.find("waveformPlayer")->parentItem()->parentItem()->opacity(), 0.0) << "no waveform over the model text";
+    EXPECT_EQ(d.rig.find("waveformPlayer")->parentItem()->parentItem()->opacity(), 0.0)
+        << "no waveform over the model text";
     d.rig.saveBoth("history", "recordingView", "processed");
     d.choose("displayModeButton", "original");
     EXPECT_EQ(d.text("transcriptText"), "um so the the meeting");
@@ -160,7 +168,8 @@ TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
     ASSERT_TRUE(d.rig.find("confirmDeleteAlert"));
     d.rig.saveBoth("history", "recordingView", "confirmDelete");
     d.rig.click("confirmDelete");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.history().repository().fetchRecording(processed.id).has_value(); }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !d.history().repository().fetchRecording(processed.id).has_value(); }, 30000));
     EXPECT_TRUE(d.fixture.routeManager().path().isEmpty()) << "the deleted recording's page closes";
 
     d.open(silent);
@@ -178,7 +187,8 @@ TEST(RecordingView, ShowsTheTranscriptInItsModesAndDeletesAfterConfirmation)
 TEST(RecordingView, SpeakerTurnsShowNamesAndARenameIsStored)
 {
     Detail d;
-    const RecordingMetadata stored = d.store(withSpeakers(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("Shall we start? Yes. Go ahead."))));
+    const RecordingMetadata stored = d.store(withSpeakers(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("Shall we start? Yes. Go ahead."))));
     d.open(stored);
     d.choose("displayModeButton", "segmented");
     QStringList labels;
@@ -202,22 +212,26 @@ TEST(RecordingView, SpeakerTurnsShowNamesAndARenameIsStored)
     d.rig.click("inputField");
     d.rig.type(QStringLiteral("  Alice "));
     d.rig.click("save");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const std::optional<RecordingMetadata> now = d.history().repository().fetchRecording(stored.id);
-        return now && now->speakers && !now->speakers->isEmpty();
-    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<RecordingMetadata> now = d.history().repository().fetchRecording(stored.id);
+            return now && now->speakers && !now->speakers->isEmpty();
+        },
+        30000));
     EXPECT_EQ(d.history().repository().fetchRecording(stored.id)->speakers->front().name, "Alice");
     EXPECT_EQ(d.rig.findVisible("speakerPill").front()->property("label").toString(), "Alice");
 
     QGuiApplication::clipboard()->clear();
     d.choose("shareButton", "segmented");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Alice: Shall we start? Yes.\n\nSpeaker 2: Go ahead.\n\nUnknown: Hello?");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Alice: Shall we start? Yes.\n\nSpeaker 2: Go ahead.\n\nUnknown: Hello?");
 }
 
 TEST(RecordingView, TheShareMenuCopiesTextsAndShowsTheAudioInTheFileManager)
 {
     Detail d;
-    RecordingMetadata recording = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("plain words"));
+    RecordingMetadata recording = test::makeRecording(1, QDateTime::currentDateTimeUtc(),
+                                                      QStringLiteral("plain words"));
     recording.llmResult = QString();
     const RecordingMetadata stored = d.store(recording);
     d.open(stored);
@@ -225,7 +239,8 @@ TEST(RecordingView, TheShareMenuCopiesTextsAndShowsTheAudioInTheFileManager)
     QStringList entries;
     for (QQuickItem *entry : d.menuEntries())
         entries << entry->property("title").toString();
-    EXPECT_EQ(entries, (QStringList{"Audio Recording", "Original Text", "AI Processed Text"})) << "an empty model text still counts";
+    EXPECT_EQ(entries, (QStringList{"Audio Recording", "Original Text", "AI Processed Text"}))
+        << "an empty model text still counts";
     d.rig.saveBoth("history", "recordingView", "shareMenu");
     d.rig.click("menuEntry_original");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "plain words");
@@ -233,7 +248,8 @@ TEST(RecordingView, TheShareMenuCopiesTextsAndShowsTheAudioInTheFileManager)
     OpenedUrls opened;
     d.choose("shareButton", "audio");
     ASSERT_EQ(opened.urls.size(), 1);
-    EXPECT_EQ(opened.urls.front().toLocalFile(), QFileInfo(d.fixture.recordingsPath() + "/" + stored.folderName).canonicalFilePath());
+    EXPECT_EQ(opened.urls.front().toLocalFile(),
+              QFileInfo(d.fixture.recordingsPath() + "/" + stored.folderName).canonicalFilePath());
 }
 
 TEST(RecordingView, TheInformationSheetListsTheMetadataAndAsksForAReport)
@@ -244,11 +260,16 @@ TEST(RecordingView, TheInformationSheetListsTheMetadataAndAsksForAReport)
     recording.processingTimeVoiceModel = 1500;
     recording.modeName.reset();
     recording.appVersion = QStringLiteral("1.4.0");
-    recording.recordingDevice = QStringLiteral("A USB microphone with a very long name that cannot fit on one line of the sheet");
+    recording.recordingDevice = QStringLiteral(
+        "A USB microphone with a very long name that cannot fit on one line of the sheet");
     const RecordingMetadata stored = d.store(recording);
     d.open(stored);
     d.rig.click("infoButton");
-    struct Row { const char *key; const char *value; };
+    struct Row
+    {
+        const char *key;
+        const char *value;
+    };
     for (const Row r : {Row{"mode", "Unknown"}, Row{"voiceModel", "Whisper Base"}, Row{"duration", "999ms"},
                         Row{"voiceTime", "1.5s"}, Row{"language", "en"}, Row{"appVersion", "1.4.0"}}) {
         QQuickItem *row = d.rig.find(QStringLiteral("infoRow_") + r.key);
@@ -270,7 +291,8 @@ TEST(RecordingView, TheInformationSheetListsTheMetadataAndAsksForAReport)
 TEST(RecordingView, TheInformationSheetWorksFromTheKeyboard)
 {
     Detail d;
-    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    const RecordingMetadata stored = d.store(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
     d.open(stored);
     const WindowDriver ui(&d.rig.window());
     const auto holds = [&](const char *name) {
@@ -302,7 +324,8 @@ TEST(RecordingView, TheInformationSheetWorksFromTheKeyboard)
 TEST(RecordingView, AnIssueReportUploadsTheFolderFromAPrivateFolderAndCleansUp)
 {
     Detail d;
-    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    const RecordingMetadata stored = d.store(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
     QFile audio(d.fixture.recordingsPath() + "/" + stored.folderName + "/output.wav");
     ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
     audio.write(QByteArray("RIFF-not-really-audio"));
@@ -358,7 +381,8 @@ TEST(RecordingView, AFailedReRunShowsNothingAndLeavesTheTranscript)
     email.key = QStringLiteral("email");
     email.name = QStringLiteral("Email");
     d.fixture.modeManager().setModes({notes, email});
-    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("keep me")));
+    const RecordingMetadata stored = d.store(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("keep me")));
     d.open(stored);
     d.rig.click("reprocessButton");
     const QList<QQuickItem *> modes = d.menuEntries();
@@ -371,7 +395,8 @@ TEST(RecordingView, AFailedReRunShowsNothingAndLeavesTheTranscript)
     d.rig.saveBoth("history", "recordingView", "reprocess");
     d.rig.click("confirmReprocess");
     // The fixture's modes have no installed voice model: the run fails, logged and not shown.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.root->property("detail").value<QObject *>()->property("isReprocessing").toBool(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !d.root->property("detail").value<QObject *>()->property("isReprocessing").toBool(); }, 30000));
     d.rig.settle();
     EXPECT_EQ(d.root->property("modalItem").toString(), QString());
     EXPECT_EQ(d.text("transcriptText"), "keep me");
@@ -388,7 +413,8 @@ TEST(RecordingView, EveryCardHasOneButtonOrderAndItsActionWaitsForWhatItNeeds)
     notes.key = QStringLiteral("notes");
     notes.name = QStringLiteral("Notes");
     d.fixture.modeManager().setModes({notes});
-    const RecordingMetadata stored = d.store(withSpeakers(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("Shall we start? Yes. Go ahead."))));
+    const RecordingMetadata stored = d.store(withSpeakers(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("Shall we start? Yes. Go ahead."))));
     d.open(stored);
     const WindowDriver ui(&d.rig.window());
     struct Case
@@ -426,7 +452,8 @@ TEST(RecordingView, EveryCardHasOneButtonOrderAndItsActionWaitsForWhatItNeeds)
         QQuickItem *secondary = WindowDriver::shownIn(shown, QString::fromLatin1(c.secondary));
         QQuickItem *primary = WindowDriver::shownIn(shown, QString::fromLatin1(c.primary));
         ASSERT_TRUE(secondary && primary);
-        EXPECT_LT(secondary->mapToScene(QPointF(0, 0)).x(), primary->mapToScene(QPointF(0, 0)).x()) << "secondary on the left";
+        EXPECT_LT(secondary->mapToScene(QPointF(0, 0)).x(), primary->mapToScene(QPointF(0, 0)).x())
+            << "secondary on the left";
         EXPECT_TRUE(secondary->isEnabled());
         if (c.form) {
             // Empty the field the way a user does, then type.
@@ -440,7 +467,8 @@ TEST(RecordingView, EveryCardHasOneButtonOrderAndItsActionWaitsForWhatItNeeds)
             d.rig.type(QStringLiteral("x"));
             EXPECT_TRUE(primary->isEnabled());
         } else {
-            EXPECT_TRUE(WindowDriver::waitFor([&] { return secondary->hasActiveFocus(); }, 30000)) << "the keys start on the secondary button";
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return secondary->hasActiveFocus(); }, 30000))
+                << "the keys start on the secondary button";
             ui.key(Qt::Key_Tab);
             ui.key(Qt::Key_Tab);
             EXPECT_TRUE(secondary->hasActiveFocus()) << "Tab comes round within the card";
@@ -448,13 +476,15 @@ TEST(RecordingView, EveryCardHasOneButtonOrderAndItsActionWaitsForWhatItNeeds)
         ui.click(secondary);
         EXPECT_TRUE(WindowDriver::waitFor([&] { return !ui.shown(card); }, 30000));
     }
-    EXPECT_TRUE(d.history().repository().fetchRecording(stored.id).has_value()) << "no card's secondary button deleted anything";
+    EXPECT_TRUE(d.history().repository().fetchRecording(stored.id).has_value())
+        << "no card's secondary button deleted anything";
 }
 
 TEST(RecordingView, TheLogoClosesToTheHomeScreenAndResetsTheHistory)
 {
     Detail d;
-    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
+    const RecordingMetadata stored = d.store(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("words")));
     d.history().setSearchText(QStringLiteral("words"));
     d.history().setIsSelecting(true);
     d.history().setSelection({stored.id});
@@ -475,7 +505,8 @@ TEST(RecordingView, AReRunStoresTheNewTranscriptAndLocksThePageMeanwhile)
     Detail d;
     // A whisper.cpp model that says this sentence whatever it hears.
     const QString sentence = QStringLiteral(" And so my fellow Americans ask not what your country can do for you.");
-    test::writeSpeakingWhisperModel(d.fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4}, sentence);
+    test::writeSpeakingWhisperModel(d.fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin",
+                                    {64, 2, 1, true, 4}, sentence);
     registerLocalTranscribers(TranscriberRegistry::shared());
     test::await(d.fixture.modelManager().loadModels());
     ASSERT_TRUE(d.fixture.modelManager().installedVoiceModelIDs().contains("tiny"));
@@ -491,8 +522,10 @@ TEST(RecordingView, AReRunStoresTheNewTranscriptAndLocksThePageMeanwhile)
     absent.name = QStringLiteral("Absent");
     absent.voiceModelID = QStringLiteral("no-such-model");
     d.fixture.modeManager().setModes({voice, absent});
-    const RecordingMetadata stored = d.store(test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("old words")));
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav", d.fixture.recordingsPath() + "/" + stored.folderName + "/output.wav"));
+    const RecordingMetadata stored = d.store(
+        test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("old words")));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav",
+                            d.fixture.recordingsPath() + "/" + stored.folderName + "/output.wav"));
 
     d.open(stored);
     QObject *detail = d.root->property("detail").value<QObject *>();

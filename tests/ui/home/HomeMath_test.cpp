@@ -105,7 +105,8 @@ TEST(HomeOverlay, DragsSwitchDetentOnlyPastTheThreshold)
         bool expandedAfter;
     };
     // Travel 800, threshold 60.
-    const Case cases[] = {{false, -60, false}, {false, -60.5, true}, {true, 60, true}, {true, 61, false}, {false, 300, false}};
+    const Case cases[] = {
+        {false, -60, false}, {false, -60.5, true}, {true, 60, true}, {true, 61, false}, {false, 300, false}};
     for (const Case &c : cases) {
         Overlay o(800, c.expanded);
         QSignalSpy haptic(&o.manager, &HomeOverlayManager::hapticTriggerChanged);

@@ -34,7 +34,10 @@ using namespace sonavra::test;
 
 namespace {
 
-QString jfkWav() { return qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav"; }
+QString jfkWav()
+{
+    return qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav";
+}
 
 // The home screen over the fixture, with the mode using the voice model of this id.
 class HomeTake : public ::testing::Test
@@ -65,7 +68,8 @@ protected:
     std::unique_ptr<QProcess> pressAndSpeak()
     {
         QTest::mousePress(&rig.window(), Qt::LeftButton, {}, centre);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::recording; }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::recording; }, 30000));
         std::unique_ptr<QProcess> player = startPlayingIntoSink(jfkWav());
         EXPECT_TRUE(player);
         return player;
@@ -79,7 +83,8 @@ protected:
         ASSERT_EQ(player.exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(player.exitCode(), 0);
         QTest::mouseRelease(&rig.window(), Qt::LeftButton, {}, centre);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::complete; }, 120000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::complete; }, 120000));
         rig.settle();
         ASSERT_TRUE(fixture.recorder().completedRecording().has_value());
         const RecordingMetadata &metadata = fixture.recorder().completedRecording()->metadata;
@@ -154,7 +159,8 @@ TEST_F(HomeTake, ARealtimeModeShowsLiveTextWhileTheSpeechPlays)
     ASSERT_TRUE(player);
     // Live text arrives and is drawn while the take is still recording and the speech plays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.recorder().displayText().trimmed().isEmpty(); }, 30000));
-    const QString firstWord = fixture.recorder().displayText().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString firstWord = fixture.recorder().displayText().section(QLatin1Char(' '), 0, 0,
+                                                                       QString::SectionSkipEmpty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(firstWord); }, 30000))
         << "shown \"" << shownLiveText(rig).toStdString() << "\", live \"" << firstWord.toStdString() << "\"";
     EXPECT_EQ(fixture.recorder().recordingState(), RecordingState::recording);
@@ -162,7 +168,9 @@ TEST_F(HomeTake, ARealtimeModeShowsLiveTextWhileTheSpeechPlays)
     rig.saveBoth("home", "take", "live");
     releaseAndExpectTheResult(*player);
     // The finished take stays in the live transcript, as its final text.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownLiveText(rig).contains(fixture.recorder().displayText().trimmed()); }, 30000))
-        << "shown \"" << shownLiveText(rig).toStdString() << "\", result \"" << fixture.recorder().displayText().toStdString() << "\"";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shownLiveText(rig).contains(fixture.recorder().displayText().trimmed()); }, 30000))
+        << "shown \"" << shownLiveText(rig).toStdString() << "\", result \""
+        << fixture.recorder().displayText().toStdString() << "\"";
     rig.saveBoth("home", "take", "liveComplete");
 }

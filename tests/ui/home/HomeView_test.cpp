@@ -301,7 +301,8 @@ TEST(HomeView, TheModeMenuOpensBelowTheSelectorAndWorksFromTheKeyboard)
     ASSERT_TRUE(menu);
     EXPECT_DOUBLE_EQ(menu->opacity(), 1.0);
     EXPECT_DOUBLE_EQ(menu->scale(), 1.0);
-    EXPECT_NEAR(menu->mapToScene(QPointF(0, 0)).y(), selector->mapToScene(QPointF(0, selector->height())).y() + 12, 0.5);
+    EXPECT_NEAR(menu->mapToScene(QPointF(0, 0)).y(), selector->mapToScene(QPointF(0, selector->height())).y() + 12,
+                0.5);
     EXPECT_TRUE(ui.shown(QStringLiteral("modeMenuShadow")));
     home.rig.click(selector);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown(QStringLiteral("modeMenu")); }, 30000));
@@ -347,7 +348,8 @@ TEST(HomeView, TheReturnOverlayCoversTheScreenUntilTapped)
 {
     Home home;
     ASSERT_TRUE(home.root);
-    for (auto [state, name] : {std::pair{AppController::ReturnState::automatic, "returnAutomatic"}, std::pair{AppController::ReturnState::manual, "returnManual"}}) {
+    for (auto [state, name] : {std::pair{AppController::ReturnState::automatic, "returnAutomatic"},
+                               std::pair{AppController::ReturnState::manual, "returnManual"}}) {
         home.fixture.appController().setReturnState(state);
         home.rig.settle();
         EXPECT_TRUE(ScreenRig::isShown(home.rig.find("returnOverlay")));
@@ -385,8 +387,8 @@ TEST(HomeView, ALongModeNameIsCutShortBetweenTheSideControls)
             QQuickItem *name = home.rig.find("modeSelectorName");
             ASSERT_EQ(name->property("text").toString(), c.name);
             const QRectF shown = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
-            const QRectF mic = home.rig.find("microphoneToggle")->mapRectToScene(
-                QRectF(QPointF(), home.rig.find("microphoneToggle")->size()));
+            const QRectF mic = home.rig.find("microphoneToggle")
+                                   ->mapRectToScene(QRectF(QPointF(), home.rig.find("microphoneToggle")->size()));
             QQuickItem *gear = home.rig.find("settingsButton");
             const QRectF cog = gear->mapRectToScene(QRectF(QPointF(), gear->size()));
             EXPECT_GT(shown.width(), 0);

@@ -44,7 +44,8 @@ TEST(RealtimeTextView, EachStateOfTheLiveTranscript)
     rig.saveBoth("home", "liveTranscript", "waiting");
 
     // Text from a cloud service shows as text, never as markup.
-    QMetaObject::invokeMethod(animator, "update", Q_ARG(QString, "So the <b>plan</b> for Friday & the"), Q_ARG(bool, true));
+    QMetaObject::invokeMethod(animator, "update", Q_ARG(QString, "So the <b>plan</b> for Friday & the"),
+                              Q_ARG(bool, true));
     view->setProperty("audioLevel", 0.4);
     rig.settle();
     const QString live = text->property("text").toString();
@@ -61,7 +62,8 @@ TEST(RealtimeTextView, EachStateOfTheLiveTranscript)
     }
     QQuickItem *cursor = rig.find("waveformCursor");
     EXPECT_GT(cursor->x(), 6.0) << "after the text, not at the line's start";
-    EXPECT_LT(cursor->mapToItem(qobject_cast<QQuickItem *>(text), QPointF(0, 0)).y(), qobject_cast<QQuickItem *>(text)->height());
+    EXPECT_LT(cursor->mapToItem(qobject_cast<QQuickItem *>(text), QPointF(0, 0)).y(),
+              qobject_cast<QQuickItem *>(text)->height());
     rig.saveBoth("home", "liveTranscript", "live");
 
     view->setProperty("isShimmering", true);

@@ -12,14 +12,14 @@ namespace {
 QString charSpan(const QString &delay, const QString &c)
 {
     return QStringLiteral("<span class=\"wave-char\" style=\"animation-delay: ") + delay + QStringLiteral("s\">") + c
-        + QStringLiteral("</span>");
+           + QStringLiteral("</span>");
 }
 
 QString revealTail(const QString &runs)
 {
     return QStringLiteral("<span class=\"wave-reveal-container\">") + runs
-        + QStringLiteral("<span class=\"wave-cursor-animated\">") + RealtimeTextAnimator::waveformCursor()
-        + QStringLiteral("</span></span>");
+           + QStringLiteral("<span class=\"wave-cursor-animated\">") + RealtimeTextAnimator::waveformCursor()
+           + QStringLiteral("</span></span>");
 }
 
 QString word(const QString &spans)
@@ -37,9 +37,10 @@ TEST(RealtimeTextAnimator, NewWordsRevealCharacterByCharacter)
     EXPECT_EQ(animator.animatingText(), "Hi you");
     EXPECT_EQ(animator.displayedTokenCount(), 2);
     const QString expected = QStringLiteral("<p>")
-        + revealTail(word(charSpan("0.0", "H") + charSpan("0.036", "i")) + charSpan("0.072", " ")
-                     + word(charSpan("0.10799999999999998", "y") + charSpan("0.144", "o") + charSpan("0.18", "u")))
-        + QStringLiteral("</p>");
+                             + revealTail(word(charSpan("0.0", "H") + charSpan("0.036", "i")) + charSpan("0.072", " ")
+                                          + word(charSpan("0.10799999999999998", "y") + charSpan("0.144", "o")
+                                                 + charSpan("0.18", "u")))
+                             + QStringLiteral("</p>");
     EXPECT_EQ(animator.htmlBody(), expected);
 
     animator.update(QStringLiteral("Hi you there"), true);
@@ -139,10 +140,14 @@ TEST(RealtimeTextPage, TheBodyReadsBackAsTextAndTimedCharacters)
     EXPECT_FALSE(page.richText().contains("<b>"));
 
     // Foreign markup is dropped and never decoded into an element.
-    const QList<RealtimeTextPage::Run> foreign = RealtimeTextPage::parse(QStringLiteral("<p>x<script>y</script>&lt;i&gt;</p>"));
+    const QList<RealtimeTextPage::Run> foreign = RealtimeTextPage::parse(
+        QStringLiteral("<p>x<script>y</script>&lt;i&gt;</p>"));
     ASSERT_EQ(foreign.size(), 1);
     EXPECT_EQ(foreign[0].text, "xy<i>");
-    EXPECT_EQ(RealtimeTextPage::parse(QStringLiteral("a<span class=\"wave-char\" style=\"animation-delay: nans\">b")).last().delay, 0.0);
+    EXPECT_EQ(RealtimeTextPage::parse(QStringLiteral("a<span class=\"wave-char\" style=\"animation-delay: nans\">b"))
+                  .last()
+                  .delay,
+              0.0);
     EXPECT_EQ(RealtimeTextPage::parse(QStringLiteral("a < b")).first().text, "a < b");
 }
 

@@ -35,10 +35,12 @@ TEST(CustomModelWithoutKeyring, ASaveThatCannotKeepTheKeySaysSoAndListsNothing)
     set("apiKey", "sk-test");
 
     screen.rig.click("saveButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        screen.rig.settle();
-        return !editor->property("apiKeyTestingInProgress").toBool();
-    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            screen.rig.settle();
+            return !editor->property("apiKeyTestingInProgress").toBool();
+        },
+        30000));
     EXPECT_FALSE(peer.requests().isEmpty()) << "the key was tested first";
     EXPECT_TRUE(screen.fixture.modelManager().customModels().isEmpty());
     EXPECT_EQ(screen.item("keyErrorText")->property("text").toString(),

@@ -42,7 +42,8 @@ TEST(LanguageChoices, AnUnknownModelOffersTheDefaultListWithAutomaticFirstAndNev
     const QList<Language> all = LanguageChoices::available(std::nullopt);
     ASSERT_EQ(all.size(), 102);
     EXPECT_EQ(all.first().id, "auto");
-    const QList<Language> suggested = LanguageChoices::suggestedAmong(all, {QStringLiteral("de"), QStringLiteral("fr-CA")});
+    const QList<Language> suggested = LanguageChoices::suggestedAmong(all,
+                                                                      {QStringLiteral("de"), QStringLiteral("fr-CA")});
     ASSERT_EQ(suggested.size(), 2);
     EXPECT_EQ(suggested[0].name, "French"); // the list's order, not the device's
     EXPECT_EQ(suggested[1].name, "German");
@@ -92,7 +93,7 @@ TEST(LanguageChoices, ChoosingWritesOnlyTheLanguageIntoTheModeTheManagerHoldsNow
     choices.select(QStringLiteral("fr"));
     const Mode french = *modes.mode(QStringLiteral("notes"));
     EXPECT_EQ(french.language, "fr");
-    EXPECT_TRUE(french.translateToEnglish); // only English clears it
+    EXPECT_TRUE(french.translateToEnglish);  // only English clears it
     EXPECT_EQ(french.name, "Meeting notes"); // the newer edit stands
 
     choices.select(QStringLiteral("en"));

@@ -128,7 +128,8 @@ TEST(ModeListView, TabReachesEveryCardAndEnterOrSpaceOpensIt)
         if (c.opened == 2) {
             QTest::keyClick(&l.rig.window(), Qt::Key_Tab);
             l.rig.settle();
-            EXPECT_EQ(l.rig.window().activeFocusItem(), l.item("addModeButton")) << "the add button comes after the cards";
+            EXPECT_EQ(l.rig.window().activeFocusItem(), l.item("addModeButton"))
+                << "the add button comes after the cards";
         }
     }
 }

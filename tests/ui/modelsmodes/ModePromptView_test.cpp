@@ -22,8 +22,8 @@ struct PromptScreen : ModesScreen
     PromptScreen() { storeModes({voice, custom}); }
     void open(const Mode &mode, bool sheet = false)
     {
-        root = rig.load("ModePromptView { }", {{"mode", QVariant::fromValue(ModeValue(mode))},
-                                                {"presentationContext", sheet ? 1 : 0}});
+        root = rig.load("ModePromptView { }",
+                        {{"mode", QVariant::fromValue(ModeValue(mode))}, {"presentationContext", sheet ? 1 : 0}});
         rig.settle();
     }
     void type(const QString &text)
@@ -49,10 +49,12 @@ TEST(ModePromptView, EveryChangeIsStoredAtOnceAndWrittenSoonAfter)
     EXPECT_TRUE(p.shown("clearButton"));
     p.rig.saveBoth("modelsmodes", "modePromptView", "written");
     const QString file = p.fixture.modesPath() + "/" + p.custom.key + ".json";
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) && f.readAll().contains("Talk like a pirate.");
-    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("Talk like a pirate.");
+        },
+        30000));
 }
 
 TEST(ModePromptView, TheEditorFillsItsCardWrapsAndKeepsTheCaretInView)
@@ -72,7 +74,8 @@ TEST(ModePromptView, TheEditorFillsItsCardWrapsAndKeepsTheCaretInView)
     p.rig.click(card);
     QQuickItem *editor = p.item("editor");
     ASSERT_TRUE(editor->hasActiveFocus()) << "a tap on the card focuses the editor";
-    const QString paragraph = QStringLiteral("Rewrite the message as a pirate would say it, with plenty of nautical words and a cheerful tone. ");
+    const QString paragraph = QStringLiteral(
+        "Rewrite the message as a pirate would say it, with plenty of nautical words and a cheerful tone. ");
     p.rig.type(paragraph);
     EXPECT_GT(editor->property("lineCount").toInt(), 1) << "a long line wraps inside the card";
     EXPECT_LE(editor->property("contentWidth").toReal(), editor->width() + 1);

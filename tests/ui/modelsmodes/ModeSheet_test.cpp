@@ -48,10 +48,12 @@ TEST(ModeSheet, TheEditorsRowsOpenTheirScreensInsideTheSheet)
     EXPECT_TRUE(s.rig.findVisible("customHeader").last()->property("plain").toBool());
     EXPECT_TRUE(s.routes().path().isEmpty()); // the main stack is left alone
     // The picture once the push has come to rest.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        s.rig.settle();
-        return !s.root->property("busy").toBool();
-    }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            s.rig.settle();
+            return !s.root->property("busy").toBool();
+        },
+        30000));
     s.rig.saveBoth("modelsmodes", "modeSheet", "instructions");
 
     auto *router = s.root->property("router").value<ModeSheetRouter *>();

@@ -133,7 +133,8 @@ TEST(ModeView, TheLastModeHasNoDeleteButtonAndDeletingAsksFirst)
     e.open(e.message);
     e.rig.click("deleteButton");
     ASSERT_TRUE(e.shown("deleteModal"));
-    EXPECT_EQ(e.item("deleteModal")->property("message").toString(), e.message.name + " mode will be permanently deleted.");
+    EXPECT_EQ(e.item("deleteModal")->property("message").toString(),
+              e.message.name + " mode will be permanently deleted.");
     e.rig.saveBoth("modelsmodes", "modeView", "deleteModal");
     e.rig.click("confirmDeleteButton");
     EXPECT_FALSE(e.stored(e.message.key));
@@ -272,7 +273,8 @@ TEST(ModeView, RowsFollowTheVoiceModelTypeAndLanguage)
     removed.voiceModelID = QStringLiteral("gone");
     e.modes().updateMode(removed, 0);
     e.rig.settle();
-    EXPECT_EQ(e.item("voiceModelRow")->findChild<QQuickItem *>("pickerText")->property("text").toString(), "Model removed");
+    EXPECT_EQ(e.item("voiceModelRow")->findChild<QQuickItem *>("pickerText")->property("text").toString(),
+              "Model removed");
 }
 
 // A name far longer than the header scrolls inside its field, clear of the header's buttons, and
@@ -296,6 +298,7 @@ TEST(ModeView, ALongNameStaysBetweenTheHeaderButtonsAndIsRenamedByKeys)
     e.rig.type(QStringLiteral("Standup"));
     QTest::keyClick(&e.rig.window(), Qt::Key_Return);
     e.rig.settle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return e.stored(stored.key) && e.stored(stored.key)->name == "Standup"; }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return e.stored(stored.key) && e.stored(stored.key)->name == "Standup"; }, 30000));
     EXPECT_FALSE(e.root->property("iconPickerIsPresented").toBool()) << "return closes the icon picker";
 }

@@ -44,10 +44,12 @@ struct Editor : ModesScreen
     }
     bool waitFor(const std::function<bool()> &done)
     {
-        return QTest::qWaitFor([&] {
-            rig.settle();
-            return done();
-        }, 30000);
+        return QTest::qWaitFor(
+            [&] {
+                rig.settle();
+                return done();
+            },
+            30000);
     }
     void fillCustom(const QString &url)
     {
@@ -90,7 +92,8 @@ TEST(ModelCustomConfigurationView, ANewModelStartsOnOpenAIWithNothingToSave)
 TEST(ModelCustomConfigurationView, AKeyListsTheProvidersModelsAndPicksTheFirst)
 {
     Editor e;
-    e.peer.on("/v1/models", Response::json(200, R"({"data":[{"id":"gpt-4.1","created":2},{"id":"gpt-4o","created":1}]})"));
+    e.peer.on("/v1/models",
+              Response::json(200, R"({"data":[{"id":"gpt-4.1","created":2},{"id":"gpt-4o","created":1}]})"));
     e.open();
     e.set("apiKey", "sk-live");
     ASSERT_TRUE(e.waitFor([&] { return e.editor()->property("hasFetchedModelIDs").toBool(); }));
@@ -121,7 +124,8 @@ TEST(ModelCustomConfigurationView, OnlyAnAnswerAcceptsTheKey)
     } cases[] = {
         {Response::text(200, sse, "text/event-stream"), true, ""},
         {Response::json(401, R"({"error":{"message":"bad key"}})"), false, "Provider rejected your API request"},
-        {Response::json(429, R"({"error":{"message":"slow down"}})"), false, "The provider is busy or failing; try again."},
+        {Response::json(429, R"({"error":{"message":"slow down"}})"), false,
+         "The provider is busy or failing; try again."},
         {Response::text(503, "down"), false, "The provider is busy or failing; try again."},
     };
     for (const auto &c : cases) {

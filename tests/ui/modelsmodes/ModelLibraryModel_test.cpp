@@ -24,9 +24,8 @@ Model named(const QString &name, EngineType engine = EngineType::cloud, const QS
 
 QStringList sortedNames(QList<Model> models)
 {
-    std::sort(models.begin(), models.end(), [](const Model &a, const Model &b) {
-        return ModelLibraryModel::sortsBefore(a, {}, b, {});
-    });
+    std::sort(models.begin(), models.end(),
+              [](const Model &a, const Model &b) { return ModelLibraryModel::sortsBefore(a, {}, b, {}); });
     QStringList names;
     for (const Model &m : models)
         names << m.name;
@@ -43,7 +42,10 @@ TEST(ModelLibraryModel, NameKeysSplitPrefixAndVersion)
         const char *prefix;
         double version;
     } cases[] = {
-        {"Alpha 10", "alpha ", 10}, {"Alpha 3.1.2", "alpha ", 0}, {"GPT-4.1 mini", "gpt-", 4.1}, {"Claude", "claude", 0},
+        {"Alpha 10", "alpha ", 10},
+        {"Alpha 3.1.2", "alpha ", 0},
+        {"GPT-4.1 mini", "gpt-", 4.1},
+        {"Claude", "claude", 0},
     };
     for (const auto &c : cases) {
         const auto key = ModelLibraryModel::nameSortKey(c.name);
@@ -88,7 +90,8 @@ TEST(ModelLibraryModel, TheOrderIsStrictAndTransitiveOverTheCatalogue)
             }
             for (const Model &c : all) {
                 if (before(a, b) && before(b, c)) {
-                    EXPECT_TRUE(before(a, c)) << a.id.toStdString() << " " << b.id.toStdString() << " " << c.id.toStdString();
+                    EXPECT_TRUE(before(a, c))
+                        << a.id.toStdString() << " " << b.id.toStdString() << " " << c.id.toStdString();
                 }
             }
         }
@@ -110,8 +113,16 @@ TEST(ModelLibraryModel, ChipsFollowThePickerAndThePolicy)
         bool policy, cloud, named;
         QList<int> expected;
     } cases[] = {
-        {F::None, false, false, false, {F::Favorites, F::Language, F::Voice, F::Offline, F::Downloaded, F::Custom, F::Legacy}},
-        {F::None, true, false, true, {F::Favorites, F::Language, F::Voice, F::Offline, F::Downloaded, F::Enterprise, F::Legacy}},
+        {F::None,
+         false,
+         false,
+         false,
+         {F::Favorites, F::Language, F::Voice, F::Offline, F::Downloaded, F::Custom, F::Legacy}},
+        {F::None,
+         true,
+         false,
+         true,
+         {F::Favorites, F::Language, F::Voice, F::Offline, F::Downloaded, F::Enterprise, F::Legacy}},
         {F::Voice, false, false, false, {F::Favorites, F::Offline, F::Downloaded, F::Legacy}},
         {F::Language, true, true, true, {F::Favorites, F::Custom, F::Enterprise, F::Legacy}},
     };

@@ -55,9 +55,9 @@ struct Library : ModesScreen
     void openPicker(const Mode &mode, int type)
     {
         root = rig.load("ModelLibraryView { modalDelay: 0 }", {{"hasSelectionMode", true},
-                                                                {"selectionMode", QVariant::fromValue(ModeValue(mode))},
-                                                                {"hasModelType", true},
-                                                                {"modelType", type}});
+                                                               {"selectionMode", QVariant::fromValue(ModeValue(mode))},
+                                                               {"hasModelType", true},
+                                                               {"modelType", type}});
         rig.settle();
     }
     QStringList chips()
@@ -97,10 +97,12 @@ struct Library : ModesScreen
     QString mainAction() { return shown("mainAction") ? text("mainAction") : QString(); }
     bool waitFor(const std::function<bool()> &done, int ms = 5000)
     {
-        const bool ok = QTest::qWaitFor([&] {
-            rig.settle();
-            return done();
-        }, ms);
+        const bool ok = QTest::qWaitFor(
+            [&] {
+                rig.settle();
+                return done();
+            },
+            ms);
         rig.settle();
         return ok;
     }
@@ -124,7 +126,8 @@ TEST(ModelLibraryView, TheLibraryOffersItsChipsAndListsEveryShownModel)
     for (QQuickItem *size : sizes) {
         const QRectF box = size->mapRectToScene(QRectF(0, 0, size->width(), size->height()));
         EXPECT_LE(box.right(), l.rig.window().width() + 0.5) << size->property("text").toString().toStdString();
-        EXPECT_GE(size->width() + 0.5, size->property("implicitWidth").toReal()) << size->property("text").toString().toStdString();
+        EXPECT_GE(size->width() + 0.5, size->property("implicitWidth").toReal())
+            << size->property("text").toString().toStdString();
     }
 
     using F = ModelLibraryFilterEnum::Value;
@@ -133,7 +136,8 @@ TEST(ModelLibraryView, TheLibraryOffersItsChipsAndListsEveryShownModel)
         EXPECT_EQ(r->property("type").toInt(), int(ModelTypeEnum::Voice));
     l.tapChip(F::Legacy); // replaces the Voice chip
     EXPECT_TRUE(l.row(Model::vantorCloudLegacy().id));
-    EXPECT_TRUE(l.row(Model::n3Language().id) == nullptr || !l.row(Model::n3Language().id)->property("legacy").toBool());
+    EXPECT_TRUE(l.row(Model::n3Language().id) == nullptr
+                || !l.row(Model::n3Language().id)->property("legacy").toBool());
     l.tapChip(F::Legacy); // tapping the active chip clears it
     EXPECT_EQ(l.root->property("filter").toInt(), int(F::None));
     EXPECT_FALSE(l.row(Model::vantorCloudLegacy().id));
@@ -250,12 +254,17 @@ TEST(ModelLibraryView, ADownloadShowsItsProgressAndEndsInstalledAndFavourite)
     l.rig.saveBoth("modelsmodes", "modelDetailSheet", "notInstalled");
     l.rig.click("mainAction");
     EXPECT_TRUE(l.settings().favoriteModelIDs().contains(tiny));
-    ASSERT_TRUE(l.waitFor([&] { return l.fixture.modelManager().voiceModelStatus(Model::whisperTiny()).progress > 0.2; }));
+    ASSERT_TRUE(
+        l.waitFor([&] { return l.fixture.modelManager().voiceModelStatus(Model::whisperTiny()).progress > 0.2; }));
     EXPECT_EQ(l.mainAction(), "Cancel");
     EXPECT_TRUE(l.shown("detailPercent"));
     EXPECT_TRUE(l.row(tiny)->findChild<QQuickItem *>("progressRing")->isVisible())
         << l.row(tiny)->property("controlState").toInt() << " " << l.row(tiny)->property("status").toInt() << " "
-        << QQmlExpression(qmlContext(l.row(tiny)), l.row(tiny), "ModelFacts.controlState(modelId) + ' ' + ModelFacts.revision + ' ' + revision").evaluate().toString().toStdString();
+        << QQmlExpression(qmlContext(l.row(tiny)), l.row(tiny),
+                          "ModelFacts.controlState(modelId) + ' ' + ModelFacts.revision + ' ' + revision")
+               .evaluate()
+               .toString()
+               .toStdString();
     l.rig.saveBoth("modelsmodes", "modelDetailSheet", "downloading");
     ASSERT_TRUE(l.waitFor([&] { return l.fixture.modelManager().installedVoiceModelIDs().contains(tiny); }, 10000));
     EXPECT_EQ(l.mainAction(), "Remove (" + Model::whisperTiny().size + ")");
@@ -289,8 +298,9 @@ TEST(ModelLibraryView, ADroppedConnectionIsReportedOnceByName)
     l.openDetail(Model::whisperTiny().id);
     l.rig.click("mainAction");
     ASSERT_TRUE(l.waitFor([&] { return l.shown("failedDownloadModal"); }, 10000));
-    EXPECT_EQ(l.item("failedDownloadModal")->property("message").toString().toStdString(),
-              ("An error occurred while downloading " + Model::whisperTiny().name + ". Please try again.").toStdString());
+    EXPECT_EQ(
+        l.item("failedDownloadModal")->property("message").toString().toStdString(),
+        ("An error occurred while downloading " + Model::whisperTiny().name + ". Please try again.").toStdString());
     EXPECT_FALSE(l.fixture.modelManager().lastVoiceModelDownloadFailure()); // reported, then cleared
     l.rig.saveBoth("modelsmodes", "modelLibraryView", "failedDownload");
     l.rig.click("failedDownloadOk");
@@ -339,7 +349,8 @@ TEST(ModelLibraryView, TheSheetShowsWhatTheDeviceAndTheCatalogueAllow)
     l.openDetail(Model::n3Language().id);
     EXPECT_TRUE(l.shown("speedRow"));
     EXPECT_EQ(l.text("detailName"), Model::n3Language().name);
-    EXPECT_EQ(l.item("typeRow")->findChild<QQuickItem *>("rowValue")->property("text").toString(), "Language Model, Cloud");
+    EXPECT_EQ(l.item("typeRow")->findChild<QQuickItem *>("rowValue")->property("text").toString(),
+              "Language Model, Cloud");
 }
 
 TEST(ModelLibraryView, EditOnACustomModelsSheetOpensTheEditorOnThatModel)

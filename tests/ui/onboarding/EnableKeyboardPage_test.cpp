@@ -61,11 +61,22 @@ TEST(EnableKeyboardPage, TellsWhatTheDaemonOffers)
 {
     const QByteArray address = desktopIBusAddress();
     ASSERT_FALSE(address.isEmpty()) << "the keyboard desktop is running";
-    struct Case { const char *name; QByteArray address; QString engine; int state; const char *says; };
+    struct Case
+    {
+        const char *name;
+        QByteArray address;
+        QString engine;
+        int state;
+        const char *says;
+    };
     const Case cases[] = {
         {"registered", address, {}, KeyboardEngineStatus::Ready, "IBus offers the Sonavra keyboard"},
         {"unknownEngine", address, "no-such-engine", KeyboardEngineStatus::NotRegistered, "IBus does not know"},
-        {"noDaemon", "unix:path=/nonexistent/ibus-socket", {}, KeyboardEngineStatus::NoInputMethodDaemon, "IBus is not running"},
+        {"noDaemon",
+         "unix:path=/nonexistent/ibus-socket",
+         {},
+         KeyboardEngineStatus::NoInputMethodDaemon,
+         "IBus is not running"},
     };
     for (const Case &c : cases) {
         KeyboardScreen screen(c.address, c.engine);
@@ -79,7 +90,10 @@ TEST(EnableKeyboardPage, TellsWhatTheDaemonOffers)
 TEST(EnableKeyboardPage, OpenSettingsLeadsToNextAndTheCheckRunsAgainOnReturn)
 {
     QList<SystemSettings::Page> opened;
-    SystemSettings::setOpener([&](SystemSettings::Page page) { opened << page; return false; });
+    SystemSettings::setOpener([&](SystemSettings::Page page) {
+        opened << page;
+        return false;
+    });
     KeyboardScreen screen("unix:path=/nonexistent/ibus-socket");
     EXPECT_EQ(screen.state(), KeyboardEngineStatus::NoInputMethodDaemon);
 

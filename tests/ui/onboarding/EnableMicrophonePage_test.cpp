@@ -69,7 +69,8 @@ public:
             pactl({"load-module", "module-remap-source", "master=" + sink() + ".monitor", "source_name=" + source()});
             pactl({"set-default-source", source()});
         }
-        [[maybe_unused]] const bool back = QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); }, 30000);
+        [[maybe_unused]] const bool back = QTest::qWaitFor([] { return !QMediaDevices::defaultAudioInput().isNull(); },
+                                                           30000);
     }
 
 private:
@@ -126,13 +127,17 @@ TEST(EnableMicrophonePage, WithoutAnyInputItSaysSoAndAnInputThatAppearsLetsTheUs
     microphone.disconnect();
     ASSERT_FALSE(MicrophonePermission::hasAnyInput());
     QList<SystemSettings::Page> opened;
-    SystemSettings::setOpener([&](SystemSettings::Page page) { opened << page; return true; });
+    SystemSettings::setOpener([&](SystemSettings::Page page) {
+        opened << page;
+        return true;
+    });
 
     MicrophoneScreen screen;
     EXPECT_EQ(screen.status(), MicrophonePermission::NoInput);
     EXPECT_EQ(screen.title(), "Sonavra needs a microphone to work properly");
-    EXPECT_EQ(screen.rig.find("microphoneSubtitle")->property("text").toString(),
-              "No microphone was found. To turn your voice into text, connect one or add an input in your sound settings");
+    EXPECT_EQ(
+        screen.rig.find("microphoneSubtitle")->property("text").toString(),
+        "No microphone was found. To turn your voice into text, connect one or add an input in your sound settings");
     EXPECT_EQ(screen.buttonText(), "Open Settings");
     EXPECT_EQ(screen.rig.find("microphoneWave")->opacity(), 0.0) << "no wave without an input";
     screen.rig.saveBoth("onboarding", "enableMicrophone", "noInput");

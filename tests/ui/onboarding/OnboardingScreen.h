@@ -85,5 +85,4 @@ struct Screen
     QQuickItem *root = nullptr;
 };
 
-
 } // namespace sonavra::test

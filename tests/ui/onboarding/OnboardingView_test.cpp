@@ -60,7 +60,12 @@ TEST(OnboardingView, TheWelcomePageShowsWithoutHeaderAndStartMovesOn)
 
 TEST(OnboardingView, SkipLandsOnTheNextSectionAndBackReturnsToTheLastPageBeforeIt)
 {
-    struct Case { int from; bool skipShown; int after; };
+    struct Case
+    {
+        int from;
+        bool skipShown;
+        int after;
+    };
     const Case cases[] = {
         {int(ControlCenterPage::intro), true, int(ControlCenterPage::introKeyboard)},
         {int(ControlCenterPage::shortcutAdd), true, int(ControlCenterPage::introKeyboard)},
@@ -107,13 +112,24 @@ TEST(OnboardingView, KeySoundsAreSwitchedOffEachTimeTheHostShows)
 
 TEST(OnboardingView, TheHostReopensOnTheSavedPageWithItsSectionProgress)
 {
-    struct Case { FlowKind kind; int saved; int page; int section; double subprogress; };
+    struct Case
+    {
+        FlowKind kind;
+        int saved;
+        int page;
+        int section;
+        double subprogress;
+    };
     const Case cases[] = {
-        {FlowKind::controlCenter, int(ControlCenterPage::enableKeyboard), int(ControlCenterPage::enableKeyboard), 3, 1.0},
+        {FlowKind::controlCenter, int(ControlCenterPage::enableKeyboard), int(ControlCenterPage::enableKeyboard), 3,
+         1.0},
         {FlowKind::actionButton, int(ActionButtonPage::enableKeyboard), int(ActionButtonPage::enableKeyboard), 3, 1.0},
-        {FlowKind::controlCenter, int(ControlCenterPage::shortcutEdit), int(ControlCenterPage::shortcutEdit), 2, 2.0 / 6},
-        {FlowKind::actionButton, int(ActionButtonPage::shortcutSystemSettings), int(ActionButtonPage::shortcutSystemSettings), 2, 0.5},
-        {FlowKind::controlCenter, int(ControlCenterPage::enableMicrophone), int(ControlCenterPage::enableMicrophone), 1, -1},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutEdit), int(ControlCenterPage::shortcutEdit), 2,
+         2.0 / 6},
+        {FlowKind::actionButton, int(ActionButtonPage::shortcutSystemSettings),
+         int(ActionButtonPage::shortcutSystemSettings), 2, 0.5},
+        {FlowKind::controlCenter, int(ControlCenterPage::enableMicrophone), int(ControlCenterPage::enableMicrophone), 1,
+         -1},
         // Written by the longer flow, beyond the shorter one: back to the start.
         {FlowKind::actionButton, int(ControlCenterPage::learnLiveActivity), 0, -1, -1},
     };
@@ -134,7 +150,11 @@ TEST(OnboardingView, TheHostReopensOnTheSavedPageWithItsSectionProgress)
 
 TEST(OnboardingView, TheChosenUseCasesBecomeStarterModesOnceEvenAfterGoingBack)
 {
-    struct Case { QList<int> cards; QStringList modes; };
+    struct Case
+    {
+        QList<int> cards;
+        QStringList modes;
+    };
     const Case cases[] = {
         {{1, 3}, {"Message", "Note"}},
         {{0, 2}, {"Voice", "Mail"}},
@@ -178,9 +198,9 @@ TEST(OnboardingView, TheLastPageCaptionsItsCardAndAwesomeEndsOnboarding)
 {
     for (const FlowKind kind : {FlowKind::controlCenter, FlowKind::actionButton}) {
         Screen screen(kind);
-        screen.fixture.onboardingManager().setFlow(kind == FlowKind::controlCenter
-                                                       ? OnboardingFlow::controlCenter(ControlCenterPage::learnLiveActivity)
-                                                       : OnboardingFlow::actionButton(ActionButtonPage::learnLiveActivity));
+        screen.fixture.onboardingManager().setFlow(
+            kind == FlowKind::controlCenter ? OnboardingFlow::controlCenter(ControlCenterPage::learnLiveActivity)
+                                            : OnboardingFlow::actionButton(ActionButtonPage::learnLiveActivity));
         screen.rig.settle();
         QQuickItem *caption = nullptr;
         for (QQuickItem *title : screen.rig.findVisible("instructionTitle"))
@@ -252,7 +272,10 @@ TEST(OnboardingView, AGatedButtonUnlocksOnlyAfterItsFullWait)
 TEST(OnboardingView, SelectingTheShortcutOpensTheDesktopsKeyboardSettingsThenMovesOn)
 {
     QList<SystemSettings::Page> opened;
-    SystemSettings::setOpener([&](SystemSettings::Page page) { opened << page; return false; });
+    SystemSettings::setOpener([&](SystemSettings::Page page) {
+        opened << page;
+        return false;
+    });
     Screen screen;
     screen.fixture.onboardingManager().setFlow(OnboardingFlow::controlCenter(ControlCenterPage::shortcutSelectToggle));
     screen.rig.settle();
@@ -291,7 +314,15 @@ TEST(OnboardingView, TheKeyboardIntroductionPlaysItsCycleAndSetupUnlocksAfterOne
     EXPECT_EQ(screen.rig.find("introKeyboardTitle")->property("text"), "Dictate with the Keyboard");
 
     // What the mock-up shows at points of the 12 s cycle (ms from the page's appearance).
-    struct Moment { int at; const char *name; bool modal; bool toolbar; bool recording; bool typed; };
+    struct Moment
+    {
+        int at;
+        const char *name;
+        bool modal;
+        bool toolbar;
+        bool recording;
+        bool typed;
+    };
     const Moment moments[] = {
         {0, "idle", false, false, false, false},
         {2400, "panel-open", true, false, false, false},
@@ -319,7 +350,13 @@ TEST(OnboardingView, TheKeyboardIntroductionPlaysItsCycleAndSetupUnlocksAfterOne
 
 TEST(OnboardingView, TheIntroPagesPressTheShortcutAndShowTheRecordingInTheIsland)
 {
-    struct Case { FlowKind kind; int page; const char *name; const char *title; };
+    struct Case
+    {
+        FlowKind kind;
+        int page;
+        const char *name;
+        const char *title;
+    };
     const Case cases[] = {
         {FlowKind::actionButton, int(ActionButtonPage::intro), "actionButton", "Dictate with the Action Button"},
         {FlowKind::controlCenter, int(ControlCenterPage::intro), "controlCenter", "Dictate with the Shortcut"},
@@ -333,11 +370,16 @@ TEST(OnboardingView, TheIntroPagesPressTheShortcutAndShowTheRecordingInTheIsland
         QQuickItem *arrow = screen.rig.find("introArrow");
         const bool actionButton = c.kind == FlowKind::actionButton;
         // (ms from the page's appearance, arrow shown, island recording)
-        struct Moment { int at; bool arrow; bool recording; };
+        struct Moment
+        {
+            int at;
+            bool arrow;
+            bool recording;
+        };
         int now = 0;
-        for (const Moment &m : {Moment{0, false, false}, Moment{1000, actionButton, false},
-                                Moment{1600, actionButton, false}, Moment{2400, false, true},
-                                Moment{3800, false, false}}) {
+        for (const Moment &m :
+             {Moment{0, false, false}, Moment{1000, actionButton, false}, Moment{1600, actionButton, false},
+              Moment{2400, false, true}, Moment{3800, false, false}}) {
             for (; now < m.at; now += 200)
                 screen.advance(200);
             EXPECT_EQ(ScreenRig::isShown(arrow), m.arrow) << c.name << " at " << m.at;
@@ -351,17 +393,27 @@ TEST(OnboardingView, TheIntroPagesPressTheShortcutAndShowTheRecordingInTheIsland
 
 TEST(OnboardingView, EachCardPageCaptionsItsCardInsideIt)
 {
-    struct Case { FlowKind kind; int page; const char *caption; };
+    struct Case
+    {
+        FlowKind kind;
+        int page;
+        const char *caption;
+    };
     const Case cases[] = {
-        {FlowKind::controlCenter, int(ControlCenterPage::shortcutEdit), "Open your desktop's keyboard shortcut settings"},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutEdit),
+         "Open your desktop's keyboard shortcut settings"},
         {FlowKind::controlCenter, int(ControlCenterPage::shortcutAddControl), "Add a custom shortcut"},
-        {FlowKind::controlCenter, int(ControlCenterPage::shortcutPickShortcut), "Paste the Sonavra command as the shortcut's command"},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutPickShortcut),
+         "Paste the Sonavra command as the shortcut's command"},
         {FlowKind::controlCenter, int(ControlCenterPage::shortcutAssignShortcut), "Press the keys you want for it"},
-        {FlowKind::controlCenter, int(ControlCenterPage::shortcutSelectToggle), "Name it \"Toggle Sonavra\" and save it"},
+        {FlowKind::controlCenter, int(ControlCenterPage::shortcutSelectToggle),
+         "Name it \"Toggle Sonavra\" and save it"},
         {FlowKind::controlCenter, int(ControlCenterPage::learnKeyboard),
-         "In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal"},
+         "In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as "
+         "normal"},
         {FlowKind::actionButton, int(ActionButtonPage::learnKeyboard),
-         "In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as normal"},
+         "In the keyboard, press the Action Button to start a new session instantly. Then use the keyboard button as "
+         "normal"},
         {FlowKind::controlCenter, int(ControlCenterPage::learnLiveActivity),
          "When you're done, you can tap the power button to tear down the audio session"},
         {FlowKind::actionButton, int(ActionButtonPage::learnLiveActivity),

@@ -58,8 +58,8 @@ TEST(DeveloperTools, LanguageModelsAreFoundByNameOrByIdentifier)
 
 TEST(DeveloperTools, SeedingKeepsModesOfTheSameNameAndMakesTheOthers)
 {
-    const QList<developer::SeedMode> seeds =
-        developer::seedModes(catalogueWith({language("luna", "GPT 5.6 Luna"), language("flash", "Gemini 3.7 Flash")}));
+    const QList<developer::SeedMode> seeds = developer::seedModes(
+        catalogueWith({language("luna", "GPT 5.6 Luna"), language("flash", "Gemini 3.7 Flash")}));
     ASSERT_EQ(seeds.size(), 4);
     Mode legalese;
     legalese.key = "KEEP";
@@ -113,7 +113,8 @@ TEST(DeveloperTools, ResetAsksFirstThenLeavesNothingBehind)
     ScreenRig rig;
     rig.addImport("Sonavra.Settings");
     // The sheet where the settings present it, behind the developer button.
-    ASSERT_TRUE(rig.load("SettingsView { anchors.fill: parent; showsDeveloperButton: true; debugSheetIsPresented: true }"));
+    ASSERT_TRUE(
+        rig.load("SettingsView { anchors.fill: parent; showsDeveloperButton: true; debugSheetIsPresented: true }"));
     rig.click("resetRow");
     rig.settle();
     EXPECT_TRUE(ScreenRig::isShown(rig.find("resetConfirmation")));
@@ -147,7 +148,8 @@ TEST(DeveloperTools, SeedAndDownloadRowsShowTheirMarkForAMoment)
     StateFixture fixture;
     ScreenRig rig;
     rig.addImport("Sonavra.Settings");
-    ASSERT_TRUE(rig.load("SettingsView { anchors.fill: parent; showsDeveloperButton: true; debugSheetIsPresented: true }"));
+    ASSERT_TRUE(
+        rig.load("SettingsView { anchors.fill: parent; showsDeveloperButton: true; debugSheetIsPresented: true }"));
     QQuickItem *sheet = rig.find("settingsDebugView");
     ASSERT_TRUE(sheet);
     sheet->setProperty("markInterval", 800);

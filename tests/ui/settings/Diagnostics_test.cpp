@@ -20,7 +20,8 @@ using sonavra::test::StateFixture;
 
 namespace {
 
-Mode mode(const QString &key, const QString &language, const QString &voice, bool llm = false, const QString &llmId = {})
+Mode mode(const QString &key, const QString &language, const QString &voice, bool llm = false,
+          const QString &llmId = {})
 {
     Mode m;
     m.key = key;
@@ -45,7 +46,8 @@ Model model(const QString &id, const QString &name, ModelType type)
 
 TEST(Diagnostics, NameListsCollapseSortAndMarkTheActiveMode)
 {
-    const QList<Model> known = {model("tiny", "Whisper Tiny", ModelType::voice), model("base", "Whisper Base", ModelType::voice),
+    const QList<Model> known = {model("tiny", "Whisper Tiny", ModelType::voice),
+                                model("base", "Whisper Base", ModelType::voice),
                                 model("gpt", "GPT", ModelType::language), model("haiku", "Haiku", ModelType::language)};
     const Mode a = mode("a", "en-UK", "tiny", true, "gpt");
     const Mode b = mode("b", "en-GB", "gone", false, "haiku");
@@ -58,7 +60,8 @@ TEST(Diagnostics, NameListsCollapseSortAndMarkTheActiveMode)
     EXPECT_EQ(languages.text.toStdString(), expected.join(", ").toStdString());
     EXPECT_EQ(languages.highlighted.toStdString(), british.toStdString());
     // An installed model no mode uses is listed; an unknown id adds nothing.
-    EXPECT_EQ(diagnostics::voiceModels({a, b}, b, known, {"base"}), (diagnostics::NameList{"Whisper Base, Whisper Tiny", ""}));
+    EXPECT_EQ(diagnostics::voiceModels({a, b}, b, known, {"base"}),
+              (diagnostics::NameList{"Whisper Base, Whisper Tiny", ""}));
     EXPECT_EQ(diagnostics::voiceModels({b}, b, known, {}), (diagnostics::NameList{"None", ""}));
     EXPECT_EQ(diagnostics::languageModels({a, b, c}, a, known), (diagnostics::NameList{"GPT, Haiku", "GPT"}));
     // The active mode's language model is off: the others are listed, none marked.
@@ -107,7 +110,8 @@ TEST(Diagnostics, TheSheetListsEveryEntryAndCopiesAllButTheIdentifier)
     EXPECT_FALSE(copied.contains("Device ID"));
     EXPECT_EQ(copied.split('\n').size(), labels.size() - 1);
     EXPECT_EQ(rig.find("copyButton")->property("symbol").toString(), "checkmark");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.find("copyButton")->property("symbol").toString() == "doc.on.doc"; }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rig.find("copyButton")->property("symbol").toString() == "doc.on.doc"; }, 30000));
 }
 
 TEST(Diagnostics, ALongPressOnTheVersionLineOpensTheSheet)

@@ -37,7 +37,8 @@ struct Config
     QString pickerLabel(const char *row)
     {
         QQuickItem *item = rig.find(row);
-        QQuickItem *picker = item->objectName() == "keepRecordingsPicker" ? item : item->findChild<QQuickItem *>("rowPicker");
+        QQuickItem *picker = item->objectName() == "keepRecordingsPicker" ? item
+                                                                          : item->findChild<QQuickItem *>("rowPicker");
         return picker->property("selectionLabel").toString();
     }
     bool toggle(const char *row) { return rig.find(row)->property("isOn").toBool(); }

@@ -79,13 +79,14 @@ TEST(SettingsKeyboardView, LanguagesAreTheSupportedInputModesOnceEachAfterSystem
         {{}, {"system"}},
         {{"en_US", "en_US", "emoji", "fr_CA"}, {"system", "en-us", "fr-ca"}},
         {{"fr_CA", "en_US"}, {"system", "en-us", "fr-ca"}}, // by name: "American English" before "français canadien"
-        {{"xx_YY", "de-DE"}, {"system", "de-de"}},            // a language the keyboard lacks is left out
+        {{"xx_YY", "de-DE"}, {"system", "de-de"}},          // a language the keyboard lacks is left out
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.modes.join(",").toStdString());
         EXPECT_EQ(codes(keyboardchoices::languageChoices(c.modes, supported)), c.codes);
     }
-    EXPECT_EQ(keyboardchoices::languageChoices({"fr_CA"}, supported).last().name, QString::fromUtf8("français canadien"));
+    EXPECT_EQ(keyboardchoices::languageChoices({"fr_CA"}, supported).last().name,
+              QString::fromUtf8("français canadien"));
     EXPECT_EQ(codes(keyboardchoices::layoutChoices("fr-ca", {})), QStringList({"qwerty", "azerty"}));
     EXPECT_EQ(codes(keyboardchoices::layoutChoices("fr-ch", {})), QStringList({"qwertz", "azerty"}));
     EXPECT_EQ(codes(keyboardchoices::layoutChoices("system", {"fr_CH"})), QStringList({"qwertz", "azerty"}));

@@ -11,7 +11,10 @@ using stats::ChartLayout;
 
 namespace {
 
-QDateTime day(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
+QDateTime day(int y, int m, int d)
+{
+    return QDate(y, m, d).startOfDay();
+}
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
@@ -31,7 +34,10 @@ ChartLayout week(QList<stats::ChartBucket> buckets, double average = 0)
 }
 
 // Six pixels a character: wide enough to make labels collide on a narrow chart.
-double sixPerChar(const QString &label) { return 6.0 * label.size(); }
+double sixPerChar(const QString &label)
+{
+    return 6.0 * label.size();
+}
 
 } // namespace
 
@@ -43,14 +49,13 @@ TEST(StatsChartScale, TheYScaleEndsOnARoundTopAboveTheLargestValue)
         double average;
         double top;
     } cases[] = {
-        {0, 0, 4},        // nothing: still four steps of a whole word
-        {3, 0, 4},
-        {5, 0, 8},        // steps of 2
-        {9, 0, 10},       // steps of 2.5
-        {17, 0, 20},      // steps of 5
-        {120, 0, 200},    // steps of 50
-        {1204, 0, 2000},  // steps of 500
-        {10, 30, 40},     // the average line stays on the chart
+        {0, 0, 4},                  // nothing: still four steps of a whole word
+        {3, 0, 4},       {5, 0, 8}, // steps of 2
+        {9, 0, 10},                 // steps of 2.5
+        {17, 0, 20},                // steps of 5
+        {120, 0, 200},              // steps of 50
+        {1204, 0, 2000},            // steps of 500
+        {10, 30, 40},               // the average line stays on the chart
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.words << " words, average " << c.average);

@@ -14,13 +14,13 @@ TEST(StatsFormat, SpeedAndMinutesSavedAgainstTyping)
         qint64 wordsPerMinute;
         qint64 minutesSaved;
     } cases[] = {
-        {0, 0, 0, 0},          // nothing recorded: nothing saved, not "1 minute"
-        {150, 60, 150, 3},     // 225 s of typing, 165 s saved, 2.75 min
-        {30, 10, 180, 1},      // 45 s of typing, 35 s saved, 0.58 min
-        {40, 60, 40, 0},       // as fast as typing
-        {10, 120, 5, 0},       // slower than typing never saves a negative time
-        {1, 0, 0, 0},          // words without time: no speed
-        {5, 120, 3, 0},        // 2.5 rounds away from zero
+        {0, 0, 0, 0},      // nothing recorded: nothing saved, not "1 minute"
+        {150, 60, 150, 3}, // 225 s of typing, 165 s saved, 2.75 min
+        {30, 10, 180, 1},  // 45 s of typing, 35 s saved, 0.58 min
+        {40, 60, 40, 0},   // as fast as typing
+        {10, 120, 5, 0},   // slower than typing never saves a negative time
+        {1, 0, 0, 0},      // words without time: no speed
+        {5, 120, 3, 0},    // 2.5 rounds away from zero
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.words << " words in " << c.seconds << " s");
@@ -37,8 +37,8 @@ TEST(StatsFormat, HeroNumbersShortenAboveOneThousand)
         qint64 value;
         const char *text;
     } cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1001, "1K"}, {1500, "1.5K"}, {12345, "12K"},
-        {123456, "120K"}, {999999, "1M"}, {1234567, "1.2M"},
+        {0, "0"},       {999, "999"},     {1000, "1,000"}, {1001, "1K"},      {1500, "1.5K"},
+        {12345, "12K"}, {123456, "120K"}, {999999, "1M"},  {1234567, "1.2M"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(stats::heroNumber(c.value, english), QString::fromUtf8(c.text)) << c.value;
@@ -76,12 +76,9 @@ TEST(StatsFormat, WordsChangedNeedsMoreThanFivePercent)
         bool shown;
         const char *title;
     } cases[] = {
-        {100, 105, false, "Sonavra added 5% more words"},
-        {100, 106, true, "Sonavra added 6% more words"},
-        {100, 0, true, "Sonavra cut 100% of your words"},
-        {100, 2600, true, "Sonavra added 999+% more words"},
-        {100, 1099, true, "Sonavra added 999% more words"},
-        {0, 50, false, "Sonavra added 0% more words"},
+        {100, 105, false, "Sonavra added 5% more words"},   {100, 106, true, "Sonavra added 6% more words"},
+        {100, 0, true, "Sonavra cut 100% of your words"},   {100, 2600, true, "Sonavra added 999+% more words"},
+        {100, 1099, true, "Sonavra added 999% more words"}, {0, 50, false, "Sonavra added 0% more words"},
         {200, 189, true, "Sonavra cut 6% of your words"}, // 5.5 % rounds away from zero
     };
     for (const auto &c : cases) {

@@ -61,7 +61,8 @@ void addRows(DatabaseManager &database, const QList<Row> &rows)
         for (const Row &r : rows) {
             Statement s = db.prepare(
                 "INSERT INTO recording_stats (recordingId, datetime, modeName, voiceModelName, languageModelName, "
-                "languageSelected, duration, rawResultWordCount, llmResultWordCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                "languageSelected, duration, rawResultWordCount, llmResultWordCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                "?)");
             s.bindAll(QUuid::createUuid().toRfc4122(), recordingRow::dateText(r.when), r.mode, r.voiceModel,
                       r.languageModel, r.language, std::int64_t(r.durationMs), std::int64_t(r.raw),
                       std::int64_t(r.llm));
@@ -273,7 +274,12 @@ TEST(StatsView, TheCardsAndTheChartHoldFromANarrowToAWideWindow)
             for (int i = 0; i < 20 && item->mapToScene(QPointF(0, 0)).y() > 60; ++i) {
                 const double before = scroll->property("contentY").toDouble();
                 ui.drag(from, from - QPointF(0, w.size.height() * 0.3));
-                EXPECT_TRUE(QTest::qWaitFor([&] { s.rig.settle(); return !scroll->property("moving").toBool(); }, 30000));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        s.rig.settle();
+                        return !scroll->property("moving").toBool();
+                    },
+                    30000));
                 if (scroll->property("contentY").toDouble() == before)
                     break; // at the end
             }
@@ -341,7 +347,7 @@ TEST(StatsView, NothingSavedReadsZeroMinutesAndTheCardsStayAway)
     EXPECT_FALSE(s.shown("timeSavedCard"));
     EXPECT_FALSE(s.shown("wordsChangedCard"));
     EXPECT_FALSE(s.shown("topLanguages")); // one language alone is no ranking
-    EXPECT_FALSE(s.shown("averageLine")); // one bar has no average
+    EXPECT_FALSE(s.shown("averageLine"));  // one bar has no average
     s.rig.saveBoth("settings", "statsView", "nothingSaved");
 }
 
@@ -390,7 +396,8 @@ TEST(StatsView, ShareRendersA1080PixelPng)
     ASSERT_TRUE(s.open());
     QQuickItem *hero = s.rig.find("statsHeroCard");
     s.rig.click("shareButton");
-    ASSERT_TRUE(waitFor([&] { return !hero->property("lastShareImage").isNull() || hero->property("shareError") != ""; }, s.rig));
+    ASSERT_TRUE(waitFor(
+        [&] { return !hero->property("lastShareImage").isNull() || hero->property("shareError") != ""; }, s.rig));
     EXPECT_EQ(hero->property("shareError").toString(), "");
     const QByteArray png = hero->property("lastShareImage").toByteArray();
     ASSERT_TRUE(png.startsWith("\x89PNG"));

@@ -36,12 +36,20 @@ QtObject {
 }
 )");
     ASSERT_TRUE(screen) << fixture.lastErrors().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return screen->property("cancelled").isValid() && screen->property("loaded").isValid()
-            && screen->property("reprocessed").isValid();
-    }, 30000)) << fixture.lastErrors().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return screen->property("cancelled").isValid() && screen->property("loaded").isValid()
+                   && screen->property("reprocessed").isValid();
+        },
+        30000))
+        << fixture.lastErrors().toStdString();
 
-    struct Case { const char *property; bool ok; QString error; };
+    struct Case
+    {
+        const char *property;
+        bool ok;
+        QString error;
+    };
     const QList<Case> cases = {
         {"cancelled", true, {}},
         {"loaded", true, {}},

@@ -72,11 +72,13 @@ Window {
 // load the view may lay the new rows out only after the first move.
 bool scrollUntil(QObject *list, int count)
 {
-    return QTest::qWaitFor([&] {
-        if (list->property("count").toInt() < count)
-            QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        return list->property("count").toInt() == count;
-    }, 30000);
+    return QTest::qWaitFor(
+        [&] {
+            if (list->property("count").toInt() < count)
+                QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            return list->property("count").toInt() == count;
+        },
+        30000);
 }
 
 } // namespace
@@ -113,9 +115,14 @@ TEST(HistoryModelTest, RowsCarryTheirDayGroupAndTheWholeRecording)
     HistoryModel model(fixture.historyManager());
 
     ASSERT_EQ(model.rowCount(), 4);
-    struct Expect { bool isToday; bool first; QString title; };
-    const QList<Expect> expected = {{true, true, "Today"}, {true, false, "Today"}, {false, true, "Yesterday"},
-                                    {false, true, {}}};
+    struct Expect
+    {
+        bool isToday;
+        bool first;
+        QString title;
+    };
+    const QList<Expect> expected = {
+        {true, true, "Today"}, {true, false, "Today"}, {false, true, "Yesterday"}, {false, true, {}}};
     for (int row = 0; row < 4; ++row) {
         const QModelIndex index = model.index(row);
         EXPECT_EQ(index.data(HistoryModel::IsTodayRole).toBool(), expected[row].isToday) << row;

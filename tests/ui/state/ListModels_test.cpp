@@ -67,7 +67,12 @@ TEST(VocabularyModelTest, WordsAndReplacementsFilteredAndSortedForTheScreen)
     VocabularyFilterModel filter;
     filter.setSourceModel(&source);
 
-    struct Case { QString search; int kind; QStringList texts; };
+    struct Case
+    {
+        QString search;
+        int kind;
+        QStringList texts;
+    };
     const QList<Case> cases = {
         {{}, -1, {"Apple", "btw", "mango", "zebra"}},
         {{}, VocabularyItemKindEnum::Vocabulary, {"Apple", "mango", "zebra"}},
@@ -93,7 +98,8 @@ TEST(VocabularyModelTest, TheItemsMadeOnThisVisitComeFirstAndTheSearchKeepsItsSp
 {
     StateFixture fixture;
     SettingsManager &settings = fixture.settingsManager();
-    for (const QString &word : {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("apple pie"), QStringLiteral("mango")})
+    for (const QString &word :
+         {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("apple pie"), QStringLiteral("mango")})
         settings.addVocabularyWord(word);
     const Replacement btw = Replacement::make(QStringLiteral("btw"), QStringLiteral("by the way"));
     settings.saveReplacement(btw);
@@ -101,14 +107,19 @@ TEST(VocabularyModelTest, TheItemsMadeOnThisVisitComeFirstAndTheSearchKeepsItsSp
     VocabularyFilterModel filter;
     filter.setSourceModel(&source);
 
-    struct Case { QString search; QStringList recent; QStringList texts; };
+    struct Case
+    {
+        QString search;
+        QStringList recent;
+        QStringList texts;
+    };
     const QList<Case> cases = {
         {{}, {"vocab-mango", btw.id}, {"mango", "btw", "Apple", "apple pie", "zebra"}},
         {{}, {btw.id, "vocab-mango"}, {"btw", "mango", "Apple", "apple pie", "zebra"}}, // the latest on top
-        {{}, {"vocab-gone"}, {"Apple", "apple pie", "btw", "mango", "zebra"}},           // an identity no row has
-        {"e ", {}, {"apple pie", "btw"}},                                                // the space counts
+        {{}, {"vocab-gone"}, {"Apple", "apple pie", "btw", "mango", "zebra"}},          // an identity no row has
+        {"e ", {}, {"apple pie", "btw"}},                                               // the space counts
         {" the ", {}, {"btw"}},
-        {"a", {"vocab-zebra"}, {"zebra", "Apple", "apple pie", "btw", "mango"}},         // recent rows still filtered
+        {"a", {"vocab-zebra"}, {"zebra", "Apple", "apple pie", "btw", "mango"}}, // recent rows still filtered
     };
     for (const Case &c : cases) {
         filter.setSearchText(c.search);
@@ -134,11 +145,16 @@ TEST(ModelsModelTest, LibraryFiltersPickTheirModels)
     ASSERT_GT(source.rowCount(), 0);
 
     const QList<Model> all = manager.allModels();
-    const auto firstVoice = std::find_if(all.begin(), all.end(), [](const Model &m) { return m.type == ModelType::voice; });
+    const auto firstVoice = std::find_if(all.begin(), all.end(),
+                                         [](const Model &m) { return m.type == ModelType::voice; });
     ASSERT_NE(firstVoice, all.end());
     fixture.settingsManager().toggleFavoriteModelID(firstVoice->id);
 
-    struct Case { ModelLibraryFilterEnum::Value filter; std::function<bool(const Model &)> expected; };
+    struct Case
+    {
+        ModelLibraryFilterEnum::Value filter;
+        std::function<bool(const Model &)> expected;
+    };
     const QList<Case> cases = {
         {ModelLibraryFilterEnum::None, [](const Model &) { return true; }},
         {ModelLibraryFilterEnum::Voice, [](const Model &m) { return m.type == ModelType::voice; }},

@@ -63,7 +63,8 @@ QtObject {
     EXPECT_TRUE(screen->property("cloud").toBool()) << "outside any organization cloud models are allowed";
 
     OrganizationVaultData policy;
-    policy.organization = Organization{QStringLiteral("org-1"), QStringLiteral("Acme"), QStringLiteral("acme"), std::nullopt};
+    policy.organization = Organization{QStringLiteral("org-1"), QStringLiteral("Acme"), QStringLiteral("acme"),
+                                       std::nullopt};
     policy.cloudModelsEnabled = false;
     policy.recordingRetentionDuration = 86400;
     fixture.setOrganizationPolicy(policy);

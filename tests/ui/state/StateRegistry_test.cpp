@@ -92,7 +92,8 @@ TEST(StateRegistryTest, AMissingObjectIsNamedInTheError)
     objects.recorder = nullptr;
     StateRegistry::set(objects);
 
-    QObject *reader = fixture.loadComponent("import QtQuick\nimport Sonavra.State\nQtObject { property var r: Recorder }");
+    QObject *reader = fixture.loadComponent(
+        "import QtQuick\nimport Sonavra.State\nQtObject { property var r: Recorder }");
     ASSERT_TRUE(reader) << fixture.lastErrors().toStdString();
     EXPECT_FALSE(reader->property("r").value<QObject *>());
     EXPECT_TRUE(fixture.lastErrors().contains("The state object Recorder was not registered"))

@@ -37,17 +37,19 @@ int step(TutorialScene &scene)
 
 TEST(ActionButtonLearnCard, PlaysTheDictationCycleAndSplitsForThePaste)
 {
-    const QList<Moment> moments = {{"idle", 250}, {"first-press", 1750}, {"recording", 2000}, {"second-press", 3500},
-                                   {"released", 4250}, {"transcribed", 5000}, {"pasted", 5750}, {"pasting", 7250},
-                                   {"inserted", 7500}, {"next-pass", 9000}};
+    const QList<Moment> moments = {
+        {"idle", 250},         {"first-press", 1750}, {"recording", 2000}, {"second-press", 3500}, {"released", 4250},
+        {"transcribed", 5000}, {"pasted", 5750},      {"pasting", 7250},   {"inserted", 7500},     {"next-pass", 9000}};
     int index = 0;
     renderTimeline("action-button-learn", cardSize,
-                   "TutorialCardActionButtonLearn { sampleText: \"The quick brown fox jumped...\"; isAnimating: true }", moments,
-                   [&](TutorialScene &scene, const char *state) {
+                   "TutorialCardActionButtonLearn { sampleText: \"The quick brown fox jumped...\"; isAnimating: true }",
+                   moments, [&](TutorialScene &scene, const char *state) {
                        const int expected = QByteArray(state) == "next-pass" ? 0 : index++ % 10;
                        ASSERT_EQ(step(scene), expected) << state;
-                       EXPECT_EQ(caption(scene), expected >= 3 ? "Press it again to end your recording. Your text is copied to the clipboard"
-                                                               : "Press the Action Button to instantly toggle a recording");
+                       EXPECT_EQ(caption(scene),
+                                 expected >= 3
+                                     ? "Press it again to end your recording. Your text is copied to the clipboard"
+                                     : "Press the Action Button to instantly toggle a recording");
                        QQuickItem *diagram = scene.find("phoneDiagram");
                        EXPECT_EQ(diagram->property("buttonIsPressed").toBool(), expected == 1 || expected == 3);
                        EXPECT_EQ(diagram->property("triangleIsDisplayed").toBool(), expected >= 2);
@@ -77,20 +79,21 @@ TEST(ActionButtonLearnCard, PlaysTheDictationCycleAndSplitsForThePaste)
 
 TEST(ControlCenterLearnCard, TapsTheAppsControlOnTheTwoPresses)
 {
-    const QList<Moment> moments = {{"idle", 250}, {"first-press", 1750}, {"recording", 2000}, {"second-press", 3500},
-                                   {"released", 4250}, {"transcribed", 5000}, {"pasted", 5750}, {"pasting", 7250},
-                                   {"inserted", 7500}};
-    renderTimeline("control-center-learn", cardSize,
-                   "TutorialCardControlCenterLearn { sampleText: \"The quick brown fox jumped...\"; isAnimating: true }", moments,
-                   [](TutorialScene &scene, const char *) {
-                       const int s = step(scene);
-                       EXPECT_EQ(pressed(scene, "sonaPillTap"), s == 1 || s == 3);
-                       EXPECT_EQ(caption(scene), s >= 3 ? "Press it again to stop. Your text is copied to the clipboard"
-                                                        : "Press your Sonavra shortcut to start a recording");
-                       // The picture keeps the height the instruction part has once the paste card opens.
-                       EXPECT_NEAR(scene.find("controlCenterArea")->height(), 544 * 0.6, 1e-6);
-                       EXPECT_FALSE(scene.findObject("pressLoop")->property("playing").toBool());
-                   });
+    const QList<Moment> moments = {{"idle", 250},          {"first-press", 1750}, {"recording", 2000},
+                                   {"second-press", 3500}, {"released", 4250},    {"transcribed", 5000},
+                                   {"pasted", 5750},       {"pasting", 7250},     {"inserted", 7500}};
+    renderTimeline(
+        "control-center-learn", cardSize,
+        "TutorialCardControlCenterLearn { sampleText: \"The quick brown fox jumped...\"; isAnimating: true }", moments,
+        [](TutorialScene &scene, const char *) {
+            const int s = step(scene);
+            EXPECT_EQ(pressed(scene, "sonaPillTap"), s == 1 || s == 3);
+            EXPECT_EQ(caption(scene), s >= 3 ? "Press it again to stop. Your text is copied to the clipboard"
+                                             : "Press your Sonavra shortcut to start a recording");
+            // The picture keeps the height the instruction part has once the paste card opens.
+            EXPECT_NEAR(scene.find("controlCenterArea")->height(), 544 * 0.6, 1e-6);
+            EXPECT_FALSE(scene.findObject("pressLoop")->property("playing").toBool());
+        });
     TutorialScene scene("TutorialCardControlCenterLearn { isAnimating: false }", cardSize);
     EXPECT_EQ(scene.root()->property("totalDuration").toInt(), 9000);
 }
@@ -103,15 +106,16 @@ TEST(SwipeListCard, SwipesToShortcutAndRestsWhereItStops)
     for (int i = 0; i < 7; ++i)
         moments.append({options[i], starts[i]});
     moments.append({"next-pass", 5750});
-    renderTimeline("action-button-swipe-list", cardSize, "TutorialCardActionButtonSwipeList { isAnimating: true }", moments,
-                   [](TutorialScene &scene, const char *state) {
+    renderTimeline("action-button-swipe-list", cardSize, "TutorialCardActionButtonSwipeList { isAnimating: true }",
+                   moments, [](TutorialScene &scene, const char *state) {
                        const int s = step(scene);
                        EXPECT_EQ(QByteArray(state) == "next-pass" ? 0 : s, s);
                        QQuickItem *page = scene.find("actionButtonSettings");
                        EXPECT_EQ(page->property("selected").toInt(), std::min(s + 1, 4));
                        EXPECT_EQ(page->property("isHighlighted").toBool(), s >= 4);
                        EXPECT_EQ(page->property("buttonIsPressed").toBool(), s == 5);
-                       EXPECT_EQ(caption(scene), s >= 4 ? "Tap \"Choose a Shortcut...\"" : "Swipe through the list to find \"Shortcut\"");
+                       EXPECT_EQ(caption(scene), s >= 4 ? "Tap \"Choose a Shortcut...\""
+                                                        : "Swipe through the list to find \"Shortcut\"");
                        EXPECT_TRUE(page->property("dark").toBool()) << "always dark";
                    });
     TutorialScene scene("TutorialCardActionButtonSwipeList { isAnimating: true }", cardSize);
@@ -124,46 +128,59 @@ TEST(SwipeListCard, SwipesToShortcutAndRestsWhereItStops)
 TEST(SystemSettingsAndControlCenterCards, TheirMockUpsPlayWhileTheCardAnimates)
 {
     renderTimeline("action-button-system-settings", cardSize,
-                   "TutorialCardActionButtonSystemSettings { title: \"Open your desktop's keyboard shortcut settings\"; isAnimating: true }",
+                   "TutorialCardActionButtonSystemSettings { title: \"Open your desktop's keyboard shortcut "
+                   "settings\"; isAnimating: true }",
                    {{"rest", 0}, {"touch", 3000}}, [](TutorialScene &scene, const char *state) {
                        EXPECT_EQ(pressed(scene, "actionButtonTap"), QByteArray(state) == "touch");
                        EXPECT_TRUE(shown(scene, "screenCapsule"));
                    });
     renderStills("control-center-edit-card", cardSize,
-                 {{"without-app-control", "TutorialCardControlCenterEdit { title: \"Open your desktop's keyboard shortcut settings\"; isAnimating: false; showsSonaButton: false }"},
-                  {"with-app-control", "TutorialCardControlCenterEdit { title: \"Open your desktop's keyboard shortcut settings\"; isAnimating: false; showsSonaButton: true }"}},
+                 {{"without-app-control", "TutorialCardControlCenterEdit { title: \"Open your desktop's keyboard "
+                                          "shortcut settings\"; isAnimating: false; showsSonaButton: false }"},
+                  {"with-app-control", "TutorialCardControlCenterEdit { title: \"Open your desktop's keyboard shortcut "
+                                       "settings\"; isAnimating: false; showsSonaButton: true }"}},
                  [](TutorialScene &scene, const char *state) {
                      EXPECT_TRUE(pressed(scene, "addTap")) << "at rest the marker shows its touch";
                      EXPECT_EQ(shown(scene, "sonaPill"), QByteArray(state) == "with-app-control");
                      EXPECT_FALSE(scene.findObject("pressLoop")->property("playing").toBool());
                  });
-    TutorialScene playing("TutorialCardControlCenterEdit { title: \"\"; isAnimating: true; showsSonaButton: true }", cardSize);
+    TutorialScene playing("TutorialCardControlCenterEdit { title: \"\"; isAnimating: true; showsSonaButton: true }",
+                          cardSize);
     EXPECT_TRUE(playing.findObject("pressLoop")->property("playing").toBool());
     playing.advance(1750);
     EXPECT_TRUE(pressed(playing, "sonaPillTap"));
-    renderStills("control-center-add-control", cardSize,
-                 {{"default", "TutorialCardControlCenterAddControl { title: \"Add a custom shortcut\"; isAnimating: false }"}},
-                 [](TutorialScene &scene, const char *) {
-                     EXPECT_TRUE(pressed(scene, "addControlTap"));
-                     EXPECT_EQ(scene.findAll("controlTile").size(), 7);
-                 });
-    renderStills("control-center-assign-shortcut", cardSize,
-                 {{"default", "TutorialCardControlCenterAssignShortcut { title: \"Press the keys you want for it\"; isAnimating: false }"}},
-                 [](TutorialScene &scene, const char *) {
-                     EXPECT_TRUE(pressed(scene, "chooseTap"));
-                     const QList<QQuickItem *> hidden = scene.findAll("hiddenParameterRow");
-                     ASSERT_EQ(hidden.size(), 3);
-                     for (QQuickItem *row : hidden)
-                         EXPECT_EQ(row->height(), scene.find("parameterRow")->height()); // they keep their space
-                 });
+    renderStills(
+        "control-center-add-control", cardSize,
+        {{"default", "TutorialCardControlCenterAddControl { title: \"Add a custom shortcut\"; isAnimating: false }"}},
+        [](TutorialScene &scene, const char *) {
+            EXPECT_TRUE(pressed(scene, "addControlTap"));
+            EXPECT_EQ(scene.findAll("controlTile").size(), 7);
+        });
+    renderStills(
+        "control-center-assign-shortcut", cardSize,
+        {{"default",
+          "TutorialCardControlCenterAssignShortcut { title: \"Press the keys you want for it\"; isAnimating: false }"}},
+        [](TutorialScene &scene, const char *) {
+            EXPECT_TRUE(pressed(scene, "chooseTap"));
+            const QList<QQuickItem *> hidden = scene.findAll("hiddenParameterRow");
+            ASSERT_EQ(hidden.size(), 3);
+            for (QQuickItem *row : hidden)
+                EXPECT_EQ(row->height(), scene.find("parameterRow")->height()); // they keep their space
+        });
 }
 
 TEST(PickShortcutCard, SearchesAndPicksTheShortcutControl)
 {
     renderTimeline("control-center-pick-shortcut", cardSize,
-                   "TutorialCardControlCenterPickShortcut { title: \"Paste the Sonavra command as the shortcut's command\"; isAnimating: true }",
-                   {{"browsing", 250}, {"search-touch", 1750}, {"search-lift", 2500}, {"results", 3250},
-                    {"tile-touch", 4750}, {"tile-lift", 5500}, {"next-pass", 6250}},
+                   "TutorialCardControlCenterPickShortcut { title: \"Paste the Sonavra command as the shortcut's "
+                   "command\"; isAnimating: true }",
+                   {{"browsing", 250},
+                    {"search-touch", 1750},
+                    {"search-lift", 2500},
+                    {"results", 3250},
+                    {"tile-touch", 4750},
+                    {"tile-lift", 5500},
+                    {"next-pass", 6250}},
                    [](TutorialScene &scene, const char *state) {
                        const QByteArray s(state);
                        const bool results = s == "results" || s.startsWith("tile");
@@ -187,11 +204,23 @@ TEST(PickShortcutCard, SearchesAndPicksTheShortcutControl)
 
 TEST(KeyboardLearnCard, EachStartHasItsOwnStepsAndCaption)
 {
-    struct Variant { const char *name; const char *start; bool hardware; };
-    for (const Variant &v : {Variant{"keyboard-learn-hardware", "Hardware", true}, Variant{"keyboard-learn-keyboard", "Keyboard", false}}) {
+    struct Variant
+    {
+        const char *name;
+        const char *start;
+        bool hardware;
+    };
+    for (const Variant &v : {Variant{"keyboard-learn-hardware", "Hardware", true},
+                             Variant{"keyboard-learn-keyboard", "Keyboard", false}}) {
         renderTimeline(v.name, cardSize,
-                       QByteArray("TutorialCardKeyboardLearn { isAnimating: true; start: TutorialCardKeyboardLearn.") + v.start + " }",
-                       {{"prompt", 250}, {"pressing", 1000}, {"recording", 1250}, {"stopping", 2750}, {"typed", 3000}, {"next-pass", 4500}},
+                       QByteArray("TutorialCardKeyboardLearn { isAnimating: true; start: TutorialCardKeyboardLearn.")
+                           + v.start + " }",
+                       {{"prompt", 250},
+                        {"pressing", 1000},
+                        {"recording", 1250},
+                        {"stopping", 2750},
+                        {"typed", 3000},
+                        {"next-pass", 4500}},
                        [&](TutorialScene &scene, const char *state) {
                            const QByteArray s(state);
                            const int st = step(scene);
@@ -208,7 +237,8 @@ TEST(KeyboardLearnCard, EachStartHasItsOwnStepsAndCaption)
                                                      "instantly. Then use the keyboard button as normal");
                        });
     }
-    TutorialScene scene("TutorialCardKeyboardLearn { isAnimating: true; start: TutorialCardKeyboardLearn.Keyboard }", cardSize);
+    TutorialScene scene("TutorialCardKeyboardLearn { isAnimating: true; start: TutorialCardKeyboardLearn.Keyboard }",
+                        cardSize);
     EXPECT_EQ(scene.root()->property("totalDuration").toInt(), 4500);
     scene.advance(1100);
     scene.root()->setProperty("isAnimating", false);
@@ -221,8 +251,14 @@ TEST(KeyboardLearnCard, EachStartHasItsOwnStepsAndCaption)
 TEST(LiveActivityLearnCard, ExpandsPressesAndEndsTheIsland)
 {
     renderTimeline("live-activity-learn", cardSize,
-                   "TutorialCardLiveActivityLearn { title: \"When you're done, you can tap the power button to tear down the audio session\"; isAnimating: true }",
-                   {{"compact", 250}, {"expanded", 1000}, {"power-pressed", 2500}, {"power-released", 2750}, {"blank", 3500}, {"next-pass", 5000}},
+                   "TutorialCardLiveActivityLearn { title: \"When you're done, you can tap the power button to tear "
+                   "down the audio session\"; isAnimating: true }",
+                   {{"compact", 250},
+                    {"expanded", 1000},
+                    {"power-pressed", 2500},
+                    {"power-released", 2750},
+                    {"blank", 3500},
+                    {"next-pass", 5000}},
                    [](TutorialScene &scene, const char *state) {
                        const QByteArray s(state);
                        QQuickItem *island = scene.find("island");
@@ -245,7 +281,14 @@ TEST(LiveActivityLearnCard, ExpandsPressesAndEndsTheIsland)
 TEST(ShortcutCards, TheButtonAndTheTileArePressedOverAndOver)
 {
     // Captioned as the program captions them.
-    struct Card { const char *name; const char *type; const char *target; const char *tap; const char *title; };
+    struct Card
+    {
+        const char *name;
+        const char *type;
+        const char *target;
+        const char *tap;
+        const char *title;
+    };
     for (const Card &c : {Card{"shortcut-add", "TutorialCardShortcutAdd", "addShortcutButton", "addShortcutTap",
                                "Bind a keyboard shortcut of your desktop to this command"},
                           Card{"shortcut-select-toggle", "TutorialCardShortcutSelectToggle", "toggleTile", "toggleTap",
@@ -269,7 +312,8 @@ TEST(ShortcutCards, TheButtonAndTheTileArePressedOverAndOver)
 
 TEST(ShortcutPasteCard, ShowsTheCursorOrTheInsertedText)
 {
-    const QByteArray base = "TutorialCardShortcutPaste { title: \"Paste your transcribe text anywhere you need it\"; text: \"The quick brown fox jumped...\"; ";
+    const QByteArray base = "TutorialCardShortcutPaste { title: \"Paste your transcribe text anywhere you need it\"; "
+                            "text: \"The quick brown fox jumped...\"; ";
     renderStills("shortcut-paste", {340, 240},
                  {{"cursor", base + "}"},
                   {"pasting", base + "pasteIsHighlighted: true; tapStep: MockTapIndicator.Touch }"},
@@ -280,6 +324,7 @@ TEST(ShortcutPasteCard, ShowsTheCursorOrTheInsertedText)
                      EXPECT_TRUE(shown(scene, "pasteCursor"));
                      EXPECT_EQ(shown(scene, "pasteMenu"), s != "inserted");
                      EXPECT_EQ(pressed(scene, "pasteTap"), s == "pasting");
-                     EXPECT_NEAR(scene.find("pasteCursor")->mapToItem(scene.root(), QPointF(0, 0)).x(), s == "inserted" ? 36 + scene.find("pastedText")->width() + 2 : 36, 1e-6);
+                     EXPECT_NEAR(scene.find("pasteCursor")->mapToItem(scene.root(), QPointF(0, 0)).x(),
+                                 s == "inserted" ? 36 + scene.find("pastedText")->width() + 2 : 36, 1e-6);
                  });
 }

@@ -14,14 +14,17 @@ using namespace sonavra::test;
 
 TEST(KeyboardMetrics, KeysFillTheRowAndAnEmptyRowFallsBackToTenKeys)
 {
-    struct Case { int keys; double width; double height; double bar; };
+    struct Case
+    {
+        int keys;
+        double width;
+        double height;
+        double bar;
+    };
     const Case cases[] = {
-        {10, 31.8, 41.34, 53.742},
-        {5, 70.6, 91.78, 119.314},
-        {1, 381, 495.3, 643.89},
-        {0, 31.8, 41.34, 53.742},   // no keys: never a division by zero
-        {-3, 31.8, 41.34, 53.742},
-        {100, 0, 0, 0},             // more keys than fit: no negative sizes
+        {10, 31.8, 41.34, 53.742}, {5, 70.6, 91.78, 119.314},
+        {1, 381, 495.3, 643.89},   {0, 31.8, 41.34, 53.742}, // no keys: never a division by zero
+        {-3, 31.8, 41.34, 53.742}, {100, 0, 0, 0},           // more keys than fit: no negative sizes
     };
     for (const Case &c : cases) {
         EXPECT_NEAR(KeyboardMetrics::keyWidth(c.keys), c.width, 1e-9) << c.keys;
@@ -32,15 +35,23 @@ TEST(KeyboardMetrics, KeysFillTheRowAndAnEmptyRowFallsBackToTenKeys)
 
 TEST(AudioWaveLevels, BarHeightsSwayWithinTheClamp)
 {
-    struct Case { QList<qreal> bases; int index; qreal amplitude; qreal speed; double time; qreal level; };
+    struct Case
+    {
+        QList<qreal> bases;
+        int index;
+        qreal amplitude;
+        qreal speed;
+        double time;
+        qreal level;
+    };
     const Case cases[] = {
-        {{0.5}, 0, 0.022, 0.605, 12.3, 0.7},                                   // below the floor
-        {{1.0}, 0, 0.022, 0.605, 12.3, 0.95},                                  // above the ceiling
-        {{0.8}, 0, 0.0, 0.605, 12.3, 0.8},                                     // no wobble
-        {{0.8, 0.8}, 1, 0.05, 0.0, 99.0, 0.8 + 0.05 * std::sin(0.4)},          // no speed: phase only
+        {{0.5}, 0, 0.022, 0.605, 12.3, 0.7},                          // below the floor
+        {{1.0}, 0, 0.022, 0.605, 12.3, 0.95},                         // above the ceiling
+        {{0.8}, 0, 0.0, 0.605, 12.3, 0.8},                            // no wobble
+        {{0.8, 0.8}, 1, 0.05, 0.0, 99.0, 0.8 + 0.05 * std::sin(0.4)}, // no speed: phase only
         {{0.8}, 0, 0.05, 2.0, 0.25, 0.8 + 0.05 * std::sin(0.5)},
-        {{0.8, 0.9}, 5, 0.0, 0.0, 0.0, 0.9},                                   // past the list: the last one
-        {{}, 3, 0.0, 0.0, 0.0, 0.7},                                           // no list at all: the floor
+        {{0.8, 0.9}, 5, 0.0, 0.0, 0.0, 0.9}, // past the list: the last one
+        {{}, 3, 0.0, 0.0, 0.0, 0.7},         // no list at all: the floor
     };
     for (const Case &c : cases)
         EXPECT_NEAR(AudioWaveLevels::level(c.bases, c.index, c.amplitude, c.speed, c.time), c.level, 1e-12)
@@ -54,7 +65,8 @@ TEST(AudioWaveLevels, TicksOnTheClockAboutThirtyTimesASecond)
     AudioWaveLevels wave;
     StepPlayer::setClock(nullptr);
     // Time starts at the clock's wall time, in seconds since 2001.
-    EXPECT_NEAR(wave.time(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(clock.wallTime()) / 1000.0, 1e-9);
+    EXPECT_NEAR(wave.time(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(clock.wallTime()) / 1000.0,
+                1e-9);
     wave.setBarCount(3);
     wave.setBaseHeights({0.8, 0.8, 0.8});
     wave.setWobbleAmplitude(0.05);
@@ -77,7 +89,11 @@ TEST(AudioWaveLevels, TicksOnTheClockAboutThirtyTimesASecond)
 
 TEST(TutorialColors, HexTextsReadAsRgbWithAlphaLast)
 {
-    struct Case { const char *text; QColor colour; };
+    struct Case
+    {
+        const char *text;
+        QColor colour;
+    };
     const Case cases[] = {
         {"#EBEBF599", QColor(235, 235, 245, 153)},
         {"#0088FF", QColor(0, 136, 255)},

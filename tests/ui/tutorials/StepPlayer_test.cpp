@@ -41,8 +41,13 @@ TEST(StepPlayer, WalksTheStepsAfterTheStartDelayAndLoops)
     Rig rig({1500, 750, 750});
     rig.player->setInitialStep(2);
     rig.complete();
-    struct Case { int at; int step; };
-    const Case cases[] = {{0, 2}, {249, 2}, {250, 0}, {1749, 0}, {1750, 1}, {2500, 2}, {3249, 2}, {3250, 0}, {4750, 1}, {6250, 0}};
+    struct Case
+    {
+        int at;
+        int step;
+    };
+    const Case cases[] = {{0, 2},    {249, 2},  {250, 0},  {1749, 0}, {1750, 1},
+                          {2500, 2}, {3249, 2}, {3250, 0}, {4750, 1}, {6250, 0}};
     int now = 0;
     for (const Case &c : cases) {
         rig.clock.advance(std::chrono::milliseconds(c.at - now));
@@ -54,7 +59,11 @@ TEST(StepPlayer, WalksTheStepsAfterTheStartDelayAndLoops)
 
 TEST(StepPlayer, StoppingMidPassEntersTheRestOfThePassAtOnce)
 {
-    struct Case { bool resetOnStop; int restsOn; };
+    struct Case
+    {
+        bool resetOnStop;
+        int restsOn;
+    };
     for (const Case c : {Case{false, 4}, Case{true, 0}}) {
         Rig rig({1500, 250, 1500, 750, 750});
         rig.player->setResetOnStop(c.resetOnStop);
@@ -128,7 +137,13 @@ TEST(StepPlayer, NotRunningAtCompletionShowsTheInitialStep)
 
 TEST(StepPlayer, TotalDurationIsTheDelayPlusOnePass)
 {
-    struct Case { QList<int> durations; int delay; int pass; int total; };
+    struct Case
+    {
+        QList<int> durations;
+        int delay;
+        int pass;
+        int total;
+    };
     const Case cases[] = {
         {{1500, 250, 1500, 750, 750, 750, 1500, 250, 1500}, 250, 8750, 9000}, // the Learn cards
         {{750, 250, 1500, 250, 1500}, 250, 4250, 4500},                       // the keyboard card

@@ -38,36 +38,40 @@ void tap(TutorialScene &scene, QQuickItem *item)
 TEST(MockKeyboard, DrawsBlankKeysAndTheControlsItIsGiven)
 {
     const QByteArray base = "MockKeyboard { width: 393; ";
-    renderStills("keyboard", {393, 315},
-                 {{"toolbar", base + "}"},
-                  {"suggestions", base + "sonaToolbarIsEnabled: false; selectedLanguage: MockKeyboard.English }"},
-                  {"recording", base + "isRecording: true; tappedControl: MockKeyboard.ActionButton; tapStep: MockTapIndicator.Touch }"},
-                  {"globe", base + "tappedControl: MockKeyboard.Globe; tapStep: MockTapIndicator.Touch }"},
-                  {"selection", base + "modalIsPresented: true; tappedControl: MockKeyboard.Language; tappedLanguage: MockKeyboard.Sonavra; tapStep: MockTapIndicator.Touch }"},
-                  {"five-keys", base + "row1Keys: [\"A\", \"B\", \"C\", \"D\", \"E\"] }"},
-                  {"no-first-row", base + "row1Keys: [] }"}},
-                 [](TutorialScene &scene, const char *state) {
-                     const QByteArray s(state);
-                     const double keyWidth = s == "five-keys" ? 70.6 : 31.8;
-                     EXPECT_NEAR(scene.root()->property("keyWidth").toDouble(), keyWidth, 1e-9);
-                     EXPECT_NEAR(scene.root()->property("barHeight").toDouble(), keyWidth * 1.69, 1e-9);
-                     for (QQuickItem *caption : scene.findAll("keyCaption"))
-                         EXPECT_EQ(caption->opacity(), 0) << caption->property("text").toString().toStdString();
-                     EXPECT_EQ(shown(scene, "sonaToolbar"), s != "suggestions");
-                     EXPECT_EQ(shown(scene, "suggestionBar"), s == "suggestions");
-                     EXPECT_EQ(shown(scene, "recordActive"), s == "recording");
-                     EXPECT_EQ(shown(scene, "micButton"), s == "suggestions"); // hidden while the app's language is chosen
-                     EXPECT_EQ(pressed(scene, "recordTap"), s == "recording");
-                     EXPECT_EQ(pressed(scene, "globeTap"), s == "globe");
-                     EXPECT_EQ(shown(scene, "selectionModal"), s == "selection");
-                     if (s == "selection") {
-                         const QList<QQuickItem *> taps = scene.findAll("languageTap");
-                         ASSERT_EQ(taps.size(), 2);
-                         EXPECT_FALSE(isShown(taps[0]));
-                         EXPECT_TRUE(isShown(taps[1])); // the second row, "Sonavra", carries the marker
-                     }
-                     EXPECT_NEAR(scene.find("keyboardDesign")->scale(), 1.0, 1e-9);
-                 });
+    renderStills(
+        "keyboard", {393, 315},
+        {{"toolbar", base + "}"},
+         {"suggestions", base + "sonaToolbarIsEnabled: false; selectedLanguage: MockKeyboard.English }"},
+         {"recording",
+          base + "isRecording: true; tappedControl: MockKeyboard.ActionButton; tapStep: MockTapIndicator.Touch }"},
+         {"globe", base + "tappedControl: MockKeyboard.Globe; tapStep: MockTapIndicator.Touch }"},
+         {"selection", base
+                           + "modalIsPresented: true; tappedControl: MockKeyboard.Language; tappedLanguage: "
+                             "MockKeyboard.Sonavra; tapStep: MockTapIndicator.Touch }"},
+         {"five-keys", base + "row1Keys: [\"A\", \"B\", \"C\", \"D\", \"E\"] }"},
+         {"no-first-row", base + "row1Keys: [] }"}},
+        [](TutorialScene &scene, const char *state) {
+            const QByteArray s(state);
+            const double keyWidth = s == "five-keys" ? 70.6 : 31.8;
+            EXPECT_NEAR(scene.root()->property("keyWidth").toDouble(), keyWidth, 1e-9);
+            EXPECT_NEAR(scene.root()->property("barHeight").toDouble(), keyWidth * 1.69, 1e-9);
+            for (QQuickItem *caption : scene.findAll("keyCaption"))
+                EXPECT_EQ(caption->opacity(), 0) << caption->property("text").toString().toStdString();
+            EXPECT_EQ(shown(scene, "sonaToolbar"), s != "suggestions");
+            EXPECT_EQ(shown(scene, "suggestionBar"), s == "suggestions");
+            EXPECT_EQ(shown(scene, "recordActive"), s == "recording");
+            EXPECT_EQ(shown(scene, "micButton"), s == "suggestions"); // hidden while the app's language is chosen
+            EXPECT_EQ(pressed(scene, "recordTap"), s == "recording");
+            EXPECT_EQ(pressed(scene, "globeTap"), s == "globe");
+            EXPECT_EQ(shown(scene, "selectionModal"), s == "selection");
+            if (s == "selection") {
+                const QList<QQuickItem *> taps = scene.findAll("languageTap");
+                ASSERT_EQ(taps.size(), 2);
+                EXPECT_FALSE(isShown(taps[0]));
+                EXPECT_TRUE(isShown(taps[1])); // the second row, "Sonavra", carries the marker
+            }
+            EXPECT_NEAR(scene.find("keyboardDesign")->scale(), 1.0, 1e-9);
+        });
 }
 
 TEST(MockKeyboard, ItsButtonsWriteWhatTheyName)
@@ -101,15 +105,16 @@ TEST(MockKeyboard, ItsButtonsWriteWhatTheyName)
 TEST(MockControlCenter, PressesTheAppsPillByItsLoopOrTheOwnersStep)
 {
     // Framed at the mock-up's own height (three rows of 2c + u, gaps c and 2u): 420 at 320 wide.
-    renderTimeline("control-center", {320, 420}, "MockControlCenter { width: 320; fillOpacity: 0.1; isAnimating: true }",
-                   {{"loop-rest", 0}, {"loop-touch", 1750}, {"loop-lift", 2500}},
-                   [](TutorialScene &scene, const char *state) {
-                       const bool touching = QByteArray(state) == "loop-touch";
-                       EXPECT_NEAR(scene.find("sonaPillCapsule")->opacity(), touching ? 0.2 : 0.1, 1e-6);
-                       EXPECT_EQ(pressed(scene, "sonaPillTap"), touching);
-                   });
+    renderTimeline(
+        "control-center", {320, 420}, "MockControlCenter { width: 320; fillOpacity: 0.1; isAnimating: true }",
+        {{"loop-rest", 0}, {"loop-touch", 1750}, {"loop-lift", 2500}}, [](TutorialScene &scene, const char *state) {
+            const bool touching = QByteArray(state) == "loop-touch";
+            EXPECT_NEAR(scene.find("sonaPillCapsule")->opacity(), touching ? 0.2 : 0.1, 1e-6);
+            EXPECT_EQ(pressed(scene, "sonaPillTap"), touching);
+        });
     renderStills("control-center", {320, 420},
-                 {{"external-touch", "MockControlCenter { width: 320; isAnimating: true; externalStep: MockTapIndicator.Touch }"},
+                 {{"external-touch",
+                   "MockControlCenter { width: 320; isAnimating: true; externalStep: MockTapIndicator.Touch }"},
                   {"without-app-control", "MockControlCenter { width: 320; showsSonaButton: false }"}},
                  [](TutorialScene &scene, const char *state) {
                      const QByteArray s(state);
@@ -119,7 +124,8 @@ TEST(MockControlCenter, PressesTheAppsPillByItsLoopOrTheOwnersStep)
                      EXPECT_EQ(scene.findAll("roundButton").size(), s == "external-touch" ? 1 : 4);
                      if (s == "external-touch") {
                          EXPECT_TRUE(pressed(scene, "sonaPillTap"));
-                         EXPECT_FALSE(scene.findObject("pressLoop")->property("playing").toBool()) << "no loop under an external step";
+                         EXPECT_FALSE(scene.findObject("pressLoop")->property("playing").toBool())
+                             << "no loop under an external step";
                          EXPECT_FALSE(shown(scene, "trailingCircle"));
                      }
                  });
@@ -128,7 +134,8 @@ TEST(MockControlCenter, PressesTheAppsPillByItsLoopOrTheOwnersStep)
 TEST(MockControlCenterEditAndSearch, GridsOfFourCells)
 {
     // A margin round the grid, which the remove buttons reach past.
-    renderStills("control-center-edit", {344, 344}, {{"default", "Item { MockControlCenterEdit { x: 12; y: 12; width: 320 } }"}},
+    renderStills("control-center-edit", {344, 344},
+                 {{"default", "Item { MockControlCenterEdit { x: 12; y: 12; width: 320 } }"}},
                  [](TutorialScene &scene, const char *) {
                      const QList<QQuickItem *> tiles = scene.findAll("controlTile");
                      ASSERT_EQ(tiles.size(), 7);
@@ -148,7 +155,13 @@ TEST(MockControlCenterEditAndSearch, GridsOfFourCells)
 
 TEST(MockControlWidget, MarksSitAtTheEndsOfItsShape)
 {
-    struct Case { const char *state; int w; int h; QPointF arc; };
+    struct Case
+    {
+        const char *state;
+        int w;
+        int h;
+        QPointF arc;
+    };
     const Case cases[] = {{"square", 80, 80, {0, 0}}, {"wide", 170, 80, {90, 0}}, {"tall", 80, 170, {0, 90}}};
     QList<Still> stills;
     for (const Case &c : cases)
@@ -168,7 +181,11 @@ TEST(MockControlWidget, MarksSitAtTheEndsOfItsShape)
 TEST(MockSettingsSystem, ScrollsToTheActionButtonRowAndTapsIt)
 {
     renderTimeline("settings-system", {300, 520}, "MockSettingsSystem { isAnimating: true }",
-                   {{"rest", 0}, {"scrolled", 750 + 750}, {"touch", 750 + 2250}, {"lift", 750 + 3000}, {"back-at-top", 750 + 3750}},
+                   {{"rest", 0},
+                    {"scrolled", 750 + 750},
+                    {"touch", 750 + 2250},
+                    {"lift", 750 + 3000},
+                    {"back-at-top", 750 + 3750}},
                    [](TutorialScene &scene, const char *state) {
                        const QByteArray s(state);
                        QQuickItem *list = scene.find("settingsList");
@@ -181,7 +198,8 @@ TEST(MockSettingsSystem, ScrollsToTheActionButtonRowAndTapsIt)
                            separators += sep->isVisible() ? 1 : 0;
                        EXPECT_EQ(separators, 13); // 6 + 7: none after a group's last row
                        for (QQuickItem *label : scene.findAll("rowLabel"))
-                           EXPECT_NEAR(label->opacity(), label->property("text").toString() == "Action Button" ? 1.0 : 0.25, 1e-6);
+                           EXPECT_NEAR(label->opacity(),
+                                       label->property("text").toString() == "Action Button" ? 1.0 : 0.25, 1e-6);
                    });
     // Stopped mid-pass: the rest of the pass runs at once; the list ends at the top, the marker lifted.
     TutorialScene scene("MockSettingsSystem { isAnimating: true }", {300, 520});
@@ -194,15 +212,29 @@ TEST(MockSettingsSystem, ScrollsToTheActionButtonRowAndTapsIt)
 
 TEST(MockSettingsActionButton, TheStripSlidesAndTheShortcutButtonShows)
 {
-    struct Case { const char *state; const char *qml; double stripX; const char *caption; bool button; };
+    struct Case
+    {
+        const char *state;
+        const char *qml;
+        double stripX;
+        const char *caption;
+        bool button;
+    };
     const Case cases[] = {
-        {"accessibility", "selected: MockSettingsActionButton.Accessibility", 100, "Quickly access accessibility features", false},
+        {"accessibility", "selected: MockSettingsActionButton.Accessibility", 100,
+         "Quickly access accessibility features", false},
         {"focus", "selected: MockSettingsActionButton.Focus", 0, "Turn on Focus to silence notifications", false},
         {"camera", "selected: MockSettingsActionButton.Camera", -100, "Open the camera app to capture a moment", false},
-        {"flashlight", "selected: MockSettingsActionButton.Flashlight", -200, "Turn on the flashlight for extra light", false},
-        {"shortcut", "selected: MockSettingsActionButton.Shortcut", -300, "Open an app or run your favorite shortcut", true},
-        {"highlighted", "selected: MockSettingsActionButton.Shortcut; isHighlighted: true", -300, "Open an app or run your favorite shortcut", true},
-        {"pressed", "selected: MockSettingsActionButton.Shortcut; isHighlighted: true; buttonIsPressed: true; tapStep: MockTapIndicator.Touch", -300, "Open an app or run your favorite shortcut", true},
+        {"flashlight", "selected: MockSettingsActionButton.Flashlight", -200, "Turn on the flashlight for extra light",
+         false},
+        {"shortcut", "selected: MockSettingsActionButton.Shortcut", -300, "Open an app or run your favorite shortcut",
+         true},
+        {"highlighted", "selected: MockSettingsActionButton.Shortcut; isHighlighted: true", -300,
+         "Open an app or run your favorite shortcut", true},
+        {"pressed",
+         "selected: MockSettingsActionButton.Shortcut; isHighlighted: true; buttonIsPressed: true; tapStep: "
+         "MockTapIndicator.Touch",
+         -300, "Open an app or run your favorite shortcut", true},
     };
     QList<Still> stills;
     for (const Case &c : cases)
@@ -226,8 +258,13 @@ TEST(MockSettingsActionButton, TheStripSlidesAndTheShortcutButtonShows)
 TEST(MockSettingsKeyboard, TapsTheTwoSwitchesInFivePhases)
 {
     renderTimeline("settings-keyboard", {320, 480}, "MockSettingsKeyboard { isAnimating: true }",
-                   {{"rest", 0}, {"a-off", 250}, {"c-touch", 250 + 3000}, {"c-lift", 250 + 3750}, {"d-touch", 250 + 4500},
-                    {"e-on", 250 + 6000}, {"next-a", 250 + 7500}},
+                   {{"rest", 0},
+                    {"a-off", 250},
+                    {"c-touch", 250 + 3000},
+                    {"c-lift", 250 + 3750},
+                    {"d-touch", 250 + 4500},
+                    {"e-on", 250 + 6000},
+                    {"next-a", 250 + 7500}},
                    [](TutorialScene &scene, const char *state) {
                        const QByteArray s(state);
                        const bool rowShown = s == "c-lift" || s == "d-touch" || s == "e-on";

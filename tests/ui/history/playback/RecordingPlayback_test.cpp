@@ -38,18 +38,21 @@ TEST(WaveformPlayer, PlaysTheRecordingAndDrawsItsPeaks)
     ScreenRig rig;
     rig.addImport("Sonavra.State");
     rig.addImport("Sonavra.History");
-    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink")});
+    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"),
+                                                qEnvironmentVariable("SONAVRA_PULSE_SINK", "sonavra_test_sink")});
 
     const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("a tone"));
     const QString folder = fixture.recordingsPath() + "/" + stored.folderName;
     ASSERT_TRUE(QDir().mkpath(folder));
     // Two seconds at half of full scale at 44.1 kHz stereo: converted to 16 kHz mono for the bars.
-    ASSERT_EQ(sox({"-n", "-r", "44100", "-c", "2", folder + "/output.wav", "synth", "2", "square", "220", "vol", "0.5"}), 0);
+    ASSERT_EQ(
+        sox({"-n", "-r", "44100", "-c", "2", folder + "/output.wav", "synth", "2", "square", "220", "vol", "0.5"}), 0);
     fixture.historyManager().repository().save(stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
 
     const QString id = stored.id.toString(QUuid::WithoutBraces);
-    QQuickItem *root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1() + "\") }");
+    QQuickItem *root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\""
+                                + id.toLatin1() + "\") }");
     ASSERT_TRUE(root);
     QObject *playback = root->property("playback").value<QObject *>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("isLoaded").toBool(); }, 30000));
@@ -64,7 +67,8 @@ TEST(WaveformPlayer, PlaysTheRecordingAndDrawsItsPeaks)
 
     rig.click("playPauseButton");
     EXPECT_TRUE(playback->property("isPlaying").toBool());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("playbackTime").toDouble() > 0.3; }, 30000)) << "the sink plays it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("playbackTime").toDouble() > 0.3; }, 30000))
+        << "the sink plays it";
     EXPECT_GT(playback->property("playedBarCount").toInt(), 0);
     rig.click("playPauseButton");
     EXPECT_FALSE(playback->property("isPlaying").toBool());
@@ -84,12 +88,14 @@ TEST(WaveformPlayer, AMissingFileShowsNoBars)
     ScreenRig rig;
     rig.addImport("Sonavra.State");
     rig.addImport("Sonavra.History");
-    const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(), QStringLiteral("no audio"));
+    const RecordingMetadata stored = test::makeRecording(1, QDateTime::currentDateTimeUtc(),
+                                                         QStringLiteral("no audio"));
     ASSERT_TRUE(QDir().mkpath(fixture.recordingsPath() + "/" + stored.folderName));
     fixture.historyManager().repository().save(stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 1; }, 30000));
     const QString id = stored.id.toString(QUuid::WithoutBraces);
-    QQuickItem *root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\"" + id.toLatin1() + "\") }");
+    QQuickItem *root = rig.load("RecordingView { anchors.fill: parent; recording: HistoryManager.recording(\""
+                                + id.toLatin1() + "\") }");
     ASSERT_TRUE(root);
     QObject *playback = root->property("playback").value<QObject *>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playback->property("isLoaded").toBool(); }, 30000));
