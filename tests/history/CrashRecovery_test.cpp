@@ -3,6 +3,8 @@
 #include "history/RecordingRepository.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,6 +16,13 @@
 using namespace sonavra;
 
 namespace {
+
+bool hasTakeFrom(const QString &recordings, int first)
+{
+    const QStringList takes = QDir(recordings).entryList({QStringLiteral("take-*")}, QDir::Dirs);
+    return std::any_of(takes.cbegin(), takes.cend(),
+                       [first](const QString &name) { return name.mid(5).toInt() >= first; });
+}
 
 // Kills a process that stores, edits and deletes takes at random moments, then checks that
 // after recovery every row has its folder with an equal meta.json and every meta.json its row.
@@ -33,9 +42,10 @@ TEST(CrashRecovery, RowsAndFoldersAgreeAfterAKillAtAnyMoment)
         process.start(child, {db, recordings, QString::number(next)});
         ASSERT_TRUE(process.waitForStarted());
         // Once its first take is under way, the child is killed at a moment chosen by chance:
-        // that moment is the test's input, not a wait for something.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(recordings + QStringLiteral("/take-%1").arg(next)); }, 30000));
+        // that moment is the test's input, not a wait for something. The child deletes its oldest
+        // takes as it goes, so its first folder may be gone before it is seen; any folder of this
+        // round's takes says it is under way.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasTakeFrom(recordings, next); }, 30000));
         QThread::msleep(40 + rng.bounded(160));
         process.kill();
         process.waitForFinished();
