@@ -19,6 +19,41 @@ struct Cut
     QByteArray closers; // what closes the containers still open there
 };
 
+// Hands each brace, bracket and comma of `bytes` that stands outside a string, with its offset,
+// to `visit`, in order, until `visit` returns false.
+template <typename Visit>
+void forEachStructural(const QByteArray &bytes, Visit visit)
+{
+    bool inString = false, escaped = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '{':
+        case '[':
+        case '}':
+        case ']':
+        case ',':
+            if (!visit(i, c))
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 QByteArray closersOf(const QByteArray &stack)
 {
     QByteArray out;
@@ -44,54 +79,44 @@ std::optional<std::pair<qsizetype, qsizetype>> elementAround(const QByteArray &b
     QList<Open> open;
     qsizetype faultDepth = -1, from = -1;
     bool fromIsComma = false;
-    bool inString = false, escaped = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (i == fault) {
+    std::optional<std::pair<qsizetype, qsizetype>> span;
+    forEachStructural(bytes, [&](qsizetype i, char c) {
+        // Nothing between two of these bytes changes what is open, so the fault is placed at
+        // the first one at or after it.
+        if (faultDepth < 0 && i >= fault) {
             if (open.isEmpty())
-                return std::nullopt;
+                return false;
             faultDepth = open.size();
             from = open.back().lastBoundary;
             fromIsComma = bytes.at(from) == ',';
         }
-        const char c = bytes.at(i);
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
         switch (c) {
-        case '"':
-            inString = true;
-            break;
         case '{':
         case '[':
             open.append({i, i});
-            break;
+            return true;
         case ',':
             if (open.isEmpty())
-                return std::nullopt;
-            if (faultDepth == open.size() && i >= fault)
+                return false;
+            if (faultDepth == open.size() && i >= fault) {
                 // The comma after the element: with a comma before it, keep this one.
-                return fromIsComma ? std::pair(from, i) : std::pair(from + 1, i + 1);
+                span = fromIsComma ? std::pair(from, i) : std::pair(from + 1, i + 1);
+                return false;
+            }
             open.back().lastBoundary = i;
-            break;
-        case '}':
-        case ']':
+            return true;
+        default: // '}' or ']'
             if (open.isEmpty() || bytes.at(open.back().at) != (c == '}' ? '{' : '['))
-                return std::nullopt;
-            if (faultDepth == open.size() && i >= fault)
-                return fromIsComma ? std::pair(from, i) : std::pair(from + 1, i);
+                return false;
+            if (faultDepth == open.size() && i >= fault) {
+                span = fromIsComma ? std::pair(from, i) : std::pair(from + 1, i);
+                return false;
+            }
             open.removeLast();
-            break;
-        default:
-            break;
+            return true;
         }
-    }
-    return std::nullopt;
+    });
+    return span;
 }
 
 // Leaves out the members and elements that do not read, one at a time, as long as the
@@ -128,47 +153,27 @@ std::optional<QJsonObject> salvageObject(const QByteArray &bytes)
     // container closed inside another one.
     QList<Cut> cuts;
     QByteArray stack;
-    bool inString = false;
-    bool escaped = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+    forEachStructural(bytes, [&](qsizetype i, char c) {
         switch (c) {
-        case '"':
-            inString = true;
-            break;
         case '{':
         case '[':
             stack.append(c);
             if (stack.size() == 1 && c == '{')
                 cuts.append({i + 1, "}"}); // at worst an empty object
-            break;
-        case '}':
-        case ']':
-            if (stack.isEmpty() || stack.back() != (c == '}' ? '{' : '['))
-                i = bytes.size(); // mismatched: nothing after this reads
-            else {
-                stack.chop(1);
-                if (!stack.isEmpty())
-                    cuts.append({i + 1, closersOf(stack)});
-            }
-            break;
+            return true;
         case ',':
             if (!stack.isEmpty())
                 cuts.append({i, closersOf(stack)});
-            break;
-        default:
-            break;
+            return true;
+        default: // '}' or ']'
+            if (stack.isEmpty() || stack.back() != (c == '}' ? '{' : '['))
+                return false; // mismatched: nothing after this reads
+            stack.chop(1);
+            if (!stack.isEmpty())
+                cuts.append({i + 1, closersOf(stack)});
+            return true;
         }
-    }
+    });
     if (cuts.isEmpty() || bytes.trimmed().front() != '{')
         return std::nullopt;
     qsizetype last = cuts.size() - 1;
