@@ -2,12 +2,12 @@
 
 namespace keyboard {
 
-static_assert(int(ActionState::ready) == ActionStateEnum::Ready);
-static_assert(int(ActionState::recording) == ActionStateEnum::Recording);
-static_assert(int(ActionState::working) == ActionStateEnum::Working);
-static_assert(int(AuxiliaryState::modeSwitcher) == AuxiliaryStateEnum::ModeSwitcher);
-static_assert(int(AuxiliaryState::cancel) == AuxiliaryStateEnum::Cancel);
-static_assert(int(AuxiliaryState::autocomplete) == AuxiliaryStateEnum::Autocomplete);
+static_assert(sonavra::sameCase(ActionStateEnum::Ready, ActionState::ready));
+static_assert(sonavra::sameCase(ActionStateEnum::Recording, ActionState::recording));
+static_assert(sonavra::sameCase(ActionStateEnum::Working, ActionState::working));
+static_assert(sonavra::sameCase(AuxiliaryStateEnum::ModeSwitcher, AuxiliaryState::modeSwitcher));
+static_assert(sonavra::sameCase(AuxiliaryStateEnum::Cancel, AuxiliaryState::cancel));
+static_assert(sonavra::sameCase(AuxiliaryStateEnum::Autocomplete, AuxiliaryState::autocomplete));
 
 QString rawValue(ActionState state)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/qml/QmlEnum.h"
 #include "foundation/records/RecordingState.h"
 
 #include <QObject>
@@ -17,22 +18,14 @@ enum class ActionState { ready, recording, working };
 enum class AuxiliaryState { modeSwitcher, cancel, autocomplete };
 
 // The two states as the keyboard's QML reads them (`ActionState.Recording`,
-// `AuxiliaryState.Cancel`). QML reaches enumeration values only by names that start with a
-// capital, so each mirrors its enumeration case for case, in the same order; the static checks
-// in ToolbarStates.cpp keep the two from drifting apart.
+// `AuxiliaryState.Cancel`), each mirrored as QmlEnum.h shows; the static checks in
+// ToolbarStates.cpp keep the two from drifting apart.
 namespace ActionStateEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ActionState)
 enum Value { Ready, Recording, Working };
 Q_ENUM_NS(Value)
-inline Value from(ActionState state)
-{
-    return Value(int(state));
-}
-inline ActionState to(Value value)
-{
-    return ActionState(int(value));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(ActionState)
 } // namespace ActionStateEnum
 
 namespace AuxiliaryStateEnum {
@@ -40,10 +33,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(AuxiliaryState)
 enum Value { ModeSwitcher, Cancel, Autocomplete };
 Q_ENUM_NS(Value)
-inline Value from(AuxiliaryState state)
-{
-    return Value(int(state));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(AuxiliaryState)
 } // namespace AuxiliaryStateEnum
 
 QString rawValue(ActionState state);

@@ -1,10 +1,10 @@
 #pragma once
 
 // The state and error enumerations as QML sees them: `RecordingState.Recording`,
-// `RecordingError.NoVoiceDetected` … QML reaches enumeration values only by names that start
-// with a capital, so each mirrors its record's enumeration case for case, in the same order;
+// `RecordingError.NoVoiceDetected` … each mirrors its record's enumeration as QmlEnum.h shows;
 // the static checks in StateEnums.cpp keep the two from drifting apart.
 
+#include "foundation/qml/QmlEnum.h"
 #include "foundation/records/Mode.h"
 #include "foundation/records/RecordingState.h"
 #include "shell/stores/Route.h"
@@ -25,10 +25,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(RecordingState)
 enum Value { Initializing, Ready, Recording, Paused, Processing, Printing, Complete };
 Q_ENUM_NS(Value)
-inline Value from(RecordingState state)
-{
-    return Value(int(state));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(RecordingState)
 } // namespace RecordingStateEnum
 
 // None when a take has no error; the other values are the error's codes.
@@ -66,14 +63,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(StatsRange)
 enum Value { Week, Month, AllTime };
 Q_ENUM_NS(Value)
-inline Value from(StatsRange range)
-{
-    return Value(int(range));
-}
-inline StatsRange to(Value value)
-{
-    return StatsRange(int(value));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(StatsRange)
 } // namespace StatsRangeEnum
 
 namespace StatsBucketUnitEnum {
@@ -81,10 +71,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(StatsBucketUnit)
 enum Value { Day, Week, Month };
 Q_ENUM_NS(Value)
-inline Value from(StatsBucketUnit unit)
-{
-    return Value(int(unit));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(StatsBucketUnit)
 } // namespace StatsBucketUnitEnum
 
 namespace ModelTypeEnum {
@@ -92,14 +79,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(ModelType)
 enum Value { Voice, Language, Vad, Segmentation, Embedding };
 Q_ENUM_NS(Value)
-inline Value from(ModelType type)
-{
-    return Value(int(type));
-}
-inline ModelType to(Value value)
-{
-    return ModelType(int(value));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(ModelType)
 } // namespace ModelTypeEnum
 
 namespace EngineTypeEnum {
@@ -107,10 +87,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(EngineType)
 enum Value { Cloud, Ggml, Sdk, Cohere };
 Q_ENUM_NS(Value)
-inline Value from(EngineType engine)
-{
-    return Value(int(engine));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(EngineType)
 } // namespace EngineTypeEnum
 
 namespace ModeTypeEnum {
@@ -118,14 +95,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(ModeType)
 enum Value { Voice, Message, Email, Note, Meeting, Custom };
 Q_ENUM_NS(Value)
-inline Value from(ModeType type)
-{
-    return Value(int(type));
-}
-inline ModeType to(Value value)
-{
-    return ModeType(int(value));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(ModeType)
 } // namespace ModeTypeEnum
 
 namespace MediaPlaybackBehaviorEnum {
@@ -133,14 +103,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(MediaPlaybackBehavior)
 enum Value { Auto, Mix, Lower, Pause };
 Q_ENUM_NS(Value)
-inline Value from(MediaPlaybackBehavior behavior)
-{
-    return Value(int(behavior));
-}
-inline MediaPlaybackBehavior to(Value value)
-{
-    return MediaPlaybackBehavior(int(value));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(MediaPlaybackBehavior)
 } // namespace MediaPlaybackBehaviorEnum
 
 // What a model row shows about the model's files.
@@ -150,14 +113,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(ModelFormat)
 enum Value { OpenAI, Anthropic, Gemini, Grok };
 Q_ENUM_NS(Value)
-inline Value from(ModelFormat format)
-{
-    return Value(int(format));
-}
-inline ModelFormat to(Value value)
-{
-    return ModelFormat(int(value));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(ModelFormat)
 } // namespace ModelFormatEnum
 
 namespace VoiceModelStatusEnum {
@@ -165,10 +121,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(VoiceModelStatus)
 enum Value { Ready, NotDownloaded, Downloaded, Downloading };
 Q_ENUM_NS(Value)
-inline Value from(VoiceModelStatus::Kind kind)
-{
-    return Value(int(kind));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(VoiceModelStatus::Kind)
 } // namespace VoiceModelStatusEnum
 
 namespace RouteKindEnum {
@@ -190,14 +143,7 @@ enum Value {
     Recording,
 };
 Q_ENUM_NS(Value)
-inline Value from(Route::Case kind)
-{
-    return Value(int(kind));
-}
-inline Route::Case to(Value value)
-{
-    return Route::Case(int(value));
-}
+SONAVRA_QML_ENUM_CONVERSIONS(Route::Case)
 } // namespace RouteKindEnum
 
 } // namespace sonavra
