@@ -41,6 +41,26 @@ protected:
         return find(window->contentItem(), QString::fromLatin1(name));
     }
 
+    // The keyboard over the rig's field, shared state and timing.
+    KeyboardController::Dependencies dependencies()
+    {
+        KeyboardController::Dependencies deps;
+        deps.proxy = &field;
+        deps.portal = keyboardPortal.get();
+        deps.notifier = keyboardNotifier.get();
+        deps.defaults = defaults.get();
+        deps.timing = timing;
+        return deps;
+    }
+
+    // A click on the mode pill at `across` of its width, and the app takes the mode under it.
+    void clickPill(QQuickWindow *window, QQuickItem *pill, qreal across, const char *mode)
+    {
+        const QPoint at = pill->mapToScene(QPointF(pill->width() * across, pill->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == mode; }, 30000));
+    }
+
     void save(QQuickWindow *window, const QString &state)
     {
         // The picture once the window has drawn what it shows now.
@@ -59,12 +79,7 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
         s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"email", "Email", "envelope"}};
         s.activeModeKey = "email";
     });
-    KeyboardController::Dependencies deps;
-    deps.proxy = &field;
-    deps.portal = keyboardPortal.get();
-    deps.notifier = keyboardNotifier.get();
-    deps.defaults = defaults.get();
-    deps.timing = timing;
+    KeyboardController::Dependencies deps = dependencies();
     deps.timing.modeNameVisible = std::chrono::milliseconds(60000);
     deps.timing.noticeVisible = std::chrono::milliseconds(60000);
     KeyboardController controller(deps);
@@ -100,12 +115,7 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
 
 TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
 {
-    KeyboardController::Dependencies deps;
-    deps.proxy = &field;
-    deps.portal = keyboardPortal.get();
-    deps.notifier = keyboardNotifier.get();
-    deps.defaults = defaults.get();
-    deps.timing = timing;
+    KeyboardController::Dependencies deps = dependencies();
     KeyboardController controller(deps);
     QQmlApplicationEngine engine;
     registerQmlTypes(controller, engine);
@@ -188,12 +198,7 @@ TEST_F(KeyboardWindowTest, ThePillStepsToTheModeOnTheSideUnderTheFinger)
                        {"notes", "Notes", "note.text"}};
             s.activeModeKey = "email";
         });
-        KeyboardController::Dependencies deps;
-        deps.proxy = &field;
-        deps.portal = keyboardPortal.get();
-        deps.notifier = keyboardNotifier.get();
-        deps.defaults = defaults.get();
-        deps.timing = timing;
+        KeyboardController::Dependencies deps = dependencies();
         deps.timing.modeNameVisible = std::chrono::milliseconds(60000);
         OpenKeyboard keyboard(deps);
         QQuickWindow *window = keyboard.window;
@@ -248,12 +253,7 @@ TEST_F(KeyboardWindowTest, TheWindowFollowsTheDesktopsScheme)
         QPalette palette;
         palette.setColor(QPalette::Window, row.window);
         QGuiApplication::setPalette(palette);
-        KeyboardController::Dependencies deps;
-        deps.proxy = &field;
-        deps.portal = keyboardPortal.get();
-        deps.notifier = keyboardNotifier.get();
-        deps.defaults = defaults.get();
-        deps.timing = timing;
+        KeyboardController::Dependencies deps = dependencies();
         deps.timing.modeNameVisible = std::chrono::milliseconds(60000);
         OpenKeyboard keyboard(deps);
         QQuickWindow *window = keyboard.window;
@@ -302,6 +302,28 @@ QColor over(const QColor &top, const QColor &bottom)
                             top.blueF() * a + bottom.blueF() * (1 - a));
 }
 
+// Waits until `symbol` shows a symbol it knows, drawn over `fill` so that it reaches `drawn`.
+void expectDrawn(QQuickWindow *window, QQuickItem *symbol, const QColor &fill, const QColor &drawn, const char *what)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000))
+        << "no symbol for " << symbol->property("name").toString().toStdString();
+    double reach = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            reach = reachTowards(window->grabWindow(), symbol, fill, drawn);
+            return reach > 0.6;
+        },
+        30000))
+        << what << " barely shows: " << reach;
+}
+
+// A click on the notice's symbol takes the notice away.
+void dismissNotice(QQuickWindow *window, QQuickItem *notice, QQuickItem *noticeSymbol)
+{
+    QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
+}
+
 TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothSchemes)
 {
     const struct
@@ -321,12 +343,7 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
         QPalette palette;
         palette.setColor(QPalette::Window, row.window);
         QGuiApplication::setPalette(palette);
-        KeyboardController::Dependencies deps;
-        deps.proxy = &field;
-        deps.portal = keyboardPortal.get();
-        deps.notifier = keyboardNotifier.get();
-        deps.defaults = defaults.get();
-        deps.timing = timing;
+        KeyboardController::Dependencies deps = dependencies();
         OpenKeyboard keyboard(deps);
         QQuickWindow *window = keyboard.window;
         ASSERT_TRUE(window);
@@ -344,20 +361,9 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
         for (const char *mode : {"email", "notes"}) {
             SCOPED_TRACE(mode);
             if (QLatin1String(mode) == QLatin1String("notes")) {
-                const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.8, pill->height() / 2)).toPoint();
-                QTest::mouseClick(window, Qt::LeftButton, {}, at);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "notes"; }, 30000));
+                ASSERT_NO_FATAL_FAILURE(clickPill(window, pill, 0.8, mode));
             }
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000));
-            double reach = 0;
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
-                    return reach > 0.6;
-                },
-                30000))
-                << "the mode's symbol barely shows on its pill: " << reach;
+            ASSERT_NO_FATAL_FAILURE(expectDrawn(window, symbol, fill, glyph, "the mode's symbol on its pill"));
         }
 
         // A notice's symbol is drawn like its text; a click on the notice takes it away.
@@ -365,18 +371,10 @@ TEST_F(KeyboardWindowTest, TheModesSymbolAndTheNoticesSymbolStandOutInBothScheme
         QQuickItem *notice = item(window, "notice");
         QQuickItem *noticeSymbol = item(window, "noticeSymbol");
         ASSERT_TRUE(notice && noticeSymbol);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return notice->isVisible() && noticeSymbol->property("known").toBool(); }, 30000));
-        double reach = 0;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
-                return reach > 0.6;
-            },
-            30000))
-            << "the notice's symbol barely shows: " << reach;
-        QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(
+            expectDrawn(window, noticeSymbol, background, over(secondary, background), "the notice's symbol"));
+        dismissNotice(window, notice, noticeSymbol);
     }
     QGuiApplication::setPalette(QPalette());
 }
@@ -397,12 +395,7 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
         s.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"film", "Film", "film"}};
         s.activeModeKey = "film";
     });
-    KeyboardController::Dependencies deps;
-    deps.proxy = &field;
-    deps.portal = keyboardPortal.get();
-    deps.notifier = keyboardNotifier.get();
-    deps.defaults = defaults.get();
-    deps.timing = timing;
+    KeyboardController::Dependencies deps = dependencies();
     deps.timing.noticeVisible = std::chrono::milliseconds(60000);
     OpenKeyboard keyboard(deps);
     QQuickWindow *window = keyboard.window;
@@ -419,22 +412,11 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
     for (const char *mode : {"film", "voice"}) {
         SCOPED_TRACE(mode);
         if (QLatin1String(mode) == QLatin1String("voice")) {
-            const QPoint at = pill->mapToScene(QPointF(pill->width() * 0.2, pill->height() / 2)).toPoint();
-            QTest::mouseClick(window, Qt::LeftButton, {}, at);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return appPortal->read().activeModeKey == "voice"; }, 30000));
+            ASSERT_NO_FATAL_FAILURE(clickPill(window, pill, 0.2, mode));
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return symbol->property("name").toString() == "person.wave.2.fill"; }, 30000));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->isVisible() && symbol->property("known").toBool(); }, 30000))
-            << "no symbol for " << symbol->property("name").toString().toStdString();
-        double reach = 0;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                reach = reachTowards(window->grabWindow(), symbol, fill, glyph);
-                return reach > 0.6;
-            },
-            30000))
-            << "the mode's symbol barely shows on its pill: " << reach;
+        ASSERT_NO_FATAL_FAILURE(expectDrawn(window, symbol, fill, glyph, "the mode's symbol on its pill"));
     }
 
     const QColor secondary = theme->property("labelSecondary").value<QColor>();
@@ -451,18 +433,9 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
                        && item(window, "noticeText")->property("text").toString() == QLatin1String(row.text);
             },
             30000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return noticeSymbol->property("known").toBool(); }, 30000))
-            << "no symbol for " << noticeSymbol->property("name").toString().toStdString();
-        double reach = 0;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                reach = reachTowards(window->grabWindow(), noticeSymbol, background, over(secondary, background));
-                return reach > 0.6;
-            },
-            30000))
-            << "the notice's symbol barely shows: " << reach;
-        QTest::mouseClick(window, Qt::LeftButton, {}, noticeSymbol->mapToScene(QPointF(10, 10)).toPoint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(
+            expectDrawn(window, noticeSymbol, background, over(secondary, background), "the notice's symbol"));
+        dismissNotice(window, notice, noticeSymbol);
     }
 }
 
