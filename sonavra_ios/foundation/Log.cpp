@@ -55,7 +55,7 @@ void send(Log::Level level, const QString &file, int line, const char *function,
 LogError LogError::from(const std::exception &error)
 {
     if (const auto *own = dynamic_cast<const Error *>(&error))
-        return LogError{own->domain(), own->code(), own->localizedDescription(), {}};
+        return LogError{own->domain(), own->code(), own->logDescription(), {}};
     return LogError{QString::fromLatin1(typeid(error).name()), 0, QString::fromUtf8(error.what()), {}};
 }
 

@@ -86,17 +86,18 @@ void HistoryManager::startObservation()
 {
     m_observation = m_repository.observeRecordings(pageSize);
     connect(m_observation.get(), &RecordingsObservation::recordingsChanged, this, &HistoryManager::observed);
-    connect(m_observation.get(), &RecordingsObservation::failed, this, [this](const QString &message) {
-        if (m_unavailableReason.isEmpty())
-            Log::write(QStringLiteral("Observation failed"),
-                       LogError::fromText(message, QStringLiteral("DatabaseError")));
-        setUnavailableReason(message);
-        // A failure ends the observation: it starts again once the folder may be usable.
-        QTimer::singleShot(observationRetryInterval, this, [this] {
-            if (!m_unavailableReason.isEmpty())
-                startObservation();
-        });
-    });
+    connect(m_observation.get(), &RecordingsObservation::failed, this,
+            [this](const QString &message, const QString &logText) {
+                if (m_unavailableReason.isEmpty())
+                    Log::write(QStringLiteral("Observation failed"),
+                               LogError::fromText(logText, QStringLiteral("DatabaseError")));
+                setUnavailableReason(message);
+                // A failure ends the observation: it starts again once the folder may be usable.
+                QTimer::singleShot(observationRetryInterval, this, [this] {
+                    if (!m_unavailableReason.isEmpty())
+                        startObservation();
+                });
+            });
 }
 
 void HistoryManager::setUnavailableReason(const QString &reason)

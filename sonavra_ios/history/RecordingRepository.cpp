@@ -77,7 +77,7 @@ RecordingsObservation::RecordingsObservation(DatabaseQueue &queue, int limit, QO
     m_token = queue.observe<QList<RecordingMetadata>>(
         {QStringLiteral("recording")}, [limit](Database &db) { return newest(db, limit, 0); }, this,
         [this](QList<RecordingMetadata> recordings) { emit recordingsChanged(recordings); },
-        [this](const DatabaseError &error) { emit failed(error.message()); });
+        [this](const DatabaseError &error) { emit failed(error.message(), error.logDescription()); });
 }
 
 RecordingRepository::RecordingRepository() : RecordingRepository(DatabaseManager::shared(), Disk::recordingsFolder()) {}

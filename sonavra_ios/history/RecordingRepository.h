@@ -24,8 +24,9 @@ public:
 
 signals:
     void recordingsChanged(const QList<sonavra::RecordingMetadata> &recordings);
-    // The fetch failed; no further values follow.
-    void failed(const QString &message);
+    // The fetch failed; no further values follow. `message` may be shown; `logText` adds what
+    // only the log should carry (the statement that failed).
+    void failed(const QString &message, const QString &logText);
 
 private:
     ObservationToken m_token;

@@ -8,6 +8,7 @@
 #include "foundation/records/JsonFile.h"
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
+#include "history/sqlite/Database.h"
 #include "shell/app/SingleInstance.h"
 #include "support/SmallFileSystem.h"
 #include "support/transcription/LocalModels.h"
@@ -183,6 +184,25 @@ TEST_F(DamagedFilesRoad, AnUnusableDataFolderRefusesTakesWithTheReasonUntilItIsW
         primary.terminate();
         ASSERT_TRUE(primary.waitForFinished(10000));
     }
+}
+
+TEST_F(DamagedFilesRoad, AHistoryThatCannotBeBroughtUpToDateRefusesTakesWithItsReasonAndLogsTheStatement)
+{
+    // A table the first migration would create stands there already: that migration fails.
+    {
+        QDir().mkpath(databaseFolder());
+        Database outdated(databaseFolder() + "/sonavra.sqlite");
+        outdated.execute("CREATE TABLE recording (id TEXT)");
+    }
+    startPrimary();
+    const Run refused = share("outdated-history.wav");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("the history is unavailable (table recording already exists)"))
+        << refused.err.toStdString();
+    // The statement that failed is for the developer reading the log, not for the user.
+    EXPECT_FALSE(refused.err.contains("CREATE TABLE")) << refused.err.toStdString();
+    EXPECT_TRUE(primaryLog().contains("table recording already exists (in: CREATE TABLE recording"))
+        << primaryLog().toStdString();
 }
 
 TEST_F(DamagedFilesRoad, AModelWhoseHeaderTheDecoderCannotWorkWithRefusesTheShareAndTheProgramGoesOn)

@@ -4,6 +4,8 @@
 // problem says nothing, a new one is told again. A fresh container and data folder per test.
 #include "support/app/ProgramRig.h"
 
+#include "history/sqlite/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,6 +96,22 @@ TEST_F(StartupNoticesRoad, EachProblemIsToldOnceAndANewOneAgain)
     const QStringList third = startAndReadNotices();
     ASSERT_EQ(third.size(), 1) << third.join("\n").toStdString();
     EXPECT_TRUE(third.first().contains(settingsFile())) << third.first().toStdString();
+}
+
+TEST_F(StartupNoticesRoad, AHistoryThatCannotBeBroughtUpToDateIsToldByItsReasonAlone)
+{
+    // A table the first migration would create stands there already: that migration fails.
+    const QString folder = dataRoot() + "/support/database";
+    QDir().mkpath(folder);
+    {
+        sonavra::Database outdated(folder + "/sonavra.sqlite");
+        outdated.execute("CREATE TABLE recording (id TEXT)");
+    }
+    const QStringList notices = startAndReadNotices();
+    ASSERT_EQ(notices.size(), 1) << notices.join("\n").toStdString();
+    EXPECT_TRUE(notices.first().startsWith("Your history is unavailable (table recording already exists)."))
+        << notices.first().toStdString();
+    EXPECT_FALSE(notices.first().contains("CREATE TABLE")) << notices.first().toStdString();
 }
 
 } // namespace

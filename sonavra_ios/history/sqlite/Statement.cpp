@@ -8,13 +8,17 @@ namespace sonavra {
 
 namespace {
 
+// The start of a statement, on one line, as the log shows it.
+QString statementText(const QByteArray &sql)
+{
+    return QString::fromUtf8(sql.left(120)).simplified();
+}
+
 [[noreturn]] void throwSqlite(sqlite3 *db, int rc, const QByteArray &sql)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (!sql.isEmpty())
-        message += QStringLiteral(" (in: %1)").arg(QString::fromUtf8(sql.left(120)).simplified());
-    throw DatabaseError(DatabaseErrorKind::sqlite, message, rc & 0xff, extended);
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DatabaseError(DatabaseErrorKind::sqlite, message, rc & 0xff, extended, statementText(sql));
 }
 
 } // namespace
@@ -32,8 +36,8 @@ Statement::Statement(sqlite3 *db, const QByteArray &sql) : m_db(db), m_sql(sql)
         if (!QChar::isSpace(uchar(*tail)) && *tail != ';') {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            throw DatabaseError(DatabaseErrorKind::misuse,
-                                QStringLiteral("more than one statement in: %1").arg(QString::fromUtf8(sql.left(120))));
+            throw DatabaseError(DatabaseErrorKind::misuse, QStringLiteral("more than one statement"), 0, 0,
+                                statementText(sql));
         }
     }
 }
