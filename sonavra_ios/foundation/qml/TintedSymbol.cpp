@@ -2,18 +2,9 @@
 
 #include "foundation/qml/SymbolIcons.h"
 
-#include <QFile>
-#include <QPainter>
-#include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSvgRenderer>
-
 namespace sonavra {
 
-TintedSymbol::TintedSymbol(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
+TintedSymbol::TintedSymbol(QQuickItem *parent) : TintedSvgItem(parent) {}
 
 void TintedSymbol::setName(const QString &name)
 {
@@ -21,75 +12,8 @@ void TintedSymbol::setName(const QString &name)
         return;
     m_name = name;
     static const SymbolIcons table;
-    m_file = table.source(name).toLocalFile();
-    m_dirty = true;
-    update();
+    setSvgFile(table.source(name).toLocalFile());
     emit nameChanged();
-}
-
-void TintedSymbol::setColor(const QColor &color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    m_dirty = true;
-    update();
-    emit colorChanged();
-}
-
-QImage TintedSymbol::renderTinted(const QString &svgFile, QSize pixels, const QColor &color)
-{
-    QFile file(svgFile);
-    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    // Theme icons paint with the CSS "currentColor", which the renderer leaves unset; only the
-    // shape matters here, the colour is applied below.
-    svg.replace("currentColor", "#000000");
-    QSvgRenderer renderer(svg);
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QSizeF icon = renderer.defaultSize();
-    icon.scale(QSizeF(pixels), Qt::KeepAspectRatio);
-    renderer.render(&p,
-                    QRectF(QPointF((pixels.width() - icon.width()) / 2, (pixels.height() - icon.height()) / 2), icon));
-    // One colour: the icon's shape, filled with `color`.
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), color);
-    return image;
-}
-
-void TintedSymbol::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        m_dirty = true;
-        update();
-    }
-}
-
-QSGNode *TintedSymbol::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    auto *node = static_cast<QSGImageNode *>(old);
-    const QSizeF side = size();
-    if (side.isEmpty() || m_file.isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        const qreal dpr = window()->effectiveDevicePixelRatio();
-        const QSize pixels = (side * dpr).toSize().expandedTo(QSize(1, 1));
-        node->setTexture(window()->createTextureFromImage(renderTinted(m_file, pixels, m_color)));
-        node->setFiltering(QSGTexture::Linear);
-        m_dirty = false;
-    }
-    node->setRect(QRectF(QPointF(0, 0), side));
-    return node;
 }
 
 } // namespace sonavra

@@ -1,10 +1,6 @@
 #include "ui/components/SymbolIcon.h"
 
-#include "foundation/qml/TintedSymbol.h"
 #include "foundation/qml/SymbolIcons.h"
-
-#include <QQuickWindow>
-#include <QSGImageNode>
 
 namespace sonavra {
 
@@ -18,9 +14,8 @@ const SymbolIcons &sharedTable()
 
 } // namespace
 
-SymbolIcon::SymbolIcon(QQuickItem *parent) : QQuickItem(parent)
+SymbolIcon::SymbolIcon(QQuickItem *parent) : TintedSvgItem(parent)
 {
-    setFlag(ItemHasContents);
     setImplicitSize(m_pointSize, m_pointSize);
     resolve();
 }
@@ -62,16 +57,6 @@ void SymbolIcon::setImage(const QString &image)
     emit nameChanged();
 }
 
-void SymbolIcon::setColor(const QColor &color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    m_dirty = true;
-    update();
-    emit colorChanged();
-}
-
 void SymbolIcon::setPointSize(qreal size)
 {
     if (qFuzzyCompare(m_pointSize, size))
@@ -87,55 +72,12 @@ void SymbolIcon::resolve()
         const QString file = imageFile(m_image);
         m_known = !file.isEmpty();
         m_source = m_known ? QUrl(QStringLiteral("qrc") + file) : QUrl();
-        m_dirty = true;
-        update();
-        return;
+    } else {
+        const QUrl source = sourceFor(m_name);
+        m_known = !source.isEmpty();
+        m_source = m_known ? source : sourceFor(QString::fromLatin1(fallbackSymbol));
     }
-    const QUrl source = sourceFor(m_name);
-    m_known = !source.isEmpty();
-    m_source = m_known ? source : sourceFor(QString::fromLatin1(fallbackSymbol));
-    m_dirty = true;
-    update();
-}
-
-void SymbolIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        m_dirty = true;
-        update();
-    }
-}
-
-QImage SymbolIcon::render(QSize pixels) const
-{
-    const QString file = m_source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + m_source.path()
-                                                                   : m_source.toLocalFile();
-    return TintedSymbol::renderTinted(file, pixels, m_color);
-}
-
-QSGNode *SymbolIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    auto *node = static_cast<QSGImageNode *>(old);
-    const QSizeF side = size();
-    if (side.isEmpty() || m_source.isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        const qreal dpr = window()->effectiveDevicePixelRatio();
-        const QSize pixels = (side * dpr).toSize().expandedTo(QSize(1, 1));
-        node->setTexture(window()->createTextureFromImage(render(pixels)));
-        node->setFiltering(QSGTexture::Linear);
-        m_dirty = false;
-    }
-    node->setRect(QRectF(QPointF(0, 0), side));
-    return node;
+    setSvgFile(fileOf(m_source));
 }
 
 } // namespace sonavra

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QImage>
-#include <QQuickItem>
+#include "foundation/qml/TintedSvgItem.h"
+
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -13,12 +12,12 @@ namespace sonavra {
 // icon theme in one colour. A name is only ever looked up in the fixed symbol tables, never
 // read as a path; an unknown name, or one whose icon the theme lacks, draws the fallback
 // symbol and reports `known` false.
-class SymbolIcon : public QQuickItem
+// The base is named with its namespace: QML type registration finds it by that name alone.
+class SymbolIcon : public sonavra::TintedSvgItem
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     // The font size the symbol stands beside; the symbol is drawn in a square of this side.
     Q_PROPERTY(qreal pointSize READ pointSize WRITE setPointSize NOTIFY pointSizeChanged)
     Q_PROPERTY(bool known READ known NOTIFY nameChanged)
@@ -34,8 +33,6 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString &name);
-    QColor color() const { return m_color; }
-    void setColor(const QColor &color);
     qreal pointSize() const { return m_pointSize; }
     void setPointSize(qreal size);
     QString image() const { return m_image; }
@@ -43,11 +40,6 @@ public:
     bool known() const { return m_known; }
     QUrl iconSource() const { return m_source; }
 
-protected:
-    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-
-public:
     // The icon file for a symbol name, from the shared symbol table (the app's own gear aside);
     // empty when the table does not know the name or the theme lacks the icon.
     static QUrl sourceFor(const QString &symbolName);
@@ -56,20 +48,16 @@ public:
 
 signals:
     void nameChanged();
-    void colorChanged();
     void pointSizeChanged();
 
 private:
     void resolve();
-    QImage render(QSize pixels) const;
 
     QString m_name;
     QString m_image;
-    QColor m_color = Qt::black;
     qreal m_pointSize = 17;
     bool m_known = false;
     QUrl m_source;
-    bool m_dirty = true; // the drawn image no longer matches name, colour or size
 };
 
 } // namespace sonavra

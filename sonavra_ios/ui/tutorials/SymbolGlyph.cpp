@@ -9,9 +9,8 @@
 
 namespace sonavra {
 
-SymbolGlyph::SymbolGlyph(QQuickItem *parent) : QQuickItem(parent)
+SymbolGlyph::SymbolGlyph(QQuickItem *parent) : TintedSvgItem(parent)
 {
-    setFlag(ItemHasContents, true);
     setImplicitSize(17, 17);
 }
 
@@ -20,37 +19,15 @@ void SymbolGlyph::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
-    const QUrl source = MockSymbols::source(name);
-    m_file = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path() : source.toLocalFile();
-    m_dirty = true;
+    setSvgFile(fileOf(MockSymbols::source(name)));
     emit nameChanged();
-    update();
-}
-
-void SymbolGlyph::setColor(const QColor &color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    m_dirty = true;
-    emit colorChanged();
-    update();
-}
-
-void SymbolGlyph::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) {
-        m_dirty = true;
-        update();
-    }
 }
 
 QImage SymbolGlyph::render(qreal dpr) const
 {
-    if (m_file.isEmpty() || width() <= 0 || height() <= 0)
+    if (svgFile().isEmpty() || width() <= 0 || height() <= 0)
         return {};
-    QSvgRenderer renderer(m_file);
+    QSvgRenderer renderer(svgFile());
     if (!renderer.isValid())
         return {};
     QSizeF size = renderer.defaultSize();
@@ -62,7 +39,7 @@ QImage SymbolGlyph::render(qreal dpr) const
     QPainter p(&image);
     renderer.render(&p);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), m_color);
+    p.fillRect(image.rect(), color());
     return image;
 }
 
@@ -70,11 +47,11 @@ QSGNode *SymbolGlyph::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<QSGImageNode *>(old);
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    if (m_dirty || !node) {
+    if (stale() || !node) {
         const QImage image = render(dpr);
+        markDrawn();
         if (image.isNull()) {
             delete node;
-            m_dirty = false;
             return nullptr;
         }
         if (!node) {
@@ -82,7 +59,6 @@ QSGNode *SymbolGlyph::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             node->setOwnsTexture(true);
         }
         node->setTexture(window()->createTextureFromImage(image));
-        m_dirty = false;
     }
     const QSizeF size = QSizeF(node->texture()->textureSize()) / dpr;
     node->setRect(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size));

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <QColor>
+#include "foundation/qml/TintedSvgItem.h"
+
 #include <QImage>
-#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace sonavra {
 
-// A system symbol drawn in one colour, as symbols are: the theme icon's shape filled with
-// `color`, fitted into the item. Rendered on the CPU into a texture, so it draws under every
-// scene backend.
-class SymbolGlyph : public QQuickItem
+// A system symbol of the illustrations drawn in one colour, as symbols are: the theme icon's
+// shape filled with `color`, fitted into the item.
+// The base is named with its namespace: QML type registration finds it by that name alone.
+class SymbolGlyph : public sonavra::TintedSvgItem
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool found READ found NOTIFY nameChanged)
 
 public:
@@ -24,27 +23,22 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString &name);
-    QColor color() const { return m_color; }
-    void setColor(const QColor &color);
     // Whether the theme has an icon for the name.
-    bool found() const { return !m_file.isEmpty(); }
-
-protected:
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    bool found() const { return !svgFile().isEmpty(); }
 
 signals:
     void nameChanged();
-    void colorChanged();
+
+protected:
+    // Only the fitted shape goes into the texture, placed at whole texels: the illustrations'
+    // small glyphs stay crisp where their items sit between pixels.
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
     // The symbol at the item's size and the screen's pixel ratio, drawn in `color`.
     QImage render(qreal dpr) const;
-    bool m_dirty = true;
 
     QString m_name;
-    QString m_file;
-    QColor m_color = Qt::black;
 };
 
 } // namespace sonavra
