@@ -9,6 +9,7 @@
 #include <whisper.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -73,7 +74,7 @@ struct WhisperApi
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
         params.flash_attn = false;
-        return whisper_init_from_file_with_params(path.c_str(), params);
+        return whisper_init_from_file_with_params_no_state(path.c_str(), params);
     }
     static void free(Context *context) { whisper_free(context); }
 
@@ -118,28 +119,14 @@ struct WhisperApi
 
     static State *initState(Context *context) { return whisper_init_state(context); }
     static void freeState(State *state) { whisper_free_state(state); }
-    // state none: the context's own.
     static int full(Context *context, State *state, const Params &params, const float *samples, int count)
     {
-        return state ? whisper_full_with_state(context, state, params, samples, count)
-                     : whisper_full(context, params, samples, count);
+        return whisper_full_with_state(context, state, params, samples, count);
     }
-    static int segmentCount(Context *context, State *state)
-    {
-        return state ? whisper_full_n_segments_from_state(state) : whisper_full_n_segments(context);
-    }
-    static const char *segmentText(Context *context, State *state, int i)
-    {
-        return state ? whisper_full_get_segment_text_from_state(state, i) : whisper_full_get_segment_text(context, i);
-    }
-    static int64_t segmentStart(Context *context, State *state, int i)
-    {
-        return state ? whisper_full_get_segment_t0_from_state(state, i) : whisper_full_get_segment_t0(context, i);
-    }
-    static int64_t segmentEnd(Context *context, State *state, int i)
-    {
-        return state ? whisper_full_get_segment_t1_from_state(state, i) : whisper_full_get_segment_t1(context, i);
-    }
+    static int segmentCount(State *state) { return whisper_full_n_segments_from_state(state); }
+    static const char *segmentText(State *state, int i) { return whisper_full_get_segment_text_from_state(state, i); }
+    static int64_t segmentStart(State *state, int i) { return whisper_full_get_segment_t0_from_state(state, i); }
+    static int64_t segmentEnd(State *state, int i) { return whisper_full_get_segment_t1_from_state(state, i); }
 };
 
 struct ParakeetApi
@@ -154,7 +141,7 @@ struct ParakeetApi
     {
         parakeet_context_params params = parakeet_context_default_params();
         params.use_gpu = false;
-        return parakeet_init_from_file_with_params(path.c_str(), params);
+        return parakeet_init_from_file_with_params_no_state(path.c_str(), params);
     }
     static void free(Context *context) { parakeet_free(context); }
 
@@ -171,25 +158,12 @@ struct ParakeetApi
     static void freeState(State *state) { parakeet_free_state(state); }
     static int full(Context *context, State *state, const Params &params, const float *samples, int count)
     {
-        return state ? parakeet_full_with_state(context, state, params, samples, count)
-                     : parakeet_full(context, params, samples, count);
+        return parakeet_full_with_state(context, state, params, samples, count);
     }
-    static int segmentCount(Context *context, State *state)
-    {
-        return state ? parakeet_full_n_segments_from_state(state) : parakeet_full_n_segments(context);
-    }
-    static const char *segmentText(Context *context, State *state, int i)
-    {
-        return state ? parakeet_full_get_segment_text_from_state(state, i) : parakeet_full_get_segment_text(context, i);
-    }
-    static int64_t segmentStart(Context *context, State *state, int i)
-    {
-        return state ? parakeet_full_get_segment_t0_from_state(state, i) : parakeet_full_get_segment_t0(context, i);
-    }
-    static int64_t segmentEnd(Context *context, State *state, int i)
-    {
-        return state ? parakeet_full_get_segment_t1_from_state(state, i) : parakeet_full_get_segment_t1(context, i);
-    }
+    static int segmentCount(State *state) { return parakeet_full_n_segments_from_state(state); }
+    static const char *segmentText(State *state, int i) { return parakeet_full_get_segment_text_from_state(state, i); }
+    static int64_t segmentStart(State *state, int i) { return parakeet_full_get_segment_t0_from_state(state, i); }
+    static int64_t segmentEnd(State *state, int i) { return parakeet_full_get_segment_t1_from_state(state, i); }
 };
 
 // How many threads a decode gets: the pinned count, or the free processors within the
@@ -220,24 +194,37 @@ public:
 
     void prewarmModels() override
     {
-        if (m_context)
+        if (isLoaded())
             return;
         loadModels();
         unloadModels();
     }
     void loadModels() override
     {
+        std::scoped_lock lock(m_lanes[0].mutex, m_lanes[1].mutex);
         if (m_context)
             return;
-        m_context = Api::load(modelPath());
-        if (!m_context)
+        typename Api::Context *context = Api::load(modelPath());
+        if (!context)
             throw SdkError(SdkError::Kind::loadFailed, Api::loadFailure);
+        // The main lane's buffers come with the model; the aside lane's when it is first used.
+        Lane &main = m_lanes[size_t(DecodeLane::main)];
+        main.state = Api::initState(context);
+        if (!main.state) {
+            Api::free(context);
+            throw SdkError(SdkError::Kind::loadFailed, Api::loadFailure);
+        }
+        m_context = context;
     }
     void unloadModels() override
     {
-        if (m_aside)
-            Api::freeState(m_aside);
-        m_aside = nullptr;
+        // Waits for a decode still running on either lane: its state and the model it reads go.
+        std::scoped_lock lock(m_lanes[0].mutex, m_lanes[1].mutex);
+        for (Lane &lane : m_lanes) {
+            if (lane.state)
+                Api::freeState(lane.state);
+            lane.state = nullptr;
+        }
         if (m_context)
             Api::free(m_context);
         m_context = nullptr;
@@ -246,25 +233,18 @@ public:
 
     void prepareAsideLane() override
     {
-        if (!m_context)
-            throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
-        std::lock_guard lock(m_asideMutex);
-        if (!m_aside)
-            m_aside = Api::initState(m_context);
-        if (!m_aside)
-            throw SdkError(SdkError::Kind::loadFailed, Api::loadFailure);
+        Lane &lane = m_lanes[size_t(DecodeLane::aside)];
+        std::lock_guard lock(lane.mutex);
+        stateOf(lane);
     }
 
     std::vector<TranscriptionResult> transcribe(const std::vector<float> &samples, const DecodingOptions &options,
-                                                const AbortCheck &abort, DecodeLane lane) override
+                                                const AbortCheck &abort, DecodeLane which) override
     {
-        if (!m_context)
-            throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
-        typename Api::State *state = nullptr;
-        if (lane == DecodeLane::aside) {
-            prepareAsideLane();
-            state = m_aside;
-        }
+        Lane &lane = m_lanes[size_t(which)];
+        std::lock_guard lock(lane.mutex);
+        typename Api::State *state = stateOf(lane);
+        typename Api::Context *context = m_context;
         std::string language;
         typename Api::Params params = Api::fullParams(m_threads(options), options, language);
         params.abort_callback = abortThunk;
@@ -272,21 +252,21 @@ public:
 
         std::vector<TranscriptionResult> results;
         for (const AudioChunk &chunk : chunksFor(samples, options)) {
-            Api::fitContext(m_context, params, chunk.count, options.fitAudioContext);
-            const int status = Api::full(m_context, state, params, samples.data() + chunk.start, int(chunk.count));
+            Api::fitContext(context, params, chunk.count, options.fitAudioContext);
+            const int status = Api::full(context, state, params, samples.data() + chunk.start, int(chunk.count));
             if (abort && abort())
                 throw SdkAborted();
             if (status != 0)
                 throw SdkError(SdkError::Kind::decodeFailed, Api::decodeFailure);
             const float offset = float(chunk.start) / kSampleRate;
             TranscriptionResult result;
-            const int n = Api::segmentCount(m_context, state);
+            const int n = Api::segmentCount(state);
             for (int i = 0; i < n; ++i) {
-                const char *text = Api::segmentText(m_context, state, i);
+                const char *text = Api::segmentText(state, i);
                 if (!text)
                     continue;
-                TranscriptionSegment segment{text, offset + seconds(Api::segmentStart(m_context, state, i)),
-                                             offset + seconds(Api::segmentEnd(m_context, state, i))};
+                TranscriptionSegment segment{text, offset + seconds(Api::segmentStart(state, i)),
+                                             offset + seconds(Api::segmentEnd(state, i))};
                 result.text += segment.text;
                 result.segments.push_back(std::move(segment));
             }
@@ -296,10 +276,29 @@ public:
     }
 
 private:
+    // One decoding state of the model and the lock its decodes hold.
+    struct Lane
+    {
+        std::mutex mutex;
+        typename Api::State *state = nullptr;
+    };
+
+    // The lane's state, made now if it has none; the caller holds the lane's lock.
+    typename Api::State *stateOf(Lane &lane)
+    {
+        if (!m_context)
+            throw SdkError(SdkError::Kind::notLoaded, "model not loaded");
+        if (!lane.state)
+            lane.state = Api::initState(m_context);
+        if (!lane.state)
+            throw SdkError(SdkError::Kind::loadFailed, Api::loadFailure);
+        return lane.state;
+    }
+
     ThreadChoice m_threads;
-    typename Api::Context *m_context = nullptr;
-    std::mutex m_asideMutex;
-    typename Api::State *m_aside = nullptr;
+    std::array<Lane, 2> m_lanes; // indexed by DecodeLane
+    // Changed only with both lanes' locks held.
+    std::atomic<typename Api::Context *> m_context{nullptr};
 };
 
 } // namespace
@@ -374,7 +373,10 @@ std::unique_ptr<StreamingSession> SpeechPipeline::makeStreamingSession(const Str
         const DecodingOptions &decoding = pass == DecodePass::partial   ? partial
                                           : pass == DecodePass::closing ? closing
                                                                         : confirming;
-        return mergeTranscriptionResults(transcribe(window, decoding, abort)).text;
+        // The end's decodes have a state of their own: they start at once, even while a passing
+        // decode still finishes its encode on the main one.
+        const DecodeLane lane = pass == DecodePass::closing ? DecodeLane::aside : DecodeLane::main;
+        return mergeTranscriptionResults(transcribe(window, decoding, abort, lane)).text;
     };
     return std::make_unique<StreamingSession>(decoder, options);
 }

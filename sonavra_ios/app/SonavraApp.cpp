@@ -193,7 +193,7 @@ QCoro::Task<void> SonavraApp::startupSequence()
         co_await OrganizationStatsService::syncIfNeeded(false, DatabaseManager::shared(), environment);
     }
     if (self)
-        historyManager().cleanupExpiredRecordings();
+        co_await historyManager().cleanupExpiredRecordings();
 }
 
 void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)

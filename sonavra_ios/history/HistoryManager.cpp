@@ -2,10 +2,13 @@
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/async/RunOn.h"
 #include "foundation/records/RecordingState.h"
 #include "history/OrganizationAccount.h"
 
+#include <QPointer>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace sonavra {
@@ -234,29 +237,35 @@ void HistoryManager::renameSpeaker(const RecordingMetadata &recording, qint64 nu
     }
 }
 
-std::optional<qint64> HistoryManager::retentionSeconds() const
+std::optional<qint64> HistoryManager::userRetentionSeconds() const
 {
-    std::optional<qint64> user;
     const QVariant stored = m_env.readDefault(QString::fromLatin1(recordingPreservationPeriodDefaultsKey));
     bool ok = false;
     const qint64 seconds = stored.toLongLong(&ok);
     if (stored.isValid() && ok && seconds >= 1 && stored.typeId() != QMetaType::Double)
-        user = seconds;
-    std::optional<qint64> organization;
-    if (const auto policy = m_env.organizationRetention(); policy && *policy > 0)
-        organization = qint64(*policy);
-    // The organisation sets the longest time recordings may be kept; a user who chose to keep
-    // them for less keeps that shorter choice.
-    if (organization && user)
-        return std::min(*organization, *user);
-    return organization ? organization : user;
+        return seconds;
+    return std::nullopt;
 }
 
-void HistoryManager::cleanupExpiredRecordings()
+QCoro::Task<void> HistoryManager::cleanupExpiredRecordings()
 {
-    const std::optional<qint64> retention = retentionSeconds();
+    const QPointer<HistoryManager> self(this);
+    const std::optional<qint64> user = userRetentionSeconds();
+    auto readPolicy = [policy = m_env.organizationRetention]() -> std::optional<qint64> {
+        if (const std::optional<double> seconds = policy ? policy() : std::nullopt; seconds && *seconds > 0)
+            return qint64(*seconds);
+        return std::nullopt;
+    };
+    const std::optional<qint64> organization = co_await runOn(QThreadPool::globalInstance(), std::move(readPolicy));
+    if (!self)
+        co_return;
+    // The organisation sets the longest time recordings may be kept; a user who chose to keep
+    // them for less keeps that shorter choice.
+    const std::optional<qint64> retention = organization && user ? std::min(*organization, *user)
+                                            : organization       ? organization
+                                                                 : user;
     if (!retention)
-        return;
+        co_return;
     const QDateTime cutoff = m_env.clock->wallTime().addSecs(-*retention);
     try {
         const QList<RecordingMetadata> expired = m_repository.fetchRecordings(cutoff);

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QUuid>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,7 +81,9 @@ public:
     void deleteRecording(const RecordingMetadata &recording);
     void deleteSelections();
     void renameSpeaker(const RecordingMetadata &recording, qint64 number, const QString &name);
-    void cleanupExpiredRecordings();
+    // Deletes the recordings kept longer than the retention allows. The organisation's policy
+    // is read from the keyring on a worker: a slow or locked keyring never holds this thread.
+    QCoro::Task<void> cleanupExpiredRecordings();
 
 signals:
     void paginatedResultsChanged();
@@ -96,8 +100,8 @@ private:
     void setPaginatedResults(const QList<RecordingMetadata> &value);
     void setSearchResults(const QList<RecordingMetadata> &value);
     void regroup();
-    // The retention in seconds, or none when nothing expires.
-    std::optional<qint64> retentionSeconds() const;
+    // The user's retention in seconds, or none when they keep recordings for good.
+    std::optional<qint64> userRetentionSeconds() const;
 
     RecordingRepository m_repository;
     Environment m_env;

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Net.h"
+#include "foundation/async/RunOn.h"
 #include "history/DatabaseManager.h"
 #include "history/OrganizationAccount.h"
 #include "history/RecordingRow.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QSettings>
+#include <QThreadPool>
 
 namespace sonavra {
 
@@ -185,19 +187,32 @@ QCoro::Task<> syncIfNeeded(bool force, DatabaseManager &database, Environment en
     if (!force && lastSyncDate(env).secsTo(env.clock->wallTime()) < 3600)
         co_return;
 
-    std::optional<OrganizationVaultData> settings;
-    std::optional<QString> accountKey;
-    try {
-        settings = env.organizationSettings();
-        if (!settings || !settings->organization || !settings->syncStatsEnabled)
-            co_return;
-        accountKey = env.accountKey();
-        if (!accountKey || accountKey->isEmpty())
-            co_return;
-    } catch (...) {
-        co_return; // the account store could not be read: nothing to report yet
-    }
-    const QString organizationId = settings->organization->id;
+    struct Account
+    {
+        QString organizationId;
+        QString key;
+    };
+    // The policy and the key live in the keyring, which may be slow to answer or locked: they
+    // are read on a worker, so the caller's thread (the window's at start-up) never waits for it.
+    auto readAccount = [organizationSettings = env.organizationSettings,
+                        readKey = env.accountKey]() -> std::optional<Account> {
+        try {
+            const std::optional<OrganizationVaultData> settings = organizationSettings();
+            if (!settings || !settings->organization || !settings->syncStatsEnabled)
+                return std::nullopt;
+            const std::optional<QString> key = readKey();
+            if (!key || key->isEmpty())
+                return std::nullopt;
+            return Account{settings->organization->id, *key};
+        } catch (...) {
+            return std::nullopt; // the account store could not be read: nothing to report yet
+        }
+    };
+    const std::optional<Account> account = co_await runOn(QThreadPool::globalInstance(), std::move(readAccount));
+    if (!account)
+        co_return;
+    const QString organizationId = account->organizationId;
+    const QString accountKey = account->key;
 
     // The window is half-open and its end is taken before reading: a recording stored while
     // this synchronisation runs falls into the next window instead of being skipped.
@@ -215,7 +230,7 @@ QCoro::Task<> syncIfNeeded(bool force, DatabaseManager &database, Environment en
         co_return;
     }
     try {
-        co_await upload(rows, *accountKey, organizationId, env.config());
+        co_await upload(rows, accountKey, organizationId, env.config());
     } catch (const std::exception &error) {
         Log::error(QStringLiteral("Stats sync failed: ") + QString::fromUtf8(error.what()));
         co_return;

@@ -1,6 +1,7 @@
 // A voice model through the program's own model library: the generated whisper.cpp model is
 // downloaded from a local peer through the library's sheet and picked for the active mode, and
-// the program then transcribes a shared file with it.
+// the program then transcribes a shared file with it. An archive model is prepared (loaded once)
+// as the last step of its download, before any take.
 #include "support/app/ProgramRig.h"
 
 #include "foundation/records/Mode.h"
@@ -86,4 +87,54 @@ TEST_F(LibraryRoad, AModelDownloadedThroughTheLibraryTranscribesASharedFile)
         },
         120000));
     EXPECT_EQ(rows.first().voiceModelName.value_or(QString()), Model::whisperTiny().name);
+}
+
+TEST_F(LibraryRoad, AnArchiveModelIsPreparedAsItsDownloadEndsWithoutATake)
+{
+    // The speech layer's Parakeet model, whole and damaged: the preparation loads it once right
+    // after the download; a model that does not load is logged by name and stays installed.
+    struct Case
+    {
+        const char *name;
+        bool whole;
+    };
+    for (const Case &c : {Case{"whole", true}, Case{"damaged", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir staging;
+        const QString bin = staging.path() + "/model.bin";
+        if (c.whole) {
+            ASSERT_TRUE(QFile::copy(parakeetTestModelPath(), bin));
+        } else {
+            QFile damaged(bin);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(4096, 'x'));
+        }
+        QProcess zip;
+        zip.setWorkingDirectory(staging.path());
+        zip.start("zip", {"-q", "-0", "model.zip", "model.bin"});
+        ASSERT_TRUE(zip.waitForFinished(60000));
+        ASSERT_EQ(zip.exitCode(), 0);
+        QFile archive(staging.path() + "/model.zip");
+        ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+        HttpPeer peer;
+        peer.on("/models/sdk/parakeet-v2_476MB.zip",
+                HttpPeer::Response::text(200, archive.readAll(), "application/zip"));
+
+        const QString home = dirs.path() + "/" + c.name;
+        QProcessEnvironment env = environment();
+        env.insert("SONAVRA_MODEL_DOWNLOAD_HOST", peer.url("/models").toString());
+        env.insert("XDG_DATA_HOME", home + "/data");
+        QProcess driver;
+        driver.setProcessEnvironment(env);
+        driver.setProcessChannelMode(QProcess::MergedChannels);
+        driver.start(LIBRARY_DRIVER, {"nvidia_parakeet-v2_476MB"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.state() == QProcess::NotRunning; }, 180000));
+        const QString log = QString::fromUtf8(driver.readAll());
+        ASSERT_EQ(driver.exitCode(), 0) << log.toStdString();
+        ASSERT_EQ(peer.requests().size(), 1);
+        const QString installed = home + "/data/sonavra/support/models/sdkinc/sdk-parakeet/nvidia_parakeet-v2_476MB";
+        EXPECT_TRUE(QFileInfo::exists(installed + "/model.bin")) << installed.toStdString();
+        EXPECT_EQ(log.contains("Prewarm failed after download: nvidia_parakeet-v2_476MB"), !c.whole)
+            << log.toStdString();
+    }
 }

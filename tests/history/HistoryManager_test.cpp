@@ -2,6 +2,7 @@
 #include "support/history/RepositoryFixture.h"
 
 #include "history/HistoryManager.h"
+#include "support/Await.h"
 #include "support/ManualClock.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 using namespace sonavra;
@@ -263,7 +266,7 @@ TEST_F(HistoryManagerTest, RetentionKeepsTheShorterOfUserAndOrganisationChoices)
             defaults.insert("recordingPreservationPeriod", c.userSetting);
         organizationRetention = c.organization;
         HistoryManager history(*repository, env);
-        history.cleanupExpiredRecordings();
+        test::await(history.cleanupExpiredRecordings());
         QStringList remaining = folders(repository->fetchRecent(10));
         remaining.sort();
         EXPECT_EQ(remaining, c.remaining);
@@ -276,6 +279,33 @@ TEST_F(HistoryManagerTest, RetentionKeepsTheShorterOfUserAndOrganisationChoices)
 } // namespace
 
 namespace {
+
+TEST_F(HistoryManagerTest, TheCleanUpWaitsForASlowKeyringOffTheManagersThread)
+{
+    storedTake(1, now.addSecs(-2 * 3600));
+    storedTake(2, now.addDays(-10));
+    // A keyring that answers only when the test lets it.
+    std::promise<void> asked;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<bool> onManagersThread{false};
+    const std::thread::id managersThread = std::this_thread::get_id();
+    env.organizationRetention = [&]() -> std::optional<double> {
+        onManagersThread = std::this_thread::get_id() == managersThread;
+        asked.set_value();
+        answered.wait();
+        return 86400.0;
+    };
+    auto history = makeManager();
+    // The call comes back while the keyring is still asked: its thread is free meanwhile.
+    QCoro::Task<void> cleanup = history->cleanupExpiredRecordings();
+    asked.get_future().wait();
+    EXPECT_FALSE(onManagersThread);
+    EXPECT_EQ(repository->fetchRecent(10).size(), 2) << "nothing goes before the policy is known";
+    answer.set_value();
+    test::await(std::move(cleanup));
+    EXPECT_EQ(folders(repository->fetchRecent(10)), QStringList{"take-1"});
+}
 
 TEST_F(HistoryManagerTest, FailedObservationKeepsTheLastListAndStops)
 {

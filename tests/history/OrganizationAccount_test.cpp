@@ -4,6 +4,7 @@
 #include "foundation/Vault.h"
 #include "history/HistoryManager.h"
 #include "history/OrganizationAccount.h"
+#include "support/Await.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ TEST_F(OrganizationAccountTest, CleanUpWithTheAppsOwnStoresFollowsTheOrganisatio
     UserDefaults::standard().setValue("recordingPreservationPeriod", 0); // forever
     Vault::set(VaultKey::organization, QJsonObject{{"recordingRetentionDuration", 86400}});
     HistoryManager history(repository);
-    history.cleanupExpiredRecordings();
+    test::await(history.cleanupExpiredRecordings());
     const auto remaining = repository.fetchRecent(10);
     ASSERT_EQ(remaining.size(), 1);
     EXPECT_EQ(remaining.first().id, recent.id);

@@ -16,6 +16,9 @@ namespace sonavra {
 // exception unchanged (a QFuture would wrap it into QUnhandledException). A pool of one
 // thread is a serial executor: its jobs run one at a time in submission order.
 // Every worker thread of ours goes through here.
+// Pass a named callable (`auto job = [...] {...}; co_await runOn(pool, std::move(job));`): GCC 12
+// destroys a closure or aggregate that is made inside a co_await expression twice, so what it
+// captures is released one time too many.
 template <typename Work>
 auto runOn(QThreadPool *pool, Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {

@@ -40,12 +40,15 @@ SdkEngine::SdkEngine(std::optional<int> threads) : m_threads(threads)
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(-1);
+    m_closingWorker.setMaxThreadCount(1);
+    m_closingWorker.setExpiryTimeout(-1);
 }
 
 SdkEngine::~SdkEngine()
 {
     if (m_loadTask)
         m_loadTask->cancel.cancel();
+    m_closingWorker.waitForDone();
     m_worker.waitForDone();
 }
 
@@ -187,7 +190,11 @@ QCoro::Task<void> SdkEngine::unload()
 {
     co_await cancelLoad();
     if (std::shared_ptr<speechsdk::SpeechPipeline> pipeline = std::exchange(m_speechPipeline, nullptr)) {
-        auto job = [pipeline] { pipeline->unloadModels(); };
+        // The end of a live take may still decode on the model's aside lane.
+        auto job = [pipeline, closing = &m_closingWorker] {
+            closing->waitForDone();
+            pipeline->unloadModels();
+        };
         co_await runOn(&m_worker, std::move(job));
     }
     m_currentModel.reset();
@@ -333,8 +340,16 @@ QCoro::Task<SdkEngine::StreamSession> SdkEngine::makeStreamSession(Model model, 
         throw TranscriptionError(TranscriptionError::modelUnavailable);
     StreamSession stream;
     stream.pipeline = m_speechPipeline;
+    // The aside lane's buffers are made before the take's end needs them.
+    try {
+        auto job = [pipeline = stream.pipeline] { pipeline->prepareAsideLane(); };
+        co_await runOn(&m_worker, std::move(job));
+    } catch (...) {
+        rethrowMapped(std::current_exception());
+    }
     stream.session = stream.pipeline->makeStreamingSession(streamingOptions(language));
     stream.worker = &m_worker;
+    stream.closingWorker = &m_closingWorker;
     co_return stream;
 }
 

@@ -28,16 +28,20 @@ public:
         QString text;
         QList<RecordingSegment> segments;
     };
-    // A streaming session with the worker it must be driven on.
+    // A streaming session with the workers it must be driven on, one per decode lane: its
+    // append() calls on `worker` (the main lane), its finish() on `closingWorker` (the aside
+    // lane), so the end never waits behind a passing decode.
     struct StreamSession
     {
         std::shared_ptr<speechsdk::StreamingSession> session;
         std::shared_ptr<speechsdk::SpeechPipeline> pipeline; // kept alive while the session runs
         QThreadPool *worker = nullptr;
+        QThreadPool *closingWorker = nullptr;
     };
-    // The decoding thread's name: it names its team of workers, whose processor time is the
+    // The decoding threads' names: each names its team of workers, whose processor time is the
     // decodes' cost.
     static constexpr const char *kWorkerThreadName = "sonavra-decode";
+    static constexpr const char *kClosingThreadName = "sonavra-closing";
 
     static constexpr qsizetype kChunkingThreshold = 720000; // samples (45 s)
     // While the user speaks, live text takes about one processor: a laptop stays cool and quiet.
@@ -89,6 +93,7 @@ private:
 
     std::optional<int> m_threads;
     QThreadPool m_worker;
+    QThreadPool m_closingWorker; // the end of live takes, on the model's aside lane
     std::shared_ptr<speechsdk::SpeechPipeline> m_speechPipeline;
     std::optional<Model> m_currentModel;
     std::optional<QString> m_loadingModelID;

@@ -39,6 +39,20 @@ struct Emitter
     }
 };
 
+// Runs a call of a live take's session on the worker of the decode lane it decodes on, the
+// thread named after the lane so that each lane's decodes count their own processor time.
+template <typename Call>
+auto onLane(const SdkEngine::StreamSession &stream, speechsdk::DecodeLane lane, Call call)
+{
+    const bool aside = lane == speechsdk::DecodeLane::aside;
+    auto job = [name = aside ? SdkEngine::kClosingThreadName : SdkEngine::kWorkerThreadName,
+                call = std::move(call)]() mutable {
+        speechsdk::decodeThreads::nameCallingThread(name);
+        return call();
+    };
+    return runOn(aside ? stream.closingWorker : stream.worker, std::move(job));
+}
+
 // A result for the screen; the last one is the end's, after which nothing is published.
 struct Outcome
 {
@@ -67,11 +81,9 @@ QCoro::Task<void> runPassingDecodes(std::shared_ptr<LiveDecodes> live)
             }
             if (live->ended)
                 break;
-            auto job = [session = live->stream.session, moot = live->moot] {
-                speechsdk::decodeThreads::nameCallingThread(SdkEngine::kWorkerThreadName);
-                return session->append({}, moot);
-            };
-            const std::optional<speechsdk::StreamResult> result = co_await runOn(live->stream.worker, std::move(job));
+            auto append = [session = live->stream.session, moot = live->moot] { return session->append({}, moot); };
+            const std::optional<speechsdk::StreamResult> result = co_await onLane(
+                live->stream, speechsdk::DecodeLane::main, std::move(append));
             if (result && !live->ended)
                 live->outcomes.yield(Outcome{*result, false});
         }
@@ -115,13 +127,11 @@ QCoro::Task<void> runRealtime(SdkEngine *engine, Model model, Channel<Samples> i
         live->ended = true;
         live->wake.finish();
         if (closing) {
-            // Behind a passing decode still under way, which the end makes moot: whisper.cpp
-            // abandons it once its encode is over.
-            auto job = [session] {
-                speechsdk::decodeThreads::nameCallingThread(SdkEngine::kWorkerThreadName);
-                return session->finish();
-            };
-            const speechsdk::StreamResult last = co_await runOn(live->stream.worker, std::move(job));
+            // On the model's aside lane: a passing decode still encoding on the main one is left
+            // to finish (its result dropped) instead of waited for.
+            auto finish = [session] { return session->finish(); };
+            const speechsdk::StreamResult last = co_await onLane(live->stream, speechsdk::DecodeLane::aside,
+                                                                 std::move(finish));
             live->outcomes.yield(Outcome{last, true});
         }
         live->outcomes.finish();

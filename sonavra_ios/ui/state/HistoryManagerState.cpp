@@ -1,5 +1,6 @@
 #include "ui/state/HistoryManagerState.h"
 
+#include "foundation/async/Detach.h"
 #include "history/HistoryManager.h"
 #include "ui/state/StateRegistry.h"
 
@@ -173,7 +174,7 @@ RecordingValue HistoryManagerState::recording(const QString &recordingId) const
 
 void HistoryManagerState::cleanupExpiredRecordings()
 {
-    m_manager.cleanupExpiredRecordings();
+    detach(m_manager.cleanupExpiredRecordings(), QStringLiteral("expired recordings clean-up"));
 }
 
 } // namespace sonavra

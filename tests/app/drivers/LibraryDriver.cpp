@@ -2,6 +2,8 @@
 // from the settings' model library it downloads the on-device "tiny" voice model through its
 // sheet, then opens the library as the active mode's voice-model picker and picks the model.
 // Exits 0 once the mode's file names the model.
+//   library-driver [model-id]: with an identifier, downloads that model through its sheet and
+//   exits 0 once the download is over (nothing picked, no take).
 #include "app/SonavraApp.h"
 #include "models/ModelManager.h"
 #include "shell/app/AppController.h"
@@ -22,8 +24,11 @@ namespace {
 
 const test::ProgramDriver driver(QStringLiteral("library-driver"));
 
+QString downloadOnly; // the model of a download-only run
+
 int drive(SonavraApp &app, const WindowDriver &ui)
 {
+    const QString wanted = downloadOnly.isEmpty() ? QStringLiteral("tiny") : downloadOnly;
     ModeManager &modes = app.appController().modeManager();
     ModelManager &models = app.appController().modelManager();
     if (!ui.waitFor([&] { return !modes.modes().isEmpty(); }, 30000))
@@ -46,17 +51,24 @@ int drive(SonavraApp &app, const WindowDriver &ui)
                 .arg(app.routeManager().path().size())
                 .arg(app.routeManager().path().isEmpty() ? QString() : app.routeManager().path().last().traceName()));
     const auto tinyRow = [](QQuickItem *row) { return row->property("modelId").toString() == QLatin1String("tiny"); };
-    QQuickItem *row = ui.shownIn(library, QStringLiteral("modelLibraryRow"), tinyRow);
+    const auto wantedRow = [&wanted](QQuickItem *row) { return row->property("modelId").toString() == wanted; };
+    QQuickItem *row = ui.shownIn(library, QStringLiteral("modelLibraryRow"), wantedRow);
     if (!row)
-        return driver.fail(QStringLiteral("no row for the tiny model"));
+        return driver.fail(QStringLiteral("no row for the model ") + wanted);
     QMetaObject::invokeMethod(row, "handleTap"); // the download button's action: the sheet
     ui.settle();
     QQuickItem *download = ui.awaitShown(QStringLiteral("mainAction"));
     if (!download || !download->property("text").toString().startsWith(QLatin1String("Download")))
         return driver.fail(QStringLiteral("the sheet offers no download"));
     ui.press(download);
-    if (!ui.waitFor([&] { return models.installedVoiceModelIDs().contains(QStringLiteral("tiny")); }, 60000))
+    if (!ui.waitFor([&] { return models.installedVoiceModelIDs().contains(wanted); }, 60000))
         return driver.fail(QStringLiteral("the download did not finish"));
+    if (!downloadOnly.isEmpty()) {
+        // The download is over once its progress is gone: the model is installed and prepared.
+        if (!ui.waitFor([&] { return !models.voiceModelDownloadProgress().contains(wanted); }, 120000))
+            return driver.fail(QStringLiteral("the download's last step did not end"));
+        return 0;
+    }
     library->setProperty("detailModelId", QString());
     ui.settle();
 
@@ -93,5 +105,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sonavra-ios"));
+    if (argc > 1)
+        downloadOnly = QString::fromLocal8Bit(argv[1]);
     return driver.run(drive);
 }

@@ -4,10 +4,12 @@
 
 #include "platform/speechsdk/DecodeThreads.h"
 #include "platform/speechsdk/SpeechSdk.h"
+#include "platform/speechsdk/StreamingSession.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <ctime>
 #include <future>
 #include <thread>
@@ -104,6 +106,88 @@ TEST(SpeechPipeline, TheAsideLaneDecodesWhileTheMainOneDoes)
         pipeline->loadModels();
         EXPECT_EQ(decode(DecodeLane::aside), alone) << name;
     }
+}
+
+// A gate a decode's abort check waits at: the decode is then under way and holds its lane until
+// the gate opens.
+struct Gate
+{
+    std::promise<void> reached;
+    std::promise<void> opened;
+    std::shared_future<void> open = opened.get_future().share();
+    std::once_flag once;
+
+    speechsdk::AbortCheck check()
+    {
+        return [this] {
+            std::call_once(once, [this] {
+                reached.set_value();
+                open.wait();
+            });
+            return false;
+        };
+    }
+};
+
+class DecodeLanesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString folder = dirs.path() + "/whisper";
+        QDir().mkpath(folder);
+        test::writeSpeakingWhisperModel(folder + "/model.bin", {64, 2, 1, true, 3}, "And so my fellow Americans");
+        speechsdk::PipelineConfig config;
+        config.modelFolder = QFile::encodeName(folder).toStdString();
+        config.threads = [] { return std::optional<int>(2); };
+        pipeline = speechsdk::SpeechPipeline::create(config);
+        pipeline->loadModels();
+        options.language = "en";
+    }
+
+    test::IsolatedDirs dirs;
+    std::unique_ptr<speechsdk::SpeechPipeline> pipeline;
+    speechsdk::DecodingOptions options;
+    const Samples audio = test::jfkSamples();
+};
+
+TEST_F(DecodeLanesTest, TheEndOfAStreamIsDecodedWhileAPassingDecodeHoldsTheMainLane)
+{
+    speechsdk::StreamingOptions streaming;
+    streaming.decoding = options;
+    const std::unique_ptr<speechsdk::StreamingSession> session = pipeline->makeStreamingSession(streaming);
+    Gate gate;
+    std::future<std::string> passing = std::async(std::launch::async, [&] {
+        return speechsdk::mergeTranscriptionResults(pipeline->transcribe(audio, options, gate.check())).text;
+    });
+    gate.reached.get_future().wait();
+
+    session->post(std::vector<float>(audio.begin(), audio.end()));
+    std::future<speechsdk::StreamResult> end = std::async(std::launch::async, [&] { return session->finish(); });
+    const bool endCame = end.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    gate.opened.set_value();
+    ASSERT_TRUE(endCame) << "the end's decode waited for the main lane";
+    EXPECT_EQ(end.get().confirmedText, "And so my fellow Americans");
+    EXPECT_EQ(passing.get(), " And so my fellow Americans");
+}
+
+TEST_F(DecodeLanesTest, UnloadingWaitsForADecodeOnTheAsideLane)
+{
+    Gate gate;
+    std::future<std::string> aside = std::async(std::launch::async, [&] {
+        return speechsdk::mergeTranscriptionResults(
+                   pipeline->transcribe(audio, options, gate.check(), DecodeLane::aside))
+            .text;
+    });
+    gate.reached.get_future().wait();
+    // The model goes while the aside lane's decode is under way: the unload waits for it instead
+    // of freeing the state it decodes with.
+    std::future<void> unloaded = std::async(std::launch::async, [&] { pipeline->unloadModels(); });
+    gate.opened.set_value();
+    EXPECT_EQ(aside.get(), " And so my fellow Americans");
+    unloaded.get();
+    EXPECT_FALSE(pipeline->isLoaded());
+    EXPECT_THROW(pipeline->transcribe(audio, options, {}, DecodeLane::aside), speechsdk::SdkError);
 }
 
 } // namespace
