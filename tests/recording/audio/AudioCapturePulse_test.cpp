@@ -116,7 +116,10 @@ protected:
         CaptureTiming timing;
         timing.hardwareDebounce = 100ms;
         timing.rebuildBackoff = 50ms;
-        timing.stallTimeout = 400ms;
+        // The program's own stall bound: on a loaded machine the sound server can leave the
+        // stream without a buffer, or report a removed input, later than a shorter bound, which
+        // would then read an input change as an interruption.
+        timing.stallTimeout = CaptureTiming{}.stallTimeout;
         return std::make_unique<AudioCaptureEngine>(makeQtAudioInputBackend, AudioCaptureEngine::PreferenceReader{},
                                                     timing);
     }
