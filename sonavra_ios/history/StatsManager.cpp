@@ -99,20 +99,39 @@ QCoro::Task<> StatsManager::load()
     QList<StatsUsage> voiceModels, languageModels, languages;
     StatsSummary previousSummary{};
     bool hasAny = false;
+    // A manager that is gone, or a newer load, ends this one at its next read: the queue it
+    // reads from may be gone with the manager.
+    const auto superseded = [&] { return !self || generation != self->m_loadGeneration; };
     try {
         summary = co_await summaryRead(queue, start, now());
+        if (superseded())
+            co_return;
         daily = co_await dailyRead(queue, start, now());
+        if (superseded())
+            co_return;
         modes = co_await modeRead(queue, start, now());
+        if (superseded())
+            co_return;
         voiceModels = co_await usageRead(queue, StatsUsageKind::voiceModel, start, now());
+        if (superseded())
+            co_return;
         languageModels = co_await usageRead(queue, StatsUsageKind::languageModel, start, now());
+        if (superseded())
+            co_return;
         languages = co_await usageRead(queue, StatsUsageKind::language, start, now());
+        if (superseded())
+            co_return;
         if (previous)
             previousSummary = co_await summaryRead(queue, previous->first, previous->second);
+        if (superseded())
+            co_return;
         if (summary.recordingCount > 0)
             hasAny = true;
         else if (range != StatsRange::allTime)
             hasAny = co_await queue.readAsync([](Database &db) { return StatsQueries::hasAnyStats(db); });
     } catch (const std::exception &error) {
+        if (superseded())
+            co_return;
         Log::write(QStringLiteral("Failed to load stats"), error);
         // The screen shows the failure; the figures already published stay as they were.
         throw;

@@ -74,10 +74,29 @@ QObject *overlayOf(QQuickItem *stack)
 }
 
 // A drag up from `start` as a finger would; true once the history rests raised on screen.
+// Halfway up the history is under the finger, wherever its layer was still springing to when the
+// finger landed (the drag usually starts while the last lowering settles).
 bool raiseHistory(const WindowDriver &ui, QObject *overlay, QPointF start)
 {
-    ui.drag(start, start - QPointF(0, 520));
     auto *layer = ui.window()->findChild<QQuickItem *>(QStringLiteral("historyLayer"));
+    // Where the lowered history rests, once the window has laid it out.
+    WindowDriver::waitFor([&] { return overlay->property("offsetY").toDouble() > 0; }, 30000);
+    const double lowered = overlay->property("offsetY").toDouble();
+    const QPoint from = start.toPoint();
+    const int rise = 520, steps = 16;
+    QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= steps / 2; ++i)
+        QTest::mouseMove(ui.window(), from - QPoint(0, rise * i / steps), 16);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(overlay->property("offsetY").toDouble(), lowered - rise / 2, 1.0)
+        << "from (" << start.x() << ", " << start.y() << "): the history trails the finger";
+    if (layer) {
+        EXPECT_NEAR(layer->y(), lowered - rise / 2, 1.0) << "the layer is drawn where the finger holds it";
+    }
+    for (int i = steps / 2 + 1; i <= steps; ++i)
+        QTest::mouseMove(ui.window(), from - QPoint(0, rise * i / steps), 16);
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, from - QPoint(0, rise), 20);
+    WindowDriver::settle();
     const bool raised = layer
                         && WindowDriver::waitFor(
                             [&] {
@@ -333,7 +352,9 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
                         return !overlay->property("isExpandedDetent").toBool()
                                || (std::abs(scrolled()) <= 1.0 && !list->property("moving").toBool());
                     },
-                    30000));
+                    30000))
+                    << "raised " << overlay->property("isExpandedDetent").toBool() << ", scrolled " << scrolled()
+                    << ", moving " << list->property("moving").toBool();
             }
             // At its top a pull down lowers the history, which then starts at its top again.
             if (overlay->property("isExpandedDetent").toBool())

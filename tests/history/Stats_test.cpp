@@ -262,4 +262,17 @@ TEST_F(StatsManagerTest, OnlyTheLatestOfOverlappingLoadsPublishes)
     EXPECT_EQ(summary.count(), 1);
 }
 
+// The screen that asked for the figures may be gone with its store before the reads end (the
+// program closing a window, a test tearing its fixture down).
+TEST_F(StatsManagerTest, ALoadWhoseManagerIsGoneReadsNoFurther)
+{
+    add({at(now.addSecs(-3600), 5)});
+    auto stats = std::make_unique<StatsManager>(*manager, clock);
+    auto load = stats->load(); // its first read is queued
+    stats.reset();
+    manager.reset(); // the queue it reads from closes once that read is done
+    QCoro::waitFor(load);
+    SUCCEED() << "the load ended without reading from the closed queue";
+}
+
 } // namespace

@@ -276,24 +276,28 @@ DropdownRoot {
                         yAxis.enabled: true
                         xAxis.enabled: false
                         dragThreshold: 10
-                        // Measured on the screen: the layer follows the finger, so in its own
-                        // coordinates the finger would hardly move. When the drag starts the layer
-                        // has not moved yet, so there both measures agree.
+                        // Measured on the screen from where the finger went down: the layer
+                        // follows the finger (and may still be springing back from the last
+                        // lowering when the finger lands), so in its own coordinates the finger
+                        // would hardly move.
                         property real startY: 0
                         property real lastTranslation: 0
+                        function moved() {
+                            return centroid.scenePosition.y - startY
+                        }
+                        onGrabChanged: (transition, point) => {
+                            if (transition === PointerDevice.GrabPassive)
+                                startY = point.scenePressPosition.y
+                        }
                         onCentroidChanged: {
-                            if (!active)
+                            if (!active || moved() === lastTranslation)
                                 return
-                            const moved = centroid.scenePosition.y - startY
-                            if (moved === lastTranslation)
-                                return
-                            lastTranslation = moved
-                            overlayManager.dragChanged(moved)
+                            lastTranslation = moved()
+                            overlayManager.dragChanged(lastTranslation)
                         }
                         onActiveChanged: {
                             if (active) {
-                                startY = centroid.scenePosition.y - translation.y
-                                lastTranslation = translation.y
+                                lastTranslation = moved()
                                 overlayManager.dragChanged(lastTranslation)
                             } else {
                                 overlayManager.dragEnded(lastTranslation)
