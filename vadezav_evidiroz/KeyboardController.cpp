@@ -244,6 +244,10 @@ bool KeyboardController::upperCase() const
 
 void KeyboardController::actionButtonTapped()
 {
+    // What the app said before the tap is taken first: on a busy machine it can still wait in
+    // the queue, and heard after the tap it would pass for the app's answer to it (the app may
+    // have died since).
+    drainNotifications();
     m_deps.defaults->sync();
     refreshFeedbackSettings();
     const auto open = [this] {

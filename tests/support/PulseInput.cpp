@@ -71,15 +71,17 @@ double wavSeconds(const QString &path)
 
 } // namespace
 
-double secondsInTakes(const QString &recordings)
+double secondsInTakes(const QString &recordings, const QStringList &earlier)
 {
     double longest = 0;
-    for (const QString &take : QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        longest = std::max(longest, wavSeconds(recordings + "/" + take + "/output.wav"));
+    for (const QString &take : QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!earlier.contains(take))
+            longest = std::max(longest, wavSeconds(recordings + "/" + take + "/output.wav"));
+    }
     return longest;
 }
 
-bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs)
+bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs, const QStringList &earlier)
 {
     QProcess player;
     player.start("paplay", {"--device=" + pulseSink(), file});
@@ -89,8 +91,8 @@ bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs)
         return false;
     if (player.exitStatus() != QProcess::NormalExit || player.exitCode() != 0)
         return false;
-    const double atEnd = secondsInTakes(recordings);
-    return QTest::qWaitFor([&] { return secondsInTakes(recordings) >= atEnd + 0.5; }, timeoutMs);
+    const double atEnd = secondsInTakes(recordings, earlier);
+    return QTest::qWaitFor([&] { return secondsInTakes(recordings, earlier) >= atEnd + 0.5; }, timeoutMs);
 }
 
 } // namespace sonavra::test

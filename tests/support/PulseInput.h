@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,11 +23,13 @@ bool playIntoSink(const QString &file, int timeoutMs = 30000);
 std::unique_ptr<QProcess> startPlayingIntoSink(const QString &file);
 
 // The seconds of audio in the longest `output.wav` of the take folders under `recordings`, as
-// far as it has reached the disk (the writer keeps the file whole after every append).
-double secondsInTakes(const QString &recordings);
+// far as it has reached the disk (the writer keeps the file whole after every append). The
+// folders named in `earlier` (takes of before) are left out.
+double secondsInTakes(const QString &recordings, const QStringList &earlier = {});
 // Plays an audio file into the sink for a take writing under `recordings`, then waits until the
 // take has taken in what was still on its way through the monitor and the capture: half a
 // second of audio more than it held when the player ended. True when both happened.
-bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs = 30000);
+bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs = 30000,
+                  const QStringList &earlier = {});
 
 } // namespace sonavra::test

@@ -68,6 +68,12 @@ protected:
     }
 
     QString dataRoot() const { return home.path() + "/data/sonavra"; }
+    static QString recordings(const QString &root) { return root + "/documents/recordings"; }
+    // The take folders under a data root; the desktop's keeps those of earlier runs.
+    static QStringList takes(const QString &root)
+    {
+        return QDir(recordings(root)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 
     // The app as a user runs it, offscreen, in the container and runtime folder the keyboard uses.
     void startApp()
@@ -211,7 +217,8 @@ TEST_F(AppTakeTest, ATakeStartedAndStoppedOnTheKeyboardLandsInTheQtField)
         << " heard: " << heard.join(",").toStdString() << " keyboard window " << window->x() << "," << window->y()
         << " " << window->width() << "x" << window->height();
     EXPECT_EQ(desktop.portal().read().source.kind(), sonavra::InvocationSource::Kind::keyboard);
-    ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
+    // The stop comes once the take has heard all of the speech, not when the player is done.
+    ASSERT_TRUE(sonavra::test::playIntoTake(jfk, recordings(dataRoot())));
 
     pointer.click(dictationKey(*window));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -251,6 +258,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     const auto fieldIsActive = [] {
         return sonavra::keyboardkit::activeWindowProgram() == QStringLiteral("gtk-field");
     };
+    const QStringList earlier = takes(desktopDataRoot());
 
     pointer.click(dictationKey(*window));
     ASSERT_TRUE(waitForTake(90000)) << "the app the keyboard started did not record: " << stateText().toStdString();
@@ -260,7 +268,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     EXPECT_TRUE(QTest::qWaitFor(fieldIsActive, 30000))
         << "active: " << sonavra::keyboardkit::activeWindowProgram().value_or("none").toStdString();
     ASSERT_TRUE((window = pointer.waitForKeyboardWindow()).has_value()) << "the keyboard is gone from the field";
-    ASSERT_TRUE(sonavra::test::playIntoSink(jfk));
+    ASSERT_TRUE(sonavra::test::playIntoTake(jfk, recordings(desktopDataRoot()), 30000, earlier));
 
     pointer.click(dictationKey(*window));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -277,8 +285,14 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return desktop.portal().read().recordingState != sonavra::RecordingState::processing; }, 60000));
     ASSERT_TRUE((window = pointer.waitForKeyboardWindow()).has_value());
+    const QStringList beforeNext = takes(desktopDataRoot());
     pointer.click(dictationKey(*window));
     ASSERT_TRUE(waitForTake(30000)) << stateText().toStdString();
+    // The shared state says "recording" as soon as the keyboard asked, and the capture session
+    // stays from the take before: the app records once the new take's audio reaches the disk.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), beforeNext) > 0; }, 30000))
+        << "the app did not record the next take: " << stateText().toStdString();
     const std::optional<qint64> pid = appWindowPid();
     ASSERT_TRUE(pid.has_value());
     ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);

@@ -2,9 +2,13 @@
 
 #include "support/Await.h"
 
+#include "vadezav_evidiroz/KeyboardController.h"
+
 #include "foundation/qml/SymbolIcons.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 
 namespace keyboard::test {
 namespace {
@@ -442,6 +446,42 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
         EXPECT_EQ(toolbar.actionState(), ActionState::recording);
         posted();
     }
+}
+
+// The app's last word before it died is still queued in the keyboard when the key is tapped: it
+// tells the take's state, and is no answer to the tap.
+TEST_F(ToolbarManagerTest, WhatTheAppSaidBeforeATapIsNoAnswerToIt)
+{
+    timing.appReactionWait = std::chrono::milliseconds(60);
+    KeyboardController::Dependencies deps;
+    deps.proxy = &field;
+    deps.portal = keyboardPortal.get();
+    deps.notifier = keyboardNotifier.get();
+    deps.defaults = defaults.get();
+    deps.timing = timing;
+    KeyboardController controller(deps);
+    controller.viewDidLoad();
+    controller.viewDidAppear();
+    const std::unique_ptr<sonavra::DarwinEventStream> keyboardHears = keyboardNotifier->events();
+
+    writeState([](PortalState &s) {
+        s.recordingState = RecordingState::recording;
+        s.hasCaptureSession = true;
+    });
+    appNotifier->post(N::portalUpdateFromApp);
+    // Heard, and left queued: this thread's event loop does not run until the tap.
+    const QDeadlineTimer deadline(30000);
+    while (keyboardHears->isEmpty() && !deadline.hasExpired())
+        QThread::msleep(5); // the pace of the look, not a wait for the answer
+    ASSERT_FALSE(keyboardHears->isEmpty());
+
+    controller.actionButtonTapped();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.toolbarManager().actionState() == ActionState::ready; }, 30000))
+        << "the key stays " << rawValue(controller.toolbarManager().actionState()).toStdString();
+    EXPECT_EQ(awaitPosted(3), (QList<N>{N::toggleRecording, N::ping, N::ping}));
+    const PortalState state = appPortal->read();
+    EXPECT_EQ(state.recordingState, RecordingState::ready);
+    EXPECT_FALSE(state.hasCaptureSession);
 }
 
 TEST_F(ToolbarManagerTest, AnAppThatReactsToATapIsNotProbed)

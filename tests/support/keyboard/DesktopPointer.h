@@ -60,7 +60,7 @@ public:
     }
 
     // Waits until the keyboard window is on screen; none after the timeout (ms).
-    std::optional<QRect> waitForKeyboardWindow(int timeoutMs = 10000) const
+    std::optional<QRect> waitForKeyboardWindow(int timeoutMs = 30000) const
     {
         std::optional<QRect> window;
         (void)QTest::qWaitFor([&] { return (window = keyboardWindow()).has_value(); }, timeoutMs);

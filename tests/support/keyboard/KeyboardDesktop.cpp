@@ -88,7 +88,7 @@ bool FieldClient::start(const QString &program, const QStringList &arguments, co
     m_process.start(program, arguments);
     if (!m_process.waitForStarted(5000))
         return false;
-    return waitFor([](const QJsonObject &line) { return line.value("ready").toBool(); }, 10000);
+    return waitFor([](const QJsonObject &line) { return line.value("ready").toBool(); }, 30000);
 }
 
 bool FieldClient::waitFor(const std::function<bool(const QJsonObject &)> &accept, int timeoutMs)
