@@ -69,13 +69,18 @@ Window {
 )";
 
 // Scrolls the list to its end until it holds `count` rows, as a user keeps scrolling: under
-// load the view may lay the new rows out only after the first move.
+// load the view may lay the new rows out only after the first move. The saves' late deliveries
+// each bring the list back to its newest page; when one lands before the view has laid out the
+// page it had just fetched, the last row never leaves the view and so never asks again; a user
+// scrolls back and down once more, and so does this.
 bool scrollUntil(QObject *list, int count)
 {
     return QTest::qWaitFor(
         [&] {
-            if (list->property("count").toInt() < count)
-                QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            if (list->property("count").toInt() < count) {
+                const bool atEnd = list->property("atYEnd").toBool();
+                QMetaObject::invokeMethod(list, atEnd ? "positionViewAtBeginning" : "positionViewAtEnd");
+            }
             return list->property("count").toInt() == count;
         },
         30000);
