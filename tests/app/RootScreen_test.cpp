@@ -467,7 +467,9 @@ struct HomeMenu
             ui = std::make_unique<WindowDriver>(stack->window());
     }
     QString activeName() const { return text(stack, "modeSelectorName"); }
-    // Opens the menu with a tap on the selector and holds a finger on the row of that mode.
+    // Opens the menu with a tap on the selector and holds a finger on the row of that mode; the
+    // finger lifts as soon as the hold is taken, while the closing menu is still on screen, so
+    // the release must not count as a tap on the row as well.
     QQuickItem *editFromMenu(const QString &name)
     {
         QQuickItem *selector = ui->awaitShown(QStringLiteral("modeSelector"));
@@ -478,7 +480,7 @@ struct HomeMenu
                                          [&](QQuickItem *r) { return r->property("name").toString() == name; });
         if (!row)
             return nullptr;
-        ui->longPress(row);
+        ui->longPress(row, 0);
         return ui->awaitShown(QStringLiteral("modeView"));
     }
     // The home stack once no page is moving in or out.

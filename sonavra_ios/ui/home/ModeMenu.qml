@@ -92,8 +92,15 @@ Rectangle {
                     }
                 }
                 TapHandler {
-                    onTapped: menu.selectMode(row.key)
-                    onLongPressed: menu.editMode(row.key)
+                    // A press taken as a long press opens the editor; its release is no tap,
+                    // however soon after the hold it comes.
+                    property bool held: false
+                    onPressedChanged: if (pressed) held = false
+                    onTapped: if (!held) menu.selectMode(row.key)
+                    onLongPressed: {
+                        held = true
+                        menu.editMode(row.key)
+                    }
                     longPressThreshold: 0.33
                 }
                 KeyFocus {
