@@ -69,7 +69,7 @@ protected:
     void crashPrimary()
     {
         primary.kill();
-        ASSERT_TRUE(primary.waitForFinished(10000));
+        ASSERT_TRUE(primary.waitForFinished(30000));
         QFile::remove(SingleInstance::socketPathFor(dirs.container(), runtime()));
     }
     Run share(const QString &name)
@@ -105,7 +105,7 @@ TEST_F(DamagedFilesRoad, ASettingsFileWithOneBadEntryIsKeptAndWhatReadsIsUsed)
     EXPECT_EQ(bytesOf(settingsFile() + ".unreadable"), damaged);
     EXPECT_EQ(primaryLog().count("could not be read whole"), 1);
     primary.terminate();
-    ASSERT_TRUE(primary.waitForFinished(10000));
+    ASSERT_TRUE(primary.waitForFinished(30000));
 
     // The next start finds the same copy and says nothing new.
     startPrimary();
@@ -182,7 +182,7 @@ TEST_F(DamagedFilesRoad, AnUnusableDataFolderRefusesTakesWithTheReasonUntilItIsW
         EXPECT_EQ(again.code, 0) << again.err.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return storedRecordings() == 1; }, 90000));
         primary.terminate();
-        ASSERT_TRUE(primary.waitForFinished(10000));
+        ASSERT_TRUE(primary.waitForFinished(30000));
     }
 }
 

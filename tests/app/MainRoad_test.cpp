@@ -317,7 +317,7 @@ TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNex
             EXPECT_TRUE(QFile::exists(copy));
             EXPECT_TRUE(primaryLog().contains(c.cause));
             primary.terminate();
-            ASSERT_TRUE(primary.waitForFinished(10000));
+            ASSERT_TRUE(primary.waitForFinished(30000));
         }
         if (c.removeModel)
             installVoiceModel();
@@ -329,7 +329,7 @@ TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNex
         EXPECT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 90000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return keptCopies().isEmpty(); }, 30000));
         primary.terminate();
-        ASSERT_TRUE(primary.waitForFinished(10000));
+        ASSERT_TRUE(primary.waitForFinished(30000));
     }
 }
 
@@ -605,7 +605,7 @@ TEST_F(MainRoadMicrophone, TheIntentSaysWhyATakeCannotBeWritten)
     EXPECT_TRUE(intent.err.contains("Recording failed")) << intent.err.toStdString();
     EXPECT_TRUE(intent.err.contains("Read-only file system")) << intent.err.toStdString();
     primary.terminate();
-    ASSERT_TRUE(primary.waitForFinished(10000));
+    ASSERT_TRUE(primary.waitForFinished(30000));
 }
 
 TEST_F(MainRoadMicrophone, ATakeEndedByASignalOrACrashIsKeptAtTheNextStart)

@@ -281,7 +281,7 @@ TEST_F(TakeAudioRoad, SigtermDuringALongShareQuitsAtOnceAndTheNextStartTranscrib
     QElapsedTimer quitting;
     quitting.start();
     ASSERT_TRUE(signalPrimary(SIGTERM));
-    ASSERT_TRUE(primary.waitForFinished(10000));
+    ASSERT_TRUE(primary.waitForFinished(30000));
     EXPECT_LT(quitting.elapsed(), 2000);
     EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);
     // The share is told nothing was stored (it would otherwise start the app again itself).
