@@ -155,9 +155,10 @@ public:
 
     // Run at start-up before the first take: finishes saves a crash interrupted, stores a take
     // folder whose save never began but whose audio is on disk as a recording not yet
-    // transcribed (under the mode its folder notes), and removes take folders without audio and half-made takes of a shared copy
-    // that is still there (it is transcribed again). The shared state no longer claims a take
-    // the last run left behind. Returns how many folders were removed.
+    // transcribed (under the mode its folder notes), and removes take folders without audio and
+    // half-made takes of a shared copy that is still there (it is transcribed again). The shared
+    // state no longer claims a take the last run left behind. Returns how many folders were
+    // removed.
     int recoverInterruptedTakes();
 
     // The program quits: a take being recorded is stopped and stored as a stop would, its
