@@ -155,7 +155,7 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
     EXPECT_EQ(item->objectName(), "Onboarding");
     EXPECT_EQ(text(item, "welcomeTitle"), "Let's set up Sonavra");
     EXPECT_EQ(window->property("title").toString(), "Sonavra");
-    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-onboarding-dark");
+    saveBoth(WindowDriver(qobject_cast<QQuickWindow *>(window)), "root-onboarding");
 
     fixture.onboardingManager().completeOnboarding();
     QCoreApplication::processEvents();
@@ -165,7 +165,7 @@ TEST(RootScreenTest, SwitchesFromOnboardingToHomeWhenOnboardingCompletes)
     EXPECT_EQ(text(item, "modeSelectorName"), "Voice");
     fixture.recorder().setRecordingState(RecordingState::processing, false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return text(item, "homeNotice") == "Processing..."; }, 30000));
-    StateFixture::saveScreen(qobject_cast<QQuickWindow *>(window), "app", "root-home-dark");
+    saveBoth(WindowDriver(qobject_cast<QQuickWindow *>(window)), "root-home");
 }
 
 TEST(RootScreenTest, CompletedOnboardingStartsAtHome)

@@ -318,6 +318,30 @@ TEST_F(TakeAudioRoad, ATakeTheNextStartKeptIsTranscribedThere)
     expectEveryRowHasItsOwnAudio({row}, framesOf(row));
 }
 
+TEST_F(TakeAudioRoad, ATakeKeptAfterACrashIsStoredUnderTheModeItWasRecordedIn)
+{
+    startPrimary();
+    ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
+    ASSERT_TRUE(playIntoSink(jfk));
+    primary.kill();
+    ASSERT_TRUE(primary.waitForFinished(5000));
+    forgetPrimary();
+
+    // Without the mode's model the next start keeps the take untranscribed: the row it stores
+    // is the one recovery made, not one a transcription wrote.
+    ASSERT_TRUE(QFile::remove(dataRoot() + "/support/ggml-tiny.bin"));
+    startPrimary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1; }, 60000));
+    const RecordingMetadata row = rows().first();
+    EXPECT_EQ(row.modeName, Mode::defaultVoiceMode().name);
+    EXPECT_TRUE(row.finalText().isEmpty());
+    EXPECT_TRUE(QFile::exists(recordings() + "/" + row.folderName + "/.untranscribed"));
+    ASSERT_TRUE(signalPrimary(SIGTERM));
+    ASSERT_TRUE(primary.waitForFinished(20000));
+    forgetPrimary();
+}
+
 TEST_F(TakeAudioRoad, AToneFromRightAfterAColdStartIsInTheTakeFromItsBeginning)
 {
     // The program has no capture open: the take opens it. A tone plays from the moment the

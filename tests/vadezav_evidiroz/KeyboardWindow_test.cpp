@@ -41,18 +41,6 @@ protected:
         return find(window->contentItem(), QString::fromLatin1(name));
     }
 
-    // The keyboard over the rig's field, shared state and timing.
-    KeyboardController::Dependencies dependencies()
-    {
-        KeyboardController::Dependencies deps;
-        deps.proxy = &field;
-        deps.portal = keyboardPortal.get();
-        deps.notifier = keyboardNotifier.get();
-        deps.defaults = defaults.get();
-        deps.timing = timing;
-        return deps;
-    }
-
     // A click on the mode pill at `across` of its width, and the app takes the mode under it.
     void clickPill(QQuickWindow *window, QQuickItem *pill, qreal across, const char *mode)
     {

@@ -453,13 +453,7 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
 TEST_F(ToolbarManagerTest, WhatTheAppSaidBeforeATapIsNoAnswerToIt)
 {
     timing.appReactionWait = std::chrono::milliseconds(60);
-    KeyboardController::Dependencies deps;
-    deps.proxy = &field;
-    deps.portal = keyboardPortal.get();
-    deps.notifier = keyboardNotifier.get();
-    deps.defaults = defaults.get();
-    deps.timing = timing;
-    KeyboardController controller(deps);
+    KeyboardController controller(dependencies());
     controller.viewDidLoad();
     controller.viewDidAppear();
     const std::unique_ptr<sonavra::DarwinEventStream> keyboardHears = keyboardNotifier->events();

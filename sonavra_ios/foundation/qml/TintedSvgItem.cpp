@@ -1,9 +1,10 @@
 #include "foundation/qml/TintedSvgItem.h"
 
+#include "foundation/qml/ImageNode.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSvgRenderer>
 
 namespace sonavra {
@@ -72,26 +73,15 @@ void TintedSvgItem::geometryChange(const QRectF &newGeometry, const QRectF &oldG
 
 QSGNode *TintedSvgItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
-    const QSizeF side = size();
-    if (side.isEmpty() || m_file.isEmpty() || !window()) {
-        delete node;
+    if (m_file.isEmpty()) {
+        delete old;
         return nullptr;
     }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        const qreal dpr = window()->effectiveDevicePixelRatio();
-        const QSize pixels = (side * dpr).toSize().expandedTo(QSize(1, 1));
-        node->setTexture(window()->createTextureFromImage(renderTinted(m_file, pixels, m_color)));
-        node->setFiltering(QSGTexture::Linear);
-        m_dirty = false;
-    }
-    node->setRect(QRectF(QPointF(0, 0), side));
-    return node;
+    const QSizeF side = size();
+    return updateImageNode(*this, old, QRectF(QPointF(0, 0), side), QSGTexture::Linear, m_dirty, [&] {
+        const QSize pixels = (side * window()->effectiveDevicePixelRatio()).toSize().expandedTo(QSize(1, 1));
+        return renderTinted(m_file, pixels, m_color);
+    });
 }
 
 } // namespace sonavra

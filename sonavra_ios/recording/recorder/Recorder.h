@@ -155,9 +155,10 @@ public:
 
     // Run at start-up before the first take: finishes saves a crash interrupted, stores a take
     // folder whose save never began but whose audio is on disk as a recording not yet
-    // transcribed, and removes take folders without audio and half-made takes of a shared copy
-    // that is still there (it is transcribed again). The shared state no longer claims a take
-    // the last run left behind. Returns how many folders were removed.
+    // transcribed (under the mode its folder notes), and removes take folders without audio and
+    // half-made takes of a shared copy that is still there (it is transcribed again). The shared
+    // state no longer claims a take the last run left behind. Returns how many folders were
+    // removed.
     int recoverInterruptedTakes();
 
     // The program quits: a take being recorded is stopped and stored as a stop would, its
@@ -174,6 +175,9 @@ public:
     QCoro::Task<void> transcribeKeptTakes();
     // In a take folder whose recording was stored before it was transcribed.
     static constexpr const char *untranscribedMarkerName = ".untranscribed";
+    // In a take's folder while the take is recorded: the name of the mode it is to be
+    // transcribed with, so that a take kept after a crash is stored under its mode.
+    static constexpr const char *takeModeFileName = ".mode";
 
     static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);
     // The level the keyboard draws for one waveform buffer: its largest value within 0...1.
@@ -258,6 +262,8 @@ private:
 
     // Realtime text and mode changes.
     void setActiveTake(std::unique_ptr<ActiveTake> take);
+    // Writes the active take's mode name into its folder.
+    void noteTakeMode() const;
     static QCoro::Task<void> copyRealtimeUpdates(QPointer<Recorder> self, Channel<RealtimeTranscriptionUpdate> updates,
                                                  CancelToken cancel);
     void applyModeToActiveTake(const Mode &mode, const Model &voiceModel);

@@ -11,6 +11,7 @@
 #include "transcription/TranscriptionPipeline.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QUuid>
 
@@ -172,6 +173,8 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
             // leaves a take that recovery completes, never a row without its folder.
             storeTakeKeepingAudio(result->recording.metadata);
             m_storedFolder = m_c.recordingRepository->folderPath(result->recording.metadata);
+            // meta.json holds the mode from now on.
+            QFile::remove(*m_storedFolder + QLatin1Char('/') + QLatin1String(takeModeFileName));
         } catch (...) {
             failure = std::current_exception();
             storeFailed = true;

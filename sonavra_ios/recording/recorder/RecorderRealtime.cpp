@@ -1,10 +1,13 @@
 // Realtime text during a take, and mode changes while idle or in the middle of a take.
 #include "recording/recorder/Recorder.h"
 
+#include "foundation/Log.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
 
 namespace sonavra {
 
@@ -54,6 +57,7 @@ void Recorder::setActiveTake(std::unique_ptr<ActiveTake> take)
     }
     // The old take (if any) is released here, which stops its realtime work.
     std::unique_ptr<ActiveTake> old = std::exchange(m_activeTake, std::move(take));
+    noteTakeMode();
     emit activeTakeChanged();
     if (old)
         m_retiredTakes.push_back(std::move(old));
@@ -86,6 +90,14 @@ void Recorder::activeModeDidChange(const std::optional<Mode> &previous)
     }
 }
 
+void Recorder::noteTakeMode() const
+{
+    const QString folder = QFileInfo(m_activeTake->request.audioURL).absolutePath();
+    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(takeModeFileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_activeTake->request.mode.name.toUtf8()) < 0 || !file.commit())
+        Log::error(QStringLiteral("Recorder: cannot note the take's mode: %1").arg(file.errorString()));
+}
+
 void Recorder::applyModeToActiveTake(const Mode &mode, const Model &voiceModel)
 {
     if (!m_activeTake)
@@ -99,6 +111,7 @@ void Recorder::applyModeToActiveTake(const Mode &mode, const Model &voiceModel)
         && voiceModel.supportsRealtime && mode.language == current.mode.language
         && mode.translateToEnglish == current.mode.translateToEnglish) {
         m_activeTake->request = std::move(request);
+        noteTakeMode();
         return;
     }
     restartRealtimeSession(std::move(request));

@@ -195,6 +195,20 @@ std::optional<qint64> recoveredAudioDuration(const QString &path)
     return std::nullopt;
 }
 
+// The name of the mode a kept take was recorded in, as its folder notes it; none when the note
+// is missing, empty or longer than any mode name.
+std::optional<QString> notedModeName(const QString &takeFolder)
+{
+    constexpr qint64 longestNote = 4096;
+    QFile file(takeFolder + QLatin1Char('/') + QLatin1String(Recorder::takeModeFileName));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > longestNote)
+        return std::nullopt;
+    const QString name = QString::fromUtf8(file.read(longestNote));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
 } // namespace
 
 int Recorder::recoverInterruptedTakes()
@@ -255,11 +269,13 @@ int Recorder::recoverInterruptedTakes()
             metadata.datetime = isNumber ? QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
                                          : QFileInfo(audio).lastModified().toUTC();
             metadata.duration = *duration;
+            metadata.modeName = notedModeName(entry.filePath());
             try {
                 // Marked first: the row is transcribed once this start is ready for it.
                 QFile(entry.filePath() + QLatin1Char('/') + QLatin1String(untranscribedMarkerName))
                     .open(QIODevice::WriteOnly);
                 m_c.recordingRepository->storeTake(metadata);
+                QFile::remove(entry.filePath() + QLatin1Char('/') + QLatin1String(takeModeFileName));
                 if (copy)
                     QFile::remove(entry.filePath() + QLatin1Char('/')
                                   + QLatin1String(AudioRecordingWriter::sourceMarkerName));

@@ -1,7 +1,6 @@
 #include "ui/components/CachedImageItem.h"
 
-#include <QQuickWindow>
-#include <QSGImageNode>
+#include "foundation/qml/ImageNode.h"
 
 namespace sonavra {
 
@@ -26,24 +25,9 @@ void CachedImageItem::geometryChange(const QRectF &newGeometry, const QRectF &ol
 
 QSGNode *CachedImageItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
     const QSizeF side = imageSize();
-    if (side.isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        m_dirty = true;
-    }
-    if (m_dirty) {
-        node->setTexture(window()->createTextureFromImage(renderImage(side.toSize())));
-        node->setFiltering(m_filtering);
-        m_dirty = false;
-    }
-    node->setRect(QRectF(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side));
-    return node;
+    const QRectF centred(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side);
+    return updateImageNode(*this, old, centred, m_filtering, m_dirty, [&] { return renderImage(side.toSize()); });
 }
 
 } // namespace sonavra

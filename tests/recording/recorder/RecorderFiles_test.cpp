@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace sonavra;
@@ -231,6 +232,51 @@ TEST_F(RecorderFiles, CancellingASharedFileLeavesNoFolderOrRow)
     EXPECT_TRUE(rig.takeFolders().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_FALSE(rig.recorder->error());
+}
+
+// A take the last run left on disk before its save began becomes a recording under the mode
+// its folder noted while it was recorded.
+TEST_F(RecorderFiles, AKeptTakeIsStoredUnderTheModeItsFolderNotes)
+{
+    const struct
+    {
+        const char *folder;
+        std::optional<QByteArray> note;
+        std::optional<QString> modeName;
+    } cases[] = {
+        {"1767225600", QByteArray("Email"), QString("Email")},
+        {"1767225601", QString("Caf\u00e9 \u2709").toUtf8(), QString("Caf\u00e9 \u2709")},
+        {"1767225602", std::nullopt, std::nullopt},          // taken before takes noted their mode
+        {"1767225603", QByteArray(), std::nullopt},          // cut short while being written
+        {"1767225604", QByteArray(5000, 'x'), std::nullopt}, // no mode name is that long
+    };
+    for (const auto &c : cases) {
+        const QString folder = rig.recordingsPath + "/" + c.folder;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeTone(folder + "/output.wav", 1.0, 0.5);
+        if (c.note) {
+            QFile note(folder + "/" + Recorder::takeModeFileName);
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write(*c.note);
+        }
+    }
+
+    rig.recorder->recoverInterruptedTakes();
+
+    const QList<RecordingMetadata> stored = rows();
+    ASSERT_EQ(stored.size(), qsizetype(std::size(cases)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto row = std::find_if(stored.begin(), stored.end(),
+                                      [&](const RecordingMetadata &m) { return m.folderName == c.folder; });
+        ASSERT_NE(row, stored.end());
+        EXPECT_EQ(row->modeName, c.modeName);
+        EXPECT_EQ(row->duration, 1000);
+        const QString folder = rig.recordingsPath + "/" + c.folder;
+        EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json").modeName, c.modeName);
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + Recorder::takeModeFileName)) << "meta.json holds it now";
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + Recorder::untranscribedMarkerName));
+    }
 }
 
 TEST_F(RecorderFiles, ReprocessingUpdatesTheRecordingInPlace)

@@ -212,6 +212,36 @@ TEST_F(RecorderTake, SwitchingLanguageMidTakeRestartsTheSessionAndTranscribesThe
     EXPECT_EQ(rows().first().finalText(), rig.batch->text);
 }
 
+// While a take is recorded its folder notes the mode it is to be transcribed with, which a
+// start after a crash stores it under; once stored, meta.json holds the mode instead.
+TEST_F(RecorderTake, ATakesFolderNotesItsModeUntilTheTakeIsStored)
+{
+    const auto noted = [](const QString &folder) {
+        QFile note(folder + "/" + Recorder::takeModeFileName);
+        return note.open(QIODevice::ReadOnly) ? std::optional<QString>(QString::fromUtf8(note.readAll()))
+                                              : std::nullopt;
+    };
+    rig.useMode(localMode("live", "stream-1", true));
+    startTake();
+    const QString folder = QFileInfo(rig.recorder->activeTake()->request.audioURL).absolutePath();
+    EXPECT_EQ(noted(folder), QString("live"));
+
+    // A mode change the running session takes over, and one that restarts it.
+    for (const Mode &next : {localMode("live2", "stream-1", true), localMode("german", "stream-1", true, "de")}) {
+        const Mode previous = rig.modes->activeMode();
+        rig.useMode(next);
+        rig.recorder->activeModeDidChange(previous);
+        EXPECT_EQ(noted(folder), next.name);
+    }
+    EXPECT_EQ(rig.realtime->sessions, 2);
+
+    play();
+    ASSERT_EQ(await(rig.recorder->stopRecording(true)), rig.batch->text);
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().modeName, QString("german"));
+    EXPECT_EQ(noted(folder), std::nullopt);
+}
+
 TEST_F(RecorderTake, AnInterruptionStopsTheTakeAndKeepsWhatWasRecorded)
 {
     startTake();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vadezav_evidiroz/KeyboardController.h"
 #include "vadezav_evidiroz/SonaToolbarManager.h"
 
 #include "foundation/UserDefaults.h"
@@ -74,6 +75,18 @@ protected:
     }
 
     void writeState(const std::function<void(sonavra::PortalState &)> &change) { appPortal->update(false, change); }
+
+    // The keyboard over the rig's field, shared state and timing (as the timing is now).
+    KeyboardController::Dependencies dependencies()
+    {
+        KeyboardController::Dependencies deps;
+        deps.proxy = &field;
+        deps.portal = keyboardPortal.get();
+        deps.notifier = keyboardNotifier.get();
+        deps.defaults = defaults.get();
+        deps.timing = timing;
+        return deps;
+    }
 
     SonaToolbarManager &makeManager()
     {

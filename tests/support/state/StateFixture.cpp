@@ -30,6 +30,7 @@
 #include "transcription/BatchTranscriber.h"
 #include "transcription/RealtimeTranscriber.h"
 #include "transcription/TranscriptionPipeline.h"
+#include "ui/components/Theme.h"
 #include "ui/state/StateRegistry.h"
 
 #include <QDir>
@@ -38,6 +39,8 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_StatePlugin)
 
@@ -285,6 +288,11 @@ QObject *StateFixture::loadComponent(const QByteArray &qml)
 
 void StateFixture::saveScreen(QQuickWindow *window, const QString &area, const QString &name)
 {
+    // The gallery shows a picture by the scheme its name ends in: one taken in the other scheme
+    // would pass there for a look the screen never had.
+    const bool dark = Theme::instance()->dark();
+    EXPECT_FALSE(name.endsWith(dark ? QLatin1String("-light") : QLatin1String("-dark")))
+        << name.toStdString() << " is taken in the " << (dark ? "dark" : "light") << " scheme";
     const QString folder = ScreenRig::screensDir() + QLatin1Char('/') + area;
     if (window && QDir().mkpath(folder))
         window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

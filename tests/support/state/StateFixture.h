@@ -72,7 +72,8 @@ public:
     QObject *loadComponent(const QByteArray &qml);
     QQmlApplicationEngine *engine() const;
     QString lastErrors() const;
-    // Saves the window of the loaded screen to build/screens/<area>/<name>.png.
+    // Saves the window of the loaded screen to build/screens/<area>/<name>.png; a name that ends
+    // in "-light" or "-dark" fails the test unless the theme is in that scheme.
     static void saveScreen(QQuickWindow *window, const QString &area, const QString &name);
 
 private:
