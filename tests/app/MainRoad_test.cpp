@@ -82,7 +82,8 @@ protected:
     }
 
     // Waits until the program has delivered a take: the shared state says `complete`.
-    bool awaitComplete(int timeoutMs = 90000)
+    // A decode through a model of the real tiny one's shape takes minutes beside a full machine.
+    bool awaitComplete(int timeoutMs = 240000)
     {
         return QTest::qWaitFor(
                    [&] {
@@ -311,7 +312,7 @@ TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNex
             startPrimary();
             const QString copy = sharedCopyName("kept.wav");
             ASSERT_TRUE(QFile::copy(jfk, copy));
-            const Run share = run({"--transcribe-file", copy}, 90000);
+            const Run share = run({"--transcribe-file", copy}, 240000);
             EXPECT_EQ(share.code, 1);
             EXPECT_TRUE(share.err.contains(c.cause)) << share.err.toStdString();
             EXPECT_TRUE(QFile::exists(copy));
@@ -326,7 +327,7 @@ TEST_F(MainRoad, ASharedFileIsKeptUntilItsRecordingIsStoredAndTriedAgainAtTheNex
         startPrimary();
         DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
         RecordingRepository repository(database, recordings);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 90000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return repository.fetchRecent(10).size() == i + 1; }, 240000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return keptCopies().isEmpty(); }, 30000));
         primary.terminate();
         ASSERT_TRUE(primary.waitForFinished(30000));
@@ -351,7 +352,7 @@ TEST_F(MainRoad, AnUnreadableModeFileRefusesTheTakeUntilItIsMended)
     startPrimary();
     const QString copy = sharedCopyName("mode.wav");
     ASSERT_TRUE(QFile::copy(jfk, copy));
-    const Run refused = run({"--transcribe-file", copy}, 90000);
+    const Run refused = run({"--transcribe-file", copy}, 240000);
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("voice.json")) << refused.err.toStdString();
     EXPECT_TRUE(QFile::exists(copy));
@@ -363,7 +364,7 @@ TEST_F(MainRoad, AnUnreadableModeFileRefusesTheTakeUntilItIsMended)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(good);
     file.close();
-    const Run heard = run({"--transcribe-file", copy}, 90000);
+    const Run heard = run({"--transcribe-file", copy}, 240000);
     EXPECT_EQ(heard.code, 0) << heard.err.toStdString();
     ASSERT_TRUE(awaitComplete());
     expectStoredRecording();
@@ -379,7 +380,7 @@ TEST_F(MainRoad, AFailedTranscriptionIsStoredWithItsLengthAndItsCause)
     startPrimary();
     const QString copy = sharedCopyName("damaged.wav");
     ASSERT_TRUE(QFile::copy(jfk, copy));
-    const Run share = run({"--transcribe-file", copy}, 90000);
+    const Run share = run({"--transcribe-file", copy}, 240000);
     EXPECT_EQ(share.code, 1);
     EXPECT_TRUE(share.err.contains("damaged")) << share.err.toStdString();
     EXPECT_FALSE(share.err.contains("Model not found")) << share.err.toStdString();
@@ -523,7 +524,7 @@ TEST_F(MainRoadMicrophone, IntentStartsAndStopsATakeFromTheMicrophone)
     ASSERT_TRUE(playIntoTake(jfk, dataRoot() + "/documents/recordings"));
 
     // The shortcut's stop waits for the take and answers with its text.
-    const Run stop = run({"--intent", "toggle-recording"}, 90000);
+    const Run stop = run({"--intent", "toggle-recording"}, 240000);
     ASSERT_EQ(stop.code, 0) << stop.err.toStdString();
 
     ASSERT_TRUE(awaitComplete());
@@ -548,7 +549,7 @@ TEST_F(MainRoadMicrophone, AShareDuringATakeIsTranscribedAfterIt)
     EXPECT_TRUE(QFile::exists(copy));
 
     ASSERT_TRUE(playIntoTake(jfk, dataRoot() + "/documents/recordings"));
-    ASSERT_EQ(run({"--intent", "toggle-recording"}, 90000).code, 0);
+    ASSERT_EQ(run({"--intent", "toggle-recording"}, 240000).code, 0);
 
     // The take first, then the share, each its own stored recording.
     const QString recordings = dataRoot() + "/documents/recordings";
