@@ -3,7 +3,9 @@
 
 #include "platform/keychain/SecretStore.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace sonavra::keychain {
 
@@ -58,6 +60,19 @@ using CollectionPtr = std::unique_ptr<SecretCollection, GObjectUnref>;
 using HashPtr = std::unique_ptr<GHashTable, HashUnref>;
 using ListPtr = std::unique_ptr<GList, ListFree>;
 using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
+
+// Every call of ours to the Secret Service passes one of these, so that a quit can end the calls
+// still waiting for a keyring that does not answer. They live as long as the process.
+GCancellable *readsAtQuit()
+{
+    static GCancellable *const c = g_cancellable_new();
+    return c;
+}
+GCancellable *writesAtQuit()
+{
+    static GCancellable *const c = g_cancellable_new();
+    return c;
+}
 
 Outcome fromError(const GError *error, const char *doing)
 {
@@ -116,10 +131,10 @@ Outcome fromError(const GError *error, const char *doing)
 }
 
 // The default collection, unlocked; otherwise the reason why not.
-CollectionPtr openCollection(ServicePtr *serviceOut, Outcome *outcome)
+CollectionPtr openCollection(GCancellable *cancellable, ServicePtr *serviceOut, Outcome *outcome)
 {
     GError *raw = nullptr;
-    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw));
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, &raw));
     if (!service) {
         ErrorPtr error(raw);
         *outcome = error ? fromError(error.get(), "Secret Service unavailable")
@@ -127,7 +142,7 @@ CollectionPtr openCollection(ServicePtr *serviceOut, Outcome *outcome)
         return nullptr;
     }
     CollectionPtr collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
-                                                              SECRET_COLLECTION_NONE, nullptr, &raw));
+                                                              SECRET_COLLECTION_NONE, cancellable, &raw));
     if (raw) {
         ErrorPtr error(raw);
         *outcome = fromError(error.get(), "Secret Service unavailable");
@@ -156,13 +171,13 @@ HashPtr attributesFor(const QString &service, const QString &account)
     return attributes;
 }
 
-ListPtr search(SecretCollection *collection, const QString &service, const QString &account, bool withSecrets,
-               Outcome *outcome)
+ListPtr search(GCancellable *cancellable, SecretCollection *collection, const QString &service, const QString &account,
+               bool withSecrets, Outcome *outcome)
 {
     GError *raw = nullptr;
     const HashPtr attributes = attributesFor(service, account);
     const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
-    ListPtr items(secret_collection_search_sync(collection, schema(), attributes.get(), flags, nullptr, &raw));
+    ListPtr items(secret_collection_search_sync(collection, schema(), attributes.get(), flags, cancellable, &raw));
     if (raw) {
         ErrorPtr error(raw);
         *outcome = fromError(error.get(), "Keyring search failed");
@@ -174,6 +189,18 @@ ListPtr search(SecretCollection *collection, const QString &service, const QStri
 
 } // namespace
 
+void abandonCallsAtQuit(std::chrono::milliseconds writesGrace)
+{
+    // What is read now has no one left to use it.
+    g_cancellable_cancel(readsAtQuit());
+    // A secret being saved gets a moment to reach a keyring that answers; the waiting thread
+    // touches nothing but the cancellable, which outlives the process's own objects.
+    std::thread([writesGrace] {
+        std::this_thread::sleep_for(writesGrace);
+        g_cancellable_cancel(writesAtQuit());
+    }).detach();
+}
+
 SecretStore::SecretStore(QString service) : m_service(std::move(service)) {}
 
 std::optional<QByteArray> SecretStore::find(const QString &account, Outcome *outcome) const
@@ -181,10 +208,10 @@ std::optional<QByteArray> SecretStore::find(const QString &account, Outcome *out
     Outcome local;
     Outcome &result = outcome ? *outcome : local;
     ServicePtr service;
-    const CollectionPtr collection = openCollection(&service, &result);
+    const CollectionPtr collection = openCollection(readsAtQuit(), &service, &result);
     if (!collection)
         return std::nullopt;
-    const ListPtr items = search(collection.get(), m_service, account, true, &result);
+    const ListPtr items = search(readsAtQuit(), collection.get(), m_service, account, true, &result);
     if (!result.ok())
         return std::nullopt;
     if (!items) {
@@ -210,16 +237,16 @@ Outcome SecretStore::store(const QString &account, const QByteArray &secret, con
 {
     Outcome result;
     ServicePtr service;
-    const CollectionPtr collection = openCollection(&service, &result);
+    const CollectionPtr collection = openCollection(writesAtQuit(), &service, &result);
     if (!collection)
         return result;
     const HashPtr attributes = attributesFor(m_service, account);
     const ValuePtr value(secret_value_new(secret.constData(), gssize(secret.size()), "application/octet-stream"));
     GError *raw = nullptr;
     // REPLACE updates the matching item in place: there is never a moment without the secret.
-    std::unique_ptr<SecretItem, GObjectUnref> item(secret_item_create_sync(collection.get(), schema(), attributes.get(),
-                                                                           label.toUtf8().constData(), value.get(),
-                                                                           SECRET_ITEM_CREATE_REPLACE, nullptr, &raw));
+    std::unique_ptr<SecretItem, GObjectUnref> item(
+        secret_item_create_sync(collection.get(), schema(), attributes.get(), label.toUtf8().constData(), value.get(),
+                                SECRET_ITEM_CREATE_REPLACE, writesAtQuit(), &raw));
     if (raw) {
         ErrorPtr error(raw);
         return fromError(error.get(), "Storing in the keyring failed");
@@ -236,17 +263,17 @@ Outcome SecretStore::remove(const QString &account) const
 {
     Outcome result;
     ServicePtr service;
-    const CollectionPtr collection = openCollection(&service, &result);
+    const CollectionPtr collection = openCollection(writesAtQuit(), &service, &result);
     if (!collection)
         return result;
-    const ListPtr items = search(collection.get(), m_service, account, false, &result);
+    const ListPtr items = search(writesAtQuit(), collection.get(), m_service, account, false, &result);
     if (!result.ok())
         return result;
     if (!items)
         return {status::itemNotFound, {}};
     for (GList *l = items.get(); l; l = l->next) {
         GError *raw = nullptr;
-        if (!secret_item_delete_sync(static_cast<SecretItem *>(l->data), nullptr, &raw)) {
+        if (!secret_item_delete_sync(static_cast<SecretItem *>(l->data), writesAtQuit(), &raw)) {
             ErrorPtr error(raw);
             return error ? fromError(error.get(), "Removing from the keyring failed")
                          : Outcome{status::internalComponent, QStringLiteral("Removing from the keyring failed")};

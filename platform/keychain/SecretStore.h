@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace sonavra::keychain {
@@ -26,6 +27,11 @@ struct Outcome
     QString message; // why, for logs; empty on success
     bool ok() const { return status == status::success; }
 };
+
+// For the program's quit: every read of the keyring still waiting ends at once with
+// userCanceled, and so does every later one; saves and removals get `writesGrace` to finish
+// first. A keyring that does not answer then never holds the quit for long.
+void abandonCallsAtQuit(std::chrono::milliseconds writesGrace);
 
 // Generic-password items in the default collection of the Secret Service, identified by the
 // attributes service and account. A locked or missing keyring is an error, never a reason to

@@ -3,6 +3,7 @@
 #include "app/SonavraApp.h"
 #include "foundation/Bundle.h"
 #include "foundation/Disk.h"
+#include "foundation/Vault.h"
 #include "foundation/async/Detach.h"
 #include "shell/app/AppController.h"
 #include "shell/app/LaunchRequest.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -170,6 +172,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("sonavra-ios"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sonavra"));
     QApplication::setDesktopFileName(QStringLiteral("sonavra-ios"));
+    // The shared workers finish while the application still exists: a job that ends during the
+    // application's own teardown would find no application for its timers and event loops.
+    struct DrainWorkersFirst
+    {
+        ~DrainWorkersFirst() { QThreadPool::globalInstance()->waitForDone(); }
+    } drainWorkersFirst;
+    // Connected before any part of the program exists, so this runs first when the loop ends:
+    // nothing is left to use what a keyring that does not answer would say, and the workers
+    // waiting for it (the stores' last saves among them) are let go instead of holding the
+    // quit for the keyring's time-outs.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { sonavra::Vault::abandonPendingCallsAtQuit(); });
 
     sonavra::SingleInstance instance(*container);
     try {

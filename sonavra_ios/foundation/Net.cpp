@@ -172,8 +172,18 @@ QNetworkRequest toNetworkRequest(const Request &request)
     return r;
 }
 
+// A step resumed by the application's teardown (its requests end with their manager) may go on
+// to its next request: with no application left to run it, that one ends the same way.
+void refuseOnceTheApplicationEnds()
+{
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        throw NetError(NetError::Kind::cancelled, QNetworkReply::OperationCanceledError,
+                       QStringLiteral("The request ended with its network session."));
+}
+
 QNetworkReply *send(QNetworkAccessManager *manager, const Request &request, QIODevice *body)
 {
+    refuseOnceTheApplicationEnds();
     const QNetworkRequest r = toNetworkRequest(request);
     const QByteArray method = request.method.toUpper();
     QNetworkReply *reply = nullptr;
@@ -219,6 +229,7 @@ QNetworkReply *send(QNetworkAccessManager *manager, const Request &request, QIOD
 QNetworkAccessManager *threadManager()
 {
     static thread_local QPointer<QNetworkAccessManager> manager;
+    refuseOnceTheApplicationEnds();
     if (!manager) {
         QObject *parent = nullptr;
         if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())

@@ -214,6 +214,11 @@ void Vault::resetDeviceIdentifier()
     UserDefaults::standard().sync();
 }
 
+void Vault::abandonPendingCallsAtQuit()
+{
+    keychain::abandonCallsAtQuit(std::chrono::seconds(3));
+}
+
 void Vault::dropCache()
 {
     QMutexLocker lock(&cache().mutex);

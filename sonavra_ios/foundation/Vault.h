@@ -76,6 +76,10 @@ public:
     // Forgets the in-memory copies (the cache may drop entries at any time anyway).
     static void dropCache();
 
+    // At quit: reads of the keyring still waiting end now and later ones fail at once; a save
+    // or removal under way gets a few seconds to reach a keyring that answers.
+    static void abandonPendingCallsAtQuit();
+
     static QByteArray encode(const QJsonValue &value);
     static std::optional<QJsonValue> decode(const QByteArray &data);
 

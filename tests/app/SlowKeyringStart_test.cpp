@@ -50,6 +50,18 @@ protected:
         return qEnvironmentVariable("SONAVRA_SOURCE_DIR") + "/tests/services/keyring/keyring-service";
     }
 
+    // The keyring's daemon stops answering (its bus takes the program's calls and holds them),
+    // then the program starts and draws its first frame.
+    void startWithThePausedKeyring()
+    {
+        ASSERT_EQ(::kill(keyringPid, SIGSTOP), 0);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + keyringDir.path() + "/bus").toUtf8());
+        qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+        startPrimary();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return primaryLog().contains("rendered", Qt::CaseInsensitive); }, 60000))
+            << "no frame while the keyring did not answer";
+    }
+
     // The unix socket's path must stay short: the keyring's folder sits right under /tmp.
     QTemporaryDir keyringDir{"/tmp/sonavra-kr-XXXXXX"};
     qint64 keyringPid = 0;
@@ -92,13 +104,7 @@ TEST_F(SlowKeyringStart, TheFirstFrameComesWhileTheKeyringDoesNotAnswer)
     }
     ASSERT_EQ(storedFolders(), (QStringList{"expired", "recent"}));
 
-    // The keyring's daemon stops answering: its bus takes the program's calls and holds them.
-    ASSERT_EQ(::kill(keyringPid, SIGSTOP), 0);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + keyringDir.path() + "/bus").toUtf8());
-    qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
-    startPrimary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return primaryLog().contains("rendered", Qt::CaseInsensitive); }, 60000))
-        << "no frame while the keyring did not answer";
+    ASSERT_NO_FATAL_FAILURE(startWithThePausedKeyring());
     EXPECT_EQ(storedFolders(), (QStringList{"expired", "recent"}))
         << "the clean-up did not wait for the organisation's policy";
 
@@ -106,6 +112,37 @@ TEST_F(SlowKeyringStart, TheFirstFrameComesWhileTheKeyringDoesNotAnswer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return storedFolders() == QStringList{"recent"}; }, 30000))
         << "the clean-up did not run once the keyring answered";
     EXPECT_FALSE(QFileInfo::exists(recordings + "/expired"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SlowKeyringStart, AQuitDoesNotWaitForTheKeyring)
+{
+    // A returning user whose organisation's policy and account are asked of the keyring at start.
+    QDir().mkpath(dirs.path() + "/config/sonavra");
+    QFile defaults(dirs.path() + "/config/sonavra/defaults.json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(
+        QJsonDocument(QJsonObject{{"hasCompletedOnboarding", true}, {"recordingPreservationPeriod", 86400}}).toJson());
+    defaults.close();
+    ASSERT_NO_FATAL_FAILURE(startWithThePausedKeyring());
+
+    // The keyring stays silent to the end. A quit that waited for it would sit out its calls'
+    // own time-outs and then go on with their answers after the application had gone.
+    const qsizetype logged = primaryLog().size();
+    ASSERT_EQ(::kill(primary.processId(), SIGTERM), 0);
+    ASSERT_TRUE(primary.waitForFinished(150000)) << "the program did not end while the keyring was silent";
+    EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(primary.exitCode(), 0);
+    const QString log = primaryLog();
+    const QString sinceTheQuit = log.mid(logged);
+    EXPECT_FALSE(sinceTheQuit.contains(QLatin1String("Timeout was reached")))
+        << "the quit waited until the keyring's calls timed out";
+    for (const char *fault :
+         {"Timers can only be used with threads started with QThread", "Cannot be used without QApplication"})
+        EXPECT_FALSE(log.contains(QLatin1String(fault))) << fault;
 }
 
 } // namespace
