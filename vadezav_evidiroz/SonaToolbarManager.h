@@ -35,6 +35,9 @@ struct ToolbarTiming
     std::chrono::milliseconds appLaunchGrace{15000};
     // How long the app has to react to a tap before the keyboard asks whether it is there at all.
     std::chrono::milliseconds appReactionWait{1000};
+    // How often a key that waits on the app's transcript asks whether the app is still there: it
+    // takes no taps while it waits, so nothing else would notice an app that died meanwhile.
+    std::chrono::milliseconds workingCheckInterval{2000};
     // How long a result waits for a newly focused field to be connected before it is typed anyway.
     std::chrono::milliseconds fieldConnectWait{2000};
 };
@@ -166,6 +169,7 @@ private:
     QCoro::Task<bool> probeOnce();
     bool appLaunching() const;
     void insertNow(const sonavra::PendingResult &result);
+    void updateWorkingWatch();
     static bool needsProbe(const sonavra::PortalState &state);
 
     QString m_instanceID;
@@ -203,6 +207,7 @@ private:
     QTimer m_autocompleteDismiss;
     QTimer m_noticeDismiss;
     QTimer m_appReaction;
+    QTimer m_workingWatch;
     QTimer m_fieldWait;
 };
 
