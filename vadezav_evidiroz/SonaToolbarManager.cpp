@@ -314,7 +314,8 @@ void SonaToolbarManager::handle(DarwinNotification notification)
         failure(RecordingError::modelNotFound);
         break;
     case DarwinNotification::recordingFailed:
-        failure(RecordingError::recordingFailed);
+        // The app wrote why before it said so.
+        failure(RecordingError::recordingFailed, m_portal.read().failureReason.value_or(QString()));
         break;
     case DarwinNotification::noVoiceDetected:
         failure(RecordingError::noVoiceDetected);
@@ -327,10 +328,10 @@ void SonaToolbarManager::handle(DarwinNotification notification)
     }
 }
 
-void SonaToolbarManager::failure(RecordingError::Code code)
+void SonaToolbarManager::failure(RecordingError::Code code, const QString &reason)
 {
     setStates(ActionState::ready, std::nullopt);
-    const ToolbarNotice notice = ToolbarNotice::failure(code);
+    const ToolbarNotice notice = ToolbarNotice::failure(code, reason);
     if (m_notice == notice) {
         // The same failure again: its wait starts anew.
         scheduleNoticeDismissal();
@@ -547,6 +548,8 @@ QString SonaToolbarManager::noticeText(const ToolbarNotice &notice)
     const char *context = "SonaToolbarView";
     if (notice.kind == ToolbarNotice::Kind::recompiling)
         return QCoreApplication::translate(context, "Recompiling model...");
+    if (!notice.reason.isEmpty())
+        return notice.reason.front().toUpper() + notice.reason.mid(1);
     switch (notice.error) {
     case RecordingError::modelNotFound:
         return QCoreApplication::translate(context, "Recording unavailable");

@@ -72,12 +72,19 @@ public:
         enum class Kind { error, recompiling };
         Kind kind = Kind::recompiling;
         sonavra::RecordingError::Code error = sonavra::RecordingError::recordingFailed;
+        // The system's words for a failed take, as the app reported them; shown instead of the
+        // general text.
+        QString reason;
 
-        static ToolbarNotice failure(sonavra::RecordingError::Code code) { return {Kind::error, code}; }
-        static ToolbarNotice recompilingModel() { return {Kind::recompiling, {}}; }
+        static ToolbarNotice failure(sonavra::RecordingError::Code code, QString reason = {})
+        {
+            return {Kind::error, code, std::move(reason)};
+        }
+        static ToolbarNotice recompilingModel() { return {Kind::recompiling, {}, {}}; }
         bool operator==(const ToolbarNotice &other) const
         {
-            return kind == other.kind && (kind == Kind::recompiling || error == other.error);
+            return kind == other.kind
+                   && (kind == Kind::recompiling || (error == other.error && reason == other.reason));
         }
     };
 
@@ -162,7 +169,7 @@ private:
     void setModeNameIsDisplayed(bool displayed);
     void setActiveMode(const std::optional<sonavra::PortalMode> &mode);
     void setHasCaptureSession(bool value);
-    void failure(sonavra::RecordingError::Code code);
+    void failure(sonavra::RecordingError::Code code, const QString &reason = {});
     void playFeedback(const QString &haptic, const QString &audio);
     bool predictiveSuggestionsEnabled() const;
     bool autocapitalizeInsertEnabled() const;

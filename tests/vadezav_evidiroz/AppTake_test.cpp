@@ -10,6 +10,7 @@
 
 #include "foundation/records/Mode.h"
 #include "support/PulseInput.h"
+#include "support/SmallFileSystem.h"
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
@@ -387,6 +388,38 @@ TEST_F(AppTakeTest, TheKeyComesBackWhenTheAppDiesWhileItTranscribesOrUnderACance
         EXPECT_TRUE(QTest::qWaitFor(nobodyRecords, 30000))
             << "the key stays on a take nobody serves: " << stateText().toStdString();
     }
+}
+
+// The app's recordings folder is full: the take the keyboard asks for fails, and the app leaves
+// the system's reason for the keyboard's notice before it says the take failed.
+TEST_F(AppTakeTest, ATakeOnAFullDiskFailsWithTheSystemsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a full folder";
+    sonavra::test::Mount mount(recordings(dataRoot()), "size=64k,mode=0700");
+    ASSERT_TRUE(mount.ok);
+    sonavra::test::fill(recordings(dataRoot()));
+    sonavra::DarwinNotifier listener(sonavra::DarwinNotifier::keyboardObservedKinds(),
+                                     QStringLiteral("com.Corvane.sonavra-ios"), desktop.container(), desktop.runtime());
+    std::optional<sonavra::PortalState> told;
+    QObject::connect(&listener, &sonavra::DarwinNotifier::received, &listener, [&](sonavra::DarwinNotification n) {
+        if (n == sonavra::DarwinNotification::recordingFailed)
+            told = desktop.portal().read();
+    });
+    startApp();
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
+    DesktopPointer pointer(desktop.clientEnvironment());
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 60000)) << stateText().toStdString();
+    EXPECT_EQ(told->failureReason, QStringLiteral("No space left on device"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.portal().read().recordingState == sonavra::RecordingState::ready; }, 30000))
+        << stateText().toStdString();
 }
 
 } // namespace
