@@ -48,6 +48,9 @@ SonaToolbarManager::SonaToolbarManager(QString instanceID, sonavra::keyboardkit:
     for (QTimer *timer : {&m_modeNameDismiss, &m_autocompleteDismiss, &m_noticeDismiss, &m_appReaction})
         timer->setSingleShot(true);
     connect(&m_appReaction, &QTimer::timeout, this, &SonaToolbarManager::checkLiveness);
+    connect(&m_workingWatch, &QTimer::timeout, this, &SonaToolbarManager::checkLiveness);
+    connect(this, &SonaToolbarManager::actionStateChanged, this, &SonaToolbarManager::updateWorkingWatch);
+    connect(this, &SonaToolbarManager::isViewVisibleChanged, this, &SonaToolbarManager::updateWorkingWatch);
     m_fieldWait.setSingleShot(true);
     // A field that never tells its text gets the result all the same, as it stands.
     connect(&m_fieldWait, &QTimer::timeout, this, [this] {
@@ -138,6 +141,7 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
     if (appLaunching())
         co_return;
     // The state says a take is under way, but nobody answers for it.
+    const bool takeLost = m_actionState != ActionState::ready;
     m_portal.update(false, [](PortalState &state) {
         state.recordingState = RecordingState::ready;
         state.hasCaptureSession = false;
@@ -145,6 +149,19 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
     const PortalState state = m_portal.read();
     apply(state);
     insertPendingResult(state);
+    // The key showed a take that will never end: the user is told it failed.
+    if (takeLost)
+        failure(RecordingError::recordingFailed);
+}
+
+void SonaToolbarManager::updateWorkingWatch()
+{
+    if (m_actionState == ActionState::working && m_isViewVisible) {
+        if (!m_workingWatch.isActive())
+            m_workingWatch.start(m_timing.workingCheckInterval);
+    } else {
+        m_workingWatch.stop();
+    }
 }
 
 bool SonaToolbarManager::appLaunching() const
@@ -297,7 +314,8 @@ void SonaToolbarManager::handle(DarwinNotification notification)
         failure(RecordingError::modelNotFound);
         break;
     case DarwinNotification::recordingFailed:
-        failure(RecordingError::recordingFailed);
+        // The app wrote why before it said so.
+        failure(RecordingError::recordingFailed, m_portal.read().failureReason.value_or(QString()));
         break;
     case DarwinNotification::noVoiceDetected:
         failure(RecordingError::noVoiceDetected);
@@ -310,10 +328,10 @@ void SonaToolbarManager::handle(DarwinNotification notification)
     }
 }
 
-void SonaToolbarManager::failure(RecordingError::Code code)
+void SonaToolbarManager::failure(RecordingError::Code code, const QString &reason)
 {
     setStates(ActionState::ready, std::nullopt);
-    const ToolbarNotice notice = ToolbarNotice::failure(code);
+    const ToolbarNotice notice = ToolbarNotice::failure(code, reason);
     if (m_notice == notice) {
         // The same failure again: its wait starts anew.
         scheduleNoticeDismissal();
@@ -403,6 +421,10 @@ void SonaToolbarManager::cancelTapped()
         state.recordingState = RecordingState::ready;
         state.pendingResult.reset();
     });
+    // The app answers a cancel; one that died under the take leaves its capture session in the
+    // state, and the next tap would ask nobody to record instead of starting the app.
+    if (takeRunning && !appLaunching())
+        m_appReaction.start(m_timing.appReactionWait);
 }
 
 void SonaToolbarManager::switchMode(int step)
@@ -526,6 +548,8 @@ QString SonaToolbarManager::noticeText(const ToolbarNotice &notice)
     const char *context = "SonaToolbarView";
     if (notice.kind == ToolbarNotice::Kind::recompiling)
         return QCoreApplication::translate(context, "Recompiling model...");
+    if (!notice.reason.isEmpty())
+        return notice.reason.front().toUpper() + notice.reason.mid(1);
     switch (notice.error) {
     case RecordingError::modelNotFound:
         return QCoreApplication::translate(context, "Recording unavailable");

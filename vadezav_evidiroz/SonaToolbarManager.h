@@ -35,6 +35,9 @@ struct ToolbarTiming
     std::chrono::milliseconds appLaunchGrace{15000};
     // How long the app has to react to a tap before the keyboard asks whether it is there at all.
     std::chrono::milliseconds appReactionWait{1000};
+    // How often a key that waits on the app's transcript asks whether the app is still there: it
+    // takes no taps while it waits, so nothing else would notice an app that died meanwhile.
+    std::chrono::milliseconds workingCheckInterval{2000};
     // How long a result waits for a newly focused field to be connected before it is typed anyway.
     std::chrono::milliseconds fieldConnectWait{2000};
 };
@@ -69,12 +72,19 @@ public:
         enum class Kind { error, recompiling };
         Kind kind = Kind::recompiling;
         sonavra::RecordingError::Code error = sonavra::RecordingError::recordingFailed;
+        // The system's words for a failed take, as the app reported them; shown instead of the
+        // general text.
+        QString reason;
 
-        static ToolbarNotice failure(sonavra::RecordingError::Code code) { return {Kind::error, code}; }
-        static ToolbarNotice recompilingModel() { return {Kind::recompiling, {}}; }
+        static ToolbarNotice failure(sonavra::RecordingError::Code code, QString reason = {})
+        {
+            return {Kind::error, code, std::move(reason)};
+        }
+        static ToolbarNotice recompilingModel() { return {Kind::recompiling, {}, {}}; }
         bool operator==(const ToolbarNotice &other) const
         {
-            return kind == other.kind && (kind == Kind::recompiling || error == other.error);
+            return kind == other.kind
+                   && (kind == Kind::recompiling || (error == other.error && reason == other.reason));
         }
     };
 
@@ -159,13 +169,14 @@ private:
     void setModeNameIsDisplayed(bool displayed);
     void setActiveMode(const std::optional<sonavra::PortalMode> &mode);
     void setHasCaptureSession(bool value);
-    void failure(sonavra::RecordingError::Code code);
+    void failure(sonavra::RecordingError::Code code, const QString &reason = {});
     void playFeedback(const QString &haptic, const QString &audio);
     bool predictiveSuggestionsEnabled() const;
     bool autocapitalizeInsertEnabled() const;
     QCoro::Task<bool> probeOnce();
     bool appLaunching() const;
     void insertNow(const sonavra::PendingResult &result);
+    void updateWorkingWatch();
     static bool needsProbe(const sonavra::PortalState &state);
 
     QString m_instanceID;
@@ -203,6 +214,7 @@ private:
     QTimer m_autocompleteDismiss;
     QTimer m_noticeDismiss;
     QTimer m_appReaction;
+    QTimer m_workingWatch;
     QTimer m_fieldWait;
 };
 

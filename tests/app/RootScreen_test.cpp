@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 #include <optional>
@@ -364,6 +365,37 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
             EXPECT_TRUE(ui.awaitShown(QStringLiteral("recordButton")));
         }
     }
+}
+
+// The history raised by a drag rises at the top of its list, wherever the list was left when it
+// was last lowered: here the window went to the background with the list scrolled down.
+TEST(RootScreenTest, TheHistoryRaisedByADragRisesAtItsTop)
+{
+    StateFixture fixture;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 40; ++i)
+        fixture.historyManager().repository().save(test::makeRecording(
+            i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+    const WindowDriver ui(stack->window());
+    QObject *overlay = overlayOf(stack);
+    auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
+    ASSERT_TRUE(list);
+    const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+
+    ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[2]));
+    ui.drag({195, 600}, {195, 250});
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return scrolled() > 200 && !list->property("moving").toBool(); }, 30000))
+        << scrolled();
+    QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 30000));
+    QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationActive);
+    ASSERT_GT(scrolled(), 200.0) << "lowered where it was";
+
+    ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[2]));
+    EXPECT_NEAR(scrolled(), 0.0, 1.0);
 }
 
 TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)

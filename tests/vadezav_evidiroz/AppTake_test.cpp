@@ -10,6 +10,7 @@
 
 #include "foundation/records/Mode.h"
 #include "support/PulseInput.h"
+#include "support/SmallFileSystem.h"
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include <signal.h>
@@ -310,6 +312,114 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     // Idle again: the next tap starts the app again, and it records.
     pointer.click(dictationKey(*window));
     EXPECT_TRUE(waitForTake(90000)) << "the app was not started again: " << stateText().toStdString();
+}
+
+// The app dies after it took the stop, while it transcribes; or it dies under a take, and the take
+// is cancelled on the keyboard. Either way the key comes back and the shared state says nobody
+// records, so the next tap starts the app.
+TEST_F(AppTakeTest, TheKeyComesBackWhenTheAppDiesWhileItTranscribesOrUnderACancelledTake)
+{
+    sonavra::DarwinNotifier listener(sonavra::DarwinNotifier::keyboardObservedKinds(),
+                                     QStringLiteral("com.Corvane.sonavra-ios"), desktop.container(), desktop.runtime());
+    std::atomic<int> pongs = 0;
+    QObject::connect(&listener, &sonavra::DarwinNotifier::received, &listener, [&](sonavra::DarwinNotification n) {
+        if (n == sonavra::DarwinNotification::pong)
+            ++pongs;
+    });
+    // A model of the real tiny one's size: its transcript takes long enough to be killed under.
+    sonavra::test::writeWhisperModel(dataRoot() + "/support/ggml-tiny.bin", sonavra::test::WhisperShape::tinyReal());
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
+    DesktopPointer pointer(desktop.clientEnvironment());
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+    // Cancel: at the left end of the toolbar row, where the mode switcher is between takes.
+    const QPoint cancel(window->x() + 4 + 14 + 20, dictationKey(*window).y());
+    const auto nobodyRecords = [&] {
+        const sonavra::PortalState s = desktop.portal().read();
+        return s.recordingState == sonavra::RecordingState::ready && !s.hasCaptureSession;
+    };
+
+    const struct
+    {
+        const char *name;
+        bool cancelled;
+    } table[] = {
+        // First: the failure notice the other leaves would cover Cancel for a while.
+        {"the app dies under a take that is cancelled", true},
+        {"the app dies while it transcribes", false},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        startApp();
+        // Up, so that the keyboard's link reaches this app and starts no other.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&, asked = pongs.load()] {
+                listener.post(sonavra::DarwinNotification::ping);
+                return QTest::qWaitFor([&] { return pongs > asked; }, 500);
+            },
+            60000));
+        const QStringList before = takes(dataRoot());
+        pointer.click(dictationKey(*window));
+        ASSERT_TRUE(waitForTake(90000)) << stateText().toStdString();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sonavra::test::secondsInTakes(recordings(dataRoot()), before) > 0; }, 30000))
+            << "the app did not record: " << stateText().toStdString();
+        if (!row.cancelled) {
+            ASSERT_TRUE(sonavra::test::playIntoTake(jfk, recordings(dataRoot()), 30000, before));
+            // The app's own "processing" changes nothing the keyboard wrote, so it announces
+            // nothing: its answer to the keyboard's look a second after the press tells it took
+            // the stop.
+            const int answered = pongs;
+            pointer.click(dictationKey(*window));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return pongs > answered
+                           && desktop.portal().read().recordingState == sonavra::RecordingState::processing;
+                },
+                30000))
+                << "the app did not take the stop: " << stateText().toStdString();
+        }
+        app.kill();
+        ASSERT_TRUE(app.waitForFinished(30000));
+        if (row.cancelled)
+            pointer.click(cancel);
+        EXPECT_TRUE(QTest::qWaitFor(nobodyRecords, 30000))
+            << "the key stays on a take nobody serves: " << stateText().toStdString();
+    }
+}
+
+// The app's recordings folder is full: the take the keyboard asks for fails, and the app leaves
+// the system's reason for the keyboard's notice before it says the take failed.
+TEST_F(AppTakeTest, ATakeOnAFullDiskFailsWithTheSystemsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a full folder";
+    sonavra::test::Mount mount(recordings(dataRoot()), "size=64k,mode=0700");
+    ASSERT_TRUE(mount.ok);
+    sonavra::test::fill(recordings(dataRoot()));
+    sonavra::DarwinNotifier listener(sonavra::DarwinNotifier::keyboardObservedKinds(),
+                                     QStringLiteral("com.Corvane.sonavra-ios"), desktop.container(), desktop.runtime());
+    std::optional<sonavra::PortalState> told;
+    QObject::connect(&listener, &sonavra::DarwinNotifier::received, &listener, [&](sonavra::DarwinNotification n) {
+        if (n == sonavra::DarwinNotification::recordingFailed)
+            told = desktop.portal().read();
+    });
+    startApp();
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
+    DesktopPointer pointer(desktop.clientEnvironment());
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 60000)) << stateText().toStdString();
+    EXPECT_EQ(told->failureReason, QStringLiteral("No space left on device"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.portal().read().recordingState == sonavra::RecordingState::ready; }, 30000))
+        << stateText().toStdString();
 }
 
 } // namespace

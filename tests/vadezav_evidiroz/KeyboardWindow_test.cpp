@@ -427,5 +427,43 @@ TEST_F(KeyboardWindowTest, TheVoiceModesSymbolAndTheFailureNoticesSymbolsShow)
     }
 }
 
+// A take the app could not make: its notice says why in the system's words when the app left
+// them in the shared state, and the general text when it did not. A click on it dismisses it.
+TEST_F(KeyboardWindowTest, AFailedTakesNoticeSaysTheSystemsReason)
+{
+    KeyboardController::Dependencies deps = dependencies();
+    deps.timing.noticeVisible = std::chrono::minutes(10);
+    KeyboardController controller(deps);
+    QQmlApplicationEngine engine;
+    registerQmlTypes(controller, engine);
+    engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    ASSERT_TRUE(window);
+    window->show();
+    controller.viewDidLoad();
+    controller.viewDidAppear();
+
+    const struct
+    {
+        std::optional<QString> reason;
+        const char *shown;
+    } table[] = {
+        {QStringLiteral("No space left on device"), "No space left on device"},
+        {QStringLiteral("no microphone input could be opened"), "No microphone input could be opened"},
+        {std::nullopt, "Something went wrong"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.shown);
+        writeState([&](sonavra::PortalState &s) { s.failureReason = row.reason; });
+        appNotifier->post(sonavra::DarwinNotification::recordingFailed);
+        QQuickItem *notice = item(window, "notice");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 30000));
+        EXPECT_EQ(item(window, "noticeText")->property("text").toString(), QString::fromLatin1(row.shown));
+        QTest::mouseClick(window, Qt::LeftButton, {}, notice->mapToScene(QPointF(20, notice->height() / 2)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 30000));
+    }
+}
+
 } // namespace
 } // namespace keyboard::test

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 namespace keyboard::test {
 namespace {
 
@@ -165,6 +167,8 @@ TEST_F(ToolbarManagerTest, TheRecompilingNoticeStaysUntilTheModelIsReady)
 
 TEST_F(ToolbarManagerTest, CancelResetsTheTakeAndTellsTheAppHowItShould)
 {
+    // Whether the app answers the cancel is watched elsewhere.
+    timing.appReactionWait = std::chrono::minutes(10);
     writeState([](PortalState &s) { s.recordingState = RecordingState::recording; });
     SonaToolbarManager &toolbar = makeManager();
     toolbar.cancelTapped();
@@ -424,6 +428,7 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
         {"stopping a take without a session", RecordingState::recording, false, N::toggleRecording},
     };
     timing.appReactionWait = std::chrono::milliseconds(60);
+    timing.noticeVisible = std::chrono::minutes(10);
     for (const auto &row : table) {
         SCOPED_TRACE(row.name);
         writeState([&](PortalState &s) {
@@ -439,6 +444,7 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
         EXPECT_EQ(state.recordingState, RecordingState::ready);
         EXPECT_FALSE(state.hasCaptureSession);
         EXPECT_TRUE(toolbar.buttonOutline());
+        EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Something went wrong")) << "the take the key showed failed";
 
         int opened = 0;
         toolbar.actionButtonTapped([&] { ++opened; });
@@ -476,6 +482,89 @@ TEST_F(ToolbarManagerTest, WhatTheAppSaidBeforeATapIsNoAnswerToIt)
     const PortalState state = appPortal->read();
     EXPECT_EQ(state.recordingState, RecordingState::ready);
     EXPECT_FALSE(state.hasCaptureSession);
+}
+
+// The key takes no taps while it waits on the transcript, so it asks on its own whether the app
+// is still there.
+TEST_F(ToolbarManagerTest, AKeyWaitingOnATranscriptComesBackWhenTheAppDiesAndSaysTheTakeFailed)
+{
+    timing.workingCheckInterval = std::chrono::milliseconds(60);
+    timing.noticeVisible = std::chrono::minutes(10);
+    writeState([](PortalState &s) {
+        s.recordingState = RecordingState::processing;
+        s.hasCaptureSession = true;
+    });
+    std::atomic<bool> alive = true;
+    std::atomic<int> answered = 0;
+    QObject::connect(appNotifier.get(), &sonavra::DarwinNotifier::received, appNotifier.get(), [&](N kind) {
+        if (kind == N::ping && alive) {
+            appNotifier->post(N::pong);
+            ++answered;
+        }
+    });
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.setViewVisible(true);
+    ASSERT_EQ(toolbar.actionState(), ActionState::working);
+    // Answered, again and again: the take goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered >= 3; }, 30000));
+    EXPECT_EQ(toolbar.actionState(), ActionState::working);
+    EXPECT_EQ(appPortal->read().recordingState, RecordingState::processing);
+    EXPECT_FALSE(toolbar.hasNotice());
+
+    alive = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar.actionState() == ActionState::ready; }, 30000));
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::modeSwitcher);
+    EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Something went wrong"));
+    const PortalState state = appPortal->read();
+    EXPECT_EQ(state.recordingState, RecordingState::ready);
+    EXPECT_FALSE(state.hasCaptureSession);
+}
+
+TEST_F(ToolbarManagerTest, AHiddenKeyboardDoesNotWatchTheApp)
+{
+    timing.workingCheckInterval = std::chrono::milliseconds(20);
+    writeState([](PortalState &s) { s.recordingState = RecordingState::processing; });
+    SonaToolbarManager &toolbar = makeManager();
+    EXPECT_TRUE(posted(300).isEmpty()); // watched for a while
+    EXPECT_EQ(toolbar.actionState(), ActionState::working);
+}
+
+// Cancel leaves the app's capture session in the shared state for a live app to reuse; an app
+// that died leaves one nobody serves, and the next tap would ask nobody to record.
+TEST_F(ToolbarManagerTest, ACancelTheAppNeverAnswersClearsItsCaptureSession)
+{
+    timing.appReactionWait = std::chrono::milliseconds(60);
+    const struct
+    {
+        const char *name;
+        bool answers;
+    } table[] = {{"a live app", true}, {"an app that died", false}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        writeState([](PortalState &s) {
+            s.recordingState = RecordingState::recording;
+            s.hasCaptureSession = true;
+        });
+        SonaToolbarManager &toolbar = makeManager();
+        toolbar.cancelTapped();
+        if (row.answers) {
+            // The app's cancel ends in its ready state, which it announces.
+            writeState([](PortalState &s) { s.recordingState = RecordingState::ready; });
+            toolbar.handle(N::portalUpdateFromApp);
+            EXPECT_EQ(awaitPosted(1, 300), QList<N>{N::cancel}); // no probe follows: watched for a while
+            EXPECT_TRUE(appPortal->read().hasCaptureSession);
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !appPortal->read().hasCaptureSession; }, 30000));
+        EXPECT_EQ(awaitPosted(3), (QList<N>{N::cancel, N::ping, N::ping}));
+        EXPECT_EQ(appPortal->read().recordingState, RecordingState::ready);
+        EXPECT_FALSE(toolbar.hasCaptureSession());
+        EXPECT_FALSE(toolbar.hasNotice()) << "the user ended the take";
+        int opened = 0;
+        toolbar.actionButtonTapped([&] { ++opened; });
+        EXPECT_EQ(opened, 1) << "the next tap starts the app";
+        posted();
+    }
 }
 
 TEST_F(ToolbarManagerTest, AnAppThatReactsToATapIsNotProbed)

@@ -56,6 +56,11 @@ public:
     // With what lay behind it ("no input device could be opened", a missing file's path): the
     // command line and the log say it after the case's message; screens show the case.
     RecordingError(Code code, QString cause) : m_code(code), m_cause(std::move(cause)) {}
+    // And the system's own words for it ("No space left on device"), which screens can show
+    // where the cause names paths.
+    RecordingError(Code code, QString cause, QString systemReason)
+        : m_code(code), m_cause(std::move(cause)), m_systemReason(std::move(systemReason))
+    {}
     // None for a code outside 1-5, 7, 8.
     static std::optional<RecordingError> fromCode(qint64 code);
     static QList<Code> allCases();
@@ -66,6 +71,9 @@ public:
     // The case's message, then the cause where there is one.
     QString localizedDescription() const override;
     const QString &cause() const { return m_cause; }
+    // Why, in words a screen can show: the system's reason where one is known, else the cause;
+    // empty when neither is.
+    const QString &reason() const { return m_systemReason.isEmpty() ? m_cause : m_systemReason; }
     // The message of the case, localized (the English text is the key and the fallback).
     QString errorDescription() const;
     // Domain "sonavra", the code, and the message as the localized description.
@@ -77,6 +85,7 @@ public:
 private:
     Code m_code;
     QString m_cause;
+    QString m_systemReason;
 };
 
 // How long an idle microphone session stays open; raw values are seconds, -1 for never.

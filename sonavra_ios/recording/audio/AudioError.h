@@ -24,12 +24,18 @@ private:
     QString m_message;
 };
 
-// A file of ours that could not be created, opened or written; the message names it.
+// A file of ours that could not be created, opened or written; the message names it, and the
+// system's reason ("No space left on device") is kept apart for the screens.
 class AudioFileWriteError : public AudioError
 {
 public:
-    explicit AudioFileWriteError(const QString &message) : AudioError(QStringLiteral("AudioFileWriteError"), 0, message)
+    explicit AudioFileWriteError(const QString &message, QString systemReason = {})
+        : AudioError(QStringLiteral("AudioFileWriteError"), 0, message), m_systemReason(std::move(systemReason))
     {}
+    const QString &systemReason() const { return m_systemReason; }
+
+private:
+    QString m_systemReason;
 };
 
 } // namespace sonavra

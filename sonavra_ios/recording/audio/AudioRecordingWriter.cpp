@@ -60,9 +60,11 @@ AudioRecordingWriter::~AudioRecordingWriter()
 QString AudioRecordingWriter::prepareTakeFolder()
 {
     discardNow();
-    if (!QDir().mkpath(m_recordingsURL))
+    if (!QDir().mkpath(m_recordingsURL)) {
+        const QString reason = systemReason();
         throw AudioFileWriteError(
-            QStringLiteral("Cannot create the recordings folder %1: %2").arg(m_recordingsURL, systemReason()));
+            QStringLiteral("Cannot create the recordings folder %1: %2").arg(m_recordingsURL, reason), reason);
+    }
     // Folder names are whole seconds. A second that is taken (a saved take, or another take of
     // the same second) gives way to the next free one, so no two takes ever share a folder and
     // every name stays a plain number of seconds.
@@ -81,7 +83,8 @@ QString AudioRecordingWriter::prepareTakeFolder()
         if (errno != EEXIST)
             break;
     }
-    throw AudioFileWriteError(QStringLiteral("Cannot create a take folder in %1: %2").arg(m_recordingsURL, reason));
+    throw AudioFileWriteError(QStringLiteral("Cannot create a take folder in %1: %2").arg(m_recordingsURL, reason),
+                              reason);
 }
 
 QString AudioRecordingWriter::openNow()
@@ -91,7 +94,7 @@ QString AudioRecordingWriter::openNow()
     if (!file->wav.open(path)) {
         const QString why = file->wav.errorString();
         discardNow();
-        throw AudioFileWriteError(QStringLiteral("Cannot open %1: %2").arg(path, why));
+        throw AudioFileWriteError(QStringLiteral("Cannot open %1: %2").arg(path, why), why);
     }
     m_file = std::move(file);
     return path;
@@ -163,22 +166,25 @@ QString AudioRecordingWriter::importAudioNow(const QString &sourcePath)
         || !marker.commit()) {
         const QString why = marker.errorString();
         discardNow();
-        throw AudioFileWriteError(QStringLiteral("Cannot write in %1: %2").arg(m_recordingsURL, why));
+        throw AudioFileWriteError(QStringLiteral("Cannot write in %1: %2").arg(m_recordingsURL, why), why);
     }
     // Block by block from the decoder into the take's file: a long file never sits in memory.
     WavFileWriter wav(AudioProcessor::targetSampleRate, AudioProcessor::targetChannels);
     if (!wav.open(path))
-        throw AudioFileWriteError(QStringLiteral("Cannot open %1 for writing: %2").arg(path, wav.errorString()));
+        throw AudioFileWriteError(QStringLiteral("Cannot open %1 for writing: %2").arg(path, wav.errorString()),
+                                  wav.errorString());
     AudioFileReader::readBlocksNow(sourcePath, [this, &wav, &path](std::span<const float> block) {
         // A quit does not wait for a long file to be read to its end.
         if (m_importsCancelled.load())
             throw CancelledError();
         if (wav.append(block) != qint64(block.size()))
-            throw AudioFileWriteError(QStringLiteral("Cannot write %1: %2").arg(path, wav.errorString()));
+            throw AudioFileWriteError(QStringLiteral("Cannot write %1: %2").arg(path, wav.errorString()),
+                                      wav.errorString());
     });
     const qint64 frames = wav.frames();
     if (!wav.close())
-        throw AudioFileWriteError(QStringLiteral("Cannot close %1: %2").arg(path, wav.errorString()));
+        throw AudioFileWriteError(QStringLiteral("Cannot close %1: %2").arg(path, wav.errorString()),
+                                  wav.errorString());
     if (frames < 1)
         throw RecordingError(RecordingError::Code::noVoiceDetected);
     return path;

@@ -221,8 +221,19 @@ void Recorder::setHasCaptureSession(bool value)
 
 void Recorder::reportFailure(const RecordingError &error)
 {
+    reportFailure(error, notificationFor(error));
+}
+
+void Recorder::reportFailure(const RecordingError &error, DarwinNotification notification)
+{
     setError(error);
-    post(notificationFor(error));
+    // The keyboard tells why a take could not be made in the system's words; it reads them when
+    // it hears of the failure.
+    std::optional<QString> reason;
+    if (error.kind() == RecordingError::recordingFailed && !error.reason().isEmpty())
+        reason = error.reason();
+    updatePortal(false, [reason](PortalState &s) { s.failureReason = reason; });
+    post(notification);
 }
 
 void Recorder::post(DarwinNotification notification)

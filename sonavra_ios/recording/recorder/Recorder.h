@@ -202,6 +202,7 @@ private:
     void setWaveformSamples(std::vector<float> samples, bool alwaysNotify = false);
     void setHasCaptureSession(bool value);
     void reportFailure(const RecordingError &error);
+    void reportFailure(const RecordingError &error, DarwinNotification notification);
     void post(DarwinNotification notification);
     void updatePortal(bool notify, const std::function<void(PortalState &)> &transform);
     void updateBackgroundTask();

@@ -54,9 +54,12 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
         failure = co_await attempt(std::move(step));
     }
     const bool started = !failure;
+    std::optional<RecordingError> refusal;
     if (failure)
-        rethrowInto(failure.error,
-                    [](const std::exception &e) { Log::write(QStringLiteral("Failed to start audio engine"), e); });
+        rethrowInto(failure.error, [&refusal](const std::exception &e) {
+            Log::write(QStringLiteral("Failed to start audio engine"), e);
+            refusal = RecordingError(RecordingError::recordingFailed, asRecordingError(e).reason());
+        });
     if (!self)
         co_return false;
     if (started) {
@@ -70,8 +73,7 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
                                     CancelToken cancel) { return runStreams(audio, waveform, interruptions, cancel); });
         co_return true;
     }
-    setError(RecordingError::recordingFailed);
-    post(DarwinNotification::recordingFailed);
+    reportFailure(refusal.value_or(RecordingError::recordingFailed), DarwinNotification::recordingFailed);
     co_await stopAudioCapture();
     if (!self)
         co_return false;

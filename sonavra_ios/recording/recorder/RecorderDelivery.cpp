@@ -117,8 +117,7 @@ QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
     if (!self)
         co_return false;
     if (failed) {
-        setError(*failure);
-        post(DarwinNotification::recordingFailed);
+        reportFailure(*failure, DarwinNotification::recordingFailed);
         setRecordingState(RecordingState::ready, true);
         co_return false;
     }
@@ -261,6 +260,8 @@ RecordingError Recorder::asRecordingError(const std::exception &error)
 {
     if (const auto *recording = dynamic_cast<const RecordingError *>(&error))
         return *recording;
+    if (const auto *file = dynamic_cast<const AudioFileWriteError *>(&error))
+        return RecordingError(RecordingError::recordingFailed, file->localizedDescription(), file->systemReason());
     const auto *own = dynamic_cast<const Error *>(&error);
     return RecordingError(RecordingError::recordingFailed,
                           own ? own->localizedDescription() : QString::fromLocal8Bit(error.what()));

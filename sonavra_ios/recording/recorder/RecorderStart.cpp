@@ -37,8 +37,9 @@ bool Recorder::requestMicrophoneAccess(const InvocationSource &)
     if (m_env.microphoneAvailable())
         return true;
     Log::error(QStringLiteral("Recording skipped: microphone permission not granted"));
-    setError(RecordingError(RecordingError::recordingFailed, QStringLiteral("no microphone input could be opened")));
-    post(DarwinNotification::recordingFailed);
+    reportFailure(
+        RecordingError(RecordingError::recordingFailed, QStringLiteral("no microphone input could be opened")),
+        DarwinNotification::recordingFailed);
     setRecordingState(RecordingState::ready, true);
     return false;
 }
@@ -153,7 +154,10 @@ QCoro::Task<void> Recorder::awaitFirstCapture(CancelToken cancel)
 QCoro::Task<void> Recorder::resetForNewTake()
 {
     QPointer<Recorder> self(this);
-    updatePortal(false, [](PortalState &s) { s.pendingResult.reset(); });
+    updatePortal(false, [](PortalState &s) {
+        s.pendingResult.reset();
+        s.failureReason.reset();
+    });
     setError(std::nullopt);
     setCompletedRecording(std::nullopt);
     setDisplayText(QString());
@@ -177,8 +181,7 @@ QCoro::Task<std::optional<QString>> Recorder::openRecordingSession(const Invocat
     });
     if (!self)
         co_return std::nullopt;
-    setError(*failure);
-    post(DarwinNotification::recordingFailed);
+    reportFailure(*failure, DarwinNotification::recordingFailed);
     co_await stopAudioCapture();
     if (!self)
         co_return std::nullopt;

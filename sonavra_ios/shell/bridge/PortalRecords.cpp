@@ -93,6 +93,8 @@ QJsonObject PortalState::toJson() const
     };
     if (pendingResult)
         object.insert("pendingResult", pendingResult->toJson());
+    if (failureReason)
+        object.insert("failureReason", *failureReason);
     return object;
 }
 
@@ -118,6 +120,7 @@ PortalState PortalState::fromJson(const QJsonValue &value)
     const QJsonArray modeArray = json::toArray(reader.value("modes"), QStringLiteral("modes"));
     for (const QJsonValue &mode : modeArray)
         state.modes.append(PortalMode::fromJson(mode));
+    state.failureReason = reader.optionalString("failureReason");
     return state;
 }
 

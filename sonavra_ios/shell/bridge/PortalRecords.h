@@ -76,9 +76,12 @@ struct PortalState
     std::optional<PendingResult> pendingResult;
     QString activeModeKey = QStringLiteral("voice");
     QList<PortalMode> modes;
+    // Why the last take failed, in the system's words ("No space left on device"), for the
+    // keyboard's notice; written before the failure is announced.
+    std::optional<QString> failureReason;
 
     bool operator==(const PortalState &) const = default;
-    // "pendingResult" is left out when there is none.
+    // "pendingResult" and "failureReason" are left out when there is none.
     QJsonObject toJson() const;
     static PortalState fromJson(const QJsonValue &json);
 };

@@ -94,7 +94,10 @@ Item {
 
         Connections {
             target: content.overlayManager
-            function onScrollToTopRequested() { list.positionViewAtBeginning() }
+            function onScrollToTopRequested() {
+                list.cancelFlick()
+                list.positionViewAtBeginning()
+            }
         }
         header: Item { width: 1; height: content.topPadding + 16 }
         footer: Item { width: 1; height: content.bottomPadding }

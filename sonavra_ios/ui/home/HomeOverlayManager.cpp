@@ -137,6 +137,9 @@ void HomeOverlayManager::dragChanged(double translation)
 void HomeOverlayManager::dragEnded(double translation, double threshold)
 {
     if (!m_expanded && translation < -threshold) {
+        // The list rises at its top, wherever it was left when it was lowered: a pull past its
+        // top, a lowering by the system, or a stray flick it caught just before.
+        emit scrollToTopRequested();
         setExpanded(true);
         if (!m_hasExpanded) {
             emit firstRaised();

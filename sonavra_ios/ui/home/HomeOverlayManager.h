@@ -107,7 +107,7 @@ signals:
     void isCollapsingChanged();
     // The first raise by drag since the manager was made: the footer's hint counter goes up.
     void firstRaised();
-    // A pull-down collapse has settled: the list goes back to its top.
+    // The list goes back to its top: a pull-down collapse has settled, or a drag raises it.
     void scrollToTopRequested();
 
 private:

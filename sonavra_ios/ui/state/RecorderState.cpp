@@ -63,7 +63,12 @@ RecordingErrorEnum::Value RecorderState::error() const
 QString RecorderState::errorMessage() const
 {
     const std::optional<RecordingError> &error = m_recorder.error();
-    return error ? error->errorDescription() : QString();
+    if (!error)
+        return QString();
+    // A take the system refused says why in the system's words ("No space left on device").
+    if (error->kind() == RecordingError::recordingFailed && !error->reason().isEmpty())
+        return error->errorDescription() + QStringLiteral(": ") + error->reason();
+    return error->errorDescription();
 }
 
 bool RecorderState::hasActiveTake() const

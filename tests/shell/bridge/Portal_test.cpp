@@ -31,6 +31,7 @@ PortalState sample()
     state.pendingResult = PendingResult{QUuid("{0f8e9d2c-1b3a-4c5d-8e7f-60718293a4b5}"), "hello"};
     state.activeModeKey = "email";
     state.modes = {{"voice", "Voice", "person.wave.2.fill"}, {"email", "Mail", "envelope.fill"}};
+    state.failureReason = QStringLiteral("No space left on device");
     return state;
 }
 
@@ -78,9 +79,13 @@ TEST(PortalRecords, StateRoundTripsAndLeavesOutAMissingResult)
     EXPECT_EQ(json.value("pendingResult").toObject().value("id").toString(), "0F8E9D2C-1B3A-4C5D-8E7F-60718293A4B5");
     EXPECT_EQ(PortalState::fromJson(json), full);
 
+    EXPECT_EQ(json.value("failureReason").toString(), "No space left on device");
+
     PortalState empty = full;
     empty.pendingResult.reset();
+    empty.failureReason.reset();
     EXPECT_FALSE(empty.toJson().contains("pendingResult"));
+    EXPECT_FALSE(empty.toJson().contains("failureReason"));
     EXPECT_EQ(PortalState::fromJson(empty.toJson()), empty);
     EXPECT_EQ(PortalState().toJson(),
               parseObject(R"({"recordingState":"ready","hasCaptureSession":false,"source":{"app":{}},)"

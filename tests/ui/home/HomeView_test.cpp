@@ -259,6 +259,28 @@ TEST(HomeView, TheRecordButtonAndItsAlertWorkFromTheKeyboard)
     EXPECT_TRUE(QTest::qWaitFor([&] { return button->hasActiveFocus(); }, 30000)) << "the focus is back on the button";
 }
 
+// A take the system refuses (no input can be opened) is told on the home screen with the system's
+// reason after the case, not the case alone.
+TEST(HomeView, ATakeTheSystemRefusesSaysWhy)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    home.fixture.setMicrophoneAvailable(false);
+    const sonavra::test::WindowDriver ui(&home.rig.window());
+    QQuickItem *button = ui.awaitShown(QStringLiteral("recordButton"));
+    ASSERT_TRUE(button);
+    ui.click(button);
+    QQuickItem *notice = home.rig.find("homeNotice");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return notice->property("text").toString()
+                   == QStringLiteral("Recording failed: no microphone input could be opened");
+        },
+        30000))
+        << notice->property("text").toString().toStdString();
+}
+
 TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
 {
     Home home;
