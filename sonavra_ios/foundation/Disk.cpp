@@ -2,6 +2,7 @@
 
 #include "foundation/AppEnvironment.h"
 #include "foundation/Log.h"
+#include "foundation/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,9 +175,7 @@ bool writeOwnerOnly(const QString &path, const QByteArray &bytes, QString *error
     // The temporary file gets the mode before any byte is in it; rename keeps it.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(QStringLiteral("cannot restrict permissions: ") + file.errorString());
-    if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
-    if (!file.commit())
+    if (!writeWhole(file, bytes))
         return fail(file.errorString());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "history/FullTextQuery.h"
 #include "history/RecordingRow.h"
 #include "history/RecordingSearch.h"
+#include "foundation/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,7 +284,7 @@ QByteArray RecordingRepository::encodeMetadata(const RecordingMetadata &metadata
 void RecordingRepository::writeFileAtomically(const QString &path, const QByteArray &bytes) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes))
         throw DatabaseError(
             DatabaseErrorKind::unavailable,
             QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));

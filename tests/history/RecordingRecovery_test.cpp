@@ -1,9 +1,12 @@
+#include "support/SmallFileSystem.h"
 #include "support/history/RecordingFixtures.h"
 #include "support/history/RepositoryFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace sonavra;
 using sonavra::test::makeRecording;
@@ -109,6 +112,46 @@ TEST_F(RecoveryTest, FailedRowSaveOfAnEditPutsTheOldMetaJsonBack)
     repository->saveWithMetadataFile(edited);
     EXPECT_EQ(RecordingMetadata::readMetaJson(recordingsPath() + "/take-1/meta.json"), edited);
     EXPECT_EQ(repository->fetchRecording(m.id), edited);
+}
+
+TEST_F(RecoveryTest, AFullDiskLeavesTheOldMetaJsonOrNoneAndNoRowWithoutIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system";
+    test::Mount mount(recordingsPath(), "size=64k,mode=0700");
+    ASSERT_TRUE(mount.ok);
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
+    };
+    const RecordingMetadata stored = takeFolder(1);
+    repository->storeTake(stored);
+    const std::optional<QByteArray> before = contents(recordingsPath() + "/take-1/meta.json");
+    ASSERT_TRUE(before && !before->isEmpty());
+    const RecordingMetadata fresh = takeFolder(2);
+    test::fill(recordingsPath());
+
+    try {
+        repository->storeTake(fresh);
+        ADD_FAILURE() << "a take was stored on a full disk";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains("No space left on device")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(recordingsPath() + "/take-2/meta.json"));
+    EXPECT_EQ(repository->fetchRecording(fresh.id), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(recordingsPath() + "/take-2/output.wav"));
+
+    RecordingMetadata edited = stored;
+    edited.speakers = QList<RecordingSpeaker>{{"Ada", 1}};
+    EXPECT_THROW(repository->saveWithMetadataFile(edited), DatabaseError);
+    EXPECT_EQ(contents(recordingsPath() + "/take-1/meta.json"), before);
+    EXPECT_EQ(repository->fetchRecording(stored.id), stored);
+
+    // Room again: the same take is stored whole.
+    ASSERT_TRUE(QFile::remove(recordingsPath() + "/filler"));
+    repository->storeTake(fresh);
+    EXPECT_EQ(RecordingMetadata::readMetaJson(recordingsPath() + "/take-2/meta.json"), fresh);
+    EXPECT_EQ(repository->fetchRecording(fresh.id), fresh);
 }
 
 TEST_F(RecoveryTest, DeletionInterruptedAfterMovingTheFolderAsideIsFinished)

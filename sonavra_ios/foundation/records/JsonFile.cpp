@@ -1,5 +1,7 @@
 #include "foundation/records/JsonFile.h"
 
+#include "foundation/SaveFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -61,7 +63,7 @@ void writeFile(const QString &path, const QJsonValue &value, FileFormat format)
     if (!file.open(QIODevice::WriteOnly))
         throw RecordFileError(RecordFileErrorKind::unwritable, path, file.errorString());
     const QByteArray bytes = serialize(value, format);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeWhole(file, bytes))
         throw RecordFileError(RecordFileErrorKind::unwritable, path, file.errorString());
 }
 

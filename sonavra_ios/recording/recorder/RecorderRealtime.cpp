@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
+#include "foundation/SaveFile.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -94,7 +95,7 @@ void Recorder::noteTakeMode() const
 {
     const QString folder = QFileInfo(m_activeTake->request.audioURL).absolutePath();
     QSaveFile file(folder + QLatin1Char('/') + QLatin1String(takeModeFileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_activeTake->request.mode.name.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, m_activeTake->request.mode.name.toUtf8()))
         Log::error(QStringLiteral("Recorder: cannot note the take's mode: %1").arg(file.errorString()));
 }
 
