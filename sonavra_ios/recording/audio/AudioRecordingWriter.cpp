@@ -7,6 +7,7 @@
 #include "recording/audio/AudioProcessor.h"
 #include "foundation/async/RunOn.h"
 #include "recording/audio/WavFileWriter.h"
+#include "foundation/SaveFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,18 +101,20 @@ QString AudioRecordingWriter::openNow()
     return path;
 }
 
-void AudioRecordingWriter::writeNow(const Samples &samples)
+std::optional<QString> AudioRecordingWriter::writeNow(const Samples &samples)
 {
     if (samples.empty() || !m_file)
-        return;
+        return std::nullopt;
     // The header is rewritten after every append, so whatever reached the disk is a
     // complete file even if the process ends without finishing the take.
-    if (m_file->wav.append(samples) != qint64(samples.size())) {
-        if (!m_didFailWrite)
-            Log::write(QStringLiteral("Failed to write recording audio"),
-                       LogError::fromText(m_file->wav.errorString(), QStringLiteral("AudioRecordingWriter")));
-        m_didFailWrite = true;
-    }
+    if (m_file->wav.append(samples) == qint64(samples.size()))
+        return std::nullopt;
+    const QString reason = m_file->wav.errorString();
+    if (!m_didFailWrite)
+        Log::write(QStringLiteral("Failed to write recording audio"),
+                   LogError::fromText(reason, QStringLiteral("AudioRecordingWriter")));
+    m_didFailWrite = true;
+    return reason;
 }
 
 void AudioRecordingWriter::closeFile()
@@ -162,8 +165,8 @@ QString AudioRecordingWriter::importAudioNow(const QString &sourcePath)
     // Names the copy the take is made from, so that a start after a crash can tell a half-made
     // take from a recording: the copy is still there and is transcribed again.
     QSaveFile marker(*m_folderURL + QLatin1Char('/') + QLatin1String(sourceMarkerName));
-    if (!marker.open(QIODevice::WriteOnly) || marker.write(QFile::encodeName(QFileInfo(sourcePath).fileName())) < 0
-        || !marker.commit()) {
+    if (!marker.open(QIODevice::WriteOnly)
+        || !writeWhole(marker, QFile::encodeName(QFileInfo(sourcePath).fileName()))) {
         const QString why = marker.errorString();
         discardNow();
         throw AudioFileWriteError(QStringLiteral("Cannot write in %1: %2").arg(m_recordingsURL, why), why);
@@ -197,10 +200,11 @@ QCoro::Task<QString> AudioRecordingWriter::open()
     co_return path;
 }
 
-QCoro::Task<void> AudioRecordingWriter::write(Samples samples)
+QCoro::Task<std::optional<QString>> AudioRecordingWriter::write(Samples samples)
 {
-    auto work = [this, samples = std::move(samples)] { writeNow(samples); };
-    co_await runOn(&m_executor, std::move(work));
+    auto work = [this, samples = std::move(samples)] { return writeNow(samples); };
+    std::optional<QString> failure = co_await runOn(&m_executor, std::move(work));
+    co_return failure;
 }
 
 QCoro::Task<std::optional<AudioRecordingWriter::FinishedTake>> AudioRecordingWriter::finish()

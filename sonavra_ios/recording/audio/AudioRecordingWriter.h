@@ -54,8 +54,10 @@ public:
     // A new take folder and its open output.wav; returns the file's path. Throws
     // AudioFileWriteError when the folder or the file cannot be made (nothing is left behind).
     QCoro::Task<QString> open();
-    // Appends samples to the open take; nothing without one or for an empty array. Never throws.
-    QCoro::Task<void> write(Samples samples);
+    // Appends samples to the open take; nothing without one or for an empty array. Never throws:
+    // samples that did not all reach the file give the system's reason ("No space left on
+    // device"), and the file keeps what did.
+    QCoro::Task<std::optional<QString>> write(Samples samples);
     // Closes the take. None when nothing usable was written (the folder is removed). Throws
     // FailureError(writeFailed) only when writes failed and nothing at all reached the file.
     QCoro::Task<std::optional<FinishedTake>> finish();
@@ -72,7 +74,7 @@ public:
 
     // The same operations, run directly on the caller's thread. For the executor and tests.
     QString openNow();
-    void writeNow(const Samples &samples);
+    std::optional<QString> writeNow(const Samples &samples);
     std::optional<FinishedTake> finishNow();
     void discardNow();
     void releaseFolderNow() { m_folderURL.reset(); }

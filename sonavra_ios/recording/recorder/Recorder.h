@@ -237,6 +237,8 @@ private:
     // Writes captured audio to the take's file and feeds the live transcription; false once the
     // recorder is gone.
     QCoro::Task<bool> deliverCaptured(Samples buffer);
+    // The take's audio stopped reaching its file: the take is stopped and the user told why.
+    QCoro::Task<void> endTakeForFailedWrite(QString reason);
     QCoro::Task<void> pumpWaveform(AsyncStream<Samples> stream, CancelToken cancel);
     QCoro::Task<void> watchInterruptions(AsyncStream<CaptureInterruption> stream, CancelToken cancel);
 
@@ -250,8 +252,9 @@ private:
     void storeTakeKeepingAudio(RecordingMetadata &metadata);
     void showLanguageModelText(const QString &text);
     void deliver(const TranscriptionResult &result);
-    // Reports the failure with its cause. The take's folder is removed, or kept for the next
-    // start's recovery when `keepAudio` (the audio is whole but the recording could not be stored).
+    // Reports the failure with its cause (a failed write of the take's audio before it, if any).
+    // The take's folder is removed, or kept for the next start's recovery when `keepAudio` (the
+    // audio is whole but the recording could not be stored) or when its audio was cut.
     QCoro::Task<void> failDelivery(std::exception_ptr error, bool keepAudio = false);
     // The failure as the user is told it: a RecordingError as it is, anything else as
     // "Recording failed" with its own message as the cause.
@@ -310,6 +313,10 @@ private:
     bool m_tailWritten = true;
     // The open capture has delivered a buffer.
     bool m_captureDelivered = false;
+    // The take's audio stopped reaching its file. What the user is told about the take, whatever
+    // else fails after it; the folder is kept for the next start unless the take is stored with
+    // words.
+    std::optional<RecordingError> m_writeFailure;
     // A shared file is being transcribed, from its first check until its copy is dealt with.
     bool m_shareUnderWay = false;
     // The program quits: nothing new starts, and what is cancelled keeps its audio.

@@ -154,13 +154,41 @@ QCoro::Task<bool> Recorder::deliverCaptured(Samples buffer)
 {
     QPointer<Recorder> self(this);
     std::shared_ptr<RealtimeTranscriptionSession> session = m_activeTake ? m_activeTake->realtimeSession : nullptr;
-    QCoro::Task<void> write = m_c.audioWriter->write(buffer);
-    co_await write;
+    QCoro::Task<std::optional<QString>> write = m_c.audioWriter->write(buffer);
+    const std::optional<QString> failed = co_await write;
     if (!self)
         co_return false;
     if (session)
         session->feed(std::move(buffer));
+    if (failed && !m_writeFailure && m_activeTake) {
+        QCoro::Task<void> ending = endTakeForFailedWrite(*failed);
+        co_await ending;
+        if (!self)
+            co_return false;
+    }
     co_return true;
+}
+
+QCoro::Task<void> Recorder::endTakeForFailedWrite(QString reason)
+{
+    QPointer<Recorder> self(this);
+    const QString path = m_activeTake->request.audioURL;
+    Log::error(QStringLiteral("Recorder: the take's audio no longer reaches %1 (%2); the take ends with what it holds")
+                   .arg(path, reason));
+    // Nothing more would reach the file: the take ends now rather than record into nothing, and
+    // the user hears why while still speaking.
+    const RecordingError failure(RecordingError::recordingFailed,
+                                 QStringLiteral("Cannot write %1: %2").arg(path, reason), reason);
+    m_writeFailure = failure;
+    if (m_recordingState == RecordingState::recording || m_recordingState == RecordingState::paused) {
+        QCoro::Task<std::optional<QString>> stopping = stopRecording(false);
+        co_await stopping;
+        if (!self)
+            co_return;
+        m_tailStop.reset();
+        m_tailWritten = true;
+    }
+    reportFailure(failure, DarwinNotification::recordingFailed);
 }
 
 QCoro::Task<void> Recorder::pumpWaveform(AsyncStream<Samples> stream, CancelToken cancel)

@@ -117,7 +117,7 @@ QCoro::Task<bool> Recorder::closeAudioFile(CancelToken cancel)
     if (!self)
         co_return false;
     if (failed) {
-        reportFailure(*failure, DarwinNotification::recordingFailed);
+        reportFailure(m_writeFailure.value_or(*failure), DarwinNotification::recordingFailed);
         setRecordingState(RecordingState::ready, true);
         co_return false;
     }
@@ -165,6 +165,10 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
     std::optional<TranscriptionResult> result = std::move(run.value);
     if (!failure && cancel.isCancelled())
         failure = std::make_exception_ptr(CancelledError());
+    // A take cut by a failed write that gave no words is not stored as a recording without text:
+    // its folder stays for the next start, which stores and transcribes what reached the disk.
+    if (!failure && m_writeFailure && result->recording.metadata.finalText().isEmpty())
+        failure = std::make_exception_ptr(result->error.value_or(RecordingError::noVoiceDetected));
     bool storeFailed = false;
     if (!failure) {
         try {
@@ -231,7 +235,10 @@ void Recorder::showLanguageModelText(const QString &text)
 
 void Recorder::deliver(const TranscriptionResult &result)
 {
-    if (result.error)
+    // A take cut by a failed write still says so (told when it happened) beside its words.
+    if (result.error && m_writeFailure)
+        Log::write(QStringLiteral("Recording failed"), *result.error);
+    else if (result.error)
         reportFailure(*result.error);
     const QString text = result.recording.metadata.finalText();
     // Judged on what reaches the user, not on one intermediate text.
@@ -279,7 +286,7 @@ QCoro::Task<void> Recorder::failDelivery(std::exception_ptr error, bool keepAudi
     } catch (...) {
         Log::write(QStringLiteral("Recording failed"));
     }
-    if (keepAudio) {
+    if (keepAudio || m_writeFailure) {
         Log::error(QStringLiteral("The take's audio is kept; the next start stores it as a recording"));
         co_await m_c.audioWriter->releaseFolder();
     } else {
@@ -287,12 +294,14 @@ QCoro::Task<void> Recorder::failDelivery(std::exception_ptr error, bool keepAudi
     }
     if (!self)
         co_return;
-    reportFailure(recordingError.value_or(RecordingError::recordingFailed));
+    // The write that cut the take is what the user is told: what failed after it follows from it.
+    reportFailure(m_writeFailure ? *m_writeFailure : recordingError.value_or(RecordingError::recordingFailed));
     setRecordingState(RecordingState::ready, true);
 }
 
 void Recorder::endProcessing()
 {
+    m_writeFailure.reset();
     m_endingProcessing = true;
     tearDownActiveTake();
     activeModeDidChange(std::nullopt);

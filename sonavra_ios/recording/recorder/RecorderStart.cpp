@@ -159,6 +159,7 @@ QCoro::Task<void> Recorder::resetForNewTake()
         s.failureReason.reset();
     });
     setError(std::nullopt);
+    m_writeFailure.reset();
     setCompletedRecording(std::nullopt);
     setDisplayText(QString());
     setWaveformSamples({});

@@ -130,17 +130,20 @@ TEST_F(AudioRecordingWriterTest, AnImportEndsAtOnceWhenTheProgramQuits)
 TEST_F(AudioRecordingWriterTest, AFailedWriteKeepsWhatWasWrittenAndReportsIt)
 {
     awaitTask(writer.open());
-    awaitTask(writer.write(ramp(8000))); // 32 kB
-    // Let the file grow no further: the next writes fail as on a full disk.
+    EXPECT_EQ(awaitTask(writer.write(ramp(8000))), std::nullopt); // 32 kB
+    // Let the file grow no further: the next writes fail as on a full disk, each with the
+    // system's reason.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit original{};
     getrlimit(RLIMIT_FSIZE, &original);
     rlimit limited = original;
     limited.rlim_cur = 40000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    awaitTask(writer.write(ramp(16000)));
-    awaitTask(writer.write(ramp(16000)));
+    const std::optional<QString> first = awaitTask(writer.write(ramp(16000)));
+    const std::optional<QString> second = awaitTask(writer.write(ramp(16000)));
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &original), 0);
+    EXPECT_EQ(first, QString("File too large"));
+    EXPECT_EQ(second, QString("File too large"));
 
     const auto take = awaitTask(writer.finish());
     ASSERT_TRUE(take);

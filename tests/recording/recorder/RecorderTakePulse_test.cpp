@@ -4,6 +4,7 @@
 
 #include "support/Await.h"
 #include "support/PulseInput.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <unistd.h>
 
 using namespace sonavra;
 using namespace sonavra::test;
@@ -254,6 +257,98 @@ TEST_F(RecorderTake, AnInterruptionStopsTheTakeAndKeepsWhatWasRecorded)
     ASSERT_TRUE(stopped) << rig.recorder->recordingStateName().toStdString();
     EXPECT_EQ(rig.recorder->displayText(), rig.batch->text);
     EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(RecorderTake, ATakeWhoseDiskFillsEndsAtOnceSaysWhyAndKeepsItsAudio)
+{
+    // The recordings folder has room for about two seconds of audio; the user speaks for six.
+    // The take ends by itself when its audio stops reaching the disk, says why, and what was
+    // heard is stored with its words, or kept for the next start when it cannot be.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system";
+    const QString speech = dirs.path() + "/long-tone.wav";
+    const QString quiet = dirs.path() + "/long-silence.wav";
+    writeTone(speech, 6.0, 0.5);
+    writeTone(quiet, 6.0, 0.0);
+    struct Case
+    {
+        const char *name;
+        bool heard;        // the take holds speech
+        bool roomForStore; // the disk has room again before the take is stored
+    };
+    const Case cases[] = {
+        {"the disk stays full", true, false},
+        {"room again before the store", true, true},
+        {"room again, but no words heard", false, true},
+    };
+    const QString reason = QStringLiteral("No space left on device");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Mount mount(rig.recordingsPath, "size=256k,mode=0700");
+        ASSERT_TRUE(mount.ok);
+        const QString filler = rig.recordingsPath + "/filler";
+        {
+            QFile room(filler);
+            ASSERT_TRUE(room.open(QIODevice::WriteOnly));
+            ASSERT_EQ(room.write(QByteArray(128 * 1024, '\0')), 128 * 1024);
+        }
+        rig.batch->duringTranscription = [&] {
+            if (c.roomForStore)
+                QFile::remove(filler);
+        };
+        rig.cues.clear();
+        startTake(InvocationSource::keyboard(QString("org.example.notes")));
+        const std::unique_ptr<QProcess> player = startPlayingIntoSink(c.heard ? speech : quiet);
+        ASSERT_TRUE(player);
+        // Never stopped by the test: the failed write ends the take.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return rig.recorder->recordingState() != RecordingState::recording; }, 60000));
+        ASSERT_TRUE(rig.recorder->error());
+        EXPECT_EQ(rig.recorder->error()->kind(), RecordingError::recordingFailed);
+        EXPECT_EQ(rig.recorder->error()->reason(), reason);
+        EXPECT_EQ(rig.cues.value(1), RecorderCue::stop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.recorder->isTranscribing(); }, 60000));
+        player->waitForFinished(30000);
+
+        // Whatever came after, the take says why it ended.
+        ASSERT_TRUE(rig.recorder->error());
+        EXPECT_EQ(rig.recorder->error()->reason(), reason);
+        EXPECT_EQ(rig.shared().failureReason, std::optional<QString>(reason));
+        const QStringList folders = rig.takeFolders();
+        ASSERT_EQ(folders.size(), 1);
+        const QString folder = rig.recordingsPath + "/" + folders.first();
+        EXPECT_GT(QFileInfo(folder + "/output.wav").size(), 16000);
+        if (c.heard && c.roomForStore) {
+            ASSERT_EQ(rows().size(), 1);
+            EXPECT_EQ(rows().first().finalText(), rig.batch->text);
+            EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json"), rows().first());
+            EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
+            ASSERT_TRUE(rig.shared().pendingResult);
+            EXPECT_EQ(rig.shared().pendingResult->text, rig.batch->text);
+        } else {
+            // No recording without its words: the folder waits for the next start, with no
+            // meta.json at all.
+            EXPECT_TRUE(rows().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(folder + "/meta.json"));
+            EXPECT_EQ(rig.recorder->recordingState(), RecordingState::ready);
+            EXPECT_FALSE(rig.shared().pendingResult);
+
+            // The next start, once the disk has room: what reached it is stored and
+            // transcribed once.
+            QFile::remove(filler);
+            rig.batch->duringTranscription = nullptr;
+            rig.recorder->recoverInterruptedTakes();
+            await(rig.recorder->transcribeKeptTakes());
+            ASSERT_EQ(rows().size(), 1);
+            EXPECT_EQ(rows().first().folderName, folders.first());
+            EXPECT_EQ(rows().first().finalText(), c.heard ? rig.batch->text : QString());
+            EXPECT_GT(rows().first().duration, 1000);
+            EXPECT_FALSE(QFileInfo::exists(folder + "/" + Recorder::untranscribedMarkerName));
+        }
+        // Gone with the small file system: the next case starts afresh.
+        for (const RecordingMetadata &row : rows())
+            rig.repository->deleteRecording(row);
+    }
 }
 
 TEST_F(RecorderTake, StoppingWhileStartingCancelsTheStartSilently)
