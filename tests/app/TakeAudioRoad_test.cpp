@@ -11,6 +11,7 @@
 #include "shell/app/SingleInstance.h"
 #include "shell/bridge/ActivityCenter.h"
 #include "support/PulseInput.h"
+#include "support/SmallFileSystem.h"
 #include "support/transcription/LocalModels.h"
 
 #include <QDir>
@@ -386,4 +387,66 @@ TEST_F(TakeAudioRoad, AToneFromRightAfterAColdStartIsInTheTakeFromItsBeginning)
     EXPECT_LT(*first, 1600u) << "the tone begins " << *first / 16 << " ms into the take";
     EXPECT_GE(qint64(loudWindows * 10), shownMs - 100)
         << "the take holds " << loudWindows * 10 << " ms of tone; it was shown recording for " << shownMs << " ms";
+}
+
+TEST_F(TakeAudioRoad, ATakeWhoseDiskFillsEndsAtOnceSaysWhyAndIsTranscribedOnceTheDiskHasRoom)
+{
+    // The recordings folder is a small file system with room for about two seconds of a take;
+    // the user speaks for about eight. The take ends by itself when its audio stops reaching the
+    // disk and says why in the system's words; no recording without words is stored and no
+    // empty meta.json is left. Once the disk has room the next start transcribes what was kept.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system";
+    const QString speech = dirs.path() + "/speech.wav";
+    ASSERT_EQ(QProcess::execute("espeak-ng", {"-w", speech,
+                                              "the quick brown fox jumps over the lazy dog while a small bird "
+                                              "sings a long song in the tall green tree beside the river"}),
+              0);
+    Mount mount(recordings(), "size=128k,mode=0700");
+    ASSERT_TRUE(mount.ok);
+    const QString reason = QStringLiteral("No space left on device");
+
+    startPrimary();
+    ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
+    const std::unique_ptr<QProcess> player = startPlayingIntoSink(speech);
+    ASSERT_TRUE(player);
+    // Never stopped by the test: the failed write ends the take and says why.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const PortalState state = sharedState();
+            return state.recordingState != RecordingState::recording && state.failureReason == reason;
+        },
+        60000))
+        << rawValue(sharedState().recordingState).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::ready; }, 120000))
+        << rawValue(sharedState().recordingState).toStdString();
+    player->waitForFinished(30000);
+    EXPECT_EQ(sharedState().failureReason, std::optional<QString>(reason));
+    EXPECT_FALSE(sharedState().pendingResult.has_value());
+    EXPECT_TRUE(rows().isEmpty());
+    const QStringList folders = takeFolders();
+    ASSERT_EQ(folders.size(), 1);
+    const QString folder = recordings() + "/" + folders.first();
+    EXPECT_GT(QFileInfo(folder + "/output.wav").size(), 16000);
+    EXPECT_FALSE(QFile::exists(folder + "/meta.json"));
+    EXPECT_TRUE(primaryLog().contains(reason));
+    ASSERT_TRUE(signalPrimary(SIGTERM));
+    ASSERT_TRUE(primary.waitForFinished(30000));
+    forgetPrimary();
+
+    // The disk has room again: the next start stores the kept take and transcribes it once.
+    ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,size=4m", recordings()}), 0);
+    startPrimary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1 && !rows().first().finalText().isEmpty(); }, 120000))
+        << primaryLog().toStdString();
+    const RecordingMetadata row = rows().first();
+    EXPECT_EQ(row.folderName, folders.first());
+    EXPECT_GT(row.duration, 1000);
+    EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json").id, row.id);
+    EXPECT_FALSE(QFile::exists(folder + "/.untranscribed"));
+    expectEveryRowHasItsOwnAudio({row}, framesOf(row));
+    ASSERT_TRUE(signalPrimary(SIGTERM));
+    ASSERT_TRUE(primary.waitForFinished(30000));
+    forgetPrimary();
 }
