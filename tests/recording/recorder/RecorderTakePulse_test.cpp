@@ -6,6 +6,7 @@
 #include "support/PulseInput.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
+#include "transcription/TranscriptionError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -273,13 +274,15 @@ TEST_F(RecorderTake, ATakeWhoseDiskFillsEndsAtOnceSaysWhyAndKeepsItsAudio)
     struct Case
     {
         const char *name;
-        bool heard;        // the take holds speech
-        bool roomForStore; // the disk has room again before the take is stored
+        bool heard;            // the take holds speech
+        bool roomForStore;     // the disk has room again before the take is stored
+        bool reachable = true; // the voice service answers
     };
     const Case cases[] = {
+        {"room again, but no words heard", false, true},
         {"the disk stays full", true, false},
         {"room again before the store", true, true},
-        {"room again, but no words heard", false, true},
+        {"room again, but the voice service cannot be reached", true, true, false},
     };
     const QString reason = QStringLiteral("No space left on device");
     for (const Case &c : cases) {
@@ -295,6 +298,8 @@ TEST_F(RecorderTake, ATakeWhoseDiskFillsEndsAtOnceSaysWhyAndKeepsItsAudio)
         rig.batch->duringTranscription = [&] {
             if (c.roomForStore)
                 QFile::remove(filler);
+            if (!c.reachable)
+                throw TranscriptionError(TranscriptionError::networkUnavailable);
         };
         rig.cues.clear();
         startTake(InvocationSource::keyboard(QString("org.example.notes")));
@@ -318,7 +323,7 @@ TEST_F(RecorderTake, ATakeWhoseDiskFillsEndsAtOnceSaysWhyAndKeepsItsAudio)
         ASSERT_EQ(folders.size(), 1);
         const QString folder = rig.recordingsPath + "/" + folders.first();
         EXPECT_GT(QFileInfo(folder + "/output.wav").size(), 16000);
-        if (c.heard && c.roomForStore) {
+        if (c.heard && c.roomForStore && c.reachable) {
             ASSERT_EQ(rows().size(), 1);
             EXPECT_EQ(rows().first().finalText(), rig.batch->text);
             EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json"), rows().first());
@@ -345,9 +350,11 @@ TEST_F(RecorderTake, ATakeWhoseDiskFillsEndsAtOnceSaysWhyAndKeepsItsAudio)
             EXPECT_GT(rows().first().duration, 1000);
             EXPECT_FALSE(QFileInfo::exists(folder + "/" + Recorder::untranscribedMarkerName));
         }
-        // Gone with the small file system: the next case starts afresh.
+        // Gone with the small file system: the next case starts afresh, once what is still on its
+        // way through the sink has passed.
         for (const RecordingMetadata &row : rows())
             rig.repository->deleteRecording(row);
+        ASSERT_TRUE(playIntoSink(silence));
     }
 }
 
