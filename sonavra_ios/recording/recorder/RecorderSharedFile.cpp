@@ -20,6 +20,7 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <QtEndian>
+#include <QHash>
 #include <QSet>
 
 #include <limits>
@@ -218,8 +219,11 @@ int Recorder::recoverInterruptedTakes()
         Log::info(QStringLiteral("Recorder: restored %1 interrupted saves").arg(report.rowsRestored));
     const QString root = m_c.recordingRepository->recordingsPath();
     QSet<QString> stored;
-    for (const RecordingMetadata &m : m_c.recordingRepository->fetchRecent(std::numeric_limits<int>::max()))
+    QHash<QString, RecordingMetadata> rows;
+    for (const RecordingMetadata &m : m_c.recordingRepository->fetchRecent(std::numeric_limits<int>::max())) {
         stored.insert(m.folderName);
+        rows.insert(m.folderName, m);
+    }
     int removed = 0;
     int restored = 0;
     for (const QFileInfo &entry : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
@@ -242,6 +246,21 @@ int Recorder::recoverInterruptedTakes()
             }
         }
         if (stored.contains(entry.fileName()) || QFileInfo::exists(metaPath)) {
+            const auto row = rows.constFind(entry.fileName());
+            if (row != rows.cend() && QFileInfo(metaPath).size() == 0) {
+                // An empty meta.json is what a full disk left of a save before its writes were
+                // checked: it is written again from the row, and a take stored without words (its
+                // audio was cut by the same disk) is transcribed once more.
+                try {
+                    if (row->finalText().isEmpty())
+                        QFile(entry.filePath() + QLatin1Char('/') + QLatin1String(untranscribedMarkerName))
+                            .open(QIODevice::WriteOnly);
+                    m_c.recordingRepository->storeTake(*row);
+                    Log::info(QStringLiteral("Recorder: wrote the empty meta.json of %1 again").arg(entry.fileName()));
+                } catch (const std::exception &error) {
+                    Log::write(QStringLiteral("Recorder: cannot write the meta.json of ") + entry.fileName(), error);
+                }
+            }
             // Stored from a shared copy that the crash left behind: the copy has done its work.
             if (copy) {
                 if (QFileInfo::exists(*copy))

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +278,52 @@ TEST_F(RecorderFiles, AKeptTakeIsStoredUnderTheModeItsFolderNotes)
         EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json").modeName, c.modeName);
         EXPECT_FALSE(QFileInfo::exists(folder + "/" + Recorder::takeModeFileName)) << "meta.json holds it now";
         EXPECT_TRUE(QFileInfo::exists(folder + "/" + Recorder::untranscribedMarkerName));
+    }
+}
+
+TEST_F(RecorderFiles, AnEmptyMetaJsonIsWrittenAgainFromItsRowAndATakeWithoutWordsIsTranscribedOnce)
+{
+    // What a full disk left before the writes were checked: a row, its audio, and a meta.json of
+    // no bytes; the take's audio had been cut by the same disk, so a row without words is heard
+    // again.
+    const struct
+    {
+        const char *folder;
+        QString text;
+    } cases[] = {
+        {"1767225600", QString()},
+        {"1767225601", QString("words it already had")},
+    };
+    for (const auto &c : cases) {
+        const QString folder = rig.recordingsPath + "/" + c.folder;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeTone(folder + "/output.wav", 1.0, 0.5);
+        QFile meta(folder + "/meta.json");
+        ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+        RecordingMetadata m;
+        m.id = QUuid::createUuid();
+        m.folderName = c.folder;
+        m.datetime = QDateTime::fromSecsSinceEpoch(QString(c.folder).toLongLong(), QTimeZone::utc());
+        m.duration = 1000;
+        m.rawResult = m.result = c.text;
+        rig.repository->save(m);
+    }
+
+    rig.recorder->recoverInterruptedTakes();
+    await(rig.recorder->transcribeKeptTakes());
+
+    EXPECT_EQ(rig.batch->calls, 1);
+    const QList<RecordingMetadata> stored = rows();
+    ASSERT_EQ(stored.size(), qsizetype(std::size(cases)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto row = std::find_if(stored.begin(), stored.end(),
+                                      [&](const RecordingMetadata &m) { return m.folderName == c.folder; });
+        ASSERT_NE(row, stored.end());
+        EXPECT_EQ(row->finalText(), c.text.isEmpty() ? rig.batch->text : c.text);
+        const QString folder = rig.recordingsPath + "/" + c.folder;
+        EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json"), *row);
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + Recorder::untranscribedMarkerName));
     }
 }
 
