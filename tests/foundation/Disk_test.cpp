@@ -1,11 +1,18 @@
 #include "foundation/Disk.h"
+#include "foundation/records/JsonFile.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
 
 using namespace sonavra;
 
@@ -84,6 +91,57 @@ TEST(Disk, OwnerOnlyWritesReplaceAtomically)
     QString error;
     EXPECT_FALSE(Disk::writeOwnerOnly(dirs.path() + "/no/such/folder/x", "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Disk, AFileWrittenOnAFullDiskKeepsWhatItHeld)
+{
+    // The write fails with the system's reason and the old file stays byte for byte; a file
+    // that was not there is not made empty.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system";
+    test::IsolatedDirs dirs;
+    const QString folder = dirs.path() + "/small";
+    test::Mount mount(folder, "size=64k,mode=0700");
+    ASSERT_TRUE(mount.ok);
+    using Write = std::function<bool(const QString &path, const QJsonObject &value, QString &error)>;
+    const struct
+    {
+        const char *name;
+        Write write;
+    } cases[] = {
+        {"owner-only file",
+         [](const QString &path, const QJsonObject &value, QString &error) {
+             return Disk::writeOwnerOnly(path, json::serialize(value, json::FileFormat::compact), &error);
+         }},
+        {"JSON record",
+         [](const QString &path, const QJsonObject &value, QString &error) {
+             try {
+                 json::writeFile(path, value, json::FileFormat::compact);
+                 return true;
+             } catch (const std::exception &e) {
+                 error = QString::fromUtf8(e.what());
+                 return false;
+             }
+         }},
+    };
+    const QJsonObject old{{"a", 1}};
+    const QJsonObject fresh{{"a", QString(3000, 'x')}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/" + c.name + ".json";
+        const QString absent = folder + "/" + c.name + "-new.json";
+        QString error;
+        ASSERT_TRUE(c.write(path, old, error)) << error.toStdString();
+        test::fill(folder);
+        EXPECT_FALSE(c.write(path, fresh, error));
+        EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+        EXPECT_FALSE(c.write(absent, fresh, error));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), json::serialize(old, json::FileFormat::compact));
+        EXPECT_FALSE(QFileInfo::exists(absent));
+        ASSERT_TRUE(QFile::remove(folder + "/filler"));
+    }
 }
 
 TEST(Disk, EnsureLogsAndReturnsThePathWhenItCannotCreate)
