@@ -247,7 +247,7 @@ int Recorder::recoverInterruptedTakes()
         }
         if (stored.contains(entry.fileName()) || QFileInfo::exists(metaPath)) {
             const auto row = rows.constFind(entry.fileName());
-            if (row != rows.cend() && QFileInfo(metaPath).size() == 0) {
+            if (const QFileInfo meta(metaPath); row != rows.cend() && meta.exists() && meta.size() == 0) {
                 // An empty meta.json is what a full disk left of a save before its writes were
                 // checked: it is written again from the row, and a take stored without words (its
                 // audio was cut by the same disk) is transcribed once more.

@@ -290,16 +290,20 @@ TEST_F(RecorderFiles, AnEmptyMetaJsonIsWrittenAgainFromItsRowAndATakeWithoutWord
     {
         const char *folder;
         QString text;
+        bool emptyMeta = true; // else none at all: not what a full disk leaves, and left alone
     } cases[] = {
         {"1767225600", QString()},
         {"1767225601", QString("words it already had")},
+        {"1767225602", QString(), false},
     };
     for (const auto &c : cases) {
         const QString folder = rig.recordingsPath + "/" + c.folder;
         ASSERT_TRUE(QDir().mkpath(folder));
         writeTone(folder + "/output.wav", 1.0, 0.5);
-        QFile meta(folder + "/meta.json");
-        ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+        if (c.emptyMeta) {
+            QFile meta(folder + "/meta.json");
+            ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+        }
         RecordingMetadata m;
         m.id = QUuid::createUuid();
         m.folderName = c.folder;
@@ -320,10 +324,15 @@ TEST_F(RecorderFiles, AnEmptyMetaJsonIsWrittenAgainFromItsRowAndATakeWithoutWord
         const auto row = std::find_if(stored.begin(), stored.end(),
                                       [&](const RecordingMetadata &m) { return m.folderName == c.folder; });
         ASSERT_NE(row, stored.end());
-        EXPECT_EQ(row->finalText(), c.text.isEmpty() ? rig.batch->text : c.text);
         const QString folder = rig.recordingsPath + "/" + c.folder;
-        EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json"), *row);
         EXPECT_FALSE(QFileInfo::exists(folder + "/" + Recorder::untranscribedMarkerName));
+        if (!c.emptyMeta) {
+            EXPECT_EQ(row->finalText(), QString());
+            EXPECT_FALSE(QFileInfo::exists(folder + "/meta.json"));
+            continue;
+        }
+        EXPECT_EQ(row->finalText(), c.text.isEmpty() ? rig.batch->text : c.text);
+        EXPECT_EQ(RecordingMetadata::readMetaJson(folder + "/meta.json"), *row);
     }
 }
 
