@@ -5,6 +5,7 @@
 #include "support/state/StateFixture.h"
 #include "support/Await.h"
 #include "support/PulseInput.h"
+#include "support/SmallFileSystem.h"
 #include "support/transcription/LocalModels.h"
 #include "tests/support/screens/ScreenRig.h"
 
@@ -25,6 +26,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
@@ -173,4 +176,40 @@ TEST_F(HomeTake, ARealtimeModeShowsLiveTextWhileTheSpeechPlays)
         << "shown \"" << shownLiveText(rig).toStdString() << "\", result \""
         << fixture.recorder().displayText().toStdString() << "\"";
     rig.saveBoth("home", "take", "liveComplete");
+}
+
+TEST_F(HomeTake, ATakeWhoseDiskFillsEndsWhileHeldAndTheHeaderSaysWhy)
+{
+    // The recordings folder has room for about two seconds of the eleven the user speaks: the
+    // header says why the take ended while the speech still plays, the held press ends with the
+    // take, and no empty recording reaches the history.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system";
+    Mount mount(fixture.recordingsPath(), "size=128k,mode=0700");
+    ASSERT_TRUE(mount.ok);
+    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4});
+    start(QStringLiteral("tiny"), false);
+    QQuickItem *notice = rig.find("homeNotice");
+    ASSERT_TRUE(notice);
+    const QString told = QStringLiteral("Recording failed: No space left on device");
+
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("text").toString() == told; }, 60000))
+        << notice->property("text").toString().toStdString();
+    EXPECT_EQ(player->state(), QProcess::Running);
+    EXPECT_NE(fixture.recorder().recordingState(), RecordingState::recording);
+    QTest::mouseRelease(&rig.window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return fixture.recorder().recordingState() == RecordingState::ready && !fixture.recorder().isTranscribing();
+        },
+        120000))
+        << fixture.recorder().recordingStateName().toStdString();
+    // The release started nothing, and the take still says why it ended.
+    ASSERT_TRUE(fixture.recorder().error());
+    EXPECT_EQ(fixture.recorder().error()->reason(), QStringLiteral("No space left on device"));
+    EXPECT_TRUE(fixture.historyManager().repository().fetchRecent(5).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 30000));
+    await(fixture.recorder().endCaptureSession());
 }
