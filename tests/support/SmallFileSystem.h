@@ -22,8 +22,10 @@ struct Mount
     }
     ~Mount()
     {
-        if (ok)
-            QProcess::execute("umount", {at});
+        // A test that failed half way may still hold a file open in it: detached all the same,
+        // so no mount outlives the test.
+        if (ok && QProcess::execute("umount", {at}) != 0)
+            QProcess::execute("umount", {"-l", at});
     }
     Mount(const Mount &) = delete;
     Mount &operator=(const Mount &) = delete;
