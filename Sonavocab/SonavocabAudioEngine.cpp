@@ -1,5 +1,7 @@
 #include "Sonavocab/SonavocabAudioEngine.h"
 
+#include "foundation/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -172,8 +174,7 @@ void SonavocabAudioEngine::fillPronunciationCache(const QStringList& words, cons
             object.insert(it.key(), it.value());
         QSaveFile file(ipaCacheURL_);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-            file.commit();
+            sonavra::writeWhole(file, QJsonDocument(object).toJson(QJsonDocument::Compact));
         }
     }
 }

@@ -193,8 +193,9 @@ QString CrashReporter::capture(Event event, const ScopeConfigurator &configure)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(QJsonDocument(toJson(event)).toJson(QJsonDocument::Indented));
-    if (!file.commit())
+    // commit() alone would put an empty file in place when the bytes could not be flushed.
+    const QByteArray bytes = QJsonDocument(toJson(event)).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return {};
     // The folder is owner-only already, so the moment before this is not an exposure.
     QFile::setPermissions(path, kOwnerOnlyFile);

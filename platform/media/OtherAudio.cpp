@@ -167,8 +167,10 @@ void OtherAudio::writeJournal(const QList<Lowered> &lowered) const
     QSaveFile file(m_options.journalPath);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("loweredStreams"), streams}}).toJson());
-    file.commit();
+    // commit() alone would put an empty journal in place when the bytes could not be flushed.
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("loweredStreams"), streams}}).toJson();
+    if (file.write(bytes) == bytes.size() && file.flush())
+        file.commit();
 }
 
 QList<OtherAudio::Lowered> OtherAudio::readJournal() const

@@ -1,6 +1,7 @@
 #include "language-models/CustomLanguageModelService.h"
 
 #include "foundation/Log.h"
+#include "foundation/SaveFile.h"
 #include "foundation/records/Organization.h"
 #include "foundation/records/PathComponent.h"
 #include "foundation/async/RunOn.h"
@@ -47,7 +48,7 @@ void CustomLanguageModelService::writeFile(const ModelConfiguration &configurati
     const QByteArray bytes = QJsonDocument(stored.toJson()).toJson(QJsonDocument::Compact);
     QDir().mkpath(m_options.modelsFolder);
     QSaveFile file(configurationPath(m_options.modelsFolder, configuration.id));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes))
         throw FileError(("could not write " + configuration.id + ".json: " + file.errorString()).toStdString());
 }
 

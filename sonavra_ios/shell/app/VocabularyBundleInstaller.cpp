@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/async/Detach.h"
 #include "foundation/Net.h"
+#include "foundation/SaveFile.h"
 #include "models/Model.h"
 #include "models/UnzipService.h"
 
@@ -149,8 +150,7 @@ QCoro::Task<bool> VocabularyBundleInstaller::fetchCommonWords(QString key, QStri
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         co_return false;
-    out.write(result.body);
-    co_return out.commit();
+    co_return writeWhole(out, result.body);
 }
 
 QCoro::Task<bool> VocabularyBundleInstaller::install()

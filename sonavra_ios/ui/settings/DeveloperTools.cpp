@@ -1,6 +1,7 @@
 #include "ui/settings/DeveloperTools.h"
 
 #include "foundation/Log.h"
+#include "foundation/SaveFile.h"
 #include "foundation/Vault.h"
 #include "foundation/records/Language.h"
 #include "ui/state/StateAccess.h"
@@ -173,7 +174,7 @@ void saveSeededModes(const QString &folder, const QList<Mode> &modes)
     for (const Mode &mode : modes) {
         QSaveFile file(QDir(folder).filePath(mode.key + QStringLiteral(".json")));
         if (!file.open(QIODevice::WriteOnly)
-            || file.write(QJsonDocument(mode.toJson()).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
+            || !writeWhole(file, QJsonDocument(mode.toJson()).toJson(QJsonDocument::Compact))) {
             Log::error(QStringLiteral("Failed to seed modes: ") + file.errorString());
             return;
         }
