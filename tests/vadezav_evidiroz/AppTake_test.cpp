@@ -390,6 +390,56 @@ TEST_F(AppTakeTest, TheKeyComesBackWhenTheAppDiesWhileItTranscribesOrUnderACance
     }
 }
 
+// The app dies under a take and the take is cancelled on the keyboard at once: the key is idle,
+// and its very next tap starts the app again, which records the take it asks for.
+TEST_F(AppTakeTest, TheFirstTapAfterACancelTheDeadAppNeverAnsweredStartsTheApp)
+{
+    sonavra::DarwinNotifier listener(sonavra::DarwinNotifier::keyboardObservedKinds(),
+                                     QStringLiteral("com.Corvane.sonavra-ios"), desktop.container(), desktop.runtime());
+    std::atomic<int> pongs = 0;
+    QObject::connect(&listener, &sonavra::DarwinNotifier::received, &listener, [&](sonavra::DarwinNotification n) {
+        if (n == sonavra::DarwinNotification::pong)
+            ++pongs;
+    });
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
+    DesktopPointer pointer(desktop.clientEnvironment());
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+    const QPoint cancel(window->x() + 4 + 14 + 20, dictationKey(*window).y());
+    startApp();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&, asked = pongs.load()] {
+            listener.post(sonavra::DarwinNotification::ping);
+            return QTest::qWaitFor([&] { return pongs > asked; }, 500);
+        },
+        60000));
+    const QStringList before = takes(dataRoot());
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(waitForTake(90000)) << stateText().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sonavra::test::secondsInTakes(recordings(dataRoot()), before) > 0; }, 30000))
+        << "the app did not record: " << stateText().toStdString();
+
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    pointer.click(cancel);
+    // The key is idle as soon as it cancelled; the tap comes while the keyboard may not yet know
+    // that nobody answers any more.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.portal().read().recordingState == sonavra::RecordingState::ready; }, 30000))
+        << stateText().toStdString();
+    const QStringList beforeNext = takes(desktopDataRoot());
+    pointer.click(dictationKey(*window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appWindowPid().has_value(); }, 90000))
+        << "the tap did not start the app: " << stateText().toStdString();
+    EXPECT_TRUE(waitForTake(90000)) << stateText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), beforeNext) > 0; }, 60000))
+        << "the app the tap started did not record: " << stateText().toStdString();
+}
+
 // The app's recordings folder is full: the take the keyboard asks for fails, and the app leaves
 // the system's reason for the keyboard's notice before it says the take failed.
 TEST_F(AppTakeTest, ATakeOnAFullDiskFailsWithTheSystemsReason)
