@@ -398,6 +398,46 @@ TEST(RootScreenTest, TheHistoryRaisedByADragRisesAtItsTop)
     EXPECT_NEAR(scrolled(), 0.0, 1.0);
 }
 
+// A quick pull down from the top of the raised list (a tenth of a second, released while the
+// finger still moves) lowers the history, however soon after the raise it comes and however
+// often.
+TEST(RootScreenTest, AFastPullDownRightAfterARaiseLowersTheHistory)
+{
+    StateFixture fixture;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 40; ++i)
+        fixture.historyManager().repository().save(test::makeRecording(
+            i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+    const WindowDriver ui(stack->window());
+    QObject *overlay = overlayOf(stack);
+    auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
+    ASSERT_TRUE(list);
+    const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+    auto *layer = ui.window()->findChild<QQuickItem *>(QStringLiteral("historyLayer"));
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 2 == 0) {
+            ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[round % 3]));
+        } else {
+            // Pulled again while the raise still springs into place.
+            ui.drag(kLowerBand[2], kLowerBand[2] - QPointF(0, 520));
+            ASSERT_TRUE(WindowDriver::waitFor([&] { return overlay->property("isExpandedDetent").toBool(); }, 30000));
+            ASSERT_TRUE(layer);
+        }
+        const QPoint from(195, 250), to(195, 700);
+        QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 6; ++i)
+            QTest::mouseMove(ui.window(), from + (to - from) * i / 6, 16);
+        QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, to, 4);
+        EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 30000))
+            << "the fast pull was ignored; scrolled " << scrolled() << ", moving " << list->property("moving").toBool();
+        ASSERT_TRUE(WindowDriver::waitFor([&] { return std::abs(scrolled()) < 1.0; }, 30000)) << scrolled();
+    }
+}
+
 TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
 {
     StateFixture fixture;
