@@ -394,6 +394,10 @@ void SonaToolbarManager::actionButtonTapped(const std::function<void()> &openApp
 
 void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
 {
+    // The last take's failure is over with the new take, and its notice would hide the new
+    // take's Cancel.
+    if (m_notice && m_notice->kind == ToolbarNotice::Kind::error)
+        dismissNotice();
     setStates(ActionState::recording, AuxiliaryState::cancel);
     bool hadCaptureSession = false;
     const std::optional<QString> host = m_hostBundleIdentifier;

@@ -453,6 +453,24 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
     }
 }
 
+// A take started while the last one's failure is still told: the notice goes, so the new take's
+// Cancel is not hidden under it; a recompiling model is still told.
+TEST_F(ToolbarManagerTest, ANewTakeTakesTheLastTakesFailureNoticeAway)
+{
+    timing.noticeVisible = std::chrono::minutes(10);
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.handle(N::recordingFailed);
+    ASSERT_TRUE(toolbar.hasNotice());
+    toolbar.actionButtonTapped([] {});
+    EXPECT_FALSE(toolbar.hasNotice());
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::cancel);
+
+    toolbar.cancelTapped();
+    toolbar.handle(N::modelRecompiling);
+    toolbar.actionButtonTapped([] {});
+    EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Recompiling model..."));
+}
+
 // A start tap asks the app the shared state names, and nobody answers: a capture session an app
 // left when it died, or one a Cancel the dead app never answered could not clear in time. The key
 // stays on the take, and the app is opened for it.
