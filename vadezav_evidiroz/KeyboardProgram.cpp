@@ -3,6 +3,7 @@
 #include "KeyboardController.h"
 
 #include "foundation/Bundle.h"
+#include "foundation/Disk.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "platform/keyboardkit/IBusInputMethod.h"
@@ -10,6 +11,7 @@
 #include "platform/keyboardkit/X11Windows.h"
 #include "platform/language/WordNetLexicon.h"
 #include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/KeyboardPresence.h"
 #include "shell/bridge/Portal.h"
 
 #include <QCommandLineParser>
@@ -115,6 +117,11 @@ int runKeyboardProgram(QGuiApplication &application)
         std::fputs(sonavra::keyboardkit::IBusInputMethod::componentXml(description).toUtf8().constData(), stdout);
         return 0;
     }
+
+    // Held while this program runs: the app ends a take this keyboard started once it is gone.
+    std::optional<sonavra::KeyboardPresence> presence;
+    if (const std::optional<QString> container = sonavra::Disk::container())
+        presence.emplace(*container);
 
     // The name check of the first dictated word reads the lexicon; load it before anyone waits.
     QThreadPool::globalInstance()->start([] { sonavra::language::WordNetLexicon::shared(); });

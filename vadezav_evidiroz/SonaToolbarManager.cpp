@@ -140,6 +140,20 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
     // was asked for is still coming.
     if (appLaunching())
         co_return;
+    // A tap asked the app the shared state named for a take, and nobody is there: the take is
+    // still wanted, so the app is started for it as if there had been no capture session.
+    if (m_openAppIfUnanswered && m_actionState == ActionState::recording) {
+        const std::function<void()> openApp = std::exchange(m_openAppIfUnanswered, nullptr);
+        m_portal.update(false, [](PortalState &state) {
+            state.recordingState = RecordingState::recording;
+            state.hasCaptureSession = false;
+        });
+        setHasCaptureSession(false);
+        launchApp(openApp);
+        m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
+        co_return;
+    }
+    m_openAppIfUnanswered = nullptr;
     // The state says a take is under way, but nobody answers for it.
     const bool takeLost = m_actionState != ActionState::ready;
     m_portal.update(false, [](PortalState &state) {
@@ -295,6 +309,7 @@ void SonaToolbarManager::handle(DarwinNotification notification)
 {
     // Whatever the app says, it is up.
     m_appLaunchPending = false;
+    m_openAppIfUnanswered = nullptr;
     m_appReaction.stop();
     switch (notification) {
     case DarwinNotification::portalUpdateFromApp: {
@@ -357,6 +372,8 @@ void SonaToolbarManager::actionButtonTapped(const std::function<void()> &openApp
     playFeedback(QStringLiteral("mediumImpact"), QStringLiteral("input"));
     m_modeNameDismiss.stop();
     setModeNameIsDisplayed(false);
+    // Only the start this tap makes may still need the app opened.
+    m_openAppIfUnanswered = nullptr;
     switch (m_actionState) {
     case ActionState::ready:
         startRecording(openApp);
@@ -377,6 +394,10 @@ void SonaToolbarManager::actionButtonTapped(const std::function<void()> &openApp
 
 void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
 {
+    // The last take's failure is over with the new take, and its notice would hide the new
+    // take's Cancel.
+    if (m_notice && m_notice->kind == ToolbarNotice::Kind::error)
+        dismissNotice();
     setStates(ActionState::recording, AuxiliaryState::cancel);
     bool hadCaptureSession = false;
     const std::optional<QString> host = m_hostBundleIdentifier;
@@ -387,16 +408,24 @@ void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
         state.source = InvocationSource::keyboard(host);
     });
     if (hadCaptureSession) {
+        // The session may be one a dead app left (a Cancel it never answered, say): should
+        // nobody answer this request either, the app is opened for the take after all.
+        m_openAppIfUnanswered = openApp;
         m_notifier.post(DarwinNotification::toggleRecording);
         return;
     }
-    if (openApp) {
-        m_appLaunchPending = true;
-        m_appLaunch.setRemainingTime(m_timing.appLaunchGrace);
-        openApp();
-    }
+    launchApp(openApp);
     if (changed)
         m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
+}
+
+void SonaToolbarManager::launchApp(const std::function<void()> &openApp)
+{
+    if (!openApp)
+        return;
+    m_appLaunchPending = true;
+    m_appLaunch.setRemainingTime(m_timing.appLaunchGrace);
+    openApp();
 }
 
 void SonaToolbarManager::stopRecording()
@@ -412,6 +441,7 @@ void SonaToolbarManager::stopRecording()
 
 void SonaToolbarManager::cancelTapped()
 {
+    m_openAppIfUnanswered = nullptr;
     const bool takeRunning = m_actionState != ActionState::ready;
     if (takeRunning)
         m_notifier.post(DarwinNotification::cancel);

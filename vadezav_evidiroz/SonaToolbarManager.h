@@ -164,6 +164,8 @@ signals:
 
 private:
     void startRecording(const std::function<void()> &openApp);
+    // Opens the app for the take the key asks for, and gives it time to start.
+    void launchApp(const std::function<void()> &openApp);
     void stopRecording();
     void setNotice(const std::optional<ToolbarNotice> &notice);
     void setModeNameIsDisplayed(bool displayed);
@@ -206,6 +208,8 @@ private:
     // Set while the app the keyboard just started has not been heard from yet.
     QDeadlineTimer m_appLaunch{QDeadlineTimer::Forever};
     bool m_appLaunchPending = false;
+    // How the last start tap would open the app, while the app it asked instead has not answered.
+    std::function<void()> m_openAppIfUnanswered;
     // Results already typed (newest last), so that one whose clearing failed is not typed twice.
     QList<QUuid> m_insertedIds;
     static constexpr qsizetype kRememberedIds = 16;

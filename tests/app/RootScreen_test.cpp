@@ -398,6 +398,88 @@ TEST(RootScreenTest, TheHistoryRaisedByADragRisesAtItsTop)
     EXPECT_NEAR(scrolled(), 0.0, 1.0);
 }
 
+// A quick pull down from the top of the raised list lowers the history as surely as a slow one,
+// however few moves the finger's travel reaches the window in (the list takes the first of them
+// as the start of its drag and follows the rest at half the pace past its top), however soon
+// after the raise it comes and however often.
+TEST(RootScreenTest, AFastPullDownFromTheTopLowersTheHistory)
+{
+    StateFixture fixture;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 40; ++i)
+        fixture.historyManager().repository().save(test::makeRecording(
+            i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+    const WindowDriver ui(stack->window());
+    QObject *overlay = overlayOf(stack);
+    auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
+    ASSERT_TRUE(list);
+    auto *layer = ui.window()->findChild<QQuickItem *>(QStringLiteral("historyLayer"));
+    ASSERT_TRUE(layer);
+    const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+
+    // A tenth of a second of travel from 250 down to 700, in this many moves.
+    for (const int moves : {1, 2, 3, 6}) {
+        for (const bool settled : {true, false}) {
+            SCOPED_TRACE(std::to_string(moves) + (settled ? " moves, raised and at rest" : " moves, still springing"));
+            if (settled) {
+                ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[moves % 3]));
+            } else {
+                // Pressed as soon as the rising list is under the finger.
+                ui.drag(kLowerBand[2], kLowerBand[2] - QPointF(0, 520));
+                ASSERT_TRUE(WindowDriver::waitFor(
+                    [&] { return overlay->property("isExpandedDetent").toBool() && layer->y() < 150; }, 30000))
+                    << layer->y();
+            }
+            const QPoint from(195, 250), to(195, 700);
+            QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, from);
+            for (int i = 1; i <= moves; ++i)
+                QTest::mouseMove(ui.window(), from + (to - from) * i / moves, 100 / moves);
+            QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, to, 4);
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 30000))
+                << "the fast pull was ignored; scrolled " << scrolled();
+            ASSERT_TRUE(WindowDriver::waitFor([&] { return std::abs(scrolled()) < 1.0; }, 30000)) << scrolled();
+            if (overlay->property("isExpandedDetent").toBool())
+                ui.drag({195, 250}, {195, 700});
+            ASSERT_TRUE(WindowDriver::waitFor([&] { return !overlay->property("isExpandedDetent").toBool(); }, 30000));
+        }
+    }
+}
+
+// A pull down that starts in the scrolled list scrolls it back towards its top and no further:
+// only a pull from the top lowers the history, however far the finger goes.
+TEST(RootScreenTest, AFastPullInTheScrolledListOnlyScrollsIt)
+{
+    StateFixture fixture;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 40; ++i)
+        fixture.historyManager().repository().save(test::makeRecording(
+            i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
+    QQuickItem *stack = homeStack(fixture);
+    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+    const WindowDriver ui(stack->window());
+    QObject *overlay = overlayOf(stack);
+    auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
+    ASSERT_TRUE(list);
+    const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+    ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[2]));
+    for (int i = 0; i < 3; ++i)
+        ui.drag({195, 700}, {195, 150});
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return scrolled() > 1000 && !list->property("moving").toBool(); }, 30000))
+        << scrolled();
+
+    const QPoint from(195, 250), to(195, 700);
+    QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(ui.window(), (from + to) / 2, 50);
+    QTest::mouseMove(ui.window(), to, 50);
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, to, 4);
+    ui.settle();
+    EXPECT_TRUE(overlay->property("isExpandedDetent").toBool()) << "lowered from the middle of the list";
+}
+
 TEST(RootScreenTest, EscClosesTheTopCardThenTheRaisedHistoryThenGoesBack)
 {
     StateFixture fixture;

@@ -390,6 +390,117 @@ TEST_F(AppTakeTest, TheKeyComesBackWhenTheAppDiesWhileItTranscribesOrUnderACance
     }
 }
 
+// The app dies under a take and the take is cancelled on the keyboard at once: the key is idle,
+// and its very next tap starts the app again, which records the take it asks for.
+TEST_F(AppTakeTest, TheFirstTapAfterACancelTheDeadAppNeverAnsweredStartsTheApp)
+{
+    sonavra::DarwinNotifier listener(sonavra::DarwinNotifier::keyboardObservedKinds(),
+                                     QStringLiteral("com.Corvane.sonavra-ios"), desktop.container(), desktop.runtime());
+    std::atomic<int> pongs = 0;
+    QObject::connect(&listener, &sonavra::DarwinNotifier::received, &listener, [&](sonavra::DarwinNotification n) {
+        if (n == sonavra::DarwinNotification::pong)
+            ++pongs;
+    });
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
+    DesktopPointer pointer(desktop.clientEnvironment());
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+    const QPoint cancel(window->x() + 4 + 14 + 20, dictationKey(*window).y());
+    startApp();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&, asked = pongs.load()] {
+            listener.post(sonavra::DarwinNotification::ping);
+            return QTest::qWaitFor([&] { return pongs > asked; }, 500);
+        },
+        60000));
+    const QStringList before = takes(dataRoot());
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(waitForTake(90000)) << stateText().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sonavra::test::secondsInTakes(recordings(dataRoot()), before) > 0; }, 30000))
+        << "the app did not record: " << stateText().toStdString();
+
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    pointer.click(cancel);
+    // The key is idle as soon as it cancelled; the tap comes while the keyboard may not yet know
+    // that nobody answers any more.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.portal().read().recordingState == sonavra::RecordingState::ready; }, 30000))
+        << stateText().toStdString();
+    const QStringList beforeNext = takes(desktopDataRoot());
+    pointer.click(dictationKey(*window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appWindowPid().has_value(); }, 90000))
+        << "the tap did not start the app: " << stateText().toStdString();
+    EXPECT_TRUE(waitForTake(90000)) << stateText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), beforeNext) > 0; }, 60000))
+        << "the app the tap started did not record: " << stateText().toStdString();
+}
+
+// The keyboard program the daemon started; none when it runs no keyboard.
+std::optional<pid_t> keyboardPid()
+{
+    QFile daemonPid(qEnvironmentVariable("SONAVRA_KEYBOARD_DESKTOP") + "/ibus.pid");
+    if (!daemonPid.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray daemon = daemonPid.readAll().trimmed();
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name is cut to fifteen characters.
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (close < 0 || rest.size() < 2 || rest[1] != daemon)
+            continue;
+        if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1).startsWith("vadezav-evidiro"))
+            return pid_t(entry.toInt());
+    }
+    return std::nullopt;
+}
+
+// The keyboard that started the app for a take in a GTK field is killed while the app records:
+// the app ends the take by itself and keeps it as its own, with nobody left to hand it to.
+TEST_F(AppTakeTest, ATakeWhoseKeyboardIsKilledEndsAndIsKeptByTheApp)
+{
+    const QProcessEnvironment environment = desktop.clientEnvironment();
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(
+        field.start(QStringLiteral("/usr/bin/python3"), {KEYBOARD_GTK_FIELD, QStringLiteral("Notes.")}, environment))
+        << field.errors().toStdString();
+    DesktopPointer pointer(environment);
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+    const QStringList earlier = takes(desktopDataRoot());
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(waitForTake(90000)) << "the app the keyboard started did not record: " << stateText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), earlier) > 0; }, 30000))
+        << "the app did not record: " << stateText().toStdString();
+
+    const std::optional<pid_t> keyboard = keyboardPid();
+    ASSERT_TRUE(keyboard.has_value());
+    ASSERT_EQ(::kill(*keyboard, SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*keyboard)); }, 30000));
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const sonavra::PortalState s = desktop.portal().read();
+            return s.recordingState == sonavra::RecordingState::complete;
+        },
+        120000))
+        << "the take goes on with nobody to stop it: " << stateText().toStdString();
+    const sonavra::PortalState state = desktop.portal().read();
+    EXPECT_EQ(state.source.kind(), sonavra::InvocationSource::Kind::app) << stateText().toStdString();
+    EXPECT_FALSE(state.pendingResult.has_value()) << "a text is left for a keyboard that is gone";
+    EXPECT_TRUE(appWindowPid().has_value()) << "the app went with the keyboard";
+}
+
 // The app's recordings folder is full: the take the keyboard asks for fails, and the app leaves
 // the system's reason for the keyboard's notice before it says the take failed.
 TEST_F(AppTakeTest, ATakeOnAFullDiskFailsWithTheSystemsReason)

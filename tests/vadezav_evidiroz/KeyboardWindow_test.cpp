@@ -23,6 +23,32 @@ Q_IMPORT_QML_PLUGIN(Sonavra_KeyboardPlugin)
 namespace keyboard::test {
 namespace {
 
+// The keyboard window over its own controller and engine and the fixture's shared state, loaded,
+// shown and appeared as the input method shows it in a focused field.
+class OpenKeyboard
+{
+public:
+    // loaded: the program's start-up (the toolbar's set-up and the host detection) runs first.
+    explicit OpenKeyboard(KeyboardController::Dependencies deps, bool loaded = false) : controller(std::move(deps))
+    {
+        registerQmlTypes(controller, engine);
+        engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
+        EXPECT_EQ(engine.rootObjects().size(), 1);
+        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (!window)
+            return;
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        if (loaded)
+            controller.viewDidLoad();
+        controller.viewDidAppear();
+    }
+
+    KeyboardController controller;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
 class KeyboardWindowTest : public ToolbarRig
 {
 protected:
@@ -70,15 +96,10 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
     KeyboardController::Dependencies deps = dependencies();
     deps.timing.modeNameVisible = std::chrono::milliseconds(60000);
     deps.timing.noticeVisible = std::chrono::milliseconds(60000);
-    KeyboardController controller(deps);
-    QQmlApplicationEngine engine;
-    registerQmlTypes(controller, engine);
-    engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
-    ASSERT_EQ(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    OpenKeyboard keyboard(deps);
+    QQuickWindow *window = keyboard.window;
     ASSERT_TRUE(window);
-    window->show();
-    controller.viewDidAppear();
+    KeyboardController &controller = keyboard.controller;
     controller.toolbarManager().showModeName(false);
 
     QQuickItem *modeName = item(window, "modeName");
@@ -104,16 +125,10 @@ TEST_F(KeyboardWindowTest, TheToolbarShowsTheModeTheTakeAndTheNotices)
 TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
 {
     KeyboardController::Dependencies deps = dependencies();
-    KeyboardController controller(deps);
-    QQmlApplicationEngine engine;
-    registerQmlTypes(controller, engine);
-    engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
-    ASSERT_EQ(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    OpenKeyboard keyboard(deps);
+    QQuickWindow *window = keyboard.window;
     ASSERT_TRUE(window);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    controller.viewDidAppear();
+    KeyboardController &controller = keyboard.controller;
 
     QQuickItem *key = item(window, "actionButton");
     ASSERT_TRUE(key);
@@ -142,27 +157,6 @@ TEST_F(KeyboardWindowTest, TheKeyPressesInAndOutAndOnlyItsArcTurnsWhileWorking)
         EXPECT_EQ(item(window, still)->rotation(), 0.0) << still << " turns with the arc";
     save(window, "working");
 }
-
-// The window over its own controller, engine and the fixture's shared state.
-class OpenKeyboard
-{
-public:
-    explicit OpenKeyboard(KeyboardController::Dependencies deps) : controller(std::move(deps))
-    {
-        registerQmlTypes(controller, engine);
-        engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
-        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        if (!window)
-            return;
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        controller.viewDidAppear();
-    }
-
-    KeyboardController controller;
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = nullptr;
-};
 
 TEST_F(KeyboardWindowTest, ThePillStepsToTheModeOnTheSideUnderTheFinger)
 {
@@ -433,16 +427,9 @@ TEST_F(KeyboardWindowTest, AFailedTakesNoticeSaysTheSystemsReason)
 {
     KeyboardController::Dependencies deps = dependencies();
     deps.timing.noticeVisible = std::chrono::minutes(10);
-    KeyboardController controller(deps);
-    QQmlApplicationEngine engine;
-    registerQmlTypes(controller, engine);
-    engine.load(QUrl(QString::fromLatin1(keyboardWindowUrl())));
-    ASSERT_EQ(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    OpenKeyboard keyboard(deps, true);
+    QQuickWindow *window = keyboard.window;
     ASSERT_TRUE(window);
-    window->show();
-    controller.viewDidLoad();
-    controller.viewDidAppear();
 
     const struct
     {

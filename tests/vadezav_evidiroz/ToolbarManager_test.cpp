@@ -423,7 +423,6 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
         N posts;
     } table[] = {
         {"stopping a take", RecordingState::recording, true, N::toggleRecording},
-        {"starting with a capture session", RecordingState::ready, true, N::toggleRecording},
         {"cancelling while working", RecordingState::processing, true, N::cancel},
         {"stopping a take without a session", RecordingState::recording, false, N::toggleRecording},
     };
@@ -451,6 +450,74 @@ TEST_F(ToolbarManagerTest, ATapTheAppNeverAnswersBringsTheKeyBackAndTheNextTapSt
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(toolbar.actionState(), ActionState::recording);
         posted();
+    }
+}
+
+// A take started while the last one's failure is still told: the notice goes, so the new take's
+// Cancel is not hidden under it; a recompiling model is still told.
+TEST_F(ToolbarManagerTest, ANewTakeTakesTheLastTakesFailureNoticeAway)
+{
+    timing.noticeVisible = std::chrono::minutes(10);
+    SonaToolbarManager &toolbar = makeManager();
+    toolbar.handle(N::recordingFailed);
+    ASSERT_TRUE(toolbar.hasNotice());
+    toolbar.actionButtonTapped([] {});
+    EXPECT_FALSE(toolbar.hasNotice());
+    EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::cancel);
+
+    toolbar.cancelTapped();
+    toolbar.handle(N::modelRecompiling);
+    toolbar.actionButtonTapped([] {});
+    EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Recompiling model..."));
+}
+
+// A start tap asks the app the shared state names, and nobody answers: a capture session an app
+// left when it died, or one a Cancel the dead app never answered could not clear in time. The key
+// stays on the take, and the app is opened for it.
+TEST_F(ToolbarManagerTest, AStartTapThatNoAppAnswersOpensTheAppForTheTake)
+{
+    const struct
+    {
+        const char *name;
+        RecordingState state;
+        bool cancelFirst;
+    } table[] = {
+        {"a session a dead app left", RecordingState::ready, false},
+        {"right after a Cancel the dead app never answered", RecordingState::recording, true},
+    };
+    timing.appReactionWait = std::chrono::milliseconds(60);
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        writeState([&](PortalState &s) {
+            s.recordingState = row.state;
+            s.hasCaptureSession = true;
+        });
+        SonaToolbarManager &toolbar = makeManager();
+        toolbar.setHostBundleIdentifier(QStringLiteral("gedit"));
+        QList<N> expected;
+        if (row.cancelFirst) {
+            toolbar.cancelTapped();
+            ASSERT_EQ(toolbar.actionState(), ActionState::ready);
+            expected << N::cancel;
+        }
+        int opened = 0;
+        toolbar.actionButtonTapped([&] { ++opened; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened > 0; }, 30000)) << "the app is never opened";
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(toolbar.actionState(), ActionState::recording) << "the take is still coming";
+        EXPECT_FALSE(toolbar.hasNotice());
+        const PortalState state = appPortal->read();
+        EXPECT_EQ(state.recordingState, RecordingState::recording);
+        EXPECT_FALSE(state.hasCaptureSession);
+        EXPECT_EQ(state.source, InvocationSource::keyboard(QStringLiteral("gedit")));
+        const QList<N> heard = awaitPosted(expected.size() + 4);
+        EXPECT_EQ(heard.first(row.cancelFirst ? 2 : 1),
+                  expected + QList<N>{N::toggleRecording}); // then the probes, then the announcement
+        EXPECT_EQ(heard.last(), N::portalUpdateFromKeyboard);
+        // The started app answers; nothing opens it a second time.
+        toolbar.handle(N::portalUpdateFromApp);
+        EXPECT_EQ(posted(300), QList<N>{});
+        EXPECT_EQ(opened, 1);
     }
 }
 

@@ -7,6 +7,9 @@ Row {
     property string text
     property font font
     property color color: "black"
+    // The widest the caption may be; a longer text wraps onto a second line and is cut short
+    // after it. Below zero: as wide as the text.
+    property real maximumWidth: -1
     readonly property bool animatesDots: text.endsWith("...")
     // 0 to 3: how many dots are drawn full.
     property int phase: 0
@@ -17,9 +20,22 @@ Row {
     spacing: 0
 
     Text {
+        id: caption
+        objectName: "ellipsisCaption"
+        readonly property real room: root.maximumWidth - (root.animatesDots ? dotsWidth.advanceWidth : 0)
         text: root.animatesDots ? root.text.slice(0, -3) : root.text
         font: root.font
         color: root.color
+        width: root.maximumWidth >= 0 ? Math.max(0, Math.min(implicitWidth, room)) : implicitWidth
+        wrapMode: root.maximumWidth >= 0 ? Text.Wrap : Text.NoWrap
+        maximumLineCount: 2
+        elide: root.maximumWidth >= 0 ? Text.ElideRight : Text.ElideNone
+        horizontalAlignment: Text.AlignHCenter
+    }
+    TextMetrics {
+        id: dotsWidth
+        font: root.font
+        text: "..."
     }
 
     Repeater {

@@ -60,6 +60,8 @@ AppController *&sharedAppControllerSlot()
 AppController::AppController(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies))
 {
+    m_keyboardWatch.setInterval(m_deps.keyboardCheckInterval);
+    connect(&m_keyboardWatch, &QTimer::timeout, this, &AppController::checkKeyboard);
     detach(observe(), QStringLiteral("keyboard notification listener"));
 }
 
@@ -391,6 +393,7 @@ QCoro::Task<AppController::LinkOutcome> AppController::transcribeFromLink(QUrl u
 void AppController::recorderStateChanged()
 {
     emit recordingStateChanged();
+    updateKeyboardWatch();
     if (m_hostWindowAtEnd && m_deps.recorder && !isCapturing(m_deps.recorder->recordingState())) {
         // The program the take was stopped from, when the keyboard moved on to another one.
         QString program = *std::exchange(m_hostWindowAtEnd, std::nullopt);
@@ -401,6 +404,42 @@ void AppController::recorderStateChanged()
             setReturnState(ReturnState::manual);
     }
     scheduleDeferredShares();
+}
+
+void AppController::updateKeyboardWatch()
+{
+    const bool capturing = m_deps.recorder && isCapturing(m_deps.recorder->recordingState());
+    if (!capturing || !m_deps.keyboardIsRunning
+        || m_deps.portal->read().source.kind() != InvocationSource::Kind::keyboard) {
+        m_keyboardWatch.stop();
+        return;
+    }
+    // Only a keyboard that was there when its take began can go away under it; a take asked
+    // for some other way (a test playing the keyboard, say) is left to its caller.
+    if (!m_keyboardWatch.isActive() && m_deps.keyboardIsRunning())
+        m_keyboardWatch.start();
+}
+
+void AppController::checkKeyboard()
+{
+    const bool capturing = m_deps.recorder && isCapturing(m_deps.recorder->recordingState());
+    if (!capturing || m_deps.portal->read().source.kind() != InvocationSource::Kind::keyboard) {
+        m_keyboardWatch.stop();
+        return;
+    }
+    if (m_deps.keyboardIsRunning())
+        return;
+    m_keyboardWatch.stop();
+    // Nobody is left to stop the take or to type its text: it ends here and is kept like a take
+    // made in the app, in the history and on the clipboard, and the cover that promised the way
+    // back goes.
+    Log::info(QStringLiteral("The keyboard that started the take is gone; the take is stopped and kept"));
+    detach(stopForGoneKeyboard(), QStringLiteral("the take of a keyboard that is gone"));
+}
+
+QCoro::Task<void> AppController::stopForGoneKeyboard()
+{
+    co_await toggleRecording(InvocationSource::app(), false);
 }
 
 void AppController::scheduleDeferredShares()

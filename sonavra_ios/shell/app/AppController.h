@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QStringList>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -63,6 +65,10 @@ public:
         // Brings a desktop program's window forward by the program's name (the keyboard names
         // its host so); answers whether it could. Empty where one program cannot raise another.
         std::function<bool(QString program)> raiseHostWindow;
+        // Whether a keyboard program is running; empty where the app cannot tell.
+        std::function<bool()> keyboardIsRunning;
+        // How often a take the keyboard started looks whether that keyboard is still there.
+        std::chrono::milliseconds keyboardCheckInterval{2000};
         // Reports a usage event with its attributes to the error reports.
         std::function<void(QString event, QVariantMap attributes)> reportEvent;
         QString containerRoot; // where the share program's copies are
@@ -162,12 +168,17 @@ private:
     std::optional<QString> hostWindow() const;
     // Runs the kept shares from the event loop once the recorder is idle.
     void scheduleDeferredShares();
+    // Watches the keyboard behind a take it started for as long as the take captures.
+    void updateKeyboardWatch();
+    void checkKeyboard();
+    QCoro::Task<void> stopForGoneKeyboard();
 
     Dependencies m_deps;
     std::optional<ReturnState> m_returnState;
     // The program whose window comes forward again when the keyboard's take leaves capturing.
     std::optional<QString> m_hostWindowAtEnd;
     bool m_didInitialize = false;
+    QTimer m_keyboardWatch;
     Job m_initializationTask;
     QStringList m_deferredShares;
     bool m_transcribingDeferredShares = false;

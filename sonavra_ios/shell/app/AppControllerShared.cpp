@@ -26,6 +26,7 @@
 #include "shell/app/StartupNotices.h"
 #include "shell/bridge/AudioLevel.h"
 #include "shell/bridge/DarwinNotifier.h"
+#include "shell/bridge/KeyboardPresence.h"
 #include "shell/bridge/Portal.h"
 #include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
@@ -235,6 +236,8 @@ AppController &AppController::shared()
             });
         };
         deps.containerRoot = Disk::container().value_or(QString());
+        if (const std::optional<QString> container = Disk::container())
+            deps.keyboardIsRunning = [root = *container] { return KeyboardPresence::isRunning(root); };
         deps.notices = &parts->startupNotices;
         // Back to the program dictation came from: the desktop opens its link where a program
         // has registered the scheme.

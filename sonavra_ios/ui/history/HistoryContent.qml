@@ -77,6 +77,32 @@ Item {
         }
     }
 
+    // The finger's own travel in a pull from the list's top. A quick pull reaches the list in a
+    // few far-apart moves, the first of which the list takes as the start of its drag and
+    // follows not at all, and it follows the rest at half the finger's pace past its top: it would
+    // hardly pass its top, and the pull would be lost. The pull is measured as the list follows a
+    // slow one instead, so a fast one lowers the history as surely.
+    Item {
+        objectName: "historyPullWatch"
+        anchors.fill: list
+        z: 1
+        visible: list.visible
+        PointHandler {
+            id: pullWatch
+            property bool fromTop: false
+            onActiveChanged: fromTop = active && list.scrollOffset <= 0.5
+            onPointChanged: {
+                if (!active || !fromTop || !content.overlayManager)
+                    return
+                const travel = point.scenePosition.y - point.scenePressPosition.y
+                const pulled = (travel - Qt.styleHints.startDragDistance) / 2
+                if (pulled > content.overlayManager.pullThreshold && list.scrollOffset <= 0.5
+                        && -pulled < list.scrollOffset)
+                    content.overlayManager.updatePullToCollapse(-pulled)
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "historyList"

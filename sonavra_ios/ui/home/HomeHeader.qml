@@ -47,11 +47,13 @@ Item {
         }
     }
 
+    // Centred between the side controls, with 12 points to spare on each side.
+    readonly property real middleWidth: width - 2 * (16 + Math.max(microphone.width, trailingControls.width) + 12)
+
     ModeSelector {
         id: selector
         anchors.centerIn: parent
-        // Centred between the side controls, with 12 points to spare on each side.
-        maximumWidth: header.width - 2 * (16 + Math.max(microphone.width, trailingControls.width) + 12)
+        maximumWidth: header.middleWidth
         opacity: header.notices.hasNotice ? 0 : 1
         enabled: !header.notices.hasNotice
         onIsOpenChanged: header.modeSelectorIsOpen = isOpen
@@ -62,6 +64,8 @@ Item {
         objectName: "homeNotice"
         anchors.centerIn: parent
         text: header.notices.hasNotice ? header.notices.text : ""
+        // A long one (a take the system refused, with its reason) wraps between the side controls.
+        maximumWidth: header.middleWidth
         font.pixelSize: Theme.subheadline
         color: Theme.labelSecondary
         opacity: header.notices.hasNotice ? 1 : 0

@@ -140,6 +140,10 @@ void HomeOverlayManager::dragEnded(double translation, double threshold)
         // The list rises at its top, wherever it was left when it was lowered: a pull past its
         // top, a lowering by the system, or a stray flick it caught just before.
         emit scrollToTopRequested();
+        // A pull-down's lowering may still be settling: the raise ends it, or the next pull
+        // down would find a collapse under way and be ignored.
+        m_settle.reset();
+        setCollapsing(false);
         setExpanded(true);
         if (!m_hasExpanded) {
             emit firstRaised();

@@ -27,6 +27,8 @@ class HomeOverlayManager : public QObject
     Q_PROPERTY(double offsetY READ offsetY NOTIFY offsetYChanged)
     Q_PROPERTY(double collapsedFraction READ collapsedFraction NOTIFY offsetYChanged)
     Q_PROPERTY(double pullToCollapseProgress READ pullToCollapseProgress NOTIFY pullToCollapseProgressChanged)
+    // How far past its top the raised list is pulled to lower the history.
+    Q_PROPERTY(double pullThreshold READ pullThreshold CONSTANT)
     Q_PROPERTY(bool hapticTrigger READ hapticTrigger NOTIFY hapticTriggerChanged)
     Q_PROPERTY(bool hasExpandedOverlayThisSession READ hasExpandedOverlayThisSession NOTIFY
                    hasExpandedOverlayThisSessionChanged)
@@ -65,6 +67,7 @@ public:
     double offsetY() const { return m_offsetY; }
     double collapsedFraction() const;
     double pullToCollapseProgress() const { return m_pullProgress; }
+    static double pullThreshold() { return pullToCollapseThreshold; }
     bool hapticTrigger() const { return m_hapticTrigger; }
     bool hasExpandedOverlayThisSession() const { return m_hasExpanded; }
     bool isExpandedDetent() const { return m_expanded; }

@@ -1,6 +1,7 @@
 #include "foundation/records/Settings.h"
 #include "models/ModelManager.h"
 #include "shell/app/AppController.h"
+#include "shell/bridge/KeyboardPresence.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/ToggleRecordingIntent.h"
 #include "shell/bridge/Portal.h"
@@ -133,6 +134,8 @@ protected:
             reports << event + ":" + attributes.value("bundle_id").toString();
         };
         deps.containerRoot = dirs.container();
+        deps.keyboardIsRunning = keyboardIsRunning;
+        deps.keyboardCheckInterval = std::chrono::milliseconds(20);
         return std::make_unique<AppController>(std::move(deps));
     }
 
@@ -171,6 +174,7 @@ protected:
                                                                      [this] { return activitiesEnabled; },
                                                                      &Clock::system(), std::chrono::milliseconds(5)}};
     ScriptedRecorder recorder;
+    std::function<bool()> keyboardIsRunning;
     bool activitiesEnabled = true;
     bool openSucceeds = true;
     bool raiseSucceeds = true;
@@ -307,6 +311,30 @@ TEST_F(AppControllerFixture, OnADesktopTheHostProgramsWindowComesBackAtTheStartA
     controller->recorderStateChanged();
     EXPECT_EQ(raised.size(), 2) << "raised once at the end";
     EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+}
+
+// The keyboard program that started a take is killed under it: the take ends by itself and is
+// kept as the app's own (nobody is left to type it), and the cover that promised the way back
+// goes.
+TEST_F(AppControllerFixture, ATakeWhoseKeyboardIsGoneEndsAndIsKeptAsTheAppsOwn)
+{
+    keyboardIsRunning = [&] { return KeyboardPresence::isRunning(dirs.container()); };
+    auto keyboard = std::make_unique<KeyboardPresence>(dirs.container());
+    ASSERT_TRUE(keyboard->isHeld());
+    auto controller = makeOnDesktop();
+    keyboardAsks(QStringLiteral("gtk-field"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    ASSERT_EQ(recorder.state, RecordingState::recording);
+    controller->recorderStateChanged();
+    ASSERT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+
+    keyboard.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.state == RecordingState::complete; }, 30000))
+        << recorder.calls.join(",").toStdString();
+    EXPECT_EQ(recorder.calls, (QStringList{"start", "stop"})) << "stopped once, its microphone kept";
+    EXPECT_FALSE(controller->returnState()) << "the cover is gone";
+    EXPECT_EQ(portal.read().source, InvocationSource::app()) << "no keyboard is left to type it";
+    EXPECT_EQ(raised, QStringList{"gtk-field"}) << "no window is raised for a keyboard that is gone";
 }
 
 TEST_F(AppControllerFixture, AHostWindowThatCannotBeRaisedLeavesTheWayBackToTheUser)

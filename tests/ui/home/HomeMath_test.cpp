@@ -166,6 +166,26 @@ TEST(HomeOverlay, PullingTheRaisedListDownCollapsesItOnce)
     EXPECT_EQ(top.count(), 1);
 }
 
+// Lowered by a pull and raised again before that lowering settled: the next pull lowers it too.
+TEST(HomeOverlay, ARaiseRightAfterAPullDownLeavesTheNextPullItsCollapse)
+{
+    Overlay o(800, true);
+    o.manager.updatePullToCollapse(-140);
+    ASSERT_FALSE(o.manager.isExpandedDetent());
+    ASSERT_TRUE(o.manager.isCollapsing());
+    o.manager.updatePullToCollapse(0);
+    o.manager.dragChanged(-200);
+    o.manager.dragEnded(-200);
+    ASSERT_TRUE(o.manager.isExpandedDetent());
+    EXPECT_FALSE(o.manager.isCollapsing());
+    QSignalSpy top(&o.manager, &HomeOverlayManager::scrollToTopRequested);
+    o.clock.advance(std::chrono::milliseconds(HomeOverlayManager::settleMilliseconds));
+    EXPECT_EQ(top.count(), 0) << "the earlier lowering's settle sends the raised list to its top again";
+
+    o.manager.updatePullToCollapse(-140);
+    EXPECT_FALSE(o.manager.isExpandedDetent()) << "the pull right after the raise was ignored";
+}
+
 TEST(HomeOverlay, LeavingTheAppLeavesItCollapsedWithoutAHaptic)
 {
     Overlay o(800, true);

@@ -279,6 +279,20 @@ TEST(HomeView, ATakeTheSystemRefusesSaysWhy)
         },
         30000))
         << notice->property("text").toString().toStdString();
+    // Longer than the room between the side controls: it wraps there, is cut short after its
+    // second line and runs under neither.
+    home.rig.settle();
+    QQuickItem *caption = notice->findChild<QQuickItem *>(QStringLiteral("ellipsisCaption"));
+    ASSERT_TRUE(caption);
+    const QRectF shown = caption->mapRectToScene(QRectF(QPointF(), caption->size()));
+    QQuickItem *mic = home.rig.find("microphoneToggle");
+    QQuickItem *gear = home.rig.find("settingsButton");
+    EXPECT_GE(shown.left(), mic->mapRectToScene(QRectF(QPointF(), mic->size())).right());
+    EXPECT_LE(shown.right(), gear->mapRectToScene(QRectF(QPointF(), gear->size())).left());
+    EXPECT_EQ(caption->property("lineCount").toInt(), 2) << "cut short on one line instead of wrapped";
+    EXPECT_LE(shown.bottom(), gear->mapRectToScene(QRectF(QPointF(), gear->size())).bottom() + 8)
+        << "it runs down out of the header";
+    home.rig.saveBoth("home", "home", "refusedTake");
 }
 
 TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
