@@ -40,7 +40,10 @@ protected:
         sonavra::test::restorePulseMicrophone();
         // The app this test starts, and the one the keyboard starts with the desktop's homes.
         for (const QString &root : {dataRoot(), desktopDataRoot()}) {
-            sonavra::test::writeWhisperModel(root + "/support/ggml-tiny.bin");
+            // A model that says a sentence with confidence: random weights may answer with a
+            // single CJK character, which is rightly typed without a space.
+            sonavra::test::writeSpeakingWhisperModel(root + "/support/ggml-tiny.bin", {},
+                                                     QStringLiteral("and so my fellow"));
             sonavra::Mode mode = sonavra::Mode::defaultVoiceMode();
             mode.voiceModelID = QStringLiteral("tiny");
             QDir().mkpath(root + "/documents/modes");
