@@ -257,6 +257,12 @@ std::optional<OrganizationVaultData> organizationPolicy()
     return reader ? reader() : std::nullopt;
 }
 
+void onOrganizationPolicyChanged(QObject *receiver, std::function<void()> changed)
+{
+    if (const auto &subscribe = objects().onOrganizationPolicyChanged)
+        subscribe(receiver, std::move(changed));
+}
+
 // --- history ----------------------------------------------------------------------------------
 
 QString recordingsPath()

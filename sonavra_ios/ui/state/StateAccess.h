@@ -91,8 +91,10 @@ QSettings *appGroupDefaults();
 // The same for a QML type made by `engine`, which is told that `who` misses its store.
 QSettings *requireStandardDefaults(QJSEngine *engine, const char *who);
 QSettings *requireAppGroupDefaults(QJSEngine *engine, const char *who);
-// The organization policy in force; none outside any organization.
+// The organization policy in force as far as is known; none outside any organization. Answers
+// at once; `onOrganizationPolicyChanged` tells when a read of the keyring brings another.
 std::optional<OrganizationVaultData> organizationPolicy();
+void onOrganizationPolicyChanged(QObject *receiver, std::function<void()> changed);
 
 // --- history ----------------------------------------------------------------------------------
 QString recordingsPath();
