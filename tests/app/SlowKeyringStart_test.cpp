@@ -256,6 +256,10 @@ TEST_F(SlowKeyringStart, ATakeThatNeedsNoKeyRecordsAndIsStoredWhileTheKeyringDoe
     ASSERT_EQ(run({"--intent", "toggle-recording"}, 120000).code, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 60000))
         << "the take did not start while the keyring was silent";
+    // Started while the keyring's calls of the start were still waiting, not once they had
+    // given up.
+    EXPECT_FALSE(primaryLog().contains(QLatin1String("Timeout was reached")))
+        << "the take waited until the keyring's calls timed out";
     ASSERT_TRUE(test::playIntoSink(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav"));
     const Run stopped = run({"--intent", "toggle-recording"}, 300000);
     ASSERT_EQ(stopped.code, 0) << stopped.err.toStdString();
