@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotimer.h>
+
 #include <exception>
 #include <functional>
 #include <map>
@@ -25,6 +27,15 @@ public:
     QCoro::Task<QList<Model>> loadCustomModels() override { co_return QList<Model>(custom); }
     QCoro::Task<QList<Model>> organizationModels() override { co_return QList<Model>(organization); }
     QCoro::Task<QList<Model>> fetchCloudLanguageModels() override { co_return QList<Model>(remote); }
+    // Held, as by a keyring that does not answer, for as long as `holdKeys` is set.
+    QCoro::Task<CustomModelKeys> readCustomModelKeys() override
+    {
+        while (holdKeys)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return CustomModelKeys(keys);
+    }
+    bool holdKeys = false;
+    CustomModelKeys keys;
     bool saveModelConfiguration(const ModelConfiguration &configuration) override
     {
         saved.append(configuration);
