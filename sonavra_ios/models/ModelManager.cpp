@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/async/Detach.h"
+#include "foundation/async/RunOn.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -314,7 +315,7 @@ QCoro::Task<void> ModelManager::loadRemoteModels()
 
 // --- custom models -----------------------------------------------------------------------
 
-bool ModelManager::addCustomModel(const ModelConfiguration &configuration)
+bool ModelManager::refusesEmptyKey(const ModelConfiguration &configuration) const
 {
     // An edit without a key keeps the stored one; while the keyring has not given it, saving
     // would put an empty key in its place.
@@ -324,20 +325,47 @@ bool ModelManager::addCustomModel(const ModelConfiguration &configuration)
         && (m_readingCustomKeys || m_unreadableCustomKeys.contains(configuration.id))) {
         Log::error(QStringLiteral("The custom model %1 was not saved: the keyring has not given its key yet")
                        .arg(configuration.id));
-        return false;
+        return true;
     }
+    return false;
+}
+
+bool ModelManager::addCustomModel(const ModelConfiguration &configuration)
+{
+    if (refusesEmptyKey(configuration))
+        return false;
     if (m_deps.sources && !m_deps.sources->saveModelConfiguration(configuration))
         return false;
+    listCustomModel(configuration);
+    return true;
+}
+
+QCoro::Task<bool> ModelManager::saveCustomModel(ModelConfiguration configuration)
+{
+    QPointer<ModelManager> self(this);
+    if (refusesEmptyKey(configuration))
+        co_return false;
+    if (LanguageModelSources *sources = m_deps.sources) {
+        auto save = [sources, configuration] { return sources->saveModelConfiguration(configuration); };
+        const bool saved = co_await runOn(QThreadPool::globalInstance(), std::move(save));
+        if (!saved || !self)
+            co_return false;
+    }
+    self->listCustomModel(configuration);
+    co_return true;
+}
+
+void ModelManager::listCustomModel(const ModelConfiguration &configuration)
+{
     if (!configuration.APIKey.isEmpty())
         m_unreadableCustomKeys.remove(configuration.id);
     const auto model = configuration.makeModel(false);
     if (!model)
-        return true;
+        return;
     m_customModels.removeIf([&](const Model &m) { return m.id == model->id; });
     emit customModelsChanged();
     m_customModels.append(*model);
     emit customModelsChanged();
-    return true;
 }
 
 void ModelManager::removeCustomModel(const QString &id)

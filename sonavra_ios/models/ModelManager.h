@@ -127,6 +127,9 @@ public:
     // False when the configuration could not be saved; the model is not listed then, since it
     // would be gone at the next start.
     bool addCustomModel(const ModelConfiguration &configuration);
+    // The same with the save on a worker: the key goes to the keyring, which may be slow to
+    // answer, and the window's thread must not wait for it.
+    QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration);
     void removeCustomModel(const QString &id);
 
     // Downloads (one task per model id), cancellation and deletion of on-device voice models.
@@ -167,6 +170,8 @@ private:
     static QCoro::Task<void> readCustomModelKeys(QPointer<ModelManager> self);
     static QCoro::Task<void> readOrganizationModels(QPointer<ModelManager> self);
     void endKeyringRead(bool &reading);
+    bool refusesEmptyKey(const ModelConfiguration &configuration) const;
+    void listCustomModel(const ModelConfiguration &configuration);
     static QCoro::Task<void> runDownload(QPointer<ModelManager> self, Model model, CancelToken run);
     void removeVocabularyBundleIfUnused();
     static QCoro::Task<void> runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -280,6 +281,32 @@ TEST_F(ModelManagerTest, TheKeyringsAnswerFillsInKeysWithoutHoldingTheLoad)
         EXPECT_TRUE(manager.addCustomModel(typed)) << "a key the user types is saved";
         sources.saved.clear();
     }
+}
+
+// Saved from a screen: the key goes to a keyring that may not answer, and the window's thread
+// goes on meanwhile; the model is listed once the save has kept it.
+TEST_F(ModelManagerTest, ACustomModelIsSavedOffTheWindowsThread)
+{
+    ModelManager manager(deps());
+    sources.holdSaves = true;
+    ModelConfiguration typed = configuration("a");
+    typed.APIKey = "sk-typed";
+    std::optional<bool> saved;
+    auto save = [](ModelManager *m, ModelConfiguration c, std::optional<bool> *out) -> QCoro::Task<void> {
+        *out = co_await m->saveCustomModel(c);
+    };
+    auto saving = save(&manager, typed, &saved);
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "the thread waited for the save";
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(manager.customModels().isEmpty()) << "listed before it was kept";
+
+    sources.holdSaves = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10000));
+    EXPECT_TRUE(*saved);
+    ASSERT_EQ(manager.customModels().size(), 1);
+    EXPECT_EQ(manager.customModels().first().APIKey, QString("sk-typed"));
 }
 
 TEST_F(ModelManagerTest, DownloadLifecycle)

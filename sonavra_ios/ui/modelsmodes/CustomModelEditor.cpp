@@ -280,7 +280,11 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
         emit self->changed();
         co_return;
     }
-    if (!StateAccess::addCustomModel(configuration)) {
+    QCoro::Task<bool> saving = StateAccess::saveCustomModel(configuration);
+    const bool saved = co_await saving;
+    if (!self || generation != self->m_saveGeneration)
+        co_return;
+    if (!saved) {
         // Nothing was kept: the user hears it now, not at the next start.
         self->m_errorText = QCoreApplication::translate(
             "ModelCustomConfigurationView",

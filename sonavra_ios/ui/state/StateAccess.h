@@ -60,6 +60,8 @@ bool isOrganizationModel(const Model &model);
 VoiceModelStatusEnum::Value voiceModelStatus(const Model &model);
 // False only when the manager could not keep it (its key needs a keyring that refused it).
 bool addCustomModel(const ModelConfiguration &configuration);
+// The same, saved on a worker: the window's thread never waits for the keyring.
+QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration);
 // Removes the custom model and its place among the favourites.
 void removeCustomModel(const QString &id);
 void downloadVoiceModel(const Model &model);

@@ -12,7 +12,10 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <atomic>
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,9 +41,12 @@ public:
     CustomModelKeys keys;
     bool saveModelConfiguration(const ModelConfiguration &configuration) override
     {
+        while (holdSaves) // a keyring that does not answer yet
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         saved.append(configuration);
         return savesSucceed;
     }
+    std::atomic<bool> holdSaves = false;
     bool savesSucceed = true;
     void deleteModelConfiguration(const QString &id) override { deleted.append(id); }
 
