@@ -20,6 +20,7 @@ ModelManager::ModelManager(Dependencies dependencies, QObject *parent)
         connect(this, list, this, &ModelManager::allModelsChanged);
     if (!m_deps.post)
         m_deps.post = [](DarwinNotification) {};
+    m_configurationRemovals.setMaxThreadCount(1);
 }
 
 ModelManager::~ModelManager()
@@ -374,12 +375,15 @@ void ModelManager::removeCustomModel(const QString &id)
     emit customModelsChanged();
     if (!m_deps.sources)
         return;
-    try {
-        m_deps.sources->deleteModelConfiguration(id);
-    } catch (const std::exception &error) {
-        Log::info(QStringLiteral("Could not delete the configuration of custom model ") + id + QStringLiteral(": ")
-                  + QString::fromUtf8(error.what()));
-    }
+    // Its key goes from the keyring, which may be slow to answer: from a worker.
+    m_configurationRemovals.start([sources = m_deps.sources, id] {
+        try {
+            sources->deleteModelConfiguration(id);
+        } catch (const std::exception &error) {
+            Log::info(QStringLiteral("Could not delete the configuration of custom model ") + id + QStringLiteral(": ")
+                      + QString::fromUtf8(error.what()));
+        }
+    });
 }
 
 } // namespace sonavra

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
@@ -130,6 +131,7 @@ public:
     // The same with the save on a worker: the key goes to the keyring, which may be slow to
     // answer, and the window's thread must not wait for it.
     QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration);
+    // The model leaves the list at once; its file and key are removed on a worker.
     void removeCustomModel(const QString &id);
 
     // Downloads (one task per model id), cancellation and deletion of on-device voice models.
@@ -198,6 +200,8 @@ private:
     quint64 m_recompileAnnouncedBy = 0;
     std::unique_ptr<Clock::Timer> m_recompileNotice;
     quint64 m_recompileNoticeFor = 0;
+    // Custom models' files and keys being removed, in order; waited for by the destructor.
+    QThreadPool m_configurationRemovals;
 };
 
 } // namespace sonavra

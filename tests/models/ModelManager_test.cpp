@@ -207,7 +207,7 @@ TEST_F(ModelManagerTest, CustomModelEdits)
 
     manager.removeCustomModel("a");
     EXPECT_EQ(manager.customModels().size(), 1);
-    EXPECT_EQ(sources.deleted, QStringList{"a"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sources.deletedIDs() == QStringList{"a"}; }, 10000));
 }
 
 TEST_F(ModelManagerTest, AModelThatCouldNotBeSavedIsNotListedAsIfItWere)

@@ -6,6 +6,7 @@
 #include "models/VoiceModelStore.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,17 @@ public:
     }
     std::atomic<bool> holdSaves = false;
     bool savesSucceed = true;
-    void deleteModelConfiguration(const QString &id) override { deleted.append(id); }
+    void deleteModelConfiguration(const QString &id) override
+    {
+        QMutexLocker lock(&mutex);
+        deleted.append(id);
+    }
+    QStringList deletedIDs() const
+    {
+        QMutexLocker lock(&mutex);
+        return deleted;
+    }
+    mutable QMutex mutex;
 
     QList<Model> custom, organization, remote;
     QList<ModelConfiguration> saved;
