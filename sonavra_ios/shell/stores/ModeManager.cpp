@@ -292,7 +292,6 @@ void ModeManager::readSecrets(const QList<Mode> &modes)
         const std::optional<Mode> current = this->mode(mode.key);
         if (!mode.languageModelAPIKey.isEmpty() || (current && !current->languageModelAPIKey.isEmpty()))
             continue;
-        m_secretKnown.remove(mode.key);
         m_secretUnread.insert(mode.key);
         m_secretsWorker.start([self, key = mode.key, secrets = m_secrets] {
             std::optional<QString> value;
@@ -320,7 +319,6 @@ void ModeManager::applySecret(const QString &key, const QString &value)
     // Given a key of their own, or deleted, while the store was read: the read is stale.
     if (!m_secretUnread.remove(key))
         return;
-    m_secretKnown.insert(key);
     if (value.isEmpty())
         return;
     bool changed = false;
@@ -486,7 +484,6 @@ void ModeManager::enqueueWrite(const Mode &mode, bool publishAfter)
     // that does not answer.
     if (m_secrets && (!mode.languageModelAPIKey.isEmpty() || !m_secretUnread.contains(mode.key))) {
         m_secretUnread.remove(mode.key);
-        m_secretKnown.insert(mode.key);
         m_secretsWorker.start([mode, secrets = m_secrets] {
             if (!secrets->save(mode.key, mode.languageModelAPIKey)) {
                 // The key stays in memory only; it is never written to the file instead.
@@ -560,7 +557,6 @@ void ModeManager::deleteMode(const Mode &mode)
             m_secretsWorker.start([key = mode.key, secrets = m_secrets] { secrets->remove(key); });
     }
     m_secretUnread.remove(mode.key);
-    m_secretKnown.remove(mode.key);
     noteEdit([key = mode.key](QList<Mode> &list) { list.removeIf([&](const Mode &m) { return m.key == key; }); });
     QList<Mode> next = m_modes;
     next.removeIf([&](const Mode &m) { return m.key == mode.key; });

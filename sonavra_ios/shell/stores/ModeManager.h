@@ -148,7 +148,6 @@ private:
     QThreadPool m_writer;         // one thread: the mode files
     QThreadPool m_secretsWorker;  // one thread: the secret store, which may be slow to answer
     QSet<QString> m_secretUnread; // modes whose stored key is still being read
-    QSet<QString> m_secretKnown;  // modes whose key is known: read, or set since
     int m_loads = 0;              // loads under way
     QList<ListEdit> m_editsDuringLoad;
     std::optional<QString> m_chosenDuringLoad; // the key made active while a load was under way
