@@ -8,6 +8,7 @@
 #include "history/DatabaseManager.h"
 #include "history/HistoryManager.h"
 #include "history/OrganizationAccount.h"
+#include "history/OrganizationPolicyCache.h"
 #include "history/OrganizationStatsService.h"
 #include "history/RecordingRepository.h"
 #include "history/StatsManager.h"
@@ -101,7 +102,13 @@ StateObjects SonavraApp::stateObjects()
     objects.statsManager = &statsManager();
     objects.standardDefaults = &UserDefaults::standard();
     objects.appGroupDefaults = &UserDefaults::appGroup();
-    objects.organizationPolicy = [] { return organizationPolicyFromVault(); };
+    // Never the keyring itself: the screens read the policy on the window's thread.
+    objects.organizationPolicy = [] { return OrganizationPolicyCache::shared().current(); };
+    objects.onOrganizationPolicyChanged = [](QObject *receiver, std::function<void()> changed) {
+        QObject::connect(&OrganizationPolicyCache::shared(), &OrganizationPolicyCache::changed, receiver,
+                         std::move(changed));
+    };
+    objects.refreshOrganizationPolicy = [] { OrganizationPolicyCache::shared().refresh(); };
     return objects;
 }
 

@@ -206,6 +206,13 @@ QString Vault::deviceIdentifier()
     return identifier;
 }
 
+std::optional<QString> Vault::knownDeviceIdentifier()
+{
+    if (const auto value = cached(accountName(VaultKey::deviceIdentifier)); value && value->isString())
+        return value->toString();
+    return std::nullopt;
+}
+
 void Vault::resetDeviceIdentifier()
 {
     forget(accountName(VaultKey::deviceIdentifier));

@@ -70,6 +70,9 @@ public:
     // The device identifier (upper-case UUID): from the keychain, else adopted from the standard
     // defaults' "installationIdentifier", else new; stored on first use. Never fails.
     static QString deviceIdentifier();
+    // The device identifier if this process has it already; never asks the keyring, so it
+    // answers at once on any thread.
+    static std::optional<QString> knownDeviceIdentifier();
     // Forgets it (cache, keychain item, defaults key), so the next call makes a new one.
     static void resetDeviceIdentifier();
 

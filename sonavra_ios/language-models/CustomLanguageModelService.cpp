@@ -52,7 +52,8 @@ void CustomLanguageModelService::writeFile(const ModelConfiguration &configurati
         throw FileError(("could not write " + configuration.id + ".json: " + file.errorString()).toStdString());
 }
 
-std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(const QString &path) const
+std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(
+    const QString &path, LanguageModelSources::CustomModelKeys *keys) const
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -85,16 +86,44 @@ std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(const QSt
         return std::nullopt;
     }
 
+    const QString fileKey = configuration.APIKey;
+    if (!keys) {
+        // A clear-text key of an older file stays in it until the key pass has moved it.
+        if (rewrite && fileKey.isEmpty()) {
+            try {
+                writeFile(configuration);
+                if (QFileInfo(path).completeBaseName() != configuration.id)
+                    QFile::remove(path);
+            } catch (const std::exception &error) {
+                Log::write("Could not update model configuration " + configuration.id, error);
+            }
+        }
+        return configuration;
+    }
+
     // The key lives in the secret store; a clear-text key from an older file moves there.
     std::optional<QString> storedKey;
-    if (m_options.secrets) {
+    bool unreadable = false;
+    if (m_options.secrets && !keys->unreadable.isEmpty()) {
+        // A store that failed one read of this pass is not asked again: each read of a keyring
+        // that does not answer would wait out its own time-out.
+        unreadable = true;
+    } else if (m_options.secrets) {
         try {
             storedKey = m_options.secrets->read(keyItemName(configuration.id));
         } catch (const std::exception &error) {
             Log::write("Could not read the key of model configuration " + configuration.id, error);
+            unreadable = true;
         }
     }
-    const QString fileKey = configuration.APIKey;
+    if (unreadable) {
+        // Not knowing the stored key, the file is left as it is.
+        if (!fileKey.isEmpty())
+            keys->keys.insert(configuration.id, fileKey);
+        else
+            keys->unreadable.insert(configuration.id);
+        return configuration;
+    }
     if (storedKey) {
         configuration.APIKey = *storedKey;
         rewrite = rewrite || !fileKey.isEmpty();
@@ -118,35 +147,56 @@ std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(const QSt
             Log::write("Could not update model configuration " + configuration.id, error);
         }
     }
+    if (!configuration.APIKey.isEmpty())
+        keys->keys.insert(configuration.id, configuration.APIKey);
     return configuration;
 }
 
-QList<Model> CustomLanguageModelService::loadModelsNow() const
+template <typename Each>
+void CustomLanguageModelService::forEachFile(Each each) const
 {
     QDir dir(m_options.modelsFolder);
     if (!dir.exists()) {
         Log::write("Failed to load custom models",
                    LogError::fromText("The models folder " + QFileInfo(m_options.modelsFolder).fileName()
                                       + " does not exist."));
-        return {};
+        return;
     }
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    QList<Model> models;
     for (const QString &name : names) {
-        if (QFileInfo(name).suffix() != QLatin1String("json"))
-            continue;
-        const std::optional<ModelConfiguration> configuration = loadFile(dir.filePath(name));
+        if (QFileInfo(name).suffix() == QLatin1String("json"))
+            each(dir.filePath(name));
+    }
+}
+
+QList<Model> CustomLanguageModelService::loadModelsNow() const
+{
+    QList<Model> models;
+    forEachFile([&](const QString &path) {
+        const std::optional<ModelConfiguration> configuration = loadFile(path);
         if (!configuration)
-            continue;
+            return;
         if (std::optional<Model> model = configuration->makeModel(false))
             models.append(*model);
-    }
+    });
     return models;
 }
 
 QCoro::Task<QList<Model>> CustomLanguageModelService::loadModels() const
 {
     return runOn(QThreadPool::globalInstance(), [service = *this] { return service.loadModelsNow(); });
+}
+
+LanguageModelSources::CustomModelKeys CustomLanguageModelService::readKeysNow() const
+{
+    LanguageModelSources::CustomModelKeys keys;
+    forEachFile([&](const QString &path) { loadFile(path, &keys); });
+    return keys;
+}
+
+QCoro::Task<LanguageModelSources::CustomModelKeys> CustomLanguageModelService::readKeys() const
+{
+    return runOn(QThreadPool::globalInstance(), [service = *this] { return service.readKeysNow(); });
 }
 
 QList<Model> CustomLanguageModelService::organizationModelsNow() const

@@ -44,11 +44,17 @@ public:
 
     explicit CustomLanguageModelService(Options options) : m_options(std::move(options)) {}
 
-    // The user's saved configurations of type language, in listing order. A file without an
-    // id is given one (its file name) and written back; a clear-text key left in a file by
-    // an older version moves into the secret store. Never throws.
+    // The user's saved configurations of type language, in listing order, as their files hold
+    // them: their keys are not read here (see readKeys), so a secret store that does not
+    // answer never holds them back. A file without an id is given one (its file name) and
+    // written back. Never throws.
     QCoro::Task<QList<Model>> loadModels() const;
     QList<Model> loadModelsNow() const;
+    // The configurations' keys from the secret store, by configuration id; the ids whose key
+    // could not be read are listed apart. A clear-text key left in a file by an older version
+    // moves into the secret store. Never throws.
+    QCoro::Task<LanguageModelSources::CustomModelKeys> readKeys() const;
+    LanguageModelSources::CustomModelKeys readKeysNow() const;
     // The organisation's configurations; empty without a stored record. Never throws.
     QCoro::Task<QList<Model>> organizationModels() const;
     QList<Model> organizationModelsNow() const;
@@ -61,7 +67,12 @@ public:
     static QString keyItemName(const QString &id);
 
 private:
-    std::optional<ModelConfiguration> loadFile(const QString &path) const;
+    // `keys` set: the key is read from the secret store (or moved there) and a failed read is
+    // noted in it; unset: the file alone.
+    std::optional<ModelConfiguration> loadFile(const QString &path,
+                                               LanguageModelSources::CustomModelKeys *keys = nullptr) const;
+    template <typename Each>
+    void forEachFile(Each each) const;
     void writeFile(const ModelConfiguration &configuration) const;
 
     Options m_options;

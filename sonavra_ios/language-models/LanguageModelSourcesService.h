@@ -19,6 +19,7 @@ public:
     {}
 
     QCoro::Task<QList<Model>> loadCustomModels() override { return m_custom.loadModels(); }
+    QCoro::Task<CustomModelKeys> readCustomModelKeys() override { return m_custom.readKeys(); }
     QCoro::Task<QList<Model>> organizationModels() override { return m_custom.organizationModels(); }
     QCoro::Task<QList<Model>> fetchCloudLanguageModels() override { return m_remote.fetch(m_defaults); }
     bool saveModelConfiguration(const ModelConfiguration &configuration) override

@@ -1,8 +1,14 @@
 #include "models/ModelManager.h"
 
 #include "foundation/Log.h"
+#include "foundation/async/Detach.h"
+#include "foundation/async/RunOn.h"
+
+#include <qcoro/qcorosignal.h>
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace sonavra {
 
@@ -14,6 +20,7 @@ ModelManager::ModelManager(Dependencies dependencies, QObject *parent)
         connect(this, list, this, &ModelManager::allModelsChanged);
     if (!m_deps.post)
         m_deps.post = [](DarwinNotification) {};
+    m_configurationRemovals.setMaxThreadCount(1);
 }
 
 ModelManager::~ModelManager()
@@ -192,15 +199,26 @@ VoiceModelStatus ModelManager::voiceModelStatus(const Model &model) const
 QCoro::Task<void> ModelManager::loadModels()
 {
     QPointer<ModelManager> self(this);
-    auto organization = loadOrganizationModels();
+    // The organisation's models live in the keyring: read on their own, never waited for here.
+    if (!m_readingOrganizationModels) {
+        m_readingOrganizationModels = true;
+        detach(readOrganizationModels(self), QStringLiteral("organisation models"));
+    }
     auto installed = loadInstalledVoiceModels();
     auto custom = loadCustomModels();
     auto remote = loadRemoteModels();
-    co_await organization;
     co_await installed;
     co_await custom;
     co_await remote;
     Q_UNUSED(self);
+}
+
+QCoro::Task<void> ModelManager::readOrganizationModels(QPointer<ModelManager> self)
+{
+    QCoro::Task<void> loading = self->loadOrganizationModels();
+    co_await loading;
+    if (self)
+        self->endKeyringRead(self->m_readingOrganizationModels);
 }
 
 QCoro::Task<void> ModelManager::loadOrganizationModels()
@@ -211,6 +229,53 @@ QCoro::Task<void> ModelManager::loadOrganizationModels()
         models = co_await m_deps.sources->organizationModels();
     if (self)
         self->setOrganizationModels(models);
+}
+
+void ModelManager::endKeyringRead(bool &reading)
+{
+    reading = false;
+    if (!isReadingKeyring())
+        emit keyringReadsEnded();
+}
+
+QCoro::Task<void> ModelManager::readCustomModelKeys(QPointer<ModelManager> self)
+{
+    QCoro::Task<LanguageModelSources::CustomModelKeys> reading = self->m_deps.sources->readCustomModelKeys();
+    const LanguageModelSources::CustomModelKeys read = co_await reading;
+    if (!self)
+        co_return;
+    QList<Model> models = self->m_customModels;
+    for (Model &model : models) {
+        // A key the user gave meanwhile is theirs.
+        if (model.APIKey && !model.APIKey->isEmpty())
+            continue;
+        if (const auto key = read.keys.constFind(model.id); key != read.keys.cend())
+            model.APIKey = *key;
+    }
+    self->m_unreadableCustomKeys = read.unreadable;
+    self->setCustomModels(models);
+    self->endKeyringRead(self->m_readingCustomKeys);
+}
+
+QCoro::Task<ModelManager::KeyedLanguageModel> ModelManager::keyedLanguageModel(Mode mode)
+{
+    QPointer<ModelManager> self(this);
+    if (!mode.languageModelEnabled)
+        co_return KeyedLanguageModel{};
+    while (self && self->isReadingKeyring())
+        co_await qCoro(self.data(), &ModelManager::keyringReadsEnded);
+    if (!self)
+        co_return KeyedLanguageModel{};
+    KeyedLanguageModel keyed;
+    keyed.model = languageModel(mode);
+    if (keyed.model && m_unreadableCustomKeys.contains(keyed.model->id)
+        && (!keyed.model->APIKey || keyed.model->APIKey->isEmpty())) {
+        keyed.problem = QStringLiteral("the keyring did not answer, so the API key of the language model \"%1\" "
+                                       "could not be read; the text is kept as transcribed")
+                            .arg(keyed.model->name);
+        keyed.model.reset();
+    }
+    co_return keyed;
 }
 
 QCoro::Task<void> ModelManager::loadInstalledVoiceModels()
@@ -229,8 +294,14 @@ QCoro::Task<void> ModelManager::loadCustomModels()
     QList<Model> models;
     if (m_deps.sources)
         models = co_await m_deps.sources->loadCustomModels();
-    if (self)
-        self->setCustomModels(models);
+    if (!self)
+        co_return;
+    self->setCustomModels(models);
+    // Their keys come from the keyring, read on their own.
+    if (m_deps.sources && !m_readingCustomKeys) {
+        m_readingCustomKeys = true;
+        detach(readCustomModelKeys(self), QStringLiteral("custom model keys"));
+    }
 }
 
 QCoro::Task<void> ModelManager::loadRemoteModels()
@@ -245,18 +316,57 @@ QCoro::Task<void> ModelManager::loadRemoteModels()
 
 // --- custom models -----------------------------------------------------------------------
 
+bool ModelManager::refusesEmptyKey(const ModelConfiguration &configuration) const
+{
+    // An edit without a key keeps the stored one; while the keyring has not given it, saving
+    // would put an empty key in its place.
+    const bool known = std::any_of(m_customModels.cbegin(), m_customModels.cend(),
+                                   [&](const Model &m) { return m.id == configuration.id; });
+    if (configuration.APIKey.isEmpty() && known
+        && (m_readingCustomKeys || m_unreadableCustomKeys.contains(configuration.id))) {
+        Log::error(QStringLiteral("The custom model %1 was not saved: the keyring has not given its key yet")
+                       .arg(configuration.id));
+        return true;
+    }
+    return false;
+}
+
 bool ModelManager::addCustomModel(const ModelConfiguration &configuration)
 {
+    if (refusesEmptyKey(configuration))
+        return false;
     if (m_deps.sources && !m_deps.sources->saveModelConfiguration(configuration))
         return false;
+    listCustomModel(configuration);
+    return true;
+}
+
+QCoro::Task<bool> ModelManager::saveCustomModel(ModelConfiguration configuration)
+{
+    QPointer<ModelManager> self(this);
+    if (refusesEmptyKey(configuration))
+        co_return false;
+    if (LanguageModelSources *sources = m_deps.sources) {
+        auto save = [sources, configuration] { return sources->saveModelConfiguration(configuration); };
+        const bool saved = co_await runOn(QThreadPool::globalInstance(), std::move(save));
+        if (!saved || !self)
+            co_return false;
+    }
+    self->listCustomModel(configuration);
+    co_return true;
+}
+
+void ModelManager::listCustomModel(const ModelConfiguration &configuration)
+{
+    if (!configuration.APIKey.isEmpty())
+        m_unreadableCustomKeys.remove(configuration.id);
     const auto model = configuration.makeModel(false);
     if (!model)
-        return true;
+        return;
     m_customModels.removeIf([&](const Model &m) { return m.id == model->id; });
     emit customModelsChanged();
     m_customModels.append(*model);
     emit customModelsChanged();
-    return true;
 }
 
 void ModelManager::removeCustomModel(const QString &id)
@@ -265,12 +375,15 @@ void ModelManager::removeCustomModel(const QString &id)
     emit customModelsChanged();
     if (!m_deps.sources)
         return;
-    try {
-        m_deps.sources->deleteModelConfiguration(id);
-    } catch (const std::exception &error) {
-        Log::info(QStringLiteral("Could not delete the configuration of custom model ") + id + QStringLiteral(": ")
-                  + QString::fromUtf8(error.what()));
-    }
+    // Its key goes from the keyring, which may be slow to answer: from a worker.
+    m_configurationRemovals.start([sources = m_deps.sources, id] {
+        try {
+            sources->deleteModelConfiguration(id);
+        } catch (const std::exception &error) {
+            Log::info(QStringLiteral("Could not delete the configuration of custom model ") + id + QStringLiteral(": ")
+                      + QString::fromUtf8(error.what()));
+        }
+    });
 }
 
 } // namespace sonavra

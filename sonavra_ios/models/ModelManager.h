@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
@@ -98,12 +99,26 @@ public:
     std::optional<Model> languageModel(const QString &id) const;
     // The mode's language model, with the mode's provider when that is a built-in one.
     std::optional<Model> languageModel(const Mode &mode) const;
+    // The mode's language model for a take, with its API key. Keys and the organisation's models
+    // come from the keyring, which may be slow: until its reads have answered this waits for
+    // them (each read ends on the keyring's own time-out). A key the keyring did not give leaves
+    // the model out, with why.
+    struct KeyedLanguageModel
+    {
+        std::optional<Model> model;
+        std::optional<QString> problem; // set when the mode's language model cannot be used
+    };
+    QCoro::Task<KeyedLanguageModel> keyedLanguageModel(Mode mode);
+    // Whether the keyring's reads of the model lists are still under way.
+    bool isReadingKeyring() const { return m_readingCustomKeys || m_readingOrganizationModels; }
     // Whether a take with this mode would use a cloud model the organization does not allow.
     bool modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) const;
     bool isOrganizationModel(const Model &model) const;
     VoiceModelStatus voiceModelStatus(const Model &model) const;
 
     // Fills the three lists and the installed set; the four loads run at once. Never fails.
+    // Nothing of it waits for the keyring: the organisation's models and the custom models'
+    // keys fill in once it has answered (isReadingKeyring, keyringReadsEnded).
     QCoro::Task<void> loadModels();
     QCoro::Task<void> loadOrganizationModels();
     QCoro::Task<void> loadInstalledVoiceModels();
@@ -113,6 +128,10 @@ public:
     // False when the configuration could not be saved; the model is not listed then, since it
     // would be gone at the next start.
     bool addCustomModel(const ModelConfiguration &configuration);
+    // The same with the save on a worker: the key goes to the keyring, which may be slow to
+    // answer, and the window's thread must not wait for it.
+    QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration);
+    // The model leaves the list at once; its file and key are removed on a worker.
     void removeCustomModel(const QString &id);
 
     // Downloads (one task per model id), cancellation and deletion of on-device voice models.
@@ -134,6 +153,8 @@ signals:
     void lastVoiceModelDownloadFailureChanged();
     void isModelRecompilingChanged();
     void allModelsChanged();
+    // The keyring's reads of the organisation's models and the custom models' keys have ended.
+    void keyringReadsEnded();
 
 private:
     void setCustomModels(const QList<Model> &models);
@@ -148,6 +169,11 @@ private:
     void post(DarwinNotification notification);
     Clock &clock() const;
 
+    static QCoro::Task<void> readCustomModelKeys(QPointer<ModelManager> self);
+    static QCoro::Task<void> readOrganizationModels(QPointer<ModelManager> self);
+    void endKeyringRead(bool &reading);
+    bool refusesEmptyKey(const ModelConfiguration &configuration) const;
+    void listCustomModel(const ModelConfiguration &configuration);
     static QCoro::Task<void> runDownload(QPointer<ModelManager> self, Model model, CancelToken run);
     void removeVocabularyBundleIfUnused();
     static QCoro::Task<void> runWarmup(QPointer<ModelManager> self, Model model, bool allowsFullCompute,
@@ -156,6 +182,9 @@ private:
 
     Dependencies m_deps;
     QList<Model> m_customModels;
+    bool m_readingCustomKeys = false;
+    bool m_readingOrganizationModels = false;
+    QSet<QString> m_unreadableCustomKeys; // custom models whose key the keyring did not give
     QList<Model> m_organizationModels;
     QList<Model> m_remoteModels;
     QSet<QString> m_installedVoiceModelIDs;
@@ -171,6 +200,8 @@ private:
     quint64 m_recompileAnnouncedBy = 0;
     std::unique_ptr<Clock::Timer> m_recompileNotice;
     quint64 m_recompileNoticeFor = 0;
+    // Custom models' files and keys being removed, in order; waited for by the destructor.
+    QThreadPool m_configurationRemovals;
 };
 
 } // namespace sonavra

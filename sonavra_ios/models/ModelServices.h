@@ -3,7 +3,9 @@
 #include "models/Model.h"
 #include "models/ModelConfiguration.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -19,8 +21,18 @@ class LanguageModelSources
 {
 public:
     virtual ~LanguageModelSources() = default;
-    // The user's saved custom language models, in listing order; never fails.
+    // The user's saved custom language models, in listing order; never fails. Their keys,
+    // kept in the keyring, may be missing: see readCustomModelKeys.
     virtual QCoro::Task<QList<Model>> loadCustomModels() = 0;
+    // The keys of the user's custom models (by model id) as the keyring holds them, read apart
+    // from the models since the keyring may be slow to answer or not answer at all. Never fails:
+    // an id whose key could not be read is in `unreadable`.
+    struct CustomModelKeys
+    {
+        QHash<QString, QString> keys;
+        QSet<QString> unreadable;
+    };
+    virtual QCoro::Task<CustomModelKeys> readCustomModelKeys() { co_return CustomModelKeys{}; }
     // The organization's configured models; empty without a stored policy; never fails.
     virtual QCoro::Task<QList<Model>> organizationModels() = 0;
     // The maker's cloud language models, or the last stored list; never fails.

@@ -4,8 +4,17 @@
 // the keyring answers the clean-up runs.
 #include "support/app/ProgramRig.h"
 
+#include "foundation/Vault.h"
+#include "foundation/records/Mode.h"
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
+#include "language-models/CustomLanguageModelService.h"
+#include "models/ModelConfiguration.h"
+#include "platform/keychain/SecretStore.h"
+#include "shell/bridge/Portal.h"
+#include "shell/stores/VaultModeSecrets.h"
+#include "support/PulseInput.h"
+#include "support/transcription/LocalModels.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +69,57 @@ protected:
         startPrimary();
         ASSERT_TRUE(QTest::qWaitFor([&] { return primaryLog().contains("rendered", Qt::CaseInsensitive); }, 60000))
             << "no frame while the keyring did not answer";
+    }
+
+    QProcessEnvironment keyringEnvironment() const
+    {
+        QProcessEnvironment env = environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + keyringDir.path() + "/bus");
+        return env;
+    }
+
+    // A returning user's files: the onboarding done, a custom language model and a dictation
+    // mode whose API keys are in the keyring (put there while it still answers), and the Voice
+    // mode in use on the tiny model, which needs nothing of the keyring.
+    void writeReturningUser()
+    {
+        QDir().mkpath(dirs.path() + "/config/sonavra");
+        QFile defaults(dirs.path() + "/config/sonavra/defaults.json");
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(QJsonDocument(QJsonObject{{"hasCompletedOnboarding", true}}).toJson());
+        defaults.close();
+
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + keyringDir.path() + "/bus").toUtf8());
+        const keychain::SecretStore keyring{QString::fromLatin1(Vault::kService)};
+        const auto keep = [&](const QString &account, const QString &key) {
+            ASSERT_TRUE(keyring.store(account, Vault::encode(key), "test " + account).ok()) << account.toStdString();
+        };
+        ModelConfiguration custom;
+        custom.id = QStringLiteral("MY-MODEL-1");
+        custom.name = QStringLiteral("My model");
+        custom.providerID = QStringLiteral("openai");
+        custom.modelID = QStringLiteral("gpt-5-mini");
+        QDir().mkpath(dataRoot() + "/support/models");
+        QFile model(dataRoot() + "/support/models/" + custom.id + ".json");
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        model.write(QJsonDocument(custom.toJson()).toJson());
+        model.close();
+        ASSERT_NO_FATAL_FAILURE(keep(CustomLanguageModelService::keyItemName(custom.id), "sk-custom-0123456789"));
+
+        Mode keyed = Mode::defaultVoiceMode();
+        keyed.key = QStringLiteral("keyed");
+        keyed.name = QStringLiteral("Keyed");
+        writeMode(keyed);
+        ASSERT_NO_FATAL_FAILURE(keep(VaultModeSecrets::account(keyed.key), "sk-mode-0123456789"));
+
+        writeSpeakingWhisperModel(dataRoot() + "/support/ggml-tiny.bin", test::WhisperShape{}, "and so my fellow");
+        Mode voice = Mode::defaultVoiceMode();
+        voice.voiceModelID = QStringLiteral("tiny");
+        voice.mediaPlaybackBehavior = MediaPlaybackBehavior::mix; // the speech played goes on
+        writeMode(voice);
+        Portal(Portal::Source::app, sharedStateFile(), nullptr).update(false, [&](PortalState &state) {
+            state.activeModeKey = voice.key;
+        });
     }
 
     // The unix socket's path must stay short: the keyring's folder sits right under /tmp.
@@ -143,6 +203,77 @@ TEST_F(SlowKeyringStart, AQuitDoesNotWaitForTheKeyring)
     for (const char *fault :
          {"Timers can only be used with threads started with QThread", "Cannot be used without QApplication"})
         EXPECT_FALSE(log.contains(QLatin1String(fault))) << fault;
+}
+
+} // namespace
+
+namespace {
+
+// With the keyring stopped for good, the settings' model library opens by clicks and keys on the
+// program's window, every one answered on screen; a signal then quits it as promptly as ever.
+TEST_F(SlowKeyringStart, TheModelLibraryOpensAndAQuitIsObeyedWhileTheKeyringDoesNotAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(writeReturningUser());
+    ASSERT_EQ(::kill(keyringPid, SIGSTOP), 0);
+    QProcess driver;
+    driver.setProcessEnvironment(keyringEnvironment());
+    driver.setProcessChannelMode(QProcess::SeparateChannels);
+    driver.setStandardErrorFile(dirs.path() + "/driver.log");
+    driver.start(KEYRING_DRIVER, {});
+    ASSERT_TRUE(driver.waitForStarted(10000));
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += driver.readAllStandardOutput();
+            return said.contains("answering") || driver.state() == QProcess::NotRunning;
+        },
+        240000));
+    const auto log = [&] {
+        QFile file(dirs.path() + "/driver.log");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    ASSERT_TRUE(said.contains("answering")) << log();
+
+    ASSERT_EQ(::kill(pid_t(driver.processId()), SIGTERM), 0);
+    // The keyring stays silent: a quit that waited for it would sit out its calls' time-outs.
+    EXPECT_TRUE(driver.waitForFinished(30000)) << "the quit waited for the keyring\n" << log();
+    EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(driver.exitCode(), 0) << log();
+    if (driver.state() != QProcess::NotRunning) {
+        driver.kill();
+        driver.waitForFinished(5000);
+    }
+}
+
+// With the keyring stopped for good, a take in the Voice mode, which needs no key, starts,
+// records the speech played into the microphone and is stored with its text.
+TEST_F(SlowKeyringStart, ATakeThatNeedsNoKeyRecordsAndIsStoredWhileTheKeyringDoesNotAnswer)
+{
+    test::restorePulseMicrophone();
+    ASSERT_NO_FATAL_FAILURE(writeReturningUser());
+    ASSERT_NO_FATAL_FAILURE(startWithThePausedKeyring());
+
+    ASSERT_EQ(run({"--intent", "toggle-recording"}, 120000).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 60000))
+        << "the take did not start while the keyring was silent";
+    // Started while the keyring's calls of the start were still waiting, not once they had
+    // given up.
+    EXPECT_FALSE(primaryLog().contains(QLatin1String("Timeout was reached")))
+        << "the take waited until the keyring's calls timed out";
+    ASSERT_TRUE(test::playIntoSink(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav"));
+    const Run stopped = run({"--intent", "toggle-recording"}, 300000);
+    ASSERT_EQ(stopped.code, 0) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.out.contains("and so my fellow")) << stopped.out.toStdString();
+
+    DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+    const QList<RecordingMetadata> rows =
+        RecordingRepository(database, dataRoot() + "/documents/recordings").fetchRecent(10);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().finalText().contains("and so my fellow")) << rows.first().finalText().toStdString();
+    EXPECT_EQ(rows.first().modeName, "Voice");
+    EXPECT_GT(rows.first().duration, 9000) << "the speech was not all recorded";
+    EXPECT_TRUE(QFileInfo::exists(dataRoot() + "/documents/recordings/" + rows.first().folderName + "/output.wav"));
+    EXPECT_TRUE(isIdle(sharedState().recordingState));
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(CustomModelsTest, SaveKeepsTheKeyOutOfTheFile)
     const QList<Model> models = service().loadModelsNow();
     ASSERT_EQ(models.size(), 1);
     EXPECT_EQ(models[0].id, "A1");
-    EXPECT_EQ(models[0].APIKey, QString("sk-A1"));
+    EXPECT_EQ(service().readKeysNow().keys.value("A1"), "sk-A1");
     EXPECT_EQ(models[0].completionPath, QString("/v1/chat/completions"));
     EXPECT_FALSE(models[0].belongsToOrganization);
 
@@ -134,13 +134,15 @@ TEST_F(CustomModelsTest, FileWithoutIdGetsAStableOne)
     EXPECT_TRUE(files().isEmpty());
 }
 
-TEST_F(CustomModelsTest, ClearTextKeyMovesToTheKeychainOnLoad)
+TEST_F(CustomModelsTest, ClearTextKeyMovesToTheKeychainWhenTheKeysAreRead)
 {
     write("B2.json",
           R"({"id":"B2","name":"B","providerID":"openai","modelID":"m","APIKey":"sk-clear","type":"language"})");
     const QList<Model> models = service().loadModelsNow();
     ASSERT_EQ(models.size(), 1);
     EXPECT_EQ(models[0].APIKey, QString("sk-clear"));
+    EXPECT_EQ(read("B2.json").value("APIKey").toString(), "sk-clear") << "moved only by the pass over the keys";
+    EXPECT_EQ(service().readKeysNow().keys.value("B2"), "sk-clear");
     EXPECT_EQ(secrets.items.value(CustomLanguageModelService::keyItemName("B2")), "sk-clear");
     EXPECT_EQ(read("B2.json").value("APIKey").toString(), "");
     EXPECT_FALSE(QFile(folder + "/B2.json").readAll().contains("sk-clear"));
@@ -154,11 +156,50 @@ TEST_F(CustomModelsTest, ClearTextKeyStaysWhenTheKeychainRefusesIt)
     const QList<Model> models = service().loadModelsNow();
     ASSERT_EQ(models.size(), 1);
     EXPECT_EQ(models[0].APIKey, QString("sk-clear"));
+    EXPECT_EQ(service().readKeysNow().keys.value("B3"), "sk-clear");
     EXPECT_EQ(read("B3.json").value("APIKey").toString(), "sk-clear") << "the only copy of the key is kept";
 
     // A failed keychain write on save writes no file.
     service().save(config("C4"));
     EXPECT_FALSE(QFile::exists(folder + "/C4.json"));
+}
+
+// A keyring that does not answer: the models are listed from their files all the same, and the
+// keys it did not give are said to be unreadable, never read as empty; nothing is written over.
+TEST_F(CustomModelsTest, KeysTheStoreCannotReadAreListedApartAndTheFilesStay)
+{
+    service().save(config("K1"));
+    service().save(config("K2"));
+    write("K3.json",
+          R"({"id":"K3","name":"Old","providerID":"openai","modelID":"m","APIKey":"sk-clear","type":"language"})");
+    const QMap<QString, QByteArray> before = [&] {
+        QMap<QString, QByteArray> bytes;
+        for (const QString &name : files()) {
+            QFile f(folder + "/" + name);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            bytes.insert(name, f.readAll());
+        }
+        return bytes;
+    }();
+    secrets.failReads = true;
+
+    const QList<Model> models = service().loadModelsNow();
+    QStringList ids;
+    for (const Model &m : models)
+        ids << m.id;
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"K1", "K2", "K3"}));
+
+    const LanguageModelSources::CustomModelKeys keys = service().readKeysNow();
+    EXPECT_FALSE(keys.keys.contains("K1"));
+    EXPECT_FALSE(keys.keys.contains("K2"));
+    EXPECT_TRUE(keys.unreadable.contains("K1") && keys.unreadable.contains("K2"));
+    EXPECT_EQ(keys.keys.value("K3"), "sk-clear") << "the file's own key is the one known";
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile f(folder + "/" + it.key());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
+    }
 }
 
 TEST_F(CustomModelsTest, OnlyLanguageConfigurationsInJsonFilesWithSafeIds)

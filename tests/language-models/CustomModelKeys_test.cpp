@@ -54,8 +54,10 @@ TEST(CustomModelsInTheVault, KeysLiveInTheKeyringNotTheFiles)
     Vault::dropCache(); // read back from the keyring itself
     QList<Model> models = QCoro::waitFor(service.loadModels());
     ASSERT_EQ(models.size(), 1);
-    EXPECT_EQ(models[0].APIKey, config.APIKey);
     EXPECT_EQ(models[0].completionPath, QString("/v1/messages"));
+    const LanguageModelSources::CustomModelKeys keys = QCoro::waitFor(service.readKeys());
+    EXPECT_EQ(keys.keys.value(config.id), config.APIKey);
+    EXPECT_TRUE(keys.unreadable.isEmpty());
 
     // A file from before keys moved to the keychain.
     const QString legacy = freshId();
@@ -71,6 +73,7 @@ TEST(CustomModelsInTheVault, KeysLiveInTheKeyringNotTheFiles)
     f.close();
     models = QCoro::waitFor(service.loadModels());
     EXPECT_EQ(models.size(), 2);
+    QCoro::waitFor(service.readKeys());
     EXPECT_FALSE(fileBytes(folder + "/" + legacy + ".json").contains("sk-legacy"));
     Vault::dropCache();
     EXPECT_EQ(Vault::getString(CustomLanguageModelService::keyItemName(legacy)),

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -206,7 +207,7 @@ TEST_F(ModelManagerTest, CustomModelEdits)
 
     manager.removeCustomModel("a");
     EXPECT_EQ(manager.customModels().size(), 1);
-    EXPECT_EQ(sources.deleted, QStringList{"a"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sources.deletedIDs() == QStringList{"a"}; }, 10000));
 }
 
 TEST_F(ModelManagerTest, AModelThatCouldNotBeSavedIsNotListedAsIfItWere)
@@ -218,6 +219,94 @@ TEST_F(ModelManagerTest, AModelThatCouldNotBeSavedIsNotListedAsIfItWere)
     sources.savesSucceed = true;
     EXPECT_TRUE(manager.addCustomModel(configuration("a")));
     EXPECT_EQ(manager.customModels().size(), 1);
+}
+
+// The custom models' keys come from a keyring that may hold its answer: the load never waits
+// for them, a take's language model waits only for that answer, and a key the keyring did not
+// give is said, never taken for an empty one.
+TEST_F(ModelManagerTest, TheKeyringsAnswerFillsInKeysWithoutHoldingTheLoad)
+{
+    struct Case
+    {
+        const char *name;
+        LanguageModelSources::CustomModelKeys answer;
+        std::optional<QString> key; // the take's model's key, when it can be used
+    };
+    LanguageModelSources::CustomModelKeys given;
+    given.keys.insert("c1", "sk-given");
+    LanguageModelSources::CustomModelKeys unreadable;
+    unreadable.unreadable.insert("c1");
+    for (const Case &c : {Case{"the keyring gives the key", given, QString("sk-given")},
+                          Case{"the keyring does not answer", unreadable, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        Model stored = languageModel("c1", "Mine");
+        stored.APIKey = QString();
+        sources.custom = {stored};
+        sources.holdKeys = true;
+        sources.keys = c.answer;
+        ModelManager manager(deps());
+        load(manager); // returns while the keys are held
+        ASSERT_EQ(manager.customModels().size(), 1);
+        EXPECT_TRUE(manager.isReadingKeyring());
+
+        std::optional<ModelManager::KeyedLanguageModel> keyed;
+        auto take = [](ModelManager *m, Mode mode,
+                       std::optional<ModelManager::KeyedLanguageModel> *out) -> QCoro::Task<void> {
+            *out = co_await m->keyedLanguageModel(mode);
+        };
+        auto waiting = take(&manager, mode("local-1", true, "c1"), &keyed);
+        // An edit that leaves the key empty while the stored one is unknown would put an empty
+        // key in its place: it is refused.
+        EXPECT_FALSE(manager.addCustomModel(configuration("c1")));
+        EXPECT_TRUE(sources.saved.isEmpty());
+        EXPECT_FALSE(keyed) << "the take's model was told before the keyring answered";
+
+        sources.holdKeys = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyed.has_value(); }, 10000));
+        EXPECT_FALSE(manager.isReadingKeyring());
+        if (c.key) {
+            ASSERT_TRUE(keyed->model);
+            EXPECT_EQ(keyed->model->APIKey, c.key);
+            EXPECT_FALSE(keyed->problem);
+            EXPECT_EQ(manager.customModels().first().APIKey, c.key);
+        } else {
+            EXPECT_FALSE(keyed->model);
+            ASSERT_TRUE(keyed->problem);
+            EXPECT_TRUE(keyed->problem->contains("keyring did not answer")) << keyed->problem->toStdString();
+            EXPECT_TRUE(keyed->problem->contains("Mine"));
+            EXPECT_FALSE(manager.addCustomModel(configuration("c1"))) << "still unknown";
+        }
+        ModelConfiguration typed = configuration("c1");
+        typed.APIKey = "sk-typed";
+        EXPECT_TRUE(manager.addCustomModel(typed)) << "a key the user types is saved";
+        sources.saved.clear();
+    }
+}
+
+// Saved from a screen: the key goes to a keyring that may not answer, and the window's thread
+// goes on meanwhile; the model is listed once the save has kept it.
+TEST_F(ModelManagerTest, ACustomModelIsSavedOffTheWindowsThread)
+{
+    ModelManager manager(deps());
+    sources.holdSaves = true;
+    ModelConfiguration typed = configuration("a");
+    typed.APIKey = "sk-typed";
+    std::optional<bool> saved;
+    auto save = [](ModelManager *m, ModelConfiguration c, std::optional<bool> *out) -> QCoro::Task<void> {
+        *out = co_await m->saveCustomModel(c);
+    };
+    auto saving = save(&manager, typed, &saved);
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "the thread waited for the save";
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(manager.customModels().isEmpty()) << "listed before it was kept";
+
+    sources.holdSaves = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10000));
+    EXPECT_TRUE(*saved);
+    ASSERT_EQ(manager.customModels().size(), 1);
+    EXPECT_EQ(manager.customModels().first().APIKey, QString("sk-typed"));
 }
 
 TEST_F(ModelManagerTest, DownloadLifecycle)

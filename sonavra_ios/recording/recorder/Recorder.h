@@ -247,8 +247,10 @@ private:
     QCoro::Task<void> awaitTakeTail();
     QCoro::Task<bool> closeAudioFile(CancelToken cancel);
     QCoro::Task<std::optional<Transcript>> finishRealtimeSession(ActiveTake &take);
+    // `languageModelProblem`: why the mode's language model was left out, told as the take's
+    // failure once its text is stored.
     QCoro::Task<void> transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
-                                 CancelToken cancel);
+                                 CancelToken cancel, std::optional<QString> languageModelProblem = std::nullopt);
     void storeTakeKeepingAudio(RecordingMetadata &metadata);
     void showLanguageModelText(const QString &text);
     void deliver(const TranscriptionResult &result);

@@ -77,7 +77,19 @@ QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
     std::optional<Transcript> realtime = co_await finishRealtimeSession(*m_activeTake);
     if (!self)
         co_return;
-    QCoro::Task<void> transcribing = transcribe(std::move(request), std::move(realtime), cancel);
+    // The language model's key lives in the keyring, which may still be answering the start's
+    // reads (or never answer): the take was recorded all the same, and waits only now, for
+    // as long as those reads take. A key that could not be read leaves the text as transcribed.
+    std::optional<QString> languageModelProblem;
+    if (request.languageModel) {
+        QCoro::Task<RecorderModels::KeyedLanguageModel> keying = m_c.models->keyedLanguageModel(request.mode);
+        RecorderModels::KeyedLanguageModel keyed = co_await keying;
+        if (!self || !m_activeTake)
+            co_return;
+        request.languageModel = keyed.model;
+        languageModelProblem = keyed.problem;
+    }
+    QCoro::Task<void> transcribing = transcribe(std::move(request), std::move(realtime), cancel, languageModelProblem);
     co_await transcribing;
     if (!self)
         co_return;
@@ -151,7 +163,7 @@ QCoro::Task<std::optional<Transcript>> Recorder::finishRealtimeSession(ActiveTak
 }
 
 QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::optional<Transcript> realtimeTranscript,
-                                       CancelToken cancel)
+                                       CancelToken cancel, std::optional<QString> languageModelProblem)
 {
     QPointer<Recorder> self(this);
     TranscriptionPipeline::TextCallback onText = [self](const QString &text) {
@@ -163,6 +175,8 @@ QCoro::Task<void> Recorder::transcribe(TranscriptionRequest request, std::option
     Attempted<TranscriptionResult> run = co_await attemptValue(std::move(running));
     std::exception_ptr failure = run.failure;
     std::optional<TranscriptionResult> result = std::move(run.value);
+    if (result && languageModelProblem && !result->error)
+        result->error = RecordingError(RecordingError::llmProcessingFailed, *languageModelProblem);
     if (!failure && cancel.isCancelled())
         failure = std::make_exception_ptr(CancelledError());
     // A take cut by a failed write that gave no words is not stored as a recording without text:

@@ -12,6 +12,13 @@ std::optional<Model> ModelManagerModels::languageModel(const Mode &mode) const
 {
     return m_manager.languageModel(mode);
 }
+QCoro::Task<RecorderModels::KeyedLanguageModel> ModelManagerModels::keyedLanguageModel(Mode mode)
+{
+    QCoro::Task<ModelManager::KeyedLanguageModel> keying = m_manager.keyedLanguageModel(std::move(mode));
+    ModelManager::KeyedLanguageModel keyed = co_await keying;
+    co_return KeyedLanguageModel{std::move(keyed.model), std::move(keyed.problem)};
+}
+
 bool ModelManagerModels::modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) const
 {
     return m_manager.modeUsesCloudModels(mode, cloudModelsEnabled);

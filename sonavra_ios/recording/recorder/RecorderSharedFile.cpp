@@ -99,7 +99,17 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
             co_await failing;
         }
     } else if (!cancel.isCancelled()) {
-        QCoro::Task<void> transcribing = transcribe(std::move(*request), std::nullopt, cancel);
+        // As for a take: the language model's key may still be on its way from the keyring.
+        std::optional<QString> languageModelProblem;
+        if (request->languageModel) {
+            QCoro::Task<RecorderModels::KeyedLanguageModel> keying = m_c.models->keyedLanguageModel(request->mode);
+            RecorderModels::KeyedLanguageModel keyed = co_await keying;
+            if (!self)
+                co_return;
+            request->languageModel = keyed.model;
+            languageModelProblem = keyed.problem;
+        }
+        QCoro::Task<void> transcribing = transcribe(std::move(*request), std::nullopt, cancel, languageModelProblem);
         co_await transcribing;
     }
     if (!self)

@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "history/OrganizationAccount.h"
+#include "history/OrganizationPolicyCache.h"
 #include "history/OrganizationStatsService.h"
 #include "foundation/records/Settings.h"
 #include "history/RecordingRepository.h"
@@ -128,10 +129,15 @@ struct Parts
     {
         RecorderEnvironment environment;
         environment.containerPath = Disk::container().value_or(QString());
-        // An organisation that bans cloud models is asked at every take, so a new policy holds
-        // from the next one on.
+        // An organisation that bans cloud models is asked again at every take, so a new policy
+        // holds from the next one on. The take goes by what the keyring said last and never waits
+        // for it: a keyring that does not answer must not hold a take that needs nothing of it.
+        // Until it has answered, as when it cannot be read, no policy is in force.
+        OrganizationPolicyCache::shared();
         environment.cloudModelsEnabled = [] {
-            const std::optional<OrganizationVaultData> policy = organizationPolicyFromVault();
+            OrganizationPolicyCache &cache = OrganizationPolicyCache::shared();
+            const std::optional<OrganizationVaultData> policy = cache.current();
+            cache.refresh();
             return !policy || policy->cloudModelsEnabled;
         };
         environment.isApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
@@ -184,6 +190,12 @@ AppController &AppController::shared()
         registerCloudTranscribers(registry);
         registerEncoderDecoderTranscriber(registry);
         auto *created = new Parts;
+        // A new meeting mode follows what the keyring said last of the organisation's policy:
+        // making a mode on the window's thread never waits for the keyring.
+        created->modeManager.setSpeakerSeparationPolicy([]() -> std::optional<bool> {
+            const std::optional<OrganizationVaultData> policy = OrganizationPolicyCache::shared().current();
+            return policy ? std::optional<bool>(policy->speakerSeparationEnabled) : std::nullopt;
+        });
         created->otherAudio->recoverInterrupted();
         // The user's vocabulary, replacements and mode order, before any take can read them.
         created->settingsManager.loadFromFile();

@@ -40,17 +40,17 @@ QByteArray encodeModeFile(const Mode &mode)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-Mode readModeFile(const QString &path, ModeSecrets *secrets)
+// The mode as its file holds it. Its API key, if any, is read from the secret store apart: a
+// keyring that does not answer must never hold the modes back.
+Mode readModeFile(const QString &path)
 {
     Mode mode = json::decodeFile<Mode>(path, &Mode::fromJson);
     requireSafePathComponent(mode.key, modeKeyWhat);
-    if (mode.languageModelAPIKey.isEmpty() && secrets)
-        mode.languageModelAPIKey = secrets->read(mode.key).value_or(QString());
     return mode;
 }
 
 // `unreadable` gets the key (the file's name) and path of every mode file that cannot be read.
-QList<Mode> readModes(const QString &folder, ModeSecrets *secrets, QMap<QString, QString> *unreadable = nullptr)
+QList<Mode> readModes(const QString &folder, QMap<QString, QString> *unreadable = nullptr)
 {
     QList<Mode> modes;
     const QDir dir(folder);
@@ -66,7 +66,7 @@ QList<Mode> readModes(const QString &folder, ModeSecrets *secrets, QMap<QString,
         if (!entry.endsWith(QLatin1String(".json")) || entry == QLatin1String(".json"))
             continue;
         try {
-            modes.append(readModeFile(dir.filePath(entry), secrets));
+            modes.append(readModeFile(dir.filePath(entry)));
             files.append(entry);
         } catch (const std::exception &error) {
             Log::write(QStringLiteral("Failed to decode mode at ") + entry, error);
@@ -144,6 +144,7 @@ ModeManager::ModeManager(Portal *portal, const QString &folder, std::shared_ptr<
     , m_speakerPolicy(storedSpeakerSeparationPolicy)
 {
     m_writer.setMaxThreadCount(1);
+    m_secretsWorker.setMaxThreadCount(1);
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &ModeManager::flush);
 }
@@ -212,8 +213,8 @@ QCoro::Task<QList<Mode>> ModeManager::loadModesFromDisk()
     QFuture<QList<Mode>> future = promise->future();
     promise->start();
     auto unreadable = std::make_shared<QMap<QString, QString>>();
-    m_writer.start([promise, folder = m_folder, secrets = m_secrets, unreadable] {
-        promise->addResult(readModes(folder, secrets.get(), unreadable.get()));
+    m_writer.start([promise, folder = m_folder, unreadable] {
+        promise->addResult(readModes(folder, unreadable.get()));
         promise->finish();
     });
     QPointer<ModeManager> self(this);
@@ -237,7 +238,7 @@ std::optional<QString> ModeManager::unreadableActiveModeFile()
         return std::nullopt;
     }
     try {
-        const Mode mode = readModeFile(path, m_secrets.get());
+        const Mode mode = readModeFile(path);
         // Mended by the user: the mode is back, as written.
         m_unreadableFiles.erase(it);
         m_unreadableActiveKey.clear();
@@ -246,6 +247,7 @@ std::optional<QString> ModeManager::unreadableActiveModeFile()
         assignModes(next);
         assignActiveMode(mode);
         publishModesToPortal();
+        readSecrets({mode});
         return std::nullopt;
     } catch (const std::exception &error) {
         const auto *own = dynamic_cast<const Error *>(&error);
@@ -276,6 +278,65 @@ QCoro::Task<void> ModeManager::loadModes(QStringList order)
         m_chosenDuringLoad.reset();
     }
     publishModesToPortal();
+    readSecrets(loaded);
+}
+
+void ModeManager::readSecrets(const QList<Mode> &modes)
+{
+    if (!m_secrets)
+        return;
+    QPointer<ModeManager> self(this);
+    for (const Mode &mode : modes) {
+        // A key in the file (an older version's) is the mode's key; a mode the user gave a key
+        // meanwhile keeps theirs.
+        const std::optional<Mode> current = this->mode(mode.key);
+        if (!mode.languageModelAPIKey.isEmpty() || (current && !current->languageModelAPIKey.isEmpty()))
+            continue;
+        m_secretUnread.insert(mode.key);
+        m_secretsWorker.start([self, key = mode.key, secrets = m_secrets] {
+            std::optional<QString> value;
+            bool read = true;
+            try {
+                value = secrets->read(key);
+            } catch (const std::exception &error) {
+                // Left unread: a save of the mode must not take the missing key for a removal.
+                Log::write(QStringLiteral("Failed to read the API key of mode ") + key, error);
+                read = false;
+            }
+            QMetaObject::invokeMethod(
+                self.get(),
+                [self, key, value, read] {
+                    if (self && read)
+                        self->applySecret(key, value.value_or(QString()));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void ModeManager::applySecret(const QString &key, const QString &value)
+{
+    // Given a key of their own, or deleted, while the store was read: the read is stale.
+    if (!m_secretUnread.remove(key))
+        return;
+    if (value.isEmpty())
+        return;
+    bool changed = false;
+    for (Mode &mode : m_modes) {
+        if (mode.key == key && mode.languageModelAPIKey.isEmpty()) {
+            mode.languageModelAPIKey = value;
+            changed = true;
+        }
+    }
+    if (auto pending = m_pending.find(key); pending != m_pending.end() && pending->mode.languageModelAPIKey.isEmpty())
+        pending->mode.languageModelAPIKey = value;
+    if (changed)
+        emit modesChanged();
+    if (m_activeMode.key == key && m_activeMode.languageModelAPIKey.isEmpty()) {
+        Mode active = m_activeMode;
+        active.languageModelAPIKey = value;
+        assignActiveMode(active);
+    }
 }
 
 void ModeManager::applyLoaded(QList<Mode> modes, qsizetype firstEdit)
@@ -417,14 +478,23 @@ void ModeManager::enqueueWrite(const Mode &mode, bool publishAfter)
         return;
     }
     QPointer<ModeManager> self(this);
-    m_writer.start([self, mode, path, secrets = m_secrets, publishAfter] {
+    // A mode whose stored key has not been read yet and that was given none keeps the stored
+    // one; any other key, an empty one included, is what the store now holds. The secret store
+    // works on a thread of its own, in request order, so the file never waits for a keyring
+    // that does not answer.
+    if (m_secrets && (!mode.languageModelAPIKey.isEmpty() || !m_secretUnread.contains(mode.key))) {
+        m_secretUnread.remove(mode.key);
+        m_secretsWorker.start([mode, secrets = m_secrets] {
+            if (!secrets->save(mode.key, mode.languageModelAPIKey)) {
+                // The key stays in memory only; it is never written to the file instead.
+                Log::write(QStringLiteral("Failed to save the API key of mode ") + mode.key,
+                           LogError::fromText(QStringLiteral("The secret store refused the item")));
+            }
+        });
+    }
+    m_writer.start([self, mode, path, publishAfter] {
         bool ok = true;
         QString why;
-        if (secrets && !secrets->save(mode.key, mode.languageModelAPIKey)) {
-            // The key stays in memory only; it is never written to the file instead.
-            Log::write(QStringLiteral("Failed to save the API key of mode ") + mode.key,
-                       LogError::fromText(QStringLiteral("The secret store refused the item")));
-        }
         if (!Disk::writeOwnerOnly(path, encodeModeFile(mode), &why)) {
             ok = false;
             Log::write(QStringLiteral("Failed to save mode ") + mode.key + QStringLiteral(" to disk"),
@@ -482,12 +552,11 @@ void ModeManager::deleteMode(const Mode &mode)
     }
     if (isSafePathComponent(mode.key)) {
         // Queued behind any write of this mode that is already under way.
-        m_writer.start([path = fileFor(mode.key), key = mode.key, secrets = m_secrets] {
-            QFile::remove(path);
-            if (secrets)
-                secrets->remove(key);
-        });
+        m_writer.start([path = fileFor(mode.key)] { QFile::remove(path); });
+        if (m_secrets)
+            m_secretsWorker.start([key = mode.key, secrets = m_secrets] { secrets->remove(key); });
     }
+    m_secretUnread.remove(mode.key);
     noteEdit([key = mode.key](QList<Mode> &list) { list.removeIf([&](const Mode &m) { return m.key == key; }); });
     QList<Mode> next = m_modes;
     next.removeIf([&](const Mode &m) { return m.key == mode.key; });
@@ -508,6 +577,8 @@ void ModeManager::flush()
     for (const QString &key : keys)
         startSave(key);
     m_writer.waitForDone();
+    // At quit the keyring's reads end at once and its saves get a short grace.
+    m_secretsWorker.waitForDone();
 }
 
 } // namespace sonavra

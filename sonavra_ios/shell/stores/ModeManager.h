@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
@@ -24,7 +25,9 @@ struct Model;
 
 // The app's one store of dictation modes: the ordered list, the active mode, one JSON file per
 // mode (named by its key) and the projection of both into the shared state for the keyboard.
-// Main thread only; file work runs on one writer thread of its own, in request order.
+// Main thread only; file work runs on one writer thread of its own, in request order. A mode's
+// language-model API key lives in the secret store: the modes load without it, and it fills in
+// once the store answers.
 //
 // Changes made while a load reads the files (create, edit, delete, reorder, a model for every
 // mode, the active mode) are kept: the load applies them again to the list it read, writes the
@@ -121,6 +124,10 @@ private:
     void saveAllNow(const QList<Mode> &modes);
     void startSave(const QString &key);
     void enqueueWrite(const Mode &mode, bool publishAfter);
+    // Reads the stored API keys of the modes on the secret store's thread; each fills in its
+    // mode when it answers.
+    void readSecrets(const QList<Mode> &modes);
+    void applySecret(const QString &key, const QString &value);
     QString fileFor(const QString &key) const;
 
     Mode m_activeMode;
@@ -138,8 +145,10 @@ private:
     };
     QHash<QString, Pending> m_pending;
     SpeakerSeparationPolicy m_speakerPolicy;
-    QThreadPool m_writer; // one thread
-    int m_loads = 0;      // loads under way
+    QThreadPool m_writer;         // one thread: the mode files
+    QThreadPool m_secretsWorker;  // one thread: the secret store, which may be slow to answer
+    QSet<QString> m_secretUnread; // modes whose stored key is still being read
+    int m_loads = 0;              // loads under way
     QList<ListEdit> m_editsDuringLoad;
     std::optional<QString> m_chosenDuringLoad; // the key made active while a load was under way
 };

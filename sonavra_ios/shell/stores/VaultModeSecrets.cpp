@@ -33,8 +33,7 @@ std::optional<QString> VaultModeSecrets::read(const QString &modeKey)
     } catch (const std::exception &error) {
         if (isMissingCollection(error))
             return std::nullopt; // no collection, no key
-        Log::write(QStringLiteral("Failed to read the API key of mode ") + modeKey, error);
-        return std::nullopt;
+        throw;
     }
 }
 

@@ -95,8 +95,11 @@ QCoro::Task<void> SdkEngine::ensureSdkInitialized()
     config.usageDataOptOut = true;
     speechsdk::initialize(config);
     m_sdkInitialized = true;
-    crash::CrashReporter::shared().addBreadcrumb(QStringLiteral("sdk.initialization"),
-                                                 QStringLiteral("device_id: ") + Vault::deviceIdentifier());
+    // Only what this process knows already: a load runs on the window's thread, which must not
+    // wait for the keyring.
+    crash::CrashReporter::shared().addBreadcrumb(
+        QStringLiteral("sdk.initialization"),
+        QStringLiteral("device_id: ") + Vault::knownDeviceIdentifier().value_or(QStringLiteral("unknown")));
     co_return;
 }
 

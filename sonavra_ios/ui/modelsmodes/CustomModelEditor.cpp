@@ -280,7 +280,11 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
         emit self->changed();
         co_return;
     }
-    if (!StateAccess::addCustomModel(configuration)) {
+    QCoro::Task<bool> saving = StateAccess::saveCustomModel(configuration);
+    const bool saved = co_await saving;
+    if (!self || generation != self->m_saveGeneration)
+        co_return;
+    if (!saved) {
         // Nothing was kept: the user hears it now, not at the next start.
         self->m_errorText = QCoreApplication::translate(
             "ModelCustomConfigurationView",
@@ -298,10 +302,21 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
     emit self->done();
 }
 
+namespace {
+
+QCoro::Task<void> saveCopy(ModelConfiguration copy)
+{
+    QCoro::Task<bool> saving = StateAccess::saveCustomModel(std::move(copy));
+    co_await saving; // a copy that could not be kept is not listed; the log says why
+}
+
+} // namespace
+
 void CustomModelEditor::duplicate()
 {
     const ModelConfiguration copy = makeConfiguration(newID(), displayName() + QStringLiteral(" 2"));
-    StateAccess::addCustomModel(copy);
+    // Saved on a worker, as a save is: its key goes to the keyring.
+    detach(saveCopy(copy), QStringLiteral("custom model copy"));
     emit done();
 }
 

@@ -56,6 +56,7 @@ ModelFacts::ModelFacts(QObject *parent) : QObject(parent)
     StateAccess::onModelsChanged(this, [this] { bump(); });
     StateAccess::onFavoritesChanged(this, [this] { bump(); });
     StateAccess::onModesChanged(this, [this] { bump(); });
+    StateAccess::onOrganizationPolicyChanged(this, [this] { bump(); });
 }
 
 ModelFacts *ModelFacts::create(QQmlEngine *, QJSEngine *)

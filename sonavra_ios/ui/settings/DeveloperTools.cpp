@@ -7,6 +7,7 @@
 #include "ui/state/StateAccess.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -240,12 +241,22 @@ void DeveloperTools::resetAllData()
             store->sync();
         }
     }
-    if (!Vault::removeEveryItem())
-        Log::error(QStringLiteral("Reset: the keyring could not be reached"));
-    if (terminateHook())
-        terminateHook()();
-    else
-        QCoreApplication::exit(0);
+    // The keyring may be slow to answer: its items go from a worker, and the program ends once
+    // they are gone or the keyring could not be reached; the window is not held meanwhile.
+    QThreadPool::globalInstance()->start([] {
+        const bool removed = Vault::removeEveryItem();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [removed] {
+                if (!removed)
+                    Log::error(QStringLiteral("Reset: the keyring could not be reached"));
+                if (terminateHook())
+                    terminateHook()();
+                else
+                    QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DeveloperTools::setTerminate(std::function<void()> terminate)

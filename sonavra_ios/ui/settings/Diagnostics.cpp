@@ -15,11 +15,14 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMediaDevices>
+#include <QPointer>
+#include <QThreadPool>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace sonavra::diagnostics {
 
@@ -163,13 +166,57 @@ QString deviceLanguage()
 
 } // namespace
 
+namespace {
+
+QList<QPointer<Diagnostics>> &instances()
+{
+    static QList<QPointer<Diagnostics>> list;
+    return list;
+}
+
+// One read at a time; every sheet hears when it has answered, whatever it said.
+void readDeviceIdentifier()
+{
+    static bool reading = false;
+    if (std::exchange(reading, true))
+        return;
+    auto read = [] {
+        Vault::deviceIdentifier();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                reading = false;
+                for (const QPointer<Diagnostics> &diagnostics : std::as_const(instances()))
+                    if (diagnostics)
+                        emit diagnostics->entriesChanged();
+            },
+            Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start(std::move(read));
+}
+
+} // namespace
+
+Diagnostics::Diagnostics(QObject *parent) : QObject(parent)
+{
+    instances().append(this);
+}
+
+Diagnostics::~Diagnostics()
+{
+    instances().removeAll(this);
+}
+
 QList<diagnostics::Entry> Diagnostics::entries()
 {
     using diagnostics::Entry;
     const QString version = shortVersion();
     const QString build = buildNumber();
     QList<Entry> list;
-    list.append({diagnostics::tr("Device ID"), Vault::deviceIdentifier(), {}, false});
+    const std::optional<QString> identifier = Vault::knownDeviceIdentifier();
+    if (!identifier)
+        readDeviceIdentifier();
+    list.append({diagnostics::tr("Device ID"), identifier.value_or(diagnostics::tr("Unknown")), {}, false});
     list.append({diagnostics::tr("Device"), AppEnvironment::machineName(), {}, true});
     list.append({diagnostics::tr("Version"),
                  diagnostics::versionText(version.isEmpty() ? std::nullopt : std::optional(version),

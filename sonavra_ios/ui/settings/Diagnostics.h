@@ -56,8 +56,11 @@ class Diagnostics : public QObject
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    explicit Diagnostics(QObject *parent = nullptr);
+    ~Diagnostics() override;
 
+    // The device identifier is shown once known: it lives in the keyring, which is read on a
+    // worker (entriesChanged then tells the sheets to make their entries again).
     static QList<diagnostics::Entry> entries();
     // Lists of { label, value, highlighted }.
     Q_INVOKABLE static QVariantList makeEntries();
@@ -67,6 +70,9 @@ public:
     // the ones this build was made with.
     Q_INVOKABLE static QString shortVersion();
     Q_INVOKABLE static QString buildNumber();
+
+signals:
+    void entriesChanged();
 };
 
 } // namespace sonavra

@@ -37,6 +37,12 @@ ColumnLayout {
 
     spacing: 20
 
+    // The device identifier comes from the keyring once it answers.
+    Connections {
+        target: Diagnostics
+        function onEntriesChanged() { root.entries = Diagnostics.makeEntries() }
+    }
+
     Timer {
         id: copiedTimer
         interval: root.copiedInterval

@@ -14,7 +14,13 @@ OrganizationPolicyState::OrganizationPolicyState(Reader reader, QObject *parent)
 OrganizationPolicyState *OrganizationPolicyState::create(QQmlEngine *, QJSEngine *)
 {
     // Without a reader no policy is in force.
-    return new OrganizationPolicyState(StateRegistry::objects().organizationPolicy);
+    const StateObjects &objects = StateRegistry::objects();
+    auto *state = new OrganizationPolicyState(objects.organizationPolicy);
+    state->m_refresh = objects.refreshOrganizationPolicy;
+    // The screens show what is known now and follow the keyring's later answers.
+    if (objects.onOrganizationPolicyChanged)
+        objects.onOrganizationPolicyChanged(state, [state] { state->reread(); });
+    return state;
 }
 
 QString OrganizationPolicyState::organizationName() const
@@ -48,6 +54,13 @@ qreal OrganizationPolicyState::recordingRetentionDuration() const
 }
 
 void OrganizationPolicyState::refresh()
+{
+    if (m_refresh)
+        m_refresh();
+    reread();
+}
+
+void OrganizationPolicyState::reread()
 {
     std::optional<OrganizationVaultData> policy = m_reader ? m_reader() : std::nullopt;
     if (policy == m_policy)

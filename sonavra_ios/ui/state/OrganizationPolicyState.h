@@ -41,14 +41,18 @@ public:
     bool speakerSeparationEnabled() const;
     qreal recordingRetentionDuration() const;
 
-    // Reads the stored policy again (after the organization's settings were fetched).
+    // Reads the stored policy again (after the organization's settings were fetched); the
+    // properties change once the read has answered.
     Q_INVOKABLE void refresh();
 
 signals:
     void changed();
 
 private:
+    void reread();
+
     Reader m_reader;
+    std::function<void()> m_refresh;
     std::optional<OrganizationVaultData> m_policy;
 };
 

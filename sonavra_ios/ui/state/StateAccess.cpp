@@ -157,6 +157,15 @@ bool addCustomModel(const ModelConfiguration &configuration)
     return !manager || manager->addCustomModel(configuration);
 }
 
+QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration)
+{
+    QPointer<ModelManager> manager = objects().modelManager.data();
+    if (!manager)
+        co_return true;
+    QCoro::Task<bool> saving = manager->saveCustomModel(std::move(configuration));
+    co_return co_await saving;
+}
+
 void removeCustomModel(const QString &id)
 {
     if (ModelManager *manager = objects().modelManager)
@@ -255,6 +264,12 @@ std::optional<OrganizationVaultData> organizationPolicy()
 {
     const auto &reader = objects().organizationPolicy;
     return reader ? reader() : std::nullopt;
+}
+
+void onOrganizationPolicyChanged(QObject *receiver, std::function<void()> changed)
+{
+    if (const auto &subscribe = objects().onOrganizationPolicyChanged)
+        subscribe(receiver, std::move(changed));
 }
 
 // --- history ----------------------------------------------------------------------------------

@@ -60,6 +60,8 @@ bool isOrganizationModel(const Model &model);
 VoiceModelStatusEnum::Value voiceModelStatus(const Model &model);
 // False only when the manager could not keep it (its key needs a keyring that refused it).
 bool addCustomModel(const ModelConfiguration &configuration);
+// The same, saved on a worker: the window's thread never waits for the keyring.
+QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration);
 // Removes the custom model and its place among the favourites.
 void removeCustomModel(const QString &id);
 void downloadVoiceModel(const Model &model);
@@ -91,8 +93,10 @@ QSettings *appGroupDefaults();
 // The same for a QML type made by `engine`, which is told that `who` misses its store.
 QSettings *requireStandardDefaults(QJSEngine *engine, const char *who);
 QSettings *requireAppGroupDefaults(QJSEngine *engine, const char *who);
-// The organization policy in force; none outside any organization.
+// The organization policy in force as far as is known; none outside any organization. Answers
+// at once; `onOrganizationPolicyChanged` tells when a read of the keyring brings another.
 std::optional<OrganizationVaultData> organizationPolicy();
+void onOrganizationPolicyChanged(QObject *receiver, std::function<void()> changed);
 
 // --- history ----------------------------------------------------------------------------------
 QString recordingsPath();

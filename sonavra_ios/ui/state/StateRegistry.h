@@ -38,8 +38,15 @@ struct StateObjects
     QPointer<StatsManager> statsManager;
     QPointer<QSettings> standardDefaults; // the app's own defaults store
     QPointer<QSettings> appGroupDefaults; // the suite shared with the keyboard
-    // Reads the organization policy in force; none outside any organization.
+    // The organization policy in force as far as is known; none outside any organization. Called
+    // on the window's thread, so it must answer at once: the program's keeps what its last read
+    // of the keyring said.
     std::function<std::optional<OrganizationVaultData>()> organizationPolicy;
+    // Calls `changed` on `receiver`'s thread whenever a read brings another policy, until the
+    // receiver is gone; unset where the policy never changes.
+    std::function<void(QObject *receiver, std::function<void()> changed)> onOrganizationPolicyChanged;
+    // Asks for the stored policy to be read again; its answer comes through the above.
+    std::function<void()> refreshOrganizationPolicy;
 };
 
 // Where each singleton of Sonavra.State takes its object from when an engine first asks.

@@ -129,6 +129,29 @@ TEST_F(RecorderFiles, NoVoiceIsJudgedOnTheDeliveredText)
     EXPECT_TRUE(shown.contains("Written by the model"));
 }
 
+TEST_F(RecorderFiles, ALanguageModelWhoseKeyTheKeyringDidNotGiveLeavesTheTextAsTranscribedAndSaysWhy)
+{
+    Mode mode = localMode("note", "local-1");
+    mode.languageModelEnabled = true;
+    rig.useMode(mode);
+    rig.llm->pieces = {"Written ", "by the model"};
+    rig.models.keyProblem = QStringLiteral("the keyring did not answer, so the API key of the language model "
+                                           "\"Mine\" could not be read; the text is kept as transcribed");
+    await(rig.recorder->transcribeSharedFile(rig.sharedCopy(1.0, 0.5)));
+
+    ASSERT_TRUE(rig.recorder->completedRecording());
+    const RecordingMetadata stored = rig.recorder->completedRecording()->metadata;
+    EXPECT_EQ(rows().value(0).id, stored.id) << "the recording is stored";
+    EXPECT_FALSE(stored.llmResult) << "the language model ran without its key";
+    EXPECT_FALSE(stored.result.isEmpty());
+    EXPECT_EQ(rig.recorder->displayText(), stored.result);
+    ASSERT_TRUE(rig.recorder->error());
+    EXPECT_EQ(rig.recorder->error()->kind(), RecordingError::llmProcessingFailed);
+    EXPECT_TRUE(rig.recorder->error()->localizedDescription().contains("the keyring did not answer"))
+        << rig.recorder->error()->localizedDescription().toStdString();
+    EXPECT_EQ(rig.recorder->recordingState(), RecordingState::complete);
+}
+
 TEST_F(RecorderFiles, OnlySharedCopiesDirectlyInTheContainerAreTaken)
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);

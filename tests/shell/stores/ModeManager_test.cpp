@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace sonavra;
 
@@ -66,6 +67,8 @@ public:
             while (!isOpen)
                 opened.wait(&gateMutex);
         }
+        if (failReads)
+            throw std::runtime_error("the keyring did not answer");
         return FakeSecrets::read(key);
     }
     void open()
@@ -77,6 +80,7 @@ public:
     QMutex gateMutex;
     QWaitCondition opened;
     bool isOpen = false;
+    bool failReads = false; // once open
 };
 
 Mode modeNamed(const QString &key, const QString &name, ModeType type = ModeType::custom)
@@ -273,10 +277,62 @@ TEST_F(ModeStore, ApiKeysLiveInTheSecretStore)
 
     auto again = make();
     load(*again);
-    EXPECT_EQ(again->mode("mine")->languageModelAPIKey, "sk-secret");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again->mode("mine")->languageModelAPIKey == "sk-secret"; }, 30000));
     again->deleteMode(withKey);
     again->flush();
     EXPECT_FALSE(secrets->read("mine"));
+}
+
+// A secret store that does not answer (every read held) or fails every read: the modes load from
+// their files at once, a key that comes fills in its mode, and a save of a mode whose stored key
+// was never read, and that was given none, leaves that key in the store.
+TEST_F(ModeStore, ModesLoadWithoutWaitingForTheSecretStore)
+{
+    struct Case
+    {
+        const char *name;
+        bool readsFail; // else held until opened
+    };
+    for (const Case c : {Case{"held reads", false}, Case{"failing reads", true}}) {
+        SCOPED_TRACE(c.name);
+        for (const QString &file : files())
+            QFile::remove(folder() + "/" + file);
+        Mode mine = modeNamed("mine", "Mine");
+        writeMode("mine.json", mine);
+        writeMode("other.json", modeNamed("other", "Other"));
+        auto gate = std::make_shared<GatedSecrets>();
+        gate->failReads = c.readsFail;
+        gate->items.insert("mine", "sk-stored");
+        auto m = std::make_unique<ModeManager>(&portal, folder(), gate, 0);
+        auto opening = qScopeGuard([&] { gate->open(); });
+
+        load(*m); // returns while the store still holds or has failed the reads
+        EXPECT_EQ(keys(m->modes()), (QStringList{"mine", "other"}));
+        EXPECT_EQ(m->mode("mine")->languageModelAPIKey, "");
+
+        // An edit of the name alone, saved before the stored key is known.
+        Mode renamed = *m->mode("mine");
+        renamed.name = "Renamed";
+        m->updateMode(renamed, 0);
+        waitForSaves(*m, 1);
+        EXPECT_EQ(fileMode("mine").name, "Renamed");
+        // A key the user types in is theirs, whatever the store answers later.
+        Mode typed = *m->mode("other");
+        typed.languageModelAPIKey = "sk-typed";
+        m->updateMode(typed, 0);
+
+        gate->open();
+        if (!c.readsFail) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m->mode("mine")->languageModelAPIKey == "sk-stored"; }, 30000));
+            EXPECT_EQ(m->mode("mine")->name, "Renamed");
+        }
+        m->flush();
+        QMutexLocker lock(&gate->mutex);
+        EXPECT_EQ(gate->items.value("mine"), "sk-stored") << "the stored key was removed by a save that never knew it";
+        EXPECT_EQ(gate->items.value("other"), "sk-typed");
+        lock.unlock();
+        EXPECT_EQ(m->mode("other")->languageModelAPIKey, "sk-typed");
+    }
 }
 
 TEST_F(ModeStore, PendingSavesAreWrittenWhenTheStoreCloses)

@@ -81,7 +81,7 @@ TEST_F(ModeSecretsInVault, ModeFilesCarryNoKeyAndLoadItBack)
 
     ModeManager again(nullptr, folder(), secrets, 0);
     load(again);
-    EXPECT_EQ(again.mode("organization")->languageModelAPIKey, "sk-mode");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.mode("organization")->languageModelAPIKey == "sk-mode"; }, 30000));
     again.deleteMode(mode);
     again.flush();
     EXPECT_FALSE(secrets->read("organization"));

@@ -6,11 +6,17 @@
 #include "models/VoiceModelStore.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotimer.h>
+
+#include <atomic>
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,13 +31,35 @@ public:
     QCoro::Task<QList<Model>> loadCustomModels() override { co_return QList<Model>(custom); }
     QCoro::Task<QList<Model>> organizationModels() override { co_return QList<Model>(organization); }
     QCoro::Task<QList<Model>> fetchCloudLanguageModels() override { co_return QList<Model>(remote); }
+    // Held, as by a keyring that does not answer, for as long as `holdKeys` is set.
+    QCoro::Task<CustomModelKeys> readCustomModelKeys() override
+    {
+        while (holdKeys)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return CustomModelKeys(keys);
+    }
+    bool holdKeys = false;
+    CustomModelKeys keys;
     bool saveModelConfiguration(const ModelConfiguration &configuration) override
     {
+        while (holdSaves) // a keyring that does not answer yet
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         saved.append(configuration);
         return savesSucceed;
     }
+    std::atomic<bool> holdSaves = false;
     bool savesSucceed = true;
-    void deleteModelConfiguration(const QString &id) override { deleted.append(id); }
+    void deleteModelConfiguration(const QString &id) override
+    {
+        QMutexLocker lock(&mutex);
+        deleted.append(id);
+    }
+    QStringList deletedIDs() const
+    {
+        QMutexLocker lock(&mutex);
+        return deleted;
+    }
+    mutable QMutex mutex;
 
     QList<Model> custom, organization, remote;
     QList<ModelConfiguration> saved;

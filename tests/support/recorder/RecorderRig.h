@@ -66,6 +66,12 @@ class FakeModels : public RecorderModels
 public:
     std::optional<Model> voiceModel(const QString &id) const override;
     std::optional<Model> languageModel(const Mode &mode) const override;
+    QCoro::Task<KeyedLanguageModel> keyedLanguageModel(Mode mode) override
+    {
+        if (keyProblem)
+            co_return KeyedLanguageModel{std::nullopt, keyProblem};
+        co_return KeyedLanguageModel{languageModel(mode), std::nullopt};
+    }
     bool modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) const override;
     bool isVoiceModelInstalled(const QString &id) const override { return installed.contains(id); }
     void prepareVoiceModel(const Model &model, bool allowsFullCompute) override;
@@ -75,6 +81,7 @@ public:
     std::map<QString, Model> models;
     QSet<QString> installed;
     QSet<QString> cloudIds;
+    std::optional<QString> keyProblem; // why the language model's key could not be had
     QStringList prepared;
     int releases = 0;
 };

@@ -193,7 +193,8 @@ TEST(ModelCustomConfigurationView, AStoredModelCanBeDuplicatedOrDeleted)
     e.rig.saveBoth("modelsmodes", "modelCustomConfigurationView", "edit");
     QMetaObject::invokeMethod(e.editor(), "duplicate");
     e.rig.settle();
-    ASSERT_EQ(e.fixture.modelManager().customModels().size(), 2);
+    // The copy is listed once its save, made on a worker, has kept it.
+    ASSERT_TRUE(e.waitFor([&] { return e.fixture.modelManager().customModels().size() == 2; }));
     EXPECT_EQ(e.fixture.modelManager().customModels().last().name, e.custom(id)->name + " 2");
 
     e.open(id);

@@ -128,8 +128,9 @@ TEST(DeveloperTools, ResetAsksFirstThenLeavesNothingBehind)
     rig.settle();
     rig.click("confirmReset");
     rig.settle();
+    // The program ends once the keyring's items are gone, removed from a worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminated; }, 30000));
     DeveloperTools::setTerminate({});
-    EXPECT_TRUE(terminated);
     const QString database = fixture.databasePath();
     for (const QString &file : {database, database + "-wal", database + "-shm"})
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();

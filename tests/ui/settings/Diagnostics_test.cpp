@@ -100,7 +100,16 @@ TEST(Diagnostics, TheSheetListsEveryEntryAndCopiesAllButTheIdentifier)
         labels << row->findChild<QQuickItem *>("diagnosticsLabel")->property("text").toString();
     EXPECT_EQ(labels, QStringList({"Device ID", "Device", "Version", "OS", "Mic Permission", "Mic Input", "Storage",
                                    "Device Language", "Mode Languages", "Voice Models", "LLMs"}));
+    // The identifier comes from the keyring, read apart from the sheet, and fills in its row.
     const QString identifier = Vault::deviceIdentifier();
+    const auto shownIdentifier = [&] {
+        for (QQuickItem *row : rig.findVisible("diagnosticsRow"))
+            if (row->findChild<QQuickItem *>("diagnosticsLabel")->property("text").toString() == "Device ID")
+                return row->findChild<QQuickItem *>("diagnosticsValue")->property("text").toString();
+        return QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownIdentifier().contains(identifier); }, 30000))
+        << shownIdentifier().toStdString();
     rig.saveBoth("settings", "diagnosticsSheet", "entries");
 
     rig.click("copyButton");
