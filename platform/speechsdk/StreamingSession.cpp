@@ -188,8 +188,13 @@ std::optional<StreamResult> StreamingSession::decodeDue(Lock &lock, const AbortC
     case Due::confirm:
         return tryDecode(lock, true, moot);
     case Due::partial: {
+        const double windowSeconds = double(m_window.size()) / double(kSampleRate);
+        const double untilFull = double(m_options.maxWindow) - windowSeconds;
+        // An encode cannot be stopped once begun: a passing decode that would still run when the
+        // window must be settled is not started, or the settle (and the end behind it) would wait.
+        if (m_passingPace * windowSeconds >= untilFull)
+            return std::nullopt;
         const double started = now();
-        const double untilFull = double(m_options.maxWindow) - double(m_window.size()) / double(kSampleRate);
         const AbortCheck overtaken = [this, &moot, started, untilFull] {
             return (moot && moot()) || now() - started >= untilFull;
         };
@@ -245,22 +250,28 @@ StreamResult StreamingSession::decodeWindow(Lock &lock, DecodePass pass, const A
         }
     };
 
+    const double windowSeconds = double(window.size()) / double(kSampleRate);
     std::string text;
     lock.unlock();
     const double costBefore = processorSeconds();
+    const double clockBefore = now();
+    // What a passing decode took, per second of its window, also when abandoned (then at least that).
+    const auto account = [&] {
+        const double cost = std::max(0.0, processorSeconds() - costBefore);
+        const double took = std::max(0.0, now() - clockBefore);
+        lock.lock();
+        m_decodeCost += cost;
+        if (pass == DecodePass::partial && windowSeconds > 0)
+            m_passingPace = took / windowSeconds;
+        settle();
+    };
     try {
         text = m_decoder(std::move(window), pass, abort);
     } catch (...) {
-        const double cost = std::max(0.0, processorSeconds() - costBefore);
-        lock.lock();
-        m_decodeCost += cost;
-        settle();
+        account();
         throw;
     }
-    const double cost = std::max(0.0, processorSeconds() - costBefore);
-    lock.lock();
-    m_decodeCost += cost;
-    settle();
+    account();
     if (m_ending && pass != DecodePass::closing && !fullWindow)
         throw SdkAborted(); // overtaken by finish(), which decodes the window itself
 

@@ -39,8 +39,9 @@ struct StreamingOptions
     // thread's and its workers' (decodeThreads::processorSeconds).
     std::function<double()> processorTime;
     // A steady clock (s); none: the system's. Live audio arrives in real time, so a passing
-    // re-decode that runs until the window must be full by now is abandoned: the window's
-    // confirmation is due and would otherwise wait behind it.
+    // re-decode that runs until the window must be full by now is abandoned, and one that the
+    // last one's pace says would still run then is not started: the window's confirmation is
+    // due and would otherwise wait behind it (an encode, once begun, cannot be stopped).
     std::function<double()> clock;
 };
 
@@ -128,6 +129,7 @@ private:
     bool m_voiceInWindow = false;
     size_t m_heard = 0;                         // samples of the whole session
     double m_decodeCost = 0;                    // processor seconds of every decode so far
+    double m_passingPace = 0;                   // clock s per window s of the latest passing decode
     std::vector<std::string> m_confirmedBefore; // words of earlier windows
     std::vector<std::string> m_confirmed;       // confirmed words of this window
     std::vector<std::string> m_previous;        // the last decode of this window

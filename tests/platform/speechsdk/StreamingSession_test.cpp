@@ -267,6 +267,57 @@ TEST(StreamingSession, APassingDecodeIsAbandonedOnceTheWindowMustBeFullByNow)
     }
 }
 
+TEST(StreamingSession, APassingDecodeThatWouldOutlastTheWindowIsNotStarted)
+{
+    // Audio arrives in real time on the session's clock; a passing decode takes half a second
+    // of the clock per second of its window and, like an encode under way, cannot be stopped
+    // before it ends. The window is settled at 10 s, on time: no passing decode still runs then.
+    double clock = 0;
+    struct Settle
+    {
+        double windowSeconds;
+        double startedAt;
+    };
+    std::vector<Settle> settles;
+    StreamingOptions options;
+    options.maxWindow = 10.0f;
+    options.clock = [&clock] { return clock; };
+    StreamingSession session(
+        [&](const std::vector<float> &window, DecodePass pass, const AbortCheck &abort) {
+            const double seconds = double(window.size()) / kSampleRate;
+            if (pass == DecodePass::partial) {
+                clock += 0.5 * seconds;
+                if (abort && abort())
+                    throw SdkAborted();
+            } else {
+                settles.push_back({seconds, clock});
+                clock += 0.1;
+            }
+            return std::string("words");
+        },
+        options);
+    constexpr double kBuffer = 0.25; // s
+    const std::vector<float> voice = tone(4000);
+    double heard = 0;
+    while (heard < 15.0) {
+        std::vector<std::vector<float>> arrived;
+        while (heard + kBuffer <= clock + 1e-9) {
+            arrived.push_back(voice);
+            heard += kBuffer;
+        }
+        if (arrived.empty()) {
+            clock = heard + kBuffer; // waits for the microphone's next buffer
+            continue;
+        }
+        session.append(arrived, [] { return false; });
+    }
+    ASSERT_FALSE(settles.empty());
+    EXPECT_NEAR(settles.front().windowSeconds, 10.0, 0.01);
+    // Settled as soon as the buffer that fills the window is taken.
+    EXPECT_LE(settles.front().startedAt, 10.0 + kBuffer + 0.01);
+    EXPECT_EQ(session.finish().confirmedText, "words words");
+}
+
 TEST(StreamingSession, TheEndDecodesNothingWhenEveryWordHeardIsConfirmed)
 {
     ScriptedDecoder d{{"one two", "one two", "never asked"}};

@@ -219,6 +219,9 @@ TEST(SdkEngineRules, DecodingOptions)
         EXPECT_EQ(o.partialDecoding->temperatureFallbackCount, 0);
         EXPECT_TRUE(o.partialDecoding->fitAudioContext);
         EXPECT_EQ(o.partialDecoding->maxThreads, SdkEngine::kPassingDecodeThreads);
+        EXPECT_EQ(o.partialDecoding->minThreads, std::nullopt);
+        // A full window's settling decode may be what the end waits behind.
+        EXPECT_EQ(o.decoding.minThreads, SdkEngine::kClosingDecodeMinThreads);
         EXPECT_EQ(o.decoding.language, c.language) << c.mode;
         // The end's decode, which the user waits for, keeps a team of threads on a busy machine.
         ASSERT_TRUE(o.closingDecoding) << c.mode;
