@@ -59,8 +59,8 @@ enum class DecodePass { partial, confirming, closing };
 // audio, the words two consecutive decodes agree on are confirmed, the rest is the hypothesis.
 // Decodes run inside append() and finish(). append() is called from one thread at a time;
 // finish() may be called from another thread while an append() still runs: a decode of that
-// append() which the end makes moot is then left behind (its result dropped), and finish() only
-// waits for one that settles a full window.
+// append() which the end makes moot is then left behind (its result dropped), and one that
+// settles a full window is waited for, while finish() decodes the audio after it beside it.
 class StreamingSession
 {
 public:
@@ -110,6 +110,9 @@ private:
     // (SdkAborted) when finish() began meanwhile, unless it settles a full window (fullWindow),
     // which finish() waits for instead.
     StreamResult decodeWindow(Lock &lock, DecodePass pass, const AbortCheck &abort = {}, bool fullWindow = false);
+    // The end's decode of the audio after a full window that append() still settles: the words
+    // it heard (none in silence), or none when that audio is more than a window.
+    std::optional<std::vector<std::string>> decodeBesideSettle(Lock &lock);
     void commitWindow();
     bool withinShare() const;
     double processorSeconds() const;

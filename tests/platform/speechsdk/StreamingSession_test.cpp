@@ -439,6 +439,67 @@ TEST(StreamingSession, TheEndWaitsForAFullWindowBeingSettledAndKeepsItsWordsFirs
     EXPECT_EQ(passes.back(), DecodePass::closing);
 }
 
+TEST(StreamingSession, TheEndDecodesWhatFollowsAFullWindowBesideItsSettle)
+{
+    // The settle is held until the end's decode of the audio after it has run: the end does not
+    // queue behind it, and the settled words still come first.
+    struct Case
+    {
+        const char *what;
+        std::vector<float> after;
+        size_t closingDecodes;
+        const char *text;
+    } cases[] = {
+        {"speech after the window", tone(2 * kStep), 1, "first window the rest"},
+        {"only silence after it", std::vector<float>(2 * kStep, 0.0f), 0, "first window"},
+    };
+    for (const Case &c : cases) {
+        HeldDecode settle;
+        HeldDecode closingRan;
+        std::mutex seenMutex;
+        std::vector<size_t> closingWindows;
+        StreamingOptions options;
+        options.maxWindow = 3.0f;
+        StreamingSession session(
+            [&](std::vector<float> window, DecodePass pass, const AbortCheck &abort) {
+                if (pass == DecodePass::confirming) {
+                    settle.hold(abort);
+                    return std::string("first window");
+                }
+                if (pass == DecodePass::closing) {
+                    {
+                        std::lock_guard lock(seenMutex);
+                        closingWindows.push_back(window.size());
+                    }
+                    closingRan.release();
+                }
+                return std::string("the rest");
+            },
+            options);
+        // 3 s taken while a decode ran: the full window is settled; the end brings what follows.
+        std::thread appending(
+            [&] { session.append(std::vector<std::vector<float>>(10, tone(kStep)), [] { return false; }); });
+        settle.waitUntilStarted();
+        std::optional<StreamResult> last;
+        std::thread finishing([&] { last = session.finish({c.after}); });
+        if (c.closingDecodes > 0) {
+            std::unique_lock lock(closingRan.mutex);
+            EXPECT_TRUE(closingRan.changed.wait_for(lock, std::chrono::seconds(60), [&] {
+                return closingRan.released;
+            })) << c.what;
+        }
+        settle.release();
+        appending.join();
+        finishing.join();
+        ASSERT_TRUE(last) << c.what;
+        EXPECT_EQ(last->confirmedText, c.text) << c.what;
+        ASSERT_EQ(closingWindows.size(), c.closingDecodes) << c.what;
+        if (c.closingDecodes > 0) {
+            EXPECT_EQ(closingWindows.front(), 2 * kStep) << c.what; // only what followed the window
+        }
+    }
+}
+
 TEST(EnergyChunker, CutsAtTheQuietestPointBeforeEachWindow)
 {
     std::vector<float> audio = tone(16000 * 70);
