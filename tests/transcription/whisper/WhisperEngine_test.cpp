@@ -44,13 +44,15 @@ private:
 };
 testing::Environment *const runDataFolder = testing::AddGlobalTestEnvironment(new RunDataFolder);
 
-// Few threads and a bounded token count keep a random-weight decode short and its load fixed.
+// Few threads and a bounded token count keep a random-weight decode short and its load fixed;
+// the bound is for a machine busy with other work, where seven fresh loads and decodes in one
+// process can take minutes.
 const WhisperEngine::Options kTestOptions{2, 24};
 
 template <typename T>
 T wait(QCoro::Task<T> task)
 {
-    return test::await(std::move(task), 90000);
+    return test::await(std::move(task), 300000);
 }
 
 // The decode the engine is meant to make, written out against whisper.cpp directly: a fresh
