@@ -22,19 +22,33 @@ constexpr int32_t kWhisperFftBins = 1 + 400 / 2;
 
 struct Reader
 {
+    // Skips up to this long go through the stream's buffer: a seek empties it, and the
+    // vocabulary alone is some fifty thousand short skips.
+    static constexpr uint64_t kBufferedSkip = 64 * 1024;
+
     std::ifstream in;
     uint64_t size = 0;
+    uint64_t at = 0; // kept here: asking the stream for its position costs a system call
 
-    bool i32(int32_t &value) { return bool(in.read(reinterpret_cast<char *>(&value), sizeof value)); }
-    bool bytes(char *out, int32_t count) { return bool(in.read(out, count)); }
-    uint64_t position() { return uint64_t(in.tellg()); }
+    bool i32(int32_t &value) { return bytes(reinterpret_cast<char *>(&value), sizeof value); }
+    bool bytes(char *out, int32_t count)
+    {
+        if (!in.read(out, count))
+            return false;
+        at += uint64_t(count);
+        return true;
+    }
+    uint64_t position() const { return at; }
     // Moves over count bytes that must lie inside the file.
     bool skip(uint64_t count)
     {
-        const uint64_t here = position();
-        if (count > size - here)
+        if (count > size - at)
             return false;
-        in.seekg(std::streamoff(here + count));
+        if (count <= kBufferedSkip)
+            in.ignore(std::streamsize(count));
+        else
+            in.seekg(std::streamoff(at + count));
+        at += count;
         return bool(in);
     }
 };

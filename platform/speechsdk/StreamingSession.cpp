@@ -188,8 +188,13 @@ std::optional<StreamResult> StreamingSession::decodeDue(Lock &lock, const AbortC
     case Due::confirm:
         return tryDecode(lock, true, moot);
     case Due::partial: {
+        const double windowSeconds = double(m_window.size()) / double(kSampleRate);
+        const double untilFull = double(m_options.maxWindow) - windowSeconds;
+        // An encode cannot be stopped once begun: a passing decode that would still run when the
+        // window must be settled is not started, or the settle (and the end behind it) would wait.
+        if (m_passingPace * windowSeconds >= untilFull)
+            return std::nullopt;
         const double started = now();
-        const double untilFull = double(m_options.maxWindow) - double(m_window.size()) / double(kSampleRate);
         const AbortCheck overtaken = [this, &moot, started, untilFull] {
             return (moot && moot()) || now() - started >= untilFull;
         };
@@ -206,9 +211,19 @@ StreamResult StreamingSession::finish(const std::vector<std::vector<float>> &las
     for (const std::vector<float> &buffer : last)
         if (!buffer.empty())
             m_queue.push_back(buffer);
-    // A full window being settled by append() is waited for: its words come first. Any other
-    // decode of append() is moot now and its result will be dropped.
+    // A full window being settled by append() comes first: what follows it is decoded now,
+    // beside the settle, and the settle is then waited for. Any other decode of append() is
+    // moot now and its result will be dropped.
+    std::optional<std::vector<std::string>> after;
+    if (m_fullWindowDecoding)
+        after = decodeBesideSettle(lock);
     m_fullWindowSettled.wait(lock, [this] { return !m_fullWindowDecoding; });
+    if (after) {
+        m_confirmedBefore.insert(m_confirmedBefore.end(), after->begin(), after->end());
+        StreamResult result;
+        result.confirmedText = join(m_confirmedBefore);
+        return result;
+    }
     drain(
         lock, [] { return true; }, true);
 
@@ -229,6 +244,46 @@ StreamResult StreamingSession::finish(const std::vector<std::vector<float>> &las
     return result;
 }
 
+std::optional<std::vector<std::string>> StreamingSession::decodeBesideSettle(Lock &lock)
+{
+    // Everything queued arrived after the window being settled, which holds its own copy.
+    size_t count = 0;
+    for (const std::vector<float> &buffer : m_queue)
+        count += buffer.size();
+    if (float(count) / float(kSampleRate) >= m_options.maxWindow)
+        return std::nullopt; // more than a window: cut as append() would cut it, after the settle
+    std::vector<float> rest;
+    rest.reserve(count + size_t(kSampleRate)); // room for the decoder's trailing silence
+    bool voice = false;
+    for (const std::vector<float> &buffer : m_queue) {
+        const float level = rms(buffer.data(), buffer.size());
+        m_loudest = std::max(m_loudest, level);
+        voice = voice || (m_loudest > 0.0f && level > m_options.silenceThreshold * m_loudest);
+        rest.insert(rest.end(), buffer.begin(), buffer.end());
+    }
+    m_queue.clear();
+    m_heard += count;
+    if (!voice)
+        return std::vector<std::string>{};
+
+    lock.unlock();
+    const double costBefore = processorSeconds();
+    const auto account = [&] {
+        const double cost = std::max(0.0, processorSeconds() - costBefore);
+        lock.lock();
+        m_decodeCost += cost;
+    };
+    std::string text;
+    try {
+        text = m_decoder(std::move(rest), DecodePass::closing, {});
+    } catch (...) {
+        account();
+        throw;
+    }
+    account();
+    return words(text);
+}
+
 StreamResult StreamingSession::decodeWindow(Lock &lock, DecodePass pass, const AbortCheck &abort, bool fullWindow)
 {
     const bool confirmAll = pass != DecodePass::partial;
@@ -245,22 +300,28 @@ StreamResult StreamingSession::decodeWindow(Lock &lock, DecodePass pass, const A
         }
     };
 
+    const double windowSeconds = double(window.size()) / double(kSampleRate);
     std::string text;
     lock.unlock();
     const double costBefore = processorSeconds();
+    const double clockBefore = now();
+    // What a passing decode took, per second of its window, also when abandoned (then at least that).
+    const auto account = [&] {
+        const double cost = std::max(0.0, processorSeconds() - costBefore);
+        const double took = std::max(0.0, now() - clockBefore);
+        lock.lock();
+        m_decodeCost += cost;
+        if (pass == DecodePass::partial && windowSeconds > 0)
+            m_passingPace = took / windowSeconds;
+        settle();
+    };
     try {
         text = m_decoder(std::move(window), pass, abort);
     } catch (...) {
-        const double cost = std::max(0.0, processorSeconds() - costBefore);
-        lock.lock();
-        m_decodeCost += cost;
-        settle();
+        account();
         throw;
     }
-    const double cost = std::max(0.0, processorSeconds() - costBefore);
-    lock.lock();
-    m_decodeCost += cost;
-    settle();
+    account();
     if (m_ending && pass != DecodePass::closing && !fullWindow)
         throw SdkAborted(); // overtaken by finish(), which decodes the window itself
 

@@ -39,8 +39,9 @@ struct StreamingOptions
     // thread's and its workers' (decodeThreads::processorSeconds).
     std::function<double()> processorTime;
     // A steady clock (s); none: the system's. Live audio arrives in real time, so a passing
-    // re-decode that runs until the window must be full by now is abandoned: the window's
-    // confirmation is due and would otherwise wait behind it.
+    // re-decode that runs until the window must be full by now is abandoned, and one that the
+    // last one's pace says would still run then is not started: the window's confirmation is
+    // due and would otherwise wait behind it (an encode, once begun, cannot be stopped).
     std::function<double()> clock;
 };
 
@@ -58,8 +59,8 @@ enum class DecodePass { partial, confirming, closing };
 // audio, the words two consecutive decodes agree on are confirmed, the rest is the hypothesis.
 // Decodes run inside append() and finish(). append() is called from one thread at a time;
 // finish() may be called from another thread while an append() still runs: a decode of that
-// append() which the end makes moot is then left behind (its result dropped), and finish() only
-// waits for one that settles a full window.
+// append() which the end makes moot is then left behind (its result dropped), and one that
+// settles a full window is waited for, while finish() decodes the audio after it beside it.
 class StreamingSession
 {
 public:
@@ -109,6 +110,9 @@ private:
     // (SdkAborted) when finish() began meanwhile, unless it settles a full window (fullWindow),
     // which finish() waits for instead.
     StreamResult decodeWindow(Lock &lock, DecodePass pass, const AbortCheck &abort = {}, bool fullWindow = false);
+    // The end's decode of the audio after a full window that append() still settles: the words
+    // it heard (none in silence), or none when that audio is more than a window.
+    std::optional<std::vector<std::string>> decodeBesideSettle(Lock &lock);
     void commitWindow();
     bool withinShare() const;
     double processorSeconds() const;
@@ -128,6 +132,7 @@ private:
     bool m_voiceInWindow = false;
     size_t m_heard = 0;                         // samples of the whole session
     double m_decodeCost = 0;                    // processor seconds of every decode so far
+    double m_passingPace = 0;                   // clock s per window s of the latest passing decode
     std::vector<std::string> m_confirmedBefore; // words of earlier windows
     std::vector<std::string> m_confirmed;       // confirmed words of this window
     std::vector<std::string> m_previous;        // the last decode of this window

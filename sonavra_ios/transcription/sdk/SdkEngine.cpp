@@ -269,6 +269,8 @@ speechsdk::DecodingOptions SdkEngine::confirmingDecodingOptions(const QString &l
     if (!code.isEmpty() && code != QLatin1String("auto"))
         o.language = code.toStdString();
     o.fitAudioContext = true;
+    // A settled window may be what the end of the take waits for: the same team as the end's.
+    o.minThreads = kClosingDecodeMinThreads;
     return o;
 }
 
@@ -280,14 +282,13 @@ speechsdk::DecodingOptions SdkEngine::partialDecodingOptions(const QString &lang
     o.temperatureFallbackCount = 0;
     o.temperatureIncrementOnFallback = 0.0f;
     o.maxThreads = kPassingDecodeThreads;
+    o.minThreads.reset();
     return o;
 }
 
 speechsdk::DecodingOptions SdkEngine::closingDecodingOptions(const QString &language)
 {
-    speechsdk::DecodingOptions o = confirmingDecodingOptions(language);
-    o.minThreads = kClosingDecodeMinThreads;
-    return o;
+    return confirmingDecodingOptions(language);
 }
 
 speechsdk::StreamingOptions SdkEngine::streamingOptions(const QString &language)

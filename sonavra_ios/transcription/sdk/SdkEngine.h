@@ -47,8 +47,9 @@ public:
     // While the user speaks, live text takes about one processor: a laptop stays cool and quiet.
     static constexpr float kLiveDecodeShare = 1.0f;
     static constexpr int kPassingDecodeThreads = 2;
-    // The decode at the end of a live take, which the user waits for, keeps at least
-    // whisper.cpp's own default team when the machine is busy.
+    // The decodes that settle a live take's words (the end's, which the user waits for, and a
+    // full window's, which the end may wait behind) keep at least whisper.cpp's own default
+    // team when the machine is busy.
     static constexpr int kClosingDecodeMinThreads = 4;
 
     explicit SdkEngine(std::optional<int> threads = std::nullopt);

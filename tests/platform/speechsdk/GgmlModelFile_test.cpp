@@ -54,6 +54,39 @@ TEST(GgmlModelFile, CutParakeetFilesFail)
     }
 }
 
+TEST(GgmlModelFile, CutWhisperFilesFail)
+{
+    test::IsolatedDirs dirs;
+    const QString model = dirs.path() + "/w.bin";
+    test::writeWhisperModel(model, {64, 2, 1, false, 3});
+    QFile source(model);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    // The vocabulary follows the magic, the hyper-parameters and 80 x 201 mel filters; its
+    // tokens are skipped through the read buffer, the large tensors by seeking.
+    constexpr qsizetype vocabularyStart = 4 + 11 * 4 + 8 + 80 * 201 * 4;
+    const struct
+    {
+        const char *where;
+        qsizetype keep;
+    } cuts[] = {
+        {"in the header", 30},
+        {"in the mel filters", 40000},
+        {"in the vocabulary", vocabularyStart + 100000},
+        {"in the tensors", whole.size() / 2},
+        {"one byte short", whole.size() - 1},
+    };
+    for (const auto &cut : cuts) {
+        const QString path = dirs.path() + "/cut.bin";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(cut.keep));
+        file.close();
+        EXPECT_NE(ggmlStructureProblem(path.toStdString(), GgmlFamily::whisper), "") << cut.where;
+    }
+    EXPECT_EQ(ggmlStructureProblem(model.toStdString(), GgmlFamily::whisper), "");
+}
+
 QByteArray int32s(std::initializer_list<int32_t> values)
 {
     QByteArray out;

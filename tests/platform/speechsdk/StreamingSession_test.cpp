@@ -267,6 +267,57 @@ TEST(StreamingSession, APassingDecodeIsAbandonedOnceTheWindowMustBeFullByNow)
     }
 }
 
+TEST(StreamingSession, APassingDecodeThatWouldOutlastTheWindowIsNotStarted)
+{
+    // Audio arrives in real time on the session's clock; a passing decode takes half a second
+    // of the clock per second of its window and, like an encode under way, cannot be stopped
+    // before it ends. The window is settled at 10 s, on time: no passing decode still runs then.
+    double clock = 0;
+    struct Settle
+    {
+        double windowSeconds;
+        double startedAt;
+    };
+    std::vector<Settle> settles;
+    StreamingOptions options;
+    options.maxWindow = 10.0f;
+    options.clock = [&clock] { return clock; };
+    StreamingSession session(
+        [&](const std::vector<float> &window, DecodePass pass, const AbortCheck &abort) {
+            const double seconds = double(window.size()) / kSampleRate;
+            if (pass == DecodePass::partial) {
+                clock += 0.5 * seconds;
+                if (abort && abort())
+                    throw SdkAborted();
+            } else {
+                settles.push_back({seconds, clock});
+                clock += 0.1;
+            }
+            return std::string("words");
+        },
+        options);
+    constexpr double kBuffer = 0.25; // s
+    const std::vector<float> voice = tone(4000);
+    double heard = 0;
+    while (heard < 15.0) {
+        std::vector<std::vector<float>> arrived;
+        while (heard + kBuffer <= clock + 1e-9) {
+            arrived.push_back(voice);
+            heard += kBuffer;
+        }
+        if (arrived.empty()) {
+            clock = heard + kBuffer; // waits for the microphone's next buffer
+            continue;
+        }
+        session.append(arrived, [] { return false; });
+    }
+    ASSERT_FALSE(settles.empty());
+    EXPECT_NEAR(settles.front().windowSeconds, 10.0, 0.01);
+    // Settled as soon as the buffer that fills the window is taken.
+    EXPECT_LE(settles.front().startedAt, 10.0 + kBuffer + 0.01);
+    EXPECT_EQ(session.finish().confirmedText, "words words");
+}
+
 TEST(StreamingSession, TheEndDecodesNothingWhenEveryWordHeardIsConfirmed)
 {
     ScriptedDecoder d{{"one two", "one two", "never asked"}};
@@ -386,6 +437,67 @@ TEST(StreamingSession, TheEndWaitsForAFullWindowBeingSettledAndKeepsItsWordsFirs
     EXPECT_EQ(last->confirmedText, "first window the rest");
     EXPECT_EQ(passes.front(), DecodePass::confirming);
     EXPECT_EQ(passes.back(), DecodePass::closing);
+}
+
+TEST(StreamingSession, TheEndDecodesWhatFollowsAFullWindowBesideItsSettle)
+{
+    // The settle is held until the end's decode of the audio after it has run: the end does not
+    // queue behind it, and the settled words still come first.
+    struct Case
+    {
+        const char *what;
+        std::vector<float> after;
+        size_t closingDecodes;
+        const char *text;
+    } cases[] = {
+        {"speech after the window", tone(2 * kStep), 1, "first window the rest"},
+        {"only silence after it", std::vector<float>(2 * kStep, 0.0f), 0, "first window"},
+    };
+    for (const Case &c : cases) {
+        HeldDecode settle;
+        HeldDecode closingRan;
+        std::mutex seenMutex;
+        std::vector<size_t> closingWindows;
+        StreamingOptions options;
+        options.maxWindow = 3.0f;
+        StreamingSession session(
+            [&](std::vector<float> window, DecodePass pass, const AbortCheck &abort) {
+                if (pass == DecodePass::confirming) {
+                    settle.hold(abort);
+                    return std::string("first window");
+                }
+                if (pass == DecodePass::closing) {
+                    {
+                        std::lock_guard lock(seenMutex);
+                        closingWindows.push_back(window.size());
+                    }
+                    closingRan.release();
+                }
+                return std::string("the rest");
+            },
+            options);
+        // 3 s taken while a decode ran: the full window is settled; the end brings what follows.
+        std::thread appending(
+            [&] { session.append(std::vector<std::vector<float>>(10, tone(kStep)), [] { return false; }); });
+        settle.waitUntilStarted();
+        std::optional<StreamResult> last;
+        std::thread finishing([&] { last = session.finish({c.after}); });
+        if (c.closingDecodes > 0) {
+            std::unique_lock lock(closingRan.mutex);
+            EXPECT_TRUE(closingRan.changed.wait_for(lock, std::chrono::seconds(60), [&] {
+                return closingRan.released;
+            })) << c.what;
+        }
+        settle.release();
+        appending.join();
+        finishing.join();
+        ASSERT_TRUE(last) << c.what;
+        EXPECT_EQ(last->confirmedText, c.text) << c.what;
+        ASSERT_EQ(closingWindows.size(), c.closingDecodes) << c.what;
+        if (c.closingDecodes > 0) {
+            EXPECT_EQ(closingWindows.front(), 2 * kStep) << c.what; // only what followed the window
+        }
+    }
 }
 
 TEST(EnergyChunker, CutsAtTheQuietestPointBeforeEachWindow)

@@ -219,6 +219,9 @@ TEST(SdkEngineRules, DecodingOptions)
         EXPECT_EQ(o.partialDecoding->temperatureFallbackCount, 0);
         EXPECT_TRUE(o.partialDecoding->fitAudioContext);
         EXPECT_EQ(o.partialDecoding->maxThreads, SdkEngine::kPassingDecodeThreads);
+        EXPECT_EQ(o.partialDecoding->minThreads, std::nullopt);
+        // A full window's settling decode may be what the end waits behind.
+        EXPECT_EQ(o.decoding.minThreads, SdkEngine::kClosingDecodeMinThreads);
         EXPECT_EQ(o.decoding.language, c.language) << c.mode;
         // The end's decode, which the user waits for, keeps a team of threads on a busy machine.
         ASSERT_TRUE(o.closingDecoding) << c.mode;
@@ -286,6 +289,37 @@ TEST_F(SdkEngineTest, AConfidentModelIsTranscribedAndStreamedAsItSpeaks)
     };
     wait(collect());
     EXPECT_EQ(lastFinal, sentence.trimmed());
+}
+
+TEST_F(SdkEngineTest, AStreamLongerThanAWindowEndsWithEachWindowsWordsInOrder)
+{
+    // 33 s fed at once, as when the stream has fallen behind: the first 28 s window is settled
+    // on the model's main state while the end decodes what follows it on the aside one (or after
+    // it, when the end comes first). Either way the confident model's sentence comes once per window.
+    const QString sentence = " And so my fellow Americans ask not what your country can do for you.";
+    Model model = sdkModel("openai_whisper-base", "sdk-whisper");
+    test::writeSpeakingWhisperModel(*model.localURL() + "/ggml-model.bin", {64, 2, 1, true, 4}, sentence);
+    wait(engine.load(model));
+    const Samples jfk = test::jfkSamples();
+    Samples take;
+    for (int i = 0; i < 3; ++i)
+        take.insert(take.end(), jfk.begin(), jfk.end());
+
+    SdkRealtimeTranscriber transcriber(&engine);
+    Channel<Samples> input;
+    Channel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
+    for (size_t at = 0; at < take.size(); at += 1600)
+        input.yield(Samples(take.begin() + std::ptrdiff_t(at),
+                            take.begin() + std::ptrdiff_t(std::min(at + 1600, take.size()))));
+    input.finish();
+    QString lastFinal;
+    auto collect = [&]() -> QCoro::Task<void> {
+        while (std::optional<RealtimeSegment> s = co_await output.next())
+            if (s->isFinal)
+                lastFinal = s->text;
+    };
+    wait(collect());
+    EXPECT_EQ(lastFinal, sentence.trimmed() + sentence);
 }
 
 TEST_F(SdkEngineTest, RealtimeStreamFailsWithTheLoadError)
