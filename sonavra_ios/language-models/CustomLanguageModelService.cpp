@@ -86,18 +86,21 @@ std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(
         return std::nullopt;
     }
 
+    // Written under its id's name; a file named otherwise gives way to it.
+    const auto writeInPlace = [&] {
+        try {
+            writeFile(configuration);
+            if (QFileInfo(path).completeBaseName() != configuration.id)
+                QFile::remove(path);
+        } catch (const std::exception &error) {
+            Log::write("Could not update model configuration " + configuration.id, error);
+        }
+    };
     const QString fileKey = configuration.APIKey;
     if (!keys) {
         // A clear-text key of an older file stays in it until the key pass has moved it.
-        if (rewrite && fileKey.isEmpty()) {
-            try {
-                writeFile(configuration);
-                if (QFileInfo(path).completeBaseName() != configuration.id)
-                    QFile::remove(path);
-            } catch (const std::exception &error) {
-                Log::write("Could not update model configuration " + configuration.id, error);
-            }
-        }
+        if (rewrite && fileKey.isEmpty())
+            writeInPlace();
         return configuration;
     }
 
@@ -138,15 +141,8 @@ std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(
         }
     }
 
-    if (rewrite) {
-        try {
-            writeFile(configuration);
-            if (QFileInfo(path).completeBaseName() != configuration.id)
-                QFile::remove(path);
-        } catch (const std::exception &error) {
-            Log::write("Could not update model configuration " + configuration.id, error);
-        }
-    }
+    if (rewrite)
+        writeInPlace();
     if (!configuration.APIKey.isEmpty())
         keys->keys.insert(configuration.id, configuration.APIKey);
     return configuration;

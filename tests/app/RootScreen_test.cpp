@@ -367,22 +367,43 @@ TEST(RootScreenTest, TheHistoryIsRaisedScrolledAndLoweredByDrags)
     }
 }
 
+namespace {
+
+// The home screen over 40 stored recordings: the raised history's list is long enough to scroll.
+struct LongHistory
+{
+    StateFixture fixture;
+    QQuickItem *stack = nullptr;
+    QObject *overlay = nullptr;
+    QQuickItem *list = nullptr;
+
+    void open()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 40; ++i)
+            fixture.historyManager().repository().save(
+                test::makeRecording(i + 1, now.addSecs(-60 * i),
+                                    QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
+        stack = homeStack(fixture);
+        ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
+        overlay = overlayOf(stack);
+        list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
+        ASSERT_TRUE(list);
+    }
+};
+
+} // namespace
+
 // The history raised by a drag rises at the top of its list, wherever the list was left when it
 // was last lowered: here the window went to the background with the list scrolled down.
 TEST(RootScreenTest, TheHistoryRaisedByADragRisesAtItsTop)
 {
-    StateFixture fixture;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < 40; ++i)
-        fixture.historyManager().repository().save(test::makeRecording(
-            i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
-    QQuickItem *stack = homeStack(fixture);
-    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
-    const WindowDriver ui(stack->window());
-    QObject *overlay = overlayOf(stack);
-    auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
-    ASSERT_TRUE(list);
+    LongHistory history;
+    ASSERT_NO_FATAL_FAILURE(history.open());
+    const WindowDriver ui(history.stack->window());
+    QObject *overlay = history.overlay;
+    QQuickItem *list = history.list;
     const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
 
     ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[2]));
@@ -404,18 +425,11 @@ TEST(RootScreenTest, TheHistoryRaisedByADragRisesAtItsTop)
 // after the raise it comes and however often.
 TEST(RootScreenTest, AFastPullDownFromTheTopLowersTheHistory)
 {
-    StateFixture fixture;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < 40; ++i)
-        fixture.historyManager().repository().save(test::makeRecording(
-            i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
-    QQuickItem *stack = homeStack(fixture);
-    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
-    const WindowDriver ui(stack->window());
-    QObject *overlay = overlayOf(stack);
-    auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
-    ASSERT_TRUE(list);
+    LongHistory history;
+    ASSERT_NO_FATAL_FAILURE(history.open());
+    const WindowDriver ui(history.stack->window());
+    QObject *overlay = history.overlay;
+    QQuickItem *list = history.list;
     auto *layer = ui.window()->findChild<QQuickItem *>(QStringLiteral("historyLayer"));
     ASSERT_TRUE(layer);
     const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
@@ -452,18 +466,11 @@ TEST(RootScreenTest, AFastPullDownFromTheTopLowersTheHistory)
 // only a pull from the top lowers the history, however far the finger goes.
 TEST(RootScreenTest, AFastPullInTheScrolledListOnlyScrollsIt)
 {
-    StateFixture fixture;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < 40; ++i)
-        fixture.historyManager().repository().save(test::makeRecording(
-            i + 1, now.addSecs(-60 * i), QStringLiteral("Recording number %1, long enough for two lines.").arg(i + 1)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.historyManager().paginatedResults().size() == 40; }, 30000));
-    QQuickItem *stack = homeStack(fixture);
-    ASSERT_TRUE(stack) << fixture.lastErrors().toStdString();
-    const WindowDriver ui(stack->window());
-    QObject *overlay = overlayOf(stack);
-    auto *list = qobject_cast<QQuickItem *>(stack->findChild<QObject *>(QStringLiteral("historyList")));
-    ASSERT_TRUE(list);
+    LongHistory history;
+    ASSERT_NO_FATAL_FAILURE(history.open());
+    const WindowDriver ui(history.stack->window());
+    QObject *overlay = history.overlay;
+    QQuickItem *list = history.list;
     const auto scrolled = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
     ASSERT_TRUE(raiseHistory(ui, overlay, kLowerBand[2]));
     for (int i = 0; i < 3; ++i)
