@@ -3,8 +3,11 @@
 
 #include "platform/keychain/SecretStore.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace sonavra::keychain {
@@ -74,6 +77,56 @@ GCancellable *writesAtQuit()
     return c;
 }
 
+void cancelOther(GCancellable *, gpointer other)
+{
+    g_cancellable_cancel(G_CANCELLABLE(other));
+}
+
+// One call's cancellable: cancelled with the quit's (reads' or writes') and once the call has
+// waited callBound for the keyring in all.
+class Call
+{
+public:
+    explicit Call(GCancellable *atQuit) : m_atQuit(atQuit), m_cancellable(g_cancellable_new())
+    {
+        m_link = g_cancellable_connect(m_atQuit, G_CALLBACK(cancelOther), m_cancellable, nullptr);
+        m_bound = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, callBound, [this] { return m_finished; })) {
+                m_ranOut = true;
+                g_cancellable_cancel(m_cancellable);
+            }
+        });
+    }
+    ~Call()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_bound.join();
+        g_cancellable_disconnect(m_atQuit, m_link);
+        g_object_unref(m_cancellable);
+    }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+
+    GCancellable *cancellable() const { return m_cancellable; }
+    // The failure as the caller sees it: a call cut at its bound is a keyring that did not answer.
+    Outcome outcome(const GError *error, const char *doing) const;
+
+private:
+    GCancellable *m_atQuit;
+    GCancellable *m_cancellable;
+    gulong m_link = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::atomic<bool> m_ranOut = false;
+    std::thread m_bound;
+};
+
 Outcome fromError(const GError *error, const char *doing)
 {
     const QString message = QString::fromLatin1(doing) + QStringLiteral(": ") + QString::fromUtf8(error->message);
@@ -97,11 +150,12 @@ Outcome fromError(const GError *error, const char *doing)
         case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
         case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
         case G_DBUS_ERROR_FILE_NOT_FOUND:
+        case G_DBUS_ERROR_DISCONNECTED:
+            return {status::notAvailable, message};
         case G_DBUS_ERROR_NO_REPLY:
         case G_DBUS_ERROR_TIMEOUT:
         case G_DBUS_ERROR_TIMED_OUT:
-        case G_DBUS_ERROR_DISCONNECTED:
-            return {status::notAvailable, message};
+            return {status::noAnswer, message};
         case G_DBUS_ERROR_ACCESS_DENIED:
         case G_DBUS_ERROR_AUTH_FAILED:
             return {status::authFailed, message};
@@ -116,11 +170,12 @@ Outcome fromError(const GError *error, const char *doing)
         case G_IO_ERROR_NOT_FOUND:
         case G_IO_ERROR_CONNECTION_REFUSED:
         case G_IO_ERROR_CLOSED:
-        case G_IO_ERROR_TIMED_OUT:
         case G_IO_ERROR_BROKEN_PIPE:
         case G_IO_ERROR_NOT_CONNECTED:
         case G_IO_ERROR_DBUS_ERROR:
             return {status::notAvailable, message};
+        case G_IO_ERROR_TIMED_OUT:
+            return {status::noAnswer, message};
         case G_IO_ERROR_PERMISSION_DENIED:
             return {status::authFailed, message};
         default:
@@ -130,14 +185,27 @@ Outcome fromError(const GError *error, const char *doing)
     return {status::internalComponent, message};
 }
 
-// The default collection, unlocked; otherwise the reason why not.
-CollectionPtr openCollection(GCancellable *cancellable, ServicePtr *serviceOut, Outcome *outcome)
+Outcome Call::outcome(const GError *error, const char *doing) const
+{
+    if (m_ranOut && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        return {
+            status::noAnswer,
+            QString::fromLatin1(doing)
+                + QStringLiteral(": Timeout was reached (the keyring gave no answer in %1 s)").arg(callBound.count())};
+    return fromError(error, doing);
+}
+
+// The default collection, unlocked; otherwise the reason why not. The service is opened afresh
+// for the call rather than taken from libsecret's shared one, which keeps the bus name of the
+// daemon it first met and would go on asking it after another daemon took its place.
+CollectionPtr openCollection(const Call &call, ServicePtr *serviceOut, Outcome *outcome)
 {
     GError *raw = nullptr;
-    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, &raw));
+    GCancellable *cancellable = call.cancellable();
+    ServicePtr service(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, cancellable, &raw));
     if (!service) {
         ErrorPtr error(raw);
-        *outcome = error ? fromError(error.get(), "Secret Service unavailable")
+        *outcome = error ? call.outcome(error.get(), "Secret Service unavailable")
                          : Outcome{status::notAvailable, QStringLiteral("Secret Service unavailable")};
         return nullptr;
     }
@@ -145,7 +213,7 @@ CollectionPtr openCollection(GCancellable *cancellable, ServicePtr *serviceOut, 
                                                               SECRET_COLLECTION_NONE, cancellable, &raw));
     if (raw) {
         ErrorPtr error(raw);
-        *outcome = fromError(error.get(), "Secret Service unavailable");
+        *outcome = call.outcome(error.get(), "Secret Service unavailable");
         // An unreachable service shows up here when the connection was made lazily.
         return nullptr;
     }
@@ -171,16 +239,17 @@ HashPtr attributesFor(const QString &service, const QString &account)
     return attributes;
 }
 
-ListPtr search(GCancellable *cancellable, SecretCollection *collection, const QString &service, const QString &account,
+ListPtr search(const Call &call, SecretCollection *collection, const QString &service, const QString &account,
                bool withSecrets, Outcome *outcome)
 {
+    GCancellable *cancellable = call.cancellable();
     GError *raw = nullptr;
     const HashPtr attributes = attributesFor(service, account);
     const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
     ListPtr items(secret_collection_search_sync(collection, schema(), attributes.get(), flags, cancellable, &raw));
     if (raw) {
         ErrorPtr error(raw);
-        *outcome = fromError(error.get(), "Keyring search failed");
+        *outcome = call.outcome(error.get(), "Keyring search failed");
         return nullptr;
     }
     *outcome = {};
@@ -207,11 +276,12 @@ std::optional<QByteArray> SecretStore::find(const QString &account, Outcome *out
 {
     Outcome local;
     Outcome &result = outcome ? *outcome : local;
+    const Call call(readsAtQuit());
     ServicePtr service;
-    const CollectionPtr collection = openCollection(readsAtQuit(), &service, &result);
+    const CollectionPtr collection = openCollection(call, &service, &result);
     if (!collection)
         return std::nullopt;
-    const ListPtr items = search(readsAtQuit(), collection.get(), m_service, account, true, &result);
+    const ListPtr items = search(call, collection.get(), m_service, account, true, &result);
     if (!result.ok())
         return std::nullopt;
     if (!items) {
@@ -236,8 +306,9 @@ std::optional<QByteArray> SecretStore::find(const QString &account, Outcome *out
 Outcome SecretStore::store(const QString &account, const QByteArray &secret, const QString &label) const
 {
     Outcome result;
+    const Call call(writesAtQuit());
     ServicePtr service;
-    const CollectionPtr collection = openCollection(writesAtQuit(), &service, &result);
+    const CollectionPtr collection = openCollection(call, &service, &result);
     if (!collection)
         return result;
     const HashPtr attributes = attributesFor(m_service, account);
@@ -246,10 +317,10 @@ Outcome SecretStore::store(const QString &account, const QByteArray &secret, con
     // REPLACE updates the matching item in place: there is never a moment without the secret.
     std::unique_ptr<SecretItem, GObjectUnref> item(
         secret_item_create_sync(collection.get(), schema(), attributes.get(), label.toUtf8().constData(), value.get(),
-                                SECRET_ITEM_CREATE_REPLACE, writesAtQuit(), &raw));
+                                SECRET_ITEM_CREATE_REPLACE, call.cancellable(), &raw));
     if (raw) {
         ErrorPtr error(raw);
-        return fromError(error.get(), "Storing in the keyring failed");
+        return call.outcome(error.get(), "Storing in the keyring failed");
     }
     return {};
 }
@@ -262,20 +333,21 @@ Outcome SecretStore::removeAll() const
 Outcome SecretStore::remove(const QString &account) const
 {
     Outcome result;
+    const Call call(writesAtQuit());
     ServicePtr service;
-    const CollectionPtr collection = openCollection(writesAtQuit(), &service, &result);
+    const CollectionPtr collection = openCollection(call, &service, &result);
     if (!collection)
         return result;
-    const ListPtr items = search(writesAtQuit(), collection.get(), m_service, account, false, &result);
+    const ListPtr items = search(call, collection.get(), m_service, account, false, &result);
     if (!result.ok())
         return result;
     if (!items)
         return {status::itemNotFound, {}};
     for (GList *l = items.get(); l; l = l->next) {
         GError *raw = nullptr;
-        if (!secret_item_delete_sync(static_cast<SecretItem *>(l->data), writesAtQuit(), &raw)) {
+        if (!secret_item_delete_sync(static_cast<SecretItem *>(l->data), call.cancellable(), &raw)) {
             ErrorPtr error(raw);
-            return error ? fromError(error.get(), "Removing from the keyring failed")
+            return error ? call.outcome(error.get(), "Removing from the keyring failed")
                          : Outcome{status::internalComponent, QStringLiteral("Removing from the keyring failed")};
         }
     }

@@ -14,6 +14,7 @@ inline constexpr qint32 success = 0;
 inline constexpr qint32 itemNotFound = -25300;          // no item for the account
 inline constexpr qint32 interactionNotAllowed = -25308; // the keyring is locked; we never prompt
 inline constexpr qint32 notAvailable = -25291;          // no Secret Service on the session bus
+inline constexpr qint32 noAnswer = -25318;              // a Secret Service is there but did not answer in time
 inline constexpr qint32 noSuchKeychain = -25294;        // the service has no default keyring
 inline constexpr qint32 authFailed = -25293;            // the service refused us
 inline constexpr qint32 userCanceled = -128;            // the call was cancelled
@@ -33,8 +34,14 @@ struct Outcome
 // first. A keyring that does not answer then never holds the quit for long.
 void abandonCallsAtQuit(std::chrono::milliseconds writesGrace);
 
+// The longest one call of SecretStore waits for the keyring, whatever number of messages it
+// takes: the bus's own time-out for a single message, so a keyring that does not answer costs a
+// caller one time-out and never a sum of them.
+inline constexpr std::chrono::seconds callBound{25};
+
 // Generic-password items in the default collection of the Secret Service, identified by the
-// attributes service and account. A locked or missing keyring is an error, never a reason to
+// attributes service and account. Every call asks whoever owns the service's name on the bus at
+// that moment, so a keyring daemon replaced while the program runs is the one used next. A locked or missing keyring is an error, never a reason to
 // fall back to anything else, and no call ever asks the user to unlock.
 class SecretStore
 {
