@@ -77,6 +77,11 @@ VaultError VaultError::osstatus(qint32 status, QString message)
                           + (message.isEmpty() ? QString() : ": " + message));
 }
 
+bool VaultError::keyringDidNotAnswer() const
+{
+    return m_kind == Kind::osstatus && m_status == keychain::status::noAnswer;
+}
+
 VaultError VaultError::encodingFailed(QString message)
 {
     return VaultError(Kind::encodingFailed, 0, std::move(message));

@@ -24,6 +24,8 @@ public:
 
     Kind kind() const { return m_kind; }
     qint32 status() const { return m_status; } // the keychain status for osstatus, else 0
+    // A keyring that is there but did not answer in time, as against none or one that refused.
+    bool keyringDidNotAnswer() const;
 
     QString domain() const override { return QStringLiteral("VaultError"); }
     qint64 code() const override { return m_kind == Kind::osstatus ? m_status : qint64(m_kind); }

@@ -226,17 +226,41 @@ QCoro::Task<QList<Model>> CustomLanguageModelService::organizationModels() const
     return runOn(QThreadPool::globalInstance(), [service = *this] { return service.organizationModelsNow(); });
 }
 
+QCoro::Task<LanguageModelSources::CustomModelKeys> CustomLanguageModelService::readKey(QString id) const
+{
+    return runOn(QThreadPool::globalInstance(), [service = *this, id] {
+        LanguageModelSources::CustomModelKeys keys;
+        if (!service.m_options.secrets || !isSafePathComponent(id))
+            return keys;
+        try {
+            if (const std::optional<QString> key = service.m_options.secrets->read(keyItemName(id)))
+                keys.keys.insert(id, *key);
+        } catch (const std::exception &error) {
+            Log::write("Could not read the key of model configuration " + id, error);
+            keys.unreadable.insert(id);
+        }
+        return keys;
+    });
+}
+
 bool CustomLanguageModelService::save(const ModelConfiguration &configuration) const
+{
+    return keep(configuration) == LanguageModelSources::Kept::yes;
+}
+
+LanguageModelSources::Kept CustomLanguageModelService::keep(const ModelConfiguration &configuration) const
 {
     try {
         if (!m_options.secrets)
             throw std::runtime_error("No keychain is available.");
         m_options.secrets->store(keyItemName(configuration.id), configuration.APIKey);
         writeFile(configuration);
-        return true;
+        return LanguageModelSources::Kept::yes;
     } catch (const std::exception &error) {
         Log::write("Failed to save model config: " + configuration.name, error);
-        return false;
+        return m_options.secrets && m_options.secrets->didNotAnswer(error)
+                   ? LanguageModelSources::Kept::keyringDidNotAnswer
+                   : LanguageModelSources::Kept::no;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,13 @@ public:
     virtual std::optional<QString> read(const QString &key) = 0;
     // Throws when the item cannot be stored.
     virtual void store(const QString &key, const QString &value) = 0;
+    // Whether a failure thrown by read or store was a store that is there but did not answer
+    // (rather than none at all, or one that refused).
+    virtual bool didNotAnswer(const std::exception &error) const
+    {
+        Q_UNUSED(error);
+        return false;
+    }
     // Removes the item; nothing there is no failure.
     virtual void remove(const QString &key) = 0;
 };
@@ -55,11 +63,16 @@ public:
     // moves into the secret store. Never throws.
     QCoro::Task<LanguageModelSources::CustomModelKeys> readKeys() const;
     LanguageModelSources::CustomModelKeys readKeysNow() const;
+    // One configuration's key from the secret store, on a worker: a key that could not be read
+    // before is asked for again when it is needed. Reads only. Never throws.
+    QCoro::Task<LanguageModelSources::CustomModelKeys> readKey(QString id) const;
     // The organisation's configurations; empty without a stored record. Never throws.
     QCoro::Task<QList<Model>> organizationModels() const;
     QList<Model> organizationModelsNow() const;
     // Stores the key first, then the file with an empty key, atomically. Failures are logged.
     bool save(const ModelConfiguration &configuration) const; // false when nothing was kept
+    // The same, saying whether a keyring that is there did not answer.
+    LanguageModelSources::Kept keep(const ModelConfiguration &configuration) const;
     // Removes the file and the key; failures are ignored.
     void deleteModelConfiguration(const QString &id) const;
 

@@ -20,11 +20,16 @@ public:
 
     QCoro::Task<QList<Model>> loadCustomModels() override { return m_custom.loadModels(); }
     QCoro::Task<CustomModelKeys> readCustomModelKeys() override { return m_custom.readKeys(); }
+    QCoro::Task<CustomModelKeys> readCustomModelKey(QString id) override { return m_custom.readKey(std::move(id)); }
     QCoro::Task<QList<Model>> organizationModels() override { return m_custom.organizationModels(); }
     QCoro::Task<QList<Model>> fetchCloudLanguageModels() override { return m_remote.fetch(m_defaults); }
     bool saveModelConfiguration(const ModelConfiguration &configuration) override
     {
         return m_custom.save(configuration);
+    }
+    Kept keepModelConfiguration(const ModelConfiguration &configuration) override
+    {
+        return m_custom.keep(configuration);
     }
     // Never throws: a file or key that is already gone is no failure.
     void deleteModelConfiguration(const QString &id) override { m_custom.deleteModelConfiguration(id); }

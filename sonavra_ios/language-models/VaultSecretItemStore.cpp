@@ -22,6 +22,12 @@ void VaultSecretItemStore::remove(const QString &key)
     Vault::remove(key);
 }
 
+bool VaultSecretItemStore::didNotAnswer(const std::exception &error) const
+{
+    const auto *vault = dynamic_cast<const VaultError *>(&error);
+    return vault && vault->keyringDidNotAnswer();
+}
+
 VaultSecretItemStore &VaultSecretItemStore::shared()
 {
     static VaultSecretItemStore store;

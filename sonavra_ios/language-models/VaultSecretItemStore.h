@@ -13,6 +13,7 @@ public:
     std::optional<QString> read(const QString &key) override;
     void store(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
+    bool didNotAnswer(const std::exception &error) const override;
 
     static VaultSecretItemStore &shared();
 };

@@ -246,15 +246,62 @@ QCoro::Task<void> ModelManager::readCustomModelKeys(QPointer<ModelManager> self)
         co_return;
     QList<Model> models = self->m_customModels;
     for (Model &model : models) {
-        // A key the user gave meanwhile is theirs.
+        // A key the user gave meanwhile, or one read again meanwhile, stands.
         if (model.APIKey && !model.APIKey->isEmpty())
             continue;
         if (const auto key = read.keys.constFind(model.id); key != read.keys.cend())
             model.APIKey = *key;
     }
-    self->m_unreadableCustomKeys = read.unreadable;
+    self->m_unreadableCustomKeys.clear();
+    for (const Model &model : models) {
+        if (read.unreadable.contains(model.id) && (!model.APIKey || model.APIKey->isEmpty()))
+            self->m_unreadableCustomKeys.insert(model.id);
+    }
     self->setCustomModels(models);
     self->endKeyringRead(self->m_readingCustomKeys);
+}
+
+bool ModelManager::isCustomModelKeyUnknown(const QString &id) const
+{
+    const auto model = std::find_if(m_customModels.cbegin(), m_customModels.cend(),
+                                    [&](const Model &m) { return m.id == id; });
+    if (model == m_customModels.cend() || (model->APIKey && !model->APIKey->isEmpty()))
+        return false;
+    return m_readingCustomKeys || m_unreadableCustomKeys.contains(id) || m_rereadingCustomKeys.contains(id);
+}
+
+QCoro::Task<void> ModelManager::rereadCustomModelKey(QString id)
+{
+    QPointer<ModelManager> self(this);
+    if (!m_deps.sources || !isCustomModelKeyUnknown(id))
+        co_return;
+    if (m_rereadingCustomKeys.contains(id)) {
+        while (self && self->m_rereadingCustomKeys.contains(id))
+            co_await qCoro(self.data(), &ModelManager::customModelKeyReadEnded);
+        co_return;
+    }
+    m_rereadingCustomKeys.insert(id);
+    QCoro::Task<LanguageModelSources::CustomModelKeys> reading = m_deps.sources->readCustomModelKey(id);
+    const LanguageModelSources::CustomModelKeys read = co_await reading;
+    if (!self)
+        co_return;
+    self->m_rereadingCustomKeys.remove(id);
+    const auto key = read.keys.constFind(id);
+    if (key != read.keys.cend()) {
+        QList<Model> models = self->m_customModels;
+        for (Model &model : models) {
+            if (model.id == id && (!model.APIKey || model.APIKey->isEmpty()))
+                model.APIKey = *key;
+        }
+        self->m_unreadableCustomKeys.remove(id);
+        self->setCustomModels(models);
+    } else if (read.unreadable.contains(id)) {
+        self->m_unreadableCustomKeys.insert(id);
+    } else {
+        // The keyring answered that it holds none.
+        self->m_unreadableCustomKeys.remove(id);
+    }
+    emit self->customModelKeyReadEnded(id);
 }
 
 QCoro::Task<ModelManager::KeyedLanguageModel> ModelManager::keyedLanguageModel(Mode mode)
@@ -262,8 +309,17 @@ QCoro::Task<ModelManager::KeyedLanguageModel> ModelManager::keyedLanguageModel(M
     QPointer<ModelManager> self(this);
     if (!mode.languageModelEnabled)
         co_return KeyedLanguageModel{};
-    while (self && self->isReadingKeyring())
-        co_await qCoro(self.data(), &ModelManager::keyringReadsEnded);
+    std::optional<Model> model = languageModel(mode);
+    if (model && isCustomModelKeyUnknown(model->id)) {
+        // One read of its own, bounded as any read of the keyring, in place of whatever the
+        // start's reads still have before them.
+        QCoro::Task<void> rereading = rereadCustomModelKey(model->id);
+        co_await rereading;
+    } else if (!model) {
+        // Perhaps one of the organisation's, still being read: that is one read as well.
+        while (self && self->m_readingOrganizationModels)
+            co_await qCoro(self.data(), &ModelManager::keyringReadsEnded);
+    }
     if (!self)
         co_return KeyedLanguageModel{};
     KeyedLanguageModel keyed;
@@ -322,8 +378,7 @@ bool ModelManager::refusesEmptyKey(const ModelConfiguration &configuration) cons
     // would put an empty key in its place.
     const bool known = std::any_of(m_customModels.cbegin(), m_customModels.cend(),
                                    [&](const Model &m) { return m.id == configuration.id; });
-    if (configuration.APIKey.isEmpty() && known
-        && (m_readingCustomKeys || m_unreadableCustomKeys.contains(configuration.id))) {
+    if (configuration.APIKey.isEmpty() && known && isCustomModelKeyUnknown(configuration.id)) {
         Log::error(QStringLiteral("The custom model %1 was not saved: the keyring has not given its key yet")
                        .arg(configuration.id));
         return true;
@@ -343,17 +398,24 @@ bool ModelManager::addCustomModel(const ModelConfiguration &configuration)
 
 QCoro::Task<bool> ModelManager::saveCustomModel(ModelConfiguration configuration)
 {
+    QCoro::Task<LanguageModelSources::Kept> keeping = keepCustomModel(std::move(configuration));
+    co_return co_await keeping == LanguageModelSources::Kept::yes;
+}
+
+QCoro::Task<LanguageModelSources::Kept> ModelManager::keepCustomModel(ModelConfiguration configuration)
+{
+    using Kept = LanguageModelSources::Kept;
     QPointer<ModelManager> self(this);
     if (refusesEmptyKey(configuration))
-        co_return false;
+        co_return Kept::no;
     if (LanguageModelSources *sources = m_deps.sources) {
-        auto save = [sources, configuration] { return sources->saveModelConfiguration(configuration); };
-        const bool saved = co_await runOn(QThreadPool::globalInstance(), std::move(save));
-        if (!saved || !self)
-            co_return false;
+        auto save = [sources, configuration] { return sources->keepModelConfiguration(configuration); };
+        const Kept kept = co_await runOn(QThreadPool::globalInstance(), std::move(save));
+        if (kept != Kept::yes || !self)
+            co_return self ? kept : Kept::no;
     }
     self->listCustomModel(configuration);
-    co_return true;
+    co_return Kept::yes;
 }
 
 void ModelManager::listCustomModel(const ModelConfiguration &configuration)

@@ -100,9 +100,9 @@ public:
     // The mode's language model, with the mode's provider when that is a built-in one.
     std::optional<Model> languageModel(const Mode &mode) const;
     // The mode's language model for a take, with its API key. Keys and the organisation's models
-    // come from the keyring, which may be slow: until its reads have answered this waits for
-    // them (each read ends on the keyring's own time-out). A key the keyring did not give leaves
-    // the model out, with why.
+    // come from the keyring, which may be slow: a custom model's key not yet given is asked for
+    // once more, and the take waits for that one read only (it ends on the keyring's own bound),
+    // not behind the start's reads. A key the keyring did not give leaves the model out, with why.
     struct KeyedLanguageModel
     {
         std::optional<Model> model;
@@ -111,6 +111,13 @@ public:
     QCoro::Task<KeyedLanguageModel> keyedLanguageModel(Mode mode);
     // Whether the keyring's reads of the model lists are still under way.
     bool isReadingKeyring() const { return m_readingCustomKeys || m_readingOrganizationModels; }
+    // Whether the stored key of this custom model is unknown: still being read, or the keyring
+    // did not give it. Its key in customModels() is empty then, which does not mean it has none.
+    bool isCustomModelKeyUnknown(const QString &id) const;
+    // Asks the keyring once more for the key of a custom model whose key is unknown (a keyring
+    // that did not answer may answer now); the list fills in when it gives it. One read at a
+    // time per model: a second call waits for the one under way. Never fails.
+    QCoro::Task<void> rereadCustomModelKey(QString id);
     // Whether a take with this mode would use a cloud model the organization does not allow.
     bool modeUsesCloudModels(const Mode &mode, bool cloudModelsEnabled) const;
     bool isOrganizationModel(const Model &model) const;
@@ -131,6 +138,8 @@ public:
     // The same with the save on a worker: the key goes to the keyring, which may be slow to
     // answer, and the window's thread must not wait for it.
     QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration);
+    // The same, saying why a configuration was not kept.
+    QCoro::Task<LanguageModelSources::Kept> keepCustomModel(ModelConfiguration configuration);
     // The model leaves the list at once; its file and key are removed on a worker.
     void removeCustomModel(const QString &id);
 
@@ -155,6 +164,8 @@ signals:
     void allModelsChanged();
     // The keyring's reads of the organisation's models and the custom models' keys have ended.
     void keyringReadsEnded();
+    // A read of one custom model's key (rereadCustomModelKey) has ended.
+    void customModelKeyReadEnded(const QString &id);
 
 private:
     void setCustomModels(const QList<Model> &models);
@@ -185,6 +196,7 @@ private:
     bool m_readingCustomKeys = false;
     bool m_readingOrganizationModels = false;
     QSet<QString> m_unreadableCustomKeys; // custom models whose key the keyring did not give
+    QSet<QString> m_rereadingCustomKeys;  // custom models whose key is being asked for again
     QList<Model> m_organizationModels;
     QList<Model> m_remoteModels;
     QSet<QString> m_installedVoiceModelIDs;

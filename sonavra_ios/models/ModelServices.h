@@ -33,6 +33,14 @@ public:
         QSet<QString> unreadable;
     };
     virtual QCoro::Task<CustomModelKeys> readCustomModelKeys() { co_return CustomModelKeys{}; }
+    // One custom model's key, asked of the keyring now (one read, which ends on the keyring's
+    // own bound), in the same form: the key, or the id in `unreadable`, or neither when the
+    // keyring holds none. Never fails, and never writes anything.
+    virtual QCoro::Task<CustomModelKeys> readCustomModelKey(QString id)
+    {
+        Q_UNUSED(id);
+        co_return CustomModelKeys{};
+    }
     // The organization's configured models; empty without a stored policy; never fails.
     virtual QCoro::Task<QList<Model>> organizationModels() = 0;
     // The maker's cloud language models, or the last stored list; never fails.
@@ -40,6 +48,12 @@ public:
     // Saves the configuration (its key in the Vault); false, with the failure logged, when it
     // could not be kept (no keyring to hold the key).
     virtual bool saveModelConfiguration(const ModelConfiguration &configuration) = 0;
+    // The same, saying why a configuration was not kept.
+    enum class Kept { yes, keyringDidNotAnswer, no };
+    virtual Kept keepModelConfiguration(const ModelConfiguration &configuration)
+    {
+        return saveModelConfiguration(configuration) ? Kept::yes : Kept::no;
+    }
     // Removes the saved configuration; throws what the removal throws.
     virtual void deleteModelConfiguration(const QString &id) = 0;
 };

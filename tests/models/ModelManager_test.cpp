@@ -283,6 +283,69 @@ TEST_F(ModelManagerTest, TheKeyringsAnswerFillsInKeysWithoutHoldingTheLoad)
     }
 }
 
+// A key the keyring did not give at the start is asked for again by the next take that needs
+// it: once the keyring answers, the take and the list have it, without a restart; while it is
+// still silent, the take says why, and nothing is written in the stored key's place.
+TEST_F(ModelManagerTest, AKeyTheKeyringDidNotGiveIsAskedForAgainWhenATakeNeedsIt)
+{
+    Model stored = languageModel("c1", "Mine");
+    stored.APIKey = QString();
+    sources.custom = {stored};
+    sources.keys.unreadable.insert("c1");
+    ModelManager manager(deps());
+    load(manager);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isReadingKeyring(); }, 10000));
+    EXPECT_TRUE(manager.isCustomModelKeyUnknown("c1"));
+
+    const auto take = [&] { return QCoro::waitFor(manager.keyedLanguageModel(mode("local-1", true, "c1"))); };
+    // Still silent: said, and the model is left out.
+    const ModelManager::KeyedLanguageModel silent = take();
+    EXPECT_FALSE(silent.model);
+    ASSERT_TRUE(silent.problem);
+    EXPECT_TRUE(silent.problem->contains("keyring did not answer")) << silent.problem->toStdString();
+    EXPECT_TRUE(manager.isCustomModelKeyUnknown("c1"));
+
+    // The keyring answers again.
+    sources.keys = {};
+    sources.keys.keys.insert("c1", "sk-given");
+    const ModelManager::KeyedLanguageModel answered = take();
+    ASSERT_TRUE(answered.model);
+    EXPECT_EQ(answered.model->APIKey, QString("sk-given"));
+    EXPECT_FALSE(answered.problem);
+    EXPECT_EQ(manager.customModels().first().APIKey, QString("sk-given"));
+    EXPECT_FALSE(manager.isCustomModelKeyUnknown("c1"));
+    EXPECT_TRUE(sources.saved.isEmpty()) << "a read never writes the key";
+}
+
+// The start's reads may have a queue of the keyring's time-outs before them: a take asks for its
+// own model's key once and goes by that answer.
+TEST_F(ModelManagerTest, ATakeWaitsForItsOwnKeyReadNotBehindTheStartsReads)
+{
+    Model stored = languageModel("c1", "Mine");
+    stored.APIKey = QString();
+    sources.custom = {stored};
+    sources.keys.keys.insert("c1", "sk-given");
+    sources.holdPass = true;
+    ModelManager manager(deps());
+    load(manager);
+    ASSERT_TRUE(manager.isReadingKeyring());
+
+    const ModelManager::KeyedLanguageModel keyed = QCoro::waitFor(
+        manager.keyedLanguageModel(mode("local-1", true, "c1")));
+    ASSERT_TRUE(keyed.model);
+    EXPECT_EQ(keyed.model->APIKey, QString("sk-given"));
+    EXPECT_TRUE(manager.isReadingKeyring()) << "the start's read is still held";
+    EXPECT_EQ(sources.keyReads, 1);
+
+    // The start's read ends later with nothing more to say: the key stays.
+    sources.keys = {};
+    sources.keys.unreadable.insert("c1");
+    sources.holdPass = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isReadingKeyring(); }, 10000));
+    EXPECT_EQ(manager.customModels().first().APIKey, QString("sk-given"));
+    EXPECT_FALSE(manager.isCustomModelKeyUnknown("c1"));
+}
+
 // Saved from a screen: the key goes to a keyring that may not answer, and the window's thread
 // goes on meanwhile; the model is listed once the save has kept it.
 TEST_F(ModelManagerTest, ACustomModelIsSavedOffTheWindowsThread)

@@ -43,6 +43,10 @@ void CustomModelEditor::load(const QString &modelId)
         m_providerName = model.description.value_or(QString());
         m_modelID = model.modelID.value_or(QString());
         m_apiKey = model.APIKey.value_or(QString());
+        if (m_apiKey.isEmpty() && StateAccess::isCustomModelKeyUnknown(model.id)) {
+            m_storedKey = StoredKey::reading;
+            detach(rereadKey(model.id), QStringLiteral("custom model key"));
+        }
         try {
             m_apiURL = model.provider.id == QLatin1String("custom") ? model.completionURL().toString() : QString();
         } catch (const Error &) {
@@ -51,6 +55,46 @@ void CustomModelEditor::load(const QString &modelId)
         emit changed();
         return;
     }
+}
+
+QCoro::Task<void> CustomModelEditor::rereadKey(QString id)
+{
+    QPointer<CustomModelEditor> self(this);
+    QCoro::Task<void> reading = StateAccess::rereadCustomModelKey(id);
+    co_await reading;
+    if (!self || self->m_existingID != id)
+        co_return;
+    QString key;
+    for (const Model &model : StateAccess::customModels()) {
+        if (model.id == id)
+            key = model.APIKey.value_or(QString());
+    }
+    self->m_storedKey = key.isEmpty() && StateAccess::isCustomModelKeyUnknown(id) ? StoredKey::unreadable
+                                                                                  : StoredKey::known;
+    // A key typed meanwhile is the user's.
+    if (!key.isEmpty() && self->m_apiKey.isEmpty()) {
+        self->m_apiKey = key;
+        self->refreshModelIDs();
+    }
+    emit self->changed();
+}
+
+QString CustomModelEditor::apiKeyNote() const
+{
+    // A key typed in its place is what a save keeps.
+    if (!m_apiKey.isEmpty())
+        return QString();
+    switch (m_storedKey) {
+    case StoredKey::known:
+        return QString();
+    case StoredKey::reading:
+        return QCoreApplication::translate("ModelCustomConfigurationView", "Asking the keyring for the API key...");
+    case StoredKey::unreadable:
+        return QCoreApplication::translate("ModelCustomConfigurationView",
+                                           "The keyring did not answer, so the stored API key could not be read. "
+                                           "It stays as it is unless you enter a new one.");
+    }
+    return QString();
 }
 
 void CustomModelEditor::clearError()
@@ -280,15 +324,20 @@ QCoro::Task<void> CustomModelEditor::runSave(ModeValue modeValue, quint64 genera
         emit self->changed();
         co_return;
     }
-    QCoro::Task<bool> saving = StateAccess::saveCustomModel(configuration);
-    const bool saved = co_await saving;
+    QCoro::Task<LanguageModelSources::Kept> saving = StateAccess::keepCustomModel(configuration);
+    const LanguageModelSources::Kept kept = co_await saving;
     if (!self || generation != self->m_saveGeneration)
         co_return;
-    if (!saved) {
+    if (kept != LanguageModelSources::Kept::yes) {
         // Nothing was kept: the user hears it now, not at the next start.
-        self->m_errorText = QCoreApplication::translate(
-            "ModelCustomConfigurationView",
-            "The model could not be saved: its API key needs the desktop's keyring, and none could keep it.");
+        self->m_errorText =
+            kept == LanguageModelSources::Kept::keyringDidNotAnswer
+                ? QCoreApplication::translate(
+                    "ModelCustomConfigurationView",
+                    "The model could not be saved: the desktop's keyring did not answer. Try again in a moment.")
+                : QCoreApplication::translate(
+                    "ModelCustomConfigurationView",
+                    "The model could not be saved: its API key needs the desktop's keyring, and none could keep it.");
         emit self->changed();
         co_return;
     }

@@ -33,6 +33,8 @@ class CustomModelEditor : public QObject
     Q_PROPERTY(QVariantList modelOptions READ modelOptions NOTIFY changed)
     Q_PROPERTY(bool apiKeyErrorIsDisplayed READ apiKeyErrorIsDisplayed NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // Said in place of a stored key the keyring has not given (empty otherwise).
+    Q_PROPERTY(QString apiKeyNote READ apiKeyNote NOTIFY changed)
     Q_PROPERTY(bool apiKeyTestingInProgress READ apiKeyTestingInProgress NOTIFY changed)
     Q_PROPERTY(bool saveIsDisabled READ saveIsDisabled NOTIFY changed)
     Q_PROPERTY(bool isCustomProvider READ isCustomProvider NOTIFY changed)
@@ -42,7 +44,8 @@ public:
     explicit CustomModelEditor(QObject *parent = nullptr);
     ~CustomModelEditor() override;
 
-    // Fills the entries from a stored custom model (edit); an unknown id leaves them empty.
+    // Fills the entries from a stored custom model (edit); an unknown id leaves them empty. A
+    // stored key the keyring has not given is asked for again, and fills the field once given.
     Q_INVOKABLE void load(const QString &modelId);
     Q_INVOKABLE void refreshModelIDs();
     // Tests the key and, when the provider accepts it, stores the model and points the mode at
@@ -68,6 +71,7 @@ public:
     QVariantList modelOptions() const;
     bool apiKeyErrorIsDisplayed() const { return !m_errorText.isEmpty(); }
     QString errorText() const { return m_errorText; }
+    QString apiKeyNote() const;
     bool apiKeyTestingInProgress() const { return m_testing; }
     bool saveIsDisabled() const;
     bool isCustomProvider() const { return m_providerId == QLatin1String("custom"); }
@@ -83,6 +87,7 @@ signals:
 private:
     QCoro::Task<void> fetch(quint64 generation);
     QCoro::Task<void> runSave(ModeValue mode, quint64 generation);
+    QCoro::Task<void> rereadKey(QString id);
     QString displayName() const;
     void clearError();
     void fillNameFromModelID();
@@ -94,6 +99,8 @@ private:
     QString m_apiKey;
     QString m_apiURL;
     QString m_existingID;
+    enum class StoredKey { known, reading, unreadable };
+    StoredKey m_storedKey = StoredKey::known;
     std::optional<QList<ModelID>> m_fetched;
     QString m_errorText;
     bool m_testing = false;

@@ -245,6 +245,17 @@ HeaderScreen {
             width: parent.width
             spacing: 8
             Text {
+                // The stored key is not in the field because the keyring has not given it.
+                objectName: "apiKeyNote"
+                visible: editor.apiKeyNote !== "" && !editor.apiKeyErrorIsDisplayed
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: editor.apiKeyNote
+                font.pixelSize: Theme.caption
+                color: Theme.labelSecondary
+            }
+            Text {
                 objectName: "keyErrorText"
                 visible: editor.apiKeyErrorIsDisplayed
                 width: parent.width

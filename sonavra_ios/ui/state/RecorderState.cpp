@@ -65,8 +65,12 @@ QString RecorderState::errorMessage() const
     const std::optional<RecordingError> &error = m_recorder.error();
     if (!error)
         return QString();
-    // A take the system refused says why in the system's words ("No space left on device").
-    if (error->kind() == RecordingError::recordingFailed && !error->reason().isEmpty())
+    // A take the system refused says why in the system's words ("No space left on device"), and
+    // a take whose text could not be rewritten why not (a keyring that did not answer, the
+    // provider's refusal): the text was kept, and the user can mend the cause.
+    const bool saysWhy = error->kind() == RecordingError::recordingFailed
+                         || error->kind() == RecordingError::llmProcessingFailed;
+    if (saysWhy && !error->reason().isEmpty())
         return error->errorDescription() + QStringLiteral(": ") + error->reason();
     return error->errorDescription();
 }

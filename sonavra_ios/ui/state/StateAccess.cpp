@@ -166,6 +166,30 @@ QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration)
     co_return co_await saving;
 }
 
+QCoro::Task<LanguageModelSources::Kept> keepCustomModel(ModelConfiguration configuration)
+{
+    QPointer<ModelManager> manager = objects().modelManager.data();
+    if (!manager)
+        co_return LanguageModelSources::Kept::yes;
+    QCoro::Task<LanguageModelSources::Kept> keeping = manager->keepCustomModel(std::move(configuration));
+    co_return co_await keeping;
+}
+
+bool isCustomModelKeyUnknown(const QString &id)
+{
+    ModelManager *manager = objects().modelManager;
+    return manager && manager->isCustomModelKeyUnknown(id);
+}
+
+QCoro::Task<void> rereadCustomModelKey(QString id)
+{
+    QPointer<ModelManager> manager = objects().modelManager.data();
+    if (!manager)
+        co_return;
+    QCoro::Task<void> reading = manager->rereadCustomModelKey(std::move(id));
+    co_await reading;
+}
+
 void removeCustomModel(const QString &id)
 {
     if (ModelManager *manager = objects().modelManager)

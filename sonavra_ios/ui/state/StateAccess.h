@@ -5,6 +5,7 @@
 #include "foundation/records/Recording.h"
 #include "models/Model.h"
 #include "models/ModelConfiguration.h"
+#include "models/ModelServices.h"
 #include "models/ModelTypes.h"
 #include "ui/state/StateEnums.h"
 
@@ -62,6 +63,13 @@ VoiceModelStatusEnum::Value voiceModelStatus(const Model &model);
 bool addCustomModel(const ModelConfiguration &configuration);
 // The same, saved on a worker: the window's thread never waits for the keyring.
 QCoro::Task<bool> saveCustomModel(ModelConfiguration configuration);
+// The same, saying why a configuration was not kept.
+QCoro::Task<LanguageModelSources::Kept> keepCustomModel(ModelConfiguration configuration);
+// Whether the program does not know the stored key of this custom model (still being read, or
+// the keyring did not give it); its listed key is empty then. The ask again ends once the
+// keyring has answered or its read has given up, with customModels() filled in.
+bool isCustomModelKeyUnknown(const QString &id);
+QCoro::Task<void> rereadCustomModelKey(QString id);
 // Removes the custom model and its place among the favourites.
 void removeCustomModel(const QString &id);
 void downloadVoiceModel(const Model &model);

@@ -34,11 +34,26 @@ public:
     // Held, as by a keyring that does not answer, for as long as `holdKeys` is set.
     QCoro::Task<CustomModelKeys> readCustomModelKeys() override
     {
-        while (holdKeys)
+        while (holdKeys || holdPass)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return CustomModelKeys(keys);
     }
+    // One key asked for again: held as the whole read is, then answered from `keys`.
+    QCoro::Task<CustomModelKeys> readCustomModelKey(QString id) override
+    {
+        ++keyReads;
+        while (holdKeys)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        CustomModelKeys one;
+        if (keys.keys.contains(id))
+            one.keys.insert(id, keys.keys.value(id));
+        if (keys.unreadable.contains(id))
+            one.unreadable.insert(id);
+        co_return one;
+    }
     bool holdKeys = false;
+    bool holdPass = false; // the start's whole read only, as behind a queue of other reads
+    int keyReads = 0;
     CustomModelKeys keys;
     bool saveModelConfiguration(const ModelConfiguration &configuration) override
     {
