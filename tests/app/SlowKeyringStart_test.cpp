@@ -13,6 +13,7 @@
 #include "platform/keychain/SecretStore.h"
 #include "shell/bridge/Portal.h"
 #include "shell/stores/VaultModeSecrets.h"
+#include "support/LlmPeer.h"
 #include "support/PulseInput.h"
 #include "support/transcription/LocalModels.h"
 
@@ -274,6 +275,94 @@ TEST_F(SlowKeyringStart, ATakeThatNeedsNoKeyRecordsAndIsStoredWhileTheKeyringDoe
     EXPECT_GT(rows.first().duration, 9000) << "the speech was not all recorded";
     EXPECT_TRUE(QFileInfo::exists(dataRoot() + "/documents/recordings/" + rows.first().folderName + "/output.wav"));
     EXPECT_TRUE(isIdle(sharedState().recordingState));
+}
+
+} // namespace
+
+namespace {
+
+// Started while the keyring does not answer, in a mode whose custom language model's key is in
+// it: the take ends with its words and says why the model was left out; once the keyring
+// answers, the next take has the key and its text is rewritten, with no restart.
+TEST_F(SlowKeyringStart, ATakeWhoseModelsKeyTheKeyringHoldsEndsWithWhyAndTheKeyIsUsedOnceItAnswers)
+{
+    test::restorePulseMicrophone();
+    ASSERT_NO_FATAL_FAILURE(writeReturningUser());
+    test::LlmPeer peer(
+        {test::route(QJsonObject{{"method", "POST"},
+                                 {"path", "/v1/chat/completions"},
+                                 {"headers", QJsonObject{{"Authorization", "Bearer sk-peer-0123456789"}}}},
+                     QJsonObject{{"status", 200}, {"body", "openai/chat-stream.sse"}})});
+    ASSERT_TRUE(peer.started());
+    ModelConfiguration model;
+    model.id = QStringLiteral("PEER-MODEL");
+    model.name = QStringLiteral("Peer model");
+    model.providerID = QStringLiteral("custom");
+    model.providerName = QStringLiteral("Peer");
+    model.modelID = QStringLiteral("m");
+    model.hostScheme = QStringLiteral("http");
+    model.hostURL = QStringLiteral("127.0.0.1");
+    model.hostPort = peer.port();
+    model.completionPath = QStringLiteral("/v1/chat/completions");
+    QFile file(dataRoot() + "/support/models/" + model.id + ".json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(model.toJson()).toJson());
+    file.close();
+    const keychain::SecretStore keyring{QString::fromLatin1(Vault::kService)};
+    ASSERT_TRUE(
+        keyring
+            .store(CustomLanguageModelService::keyItemName(model.id), Vault::encode("sk-peer-0123456789"), "test key")
+            .ok());
+    Mode rewriting = Mode::defaultVoiceMode();
+    rewriting.key = QStringLiteral("rewriting");
+    rewriting.name = QStringLiteral("Rewriting");
+    rewriting.voiceModelID = QStringLiteral("tiny");
+    rewriting.mediaPlaybackBehavior = MediaPlaybackBehavior::mix;
+    rewriting.languageModelEnabled = true;
+    rewriting.languageModelProviderID = model.providerID;
+    rewriting.languageModelID = model.id;
+    writeMode(rewriting);
+    Portal(Portal::Source::app, sharedStateFile(), nullptr).update(false, [&](PortalState &state) {
+        state.activeModeKey = rewriting.key;
+    });
+    ASSERT_NO_FATAL_FAILURE(startWithThePausedKeyring());
+
+    const auto take = [&] {
+        const Run started = run({"--intent", "toggle-recording"}, 120000);
+        EXPECT_EQ(started.code, 0) << started.err.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 60000));
+        EXPECT_TRUE(
+            test::playIntoSink(qEnvironmentVariable("SONAVRA_THIRD_PARTY") + "/whisper.cpp-1.9.3/samples/jfk.wav"));
+        return run({"--intent", "toggle-recording"}, 300000);
+    };
+    const Run silent = take();
+    EXPECT_NE(silent.code, 0);
+    EXPECT_TRUE(silent.err.contains(QLatin1String("AI processing error: the keyring did not answer, so the API key of "
+                                                  "the language model \"Peer model\" could not be read")))
+        << silent.err.toStdString();
+    EXPECT_TRUE(peer.requests(0).isEmpty()) << "the model was asked without its key";
+    DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
+    const RecordingRepository repository(database, dataRoot() + "/documents/recordings");
+    QList<RecordingMetadata> rows = repository.fetchRecent(10);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().finalText().contains("and so my fellow")) << rows.first().finalText().toStdString();
+
+    ASSERT_EQ(::kill(keyringPid, SIGCONT), 0);
+    const Run answered = take();
+    EXPECT_EQ(answered.code, 0) << answered.err.toStdString();
+    EXPECT_TRUE(answered.out.contains(QStringLiteral("Hallo Grüße 👋"))) << answered.out.toStdString();
+    EXPECT_FALSE(peer.requests().isEmpty());
+    EXPECT_TRUE(peer.problems().isEmpty()) << peer.problems().toStdString();
+    rows = repository.fetchRecent(10);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(std::any_of(rows.cbegin(), rows.cend(), [](const RecordingMetadata &m) {
+        return m.finalText() == QStringLiteral("Hallo Grüße 👋");
+    }));
+    // The key the keyring could not give at first was never written over.
+    keychain::Outcome outcome;
+    EXPECT_EQ(keyring.find(CustomLanguageModelService::keyItemName(model.id), &outcome),
+              Vault::encode("sk-peer-0123456789"))
+        << outcome.message.toStdString();
 }
 
 } // namespace
