@@ -10,6 +10,7 @@
 #include "platform/keyboardkit/InputModes.h"
 #include "platform/keyboardkit/X11Windows.h"
 #include "platform/language/WordNetLexicon.h"
+#include "shell/bridge/AppInstance.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/KeyboardPresence.h"
 #include "shell/bridge/Portal.h"
@@ -120,7 +121,8 @@ int runKeyboardProgram(QGuiApplication &application)
 
     // Held while this program runs: the app ends a take this keyboard started once it is gone.
     std::optional<sonavra::KeyboardPresence> presence;
-    if (const std::optional<QString> container = sonavra::Disk::container())
+    const std::optional<QString> container = sonavra::Disk::container();
+    if (container)
         presence.emplace(*container);
 
     // The name check of the first dictated word reads the lexicon; load it before anyone waits.
@@ -140,6 +142,13 @@ int runKeyboardProgram(QGuiApplication &application)
     deps.systemLanguage = systemLanguage;
     deps.hostDetectionAvailable = sonavra::keyboardkit::hasX11Display();
     deps.keySounds = &keySounds;
+    // The app holds a lock beside its single-instance socket for its life; the kernel lets go of
+    // it however the app ends.
+    if (container) {
+        deps.appIsRunning = [socket = sonavra::AppInstance::socketPath(*container)] {
+            return sonavra::AppInstance::isRunning(socket);
+        };
+    }
     deps.reportClient = [&] {
         if (inputMethod.hasFocus()) {
             hostDetection.clientChanged(

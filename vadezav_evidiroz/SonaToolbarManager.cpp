@@ -51,6 +51,9 @@ SonaToolbarManager::SonaToolbarManager(QString instanceID, sonavra::keyboardkit:
     connect(&m_workingWatch, &QTimer::timeout, this, &SonaToolbarManager::checkLiveness);
     connect(this, &SonaToolbarManager::actionStateChanged, this, &SonaToolbarManager::updateWorkingWatch);
     connect(this, &SonaToolbarManager::isViewVisibleChanged, this, &SonaToolbarManager::updateWorkingWatch);
+    connect(&m_appWatch, &QTimer::timeout, this, &SonaToolbarManager::checkAppIsRunning);
+    connect(this, &SonaToolbarManager::actionStateChanged, this, &SonaToolbarManager::updateAppWatch);
+    connect(this, &SonaToolbarManager::isViewVisibleChanged, this, &SonaToolbarManager::updateAppWatch);
     m_fieldWait.setSingleShot(true);
     // A field that never tells its text gets the result all the same, as it stands.
     connect(&m_fieldWait, &QTimer::timeout, this, [this] {
@@ -153,19 +156,52 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
         m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
         co_return;
     }
-    m_openAppIfUnanswered = nullptr;
     // The state says a take is under way, but nobody answers for it.
-    const bool takeLost = m_actionState != ActionState::ready;
+    resetLostTake();
+}
+
+void SonaToolbarManager::resetLostTake()
+{
+    m_openAppIfUnanswered = nullptr;
+    m_appReaction.stop();
+    const bool keyShowedTake = m_actionState != ActionState::ready;
     m_portal.update(false, [](PortalState &state) {
         state.recordingState = RecordingState::ready;
         state.hasCaptureSession = false;
     });
     const PortalState state = m_portal.read();
     apply(state);
+    // A text the app left before it went is still typed, and that take did not fail.
     insertPendingResult(state);
     // The key showed a take that will never end: the user is told it failed.
-    if (takeLost)
+    if (keyShowedTake && !state.pendingResult)
         failure(RecordingError::recordingFailed);
+}
+
+void SonaToolbarManager::setAppIsRunning(std::function<bool()> check)
+{
+    m_appIsRunning = std::move(check);
+    updateAppWatch();
+}
+
+void SonaToolbarManager::updateAppWatch()
+{
+    if (m_appIsRunning && m_actionState != ActionState::ready && m_isViewVisible) {
+        if (!m_appWatch.isActive())
+            m_appWatch.start(m_timing.appCheckInterval);
+    } else {
+        m_appWatch.stop();
+    }
+}
+
+void SonaToolbarManager::checkAppIsRunning()
+{
+    // An app the keyboard has just started takes its lock only once it is under way.
+    if (!m_appIsRunning || m_actionState == ActionState::ready || appLaunching() || m_appIsRunning())
+        return;
+    sonavra::Log::info(QStringLiteral("The app is gone under the take the key shows; the key is idle again"));
+    m_appWatch.stop();
+    resetLostTake();
 }
 
 void SonaToolbarManager::updateWorkingWatch()
