@@ -135,6 +135,8 @@ public:
     // Tells observers that the recorder's state may have changed; a share kept during a take
     // is transcribed once the recorder is idle again.
     void recorderStateChanged();
+    // The app's window became the active one.
+    void appDidBecomeActive();
     // A shared copy that arrived while a take was busy: kept, and transcribed after the take,
     // in arrival order.
     void deferShare(const QString &path);
@@ -177,6 +179,8 @@ private:
     std::optional<ReturnState> m_returnState;
     // The program whose window comes forward again when the keyboard's take leaves capturing.
     std::optional<QString> m_hostWindowAtEnd;
+    // Set while a take asked for by the keyboard is being started under its cover.
+    bool m_coverTakeStarting = false;
     bool m_didInitialize = false;
     QTimer m_keyboardWatch;
     Job m_initializationTask;

@@ -310,7 +310,51 @@ TEST_F(AppControllerFixture, OnADesktopTheHostProgramsWindowComesBackAtTheStartA
     EXPECT_EQ(raised, (QStringList{"gtk-field", "gedit"}));
     controller->recorderStateChanged();
     EXPECT_EQ(raised.size(), 2) << "raised once at the end";
-    EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+    EXPECT_FALSE(controller->returnState()) << "the cover went with the take";
+}
+
+// The cover promises the way back for as long as the keyboard's take runs: once it ends, stopped
+// or cancelled on the keyboard, the app's window shows the home screen again.
+TEST_F(AppControllerFixture, TheCoverGoesWhenTheKeyboardsTakeEnds)
+{
+    const struct
+    {
+        const char *name;
+        bool onDesktop;
+        DarwinNotification end;
+    } table[] = {
+        {"stopped, the host a link opens", false, DarwinNotification::toggleRecording},
+        {"cancelled, the host a link opens", false, DarwinNotification::cancel},
+        {"stopped, the host a window", true, DarwinNotification::toggleRecording},
+        {"cancelled, the host a window", true, DarwinNotification::cancel},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        recorder.state = RecordingState::ready;
+        auto controller = row.onDesktop ? makeOnDesktop() : make();
+        keyboardAsks(row.onDesktop ? QStringLiteral("gtk-field") : QStringLiteral("com.apple.mobilecal"));
+        sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+        controller->recorderStateChanged();
+        ASSERT_EQ(controller->returnState(), AppController::ReturnState::automatic) << "shown while it records";
+        controller->appDidBecomeActive();
+        EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+
+        sonavra::test::await(controller->handle(row.end));
+        controller->recorderStateChanged();
+        EXPECT_FALSE(controller->returnState());
+    }
+}
+
+// A cover whose take is over by the time the window comes up again goes then.
+TEST_F(AppControllerFixture, AWindowShownAfterTheKeyboardsTakeEndedShowsNoCover)
+{
+    auto controller = makeOnDesktop();
+    keyboardAsks(QStringLiteral("gtk-field"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    ASSERT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+    recorder.state = RecordingState::complete; // ended without the app being told of the change
+    controller->appDidBecomeActive();
+    EXPECT_FALSE(controller->returnState());
 }
 
 // The keyboard program that started a take is killed under it: the take ends by itself and is
