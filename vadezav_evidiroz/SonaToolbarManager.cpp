@@ -143,21 +143,28 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
     // was asked for is still coming.
     if (appLaunching())
         co_return;
-    // A tap asked the app the shared state named for a take, and nobody is there: the take is
-    // still wanted, so the app is started for it as if there had been no capture session.
-    if (m_openAppIfUnanswered && m_actionState == ActionState::recording) {
-        const std::function<void()> openApp = std::exchange(m_openAppIfUnanswered, nullptr);
-        m_portal.update(false, [](PortalState &state) {
-            state.recordingState = RecordingState::recording;
-            state.hasCaptureSession = false;
-        });
-        setHasCaptureSession(false);
-        launchApp(openApp);
-        m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
+    if (openAppForUnansweredStart())
         co_return;
-    }
     // The state says a take is under way, but nobody answers for it.
     resetLostTake();
+}
+
+bool SonaToolbarManager::openAppForUnansweredStart()
+{
+    // A tap asked the app the shared state named for a take, and nobody is there: the take is
+    // still wanted, so the app is started for it as if there had been no capture session.
+    if (!m_openAppIfUnanswered || m_actionState != ActionState::recording)
+        return false;
+    const std::function<void()> openApp = std::exchange(m_openAppIfUnanswered, nullptr);
+    m_appReaction.stop();
+    m_portal.update(false, [](PortalState &state) {
+        state.recordingState = RecordingState::recording;
+        state.hasCaptureSession = false;
+    });
+    setHasCaptureSession(false);
+    launchApp(openApp);
+    m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
+    return true;
 }
 
 void SonaToolbarManager::resetLostTake()
@@ -201,7 +208,8 @@ void SonaToolbarManager::checkAppIsRunning()
         return;
     sonavra::Log::info(QStringLiteral("The app is gone under the take the key shows; the key is idle again"));
     m_appWatch.stop();
-    resetLostTake();
+    if (!openAppForUnansweredStart())
+        resetLostTake();
 }
 
 void SonaToolbarManager::updateWorkingWatch()
@@ -437,12 +445,18 @@ void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
     setStates(ActionState::recording, AuxiliaryState::cancel);
     bool hadCaptureSession = false;
     const std::optional<QString> host = m_hostBundleIdentifier;
+    // A capture session the app left when it was killed is nobody's: the app is started instead.
+    const bool appGone = m_appIsRunning && !appLaunching() && !m_appIsRunning();
     const bool changed = m_portal.update(false, [&](PortalState &state) {
+        if (appGone)
+            state.hasCaptureSession = false;
         hadCaptureSession = state.hasCaptureSession;
         state.recordingState = RecordingState::recording;
         state.pendingResult.reset();
         state.source = InvocationSource::keyboard(host);
     });
+    if (appGone)
+        setHasCaptureSession(false);
     if (hadCaptureSession) {
         // The session may be one a dead app left (a Cancel it never answered, say): should
         // nobody answer this request either, the app is opened for the take after all.

@@ -190,6 +190,8 @@ private:
     // The state says a take is under way that nobody serves: the key is idle again, and the
     // user is told the take failed when the key showed it.
     void resetLostTake();
+    // Starts the app for a start tap that asked an app nobody serves; false when there is none.
+    bool openAppForUnansweredStart();
     static bool needsProbe(const sonavra::PortalState &state);
 
     QString m_instanceID;

@@ -648,6 +648,46 @@ TEST_F(ToolbarManagerTest, AKeyShowingATakeComesBackOnceTheAppIsGoneAndTheNextTa
     }
 }
 
+// A Cancel the killed app never heard leaves its capture session in the shared state: the start
+// tap asks the app for the take only when it runs, and starts it otherwise.
+TEST_F(ToolbarManagerTest, AStartTapOverACaptureSessionAsksTheAppOnlyWhenItRuns)
+{
+    timing.appReactionWait = std::chrono::minutes(10);
+    const QString socket = sonavra::AppInstance::socketPath(dirs.container(), runtime);
+    const struct
+    {
+        const char *name;
+        bool running;
+        QList<N> posted;
+    } table[] = {
+        {"the app runs", true, {N::toggleRecording}},
+        {"the app was killed", false, {N::portalUpdateFromKeyboard}},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        const int lock = ::open(QFile::encodeName(socket + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        if (row.running) {
+            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        }
+        writeState([](PortalState &s) {
+            s.recordingState = RecordingState::ready;
+            s.hasCaptureSession = true;
+        });
+        SonaToolbarManager &toolbar = makeManager();
+        toolbar.setAppIsRunning([&] { return sonavra::AppInstance::isRunning(socket); });
+        int opened = 0;
+        toolbar.actionButtonTapped([&] { ++opened; });
+        EXPECT_EQ(opened, row.running ? 0 : 1);
+        EXPECT_EQ(awaitPosted(1), row.posted);
+        const PortalState state = appPortal->read();
+        EXPECT_EQ(state.recordingState, RecordingState::recording);
+        EXPECT_EQ(state.hasCaptureSession, row.running);
+        EXPECT_EQ(toolbar.hasCaptureSession(), row.running);
+        ::close(lock);
+    }
+}
+
 TEST_F(ToolbarManagerTest, AHiddenKeyboardDoesNotWatchTheApp)
 {
     timing.workingCheckInterval = std::chrono::milliseconds(20);
