@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 #include <memory>
 
 #include <signal.h>
@@ -36,6 +37,9 @@ class AppTakeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        programLogStart = desktop.programLogSize();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return appPids().isEmpty(); }, 120000))
+            << "an app of an earlier test still runs, and would take this test's start as a later start's request";
         desktop.resetState();
         sonavra::test::restorePulseMicrophone();
         // The app this test starts, and the one the keyboard starts with the desktop's homes.
@@ -57,11 +61,27 @@ protected:
 
     void TearDown() override
     {
-        // An app the keyboard started is not this process's child: it is found by its window.
+        // The keyboard and an app it started write to the daemon's log, which no test output
+        // shows otherwise.
+        if (HasFailure()) {
+            std::cerr << "--- the keyboard's and its started app's output during this test:\n"
+                      << desktop.programLog(programLogStart).toStdString() << "--- end of that output\n";
+        }
+        // An app the keyboard started is not this process's child. It holds its instance lock in
+        // the desktop's runtime folder until its very end, also after its window has gone while
+        // its quit ends a take or a model's load, which takes a while on a busy machine: one left
+        // running would take the next test's start as a later start's request.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (const std::optional<qint64> pid = appWindowPid()) {
-                ::kill(pid_t(*pid), SIGTERM);
-                (void)QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000);
+            const QList<pid_t> pids = appPids();
+            if (pids.isEmpty())
+                break;
+            for (const pid_t pid : pids) {
+                const QString proc = QStringLiteral("/proc/%1").arg(pid);
+                ::kill(pid, SIGTERM);
+                if (!QTest::qWaitFor([&] { return !QFileInfo::exists(proc); }, 120000)) {
+                    ::kill(pid, SIGKILL);
+                    (void)QTest::qWaitFor([&] { return !QFileInfo::exists(proc); }, 30000);
+                }
             }
         }
         if (app.state() != QProcess::NotRunning) {
@@ -70,6 +90,29 @@ protected:
                 app.kill();
             app.waitForFinished(5000);
         }
+        EXPECT_TRUE(appPids().isEmpty()) << "an app of this test still runs";
+    }
+
+    // The processes that hold an app's instance lock in the desktop's runtime folder.
+    QList<pid_t> appPids() const
+    {
+        const QString prefix = desktop.runtime() + QStringLiteral("/sonavra-app-");
+        QList<pid_t> pids;
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number || pid == ::getpid())
+                continue;
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(entry));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+                const QString target = fd.symLinkTarget();
+                if (target.startsWith(prefix) && target.endsWith(QStringLiteral(".sock.lock"))) {
+                    pids.append(pid);
+                    break;
+                }
+            }
+        }
+        return pids;
     }
 
     QString dataRoot() const { return home.path() + "/data/sonavra"; }
@@ -192,6 +235,7 @@ protected:
 
     QTemporaryDir home;
     KeyboardDesktop desktop;
+    qint64 programLogStart = 0;
     QProcess app;
 };
 
@@ -303,7 +347,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000));
 
-    pointer.click(dictationKey(*window));
+    // No tap: the key sees by itself that nobody records any more.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const sonavra::PortalState s = desktop.portal().read();
@@ -312,9 +356,13 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
         30000))
         << "the key stays on a take nobody records: " << stateText().toStdString();
 
-    // Idle again: the next tap starts the app again, and it records.
+    // Idle again: the next single tap starts the app again, and it records.
+    const QStringList beforeAgain = takes(desktopDataRoot());
     pointer.click(dictationKey(*window));
     EXPECT_TRUE(waitForTake(90000)) << "the app was not started again: " << stateText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), beforeAgain) > 0; }, 60000))
+        << "the app the tap started did not record: " << stateText().toStdString();
 }
 
 // The app dies after it took the stop, while it transcribes; or it dies under a take, and the take
