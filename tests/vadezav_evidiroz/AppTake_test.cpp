@@ -491,6 +491,41 @@ TEST_F(AppTakeTest, TheFirstTapAfterACancelTheDeadAppNeverAnsweredStartsTheApp)
         << "the app the tap started did not record: " << stateText().toStdString();
 }
 
+// The shared state file is overwritten with a cut-off, binary-tailed copy while the app runs:
+// the next take still works, and the state written for it holds the mode list again, which the
+// mode switcher shows.
+TEST_F(AppTakeTest, ADamagedSharedStateIsWrittenWholeWithTheModesByTheNextTake)
+{
+    startApp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().modes.isEmpty(); }, 90000))
+        << "the app did not publish its modes: " << stateText().toStdString();
+    const QList<sonavra::PortalMode> modes = desktop.portal().read().modes;
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
+    DesktopPointer pointer(desktop.clientEnvironment());
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+
+    QFile state(desktop.stateFile());
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray whole = state.readAll();
+    state.close();
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    state.write(whole.left(whole.size() / 2) + QByteArray("\0\xff\xfe\x01garbage", 11));
+    state.close();
+    ASSERT_TRUE(desktop.portal().read().modes.isEmpty()) << "the file is not damaged";
+
+    const QStringList before = takes(dataRoot());
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(waitForTake(90000)) << stateText().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sonavra::test::secondsInTakes(recordings(dataRoot()), before) > 0; }, 30000))
+        << "the app did not record: " << stateText().toStdString();
+    EXPECT_EQ(desktop.portal().read().modes, modes) << stateText().toStdString();
+    EXPECT_EQ(desktop.portal().read().activeModeKey, sonavra::Mode::defaultVoiceMode().key);
+}
+
 // The keyboard program the daemon started; none when it runs no keyboard.
 std::optional<pid_t> keyboardPid()
 {
