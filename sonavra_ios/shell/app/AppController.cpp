@@ -143,10 +143,35 @@ QCoro::Task<void> AppController::observe()
         const DarwinNotification notification = co_await events->next();
         if (!self)
             co_return;
-        co_await handle(notification);
+        // The keyboard's look whether the app is there is answered at once, also while a take
+        // is being started: a start that outlasts the look would have the keyboard take the app
+        // for dead and open it again with its link, which the app takes as the stop.
+        if (notification == DarwinNotification::ping) {
+            m_deps.notifier->post(DarwinNotification::pong);
+            continue;
+        }
+        // The others one after another, in the order they came.
+        m_pendingNotifications.append(notification);
+        if (!m_handlingNotifications)
+            detach(handlePendingNotifications(), QStringLiteral("the keyboard's requests"));
+    }
+}
+
+QCoro::Task<void> AppController::handlePendingNotifications()
+{
+    QPointer<AppController> self(this);
+    m_handlingNotifications = true;
+    while (!m_pendingNotifications.isEmpty()) {
+        const DarwinNotification notification = m_pendingNotifications.takeFirst();
+        try {
+            co_await handle(notification);
+        } catch (const std::exception &error) {
+            Log::write(QStringLiteral("A request of the keyboard failed"), error);
+        }
         if (!self)
             co_return;
     }
+    m_handlingNotifications = false;
 }
 
 QCoro::Task<void> AppController::handle(DarwinNotification notification)

@@ -161,6 +161,7 @@ signals:
 private:
     QCoro::Task<void> runStartup();
     QCoro::Task<void> observe();
+    QCoro::Task<void> handlePendingNotifications();
     QCoro::Task<void> cancelFromKeyboard();
     QCoro::Task<void> stopFromLink();
     QCoro::Task<LinkOutcome> transcribeFromLink(QUrl url);
@@ -181,6 +182,9 @@ private:
     std::optional<QString> m_hostWindowAtEnd;
     // Set while a take asked for by the keyboard is being started under its cover.
     bool m_coverTakeStarting = false;
+    // The keyboard's notifications that wait for the one being handled.
+    QList<DarwinNotification> m_pendingNotifications;
+    bool m_handlingNotifications = false;
     bool m_didInitialize = false;
     QTimer m_keyboardWatch;
     Job m_initializationTask;
