@@ -76,11 +76,10 @@ protected:
             if (pids.isEmpty())
                 break;
             for (const pid_t pid : pids) {
-                const QString proc = QStringLiteral("/proc/%1").arg(pid);
                 ::kill(pid, SIGTERM);
-                if (!QTest::qWaitFor([&] { return !QFileInfo::exists(proc); }, 120000)) {
+                if (!QTest::qWaitFor([&] { return processEnded(pid); }, 120000)) {
                     ::kill(pid, SIGKILL);
-                    (void)QTest::qWaitFor([&] { return !QFileInfo::exists(proc); }, 30000);
+                    (void)QTest::qWaitFor([&] { return processEnded(pid); }, 30000);
                 }
             }
         }
@@ -345,7 +344,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     const std::optional<qint64> pid = appWindowPid();
     ASSERT_TRUE(pid.has_value());
     ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*pid); }, 30000));
 
     // No tap: the key sees by itself that nobody records any more.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -572,7 +571,7 @@ TEST_F(AppTakeTest, ATakeWhoseKeyboardIsKilledEndsAndIsKeptByTheApp)
     const std::optional<pid_t> keyboard = keyboardPid();
     ASSERT_TRUE(keyboard.has_value());
     ASSERT_EQ(::kill(*keyboard, SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*keyboard)); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*keyboard); }, 30000));
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
