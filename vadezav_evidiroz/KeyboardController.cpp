@@ -74,6 +74,7 @@ SonaToolbarManager &KeyboardController::toolbarManager()
     if (!m_toolbar) {
         m_toolbar = std::make_unique<SonaToolbarManager>(m_instanceID, m_context, m_feedback, *m_deps.portal,
                                                          *m_deps.notifier, *m_deps.defaults, m_deps.timing);
+        m_toolbar->setAppIsRunning(m_deps.appIsRunning);
         // The toolbar has already gated the sound by the settings.
         connect(m_toolbar.get(), &SonaToolbarManager::feedbackRequested, this,
                 [this](const QString &, const QString &audio) { playAudio(audio); });

@@ -52,6 +52,8 @@ public:
         bool hostDetectionAvailable = true;
         // Plays the key sounds when the user's settings ask for them; none: silent.
         sonavra::keyboardkit::KeySounds *keySounds = nullptr;
+        // Whether the app runs now; none: only taps it does not answer tell that it is gone.
+        std::function<bool()> appIsRunning;
         SonaToolbarManager::Timing timing;
     };
 

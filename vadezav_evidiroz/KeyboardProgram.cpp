@@ -10,6 +10,7 @@
 #include "platform/keyboardkit/InputModes.h"
 #include "platform/keyboardkit/X11Windows.h"
 #include "platform/language/WordNetLexicon.h"
+#include "shell/bridge/AppInstance.h"
 #include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/KeyboardPresence.h"
 #include "shell/bridge/Portal.h"
@@ -17,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -29,6 +31,7 @@
 #include <QtQml>
 
 #include <cstdio>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Sonavra_FoundationPlugin)
 
@@ -47,6 +50,10 @@ QString appProgram()
     return QStandardPaths::findExecutable(QStringLiteral("sonavra-ios"));
 }
 
+// The process the last link started: the app itself, or a start that hands the link to the app
+// that runs already. Main thread only.
+std::optional<qint64> launchedApp;
+
 void openURL(const QUrl &url)
 {
     const QString program = appProgram();
@@ -54,8 +61,24 @@ void openURL(const QUrl &url)
         sonavra::Log::error(QStringLiteral("The app program sonavra-ios was not found; cannot open ") + url.toString());
         return;
     }
-    if (!QProcess::startDetached(program, {url.toString()}))
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, {url.toString()}, {}, &pid)) {
         sonavra::Log::error(QStringLiteral("Could not start the app to open ") + url.toString());
+        return;
+    }
+    launchedApp = pid;
+}
+
+// Whether a process lives (a zombie does not).
+bool processLives(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ...": the name may hold spaces and parentheses.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
 }
 
 std::optional<QString> systemLanguage()
@@ -120,7 +143,8 @@ int runKeyboardProgram(QGuiApplication &application)
 
     // Held while this program runs: the app ends a take this keyboard started once it is gone.
     std::optional<sonavra::KeyboardPresence> presence;
-    if (const std::optional<QString> container = sonavra::Disk::container())
+    const std::optional<QString> container = sonavra::Disk::container();
+    if (container)
         presence.emplace(*container);
 
     // The name check of the first dictated word reads the lexicon; load it before anyone waits.
@@ -140,6 +164,19 @@ int runKeyboardProgram(QGuiApplication &application)
     deps.systemLanguage = systemLanguage;
     deps.hostDetectionAvailable = sonavra::keyboardkit::hasX11Display();
     deps.keySounds = &keySounds;
+    // The app holds a lock beside its single-instance socket for its life; the kernel lets go of
+    // it however the app ends. An app this keyboard has just started is on its way as long as
+    // its process lives, however long a busy machine keeps it from taking the lock.
+    if (container) {
+        deps.appIsRunning = [socket = sonavra::AppInstance::socketPath(*container)] {
+            if (sonavra::AppInstance::isRunning(socket))
+                return true;
+            if (launchedApp && processLives(*launchedApp))
+                return true;
+            launchedApp.reset();
+            return false;
+        };
+    }
     deps.reportClient = [&] {
         if (inputMethod.hasFocus()) {
             hostDetection.clientChanged(

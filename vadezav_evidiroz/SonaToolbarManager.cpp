@@ -51,6 +51,9 @@ SonaToolbarManager::SonaToolbarManager(QString instanceID, sonavra::keyboardkit:
     connect(&m_workingWatch, &QTimer::timeout, this, &SonaToolbarManager::checkLiveness);
     connect(this, &SonaToolbarManager::actionStateChanged, this, &SonaToolbarManager::updateWorkingWatch);
     connect(this, &SonaToolbarManager::isViewVisibleChanged, this, &SonaToolbarManager::updateWorkingWatch);
+    connect(&m_appWatch, &QTimer::timeout, this, &SonaToolbarManager::checkAppIsRunning);
+    connect(this, &SonaToolbarManager::actionStateChanged, this, &SonaToolbarManager::updateAppWatch);
+    connect(this, &SonaToolbarManager::isViewVisibleChanged, this, &SonaToolbarManager::updateAppWatch);
     m_fieldWait.setSingleShot(true);
     // A field that never tells its text gets the result all the same, as it stands.
     connect(&m_fieldWait, &QTimer::timeout, this, [this] {
@@ -140,32 +143,73 @@ QCoro::Task<void> SonaToolbarManager::validateSharedState()
     // was asked for is still coming.
     if (appLaunching())
         co_return;
+    if (openAppForUnansweredStart())
+        co_return;
+    // The state says a take is under way, but nobody answers for it.
+    resetLostTake();
+}
+
+bool SonaToolbarManager::openAppForUnansweredStart()
+{
     // A tap asked the app the shared state named for a take, and nobody is there: the take is
     // still wanted, so the app is started for it as if there had been no capture session.
-    if (m_openAppIfUnanswered && m_actionState == ActionState::recording) {
-        const std::function<void()> openApp = std::exchange(m_openAppIfUnanswered, nullptr);
-        m_portal.update(false, [](PortalState &state) {
-            state.recordingState = RecordingState::recording;
-            state.hasCaptureSession = false;
-        });
-        setHasCaptureSession(false);
-        launchApp(openApp);
-        m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
-        co_return;
-    }
+    if (!m_openAppIfUnanswered || m_actionState != ActionState::recording)
+        return false;
+    const std::function<void()> openApp = std::exchange(m_openAppIfUnanswered, nullptr);
+    m_appReaction.stop();
+    m_portal.update(false, [](PortalState &state) {
+        state.recordingState = RecordingState::recording;
+        state.hasCaptureSession = false;
+    });
+    setHasCaptureSession(false);
+    launchApp(openApp);
+    m_notifier.post(DarwinNotification::portalUpdateFromKeyboard);
+    return true;
+}
+
+void SonaToolbarManager::resetLostTake()
+{
     m_openAppIfUnanswered = nullptr;
-    // The state says a take is under way, but nobody answers for it.
-    const bool takeLost = m_actionState != ActionState::ready;
+    m_appReaction.stop();
+    const bool keyShowedTake = m_actionState != ActionState::ready;
     m_portal.update(false, [](PortalState &state) {
         state.recordingState = RecordingState::ready;
         state.hasCaptureSession = false;
     });
     const PortalState state = m_portal.read();
     apply(state);
+    // A text the app left before it went is still typed, and that take did not fail.
     insertPendingResult(state);
     // The key showed a take that will never end: the user is told it failed.
-    if (takeLost)
+    if (keyShowedTake && !state.pendingResult)
         failure(RecordingError::recordingFailed);
+}
+
+void SonaToolbarManager::setAppIsRunning(std::function<bool()> check)
+{
+    m_appIsRunning = std::move(check);
+    updateAppWatch();
+}
+
+void SonaToolbarManager::updateAppWatch()
+{
+    if (m_appIsRunning && m_actionState != ActionState::ready && m_isViewVisible) {
+        if (!m_appWatch.isActive())
+            m_appWatch.start(m_timing.appCheckInterval);
+    } else {
+        m_appWatch.stop();
+    }
+}
+
+void SonaToolbarManager::checkAppIsRunning()
+{
+    // An app the keyboard has just started takes its lock only once it is under way.
+    if (!m_appIsRunning || m_actionState == ActionState::ready || appLaunching() || m_appIsRunning())
+        return;
+    sonavra::Log::info(QStringLiteral("The app is gone under the take the key shows; the key is idle again"));
+    m_appWatch.stop();
+    if (!openAppForUnansweredStart())
+        resetLostTake();
 }
 
 void SonaToolbarManager::updateWorkingWatch()
@@ -401,12 +445,18 @@ void SonaToolbarManager::startRecording(const std::function<void()> &openApp)
     setStates(ActionState::recording, AuxiliaryState::cancel);
     bool hadCaptureSession = false;
     const std::optional<QString> host = m_hostBundleIdentifier;
+    // A capture session the app left when it was killed is nobody's: the app is started instead.
+    const bool appGone = m_appIsRunning && !appLaunching() && !m_appIsRunning();
     const bool changed = m_portal.update(false, [&](PortalState &state) {
+        if (appGone)
+            state.hasCaptureSession = false;
         hadCaptureSession = state.hasCaptureSession;
         state.recordingState = RecordingState::recording;
         state.pendingResult.reset();
         state.source = InvocationSource::keyboard(host);
     });
+    if (appGone)
+        setHasCaptureSession(false);
     if (hadCaptureSession) {
         // The session may be one a dead app left (a Cancel it never answered, say): should
         // nobody answer this request either, the app is opened for the take after all.

@@ -38,6 +38,9 @@ struct ToolbarTiming
     // How often a key that waits on the app's transcript asks whether the app is still there: it
     // takes no taps while it waits, so nothing else would notice an app that died meanwhile.
     std::chrono::milliseconds workingCheckInterval{2000};
+    // How often a key that shows a take looks whether the app still runs: a killed app answers
+    // neither the stop nor Cancel, and the key would show its take until the next tap.
+    std::chrono::milliseconds appCheckInterval{1000};
     // How long a result waits for a newly focused field to be connected before it is typed anyway.
     std::chrono::milliseconds fieldConnectWait{2000};
 };
@@ -116,6 +119,9 @@ public:
     const std::optional<QString> &hostBundleIdentifier() const { return m_hostBundleIdentifier; }
     void setHostBundleIdentifier(const std::optional<QString> &host) { m_hostBundleIdentifier = host; }
     bool isViewVisible() const { return m_isViewVisible; }
+    // Whether the app runs now, asked without a round trip to it (its instance lock); none: the
+    // key learns of a dead app only from taps it does not answer.
+    void setAppIsRunning(std::function<bool()> check);
     void setViewVisible(bool visible);
     bool didSetup() const { return m_didSetup; }
     const QString &instanceID() const { return m_instanceID; }
@@ -179,6 +185,13 @@ private:
     bool appLaunching() const;
     void insertNow(const sonavra::PendingResult &result);
     void updateWorkingWatch();
+    void updateAppWatch();
+    void checkAppIsRunning();
+    // The state says a take is under way that nobody serves: the key is idle again, and the
+    // user is told the take failed when the key showed it.
+    void resetLostTake();
+    // Starts the app for a start tap that asked an app nobody serves; false when there is none.
+    bool openAppForUnansweredStart();
     static bool needsProbe(const sonavra::PortalState &state);
 
     QString m_instanceID;
@@ -219,6 +232,8 @@ private:
     QTimer m_noticeDismiss;
     QTimer m_appReaction;
     QTimer m_workingWatch;
+    QTimer m_appWatch;
+    std::function<bool()> m_appIsRunning;
     QTimer m_fieldWait;
 };
 

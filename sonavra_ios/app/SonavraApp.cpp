@@ -211,6 +211,7 @@ void SonavraApp::onApplicationStateChanged(Qt::ApplicationState state)
         m_appController->setReturnState(std::nullopt);
         break;
     case Qt::ApplicationActive:
+        m_appController->appDidBecomeActive();
         if (LiveActivityManager *activities = m_appController->liveActivityManager()) {
             const RecorderControl *recorder = m_appController->recorder();
             activities->refresh(recorder && recorder->hasCaptureSession());

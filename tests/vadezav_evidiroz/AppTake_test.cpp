@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 #include <memory>
 
 #include <signal.h>
@@ -36,6 +37,9 @@ class AppTakeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        programLogStart = desktop.programLogSize();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return appPids().isEmpty(); }, 120000))
+            << "an app of an earlier test still runs, and would take this test's start as a later start's request";
         desktop.resetState();
         sonavra::test::restorePulseMicrophone();
         // The app this test starts, and the one the keyboard starts with the desktop's homes.
@@ -57,11 +61,26 @@ protected:
 
     void TearDown() override
     {
-        // An app the keyboard started is not this process's child: it is found by its window.
+        // The keyboard and an app it started write to the daemon's log, which no test output
+        // shows otherwise.
+        if (HasFailure()) {
+            std::cerr << "--- the keyboard's and its started app's output during this test:\n"
+                      << desktop.programLog(programLogStart).toStdString() << "--- end of that output\n";
+        }
+        // An app the keyboard started is not this process's child. It holds its instance lock in
+        // the desktop's runtime folder until its very end, also after its window has gone while
+        // its quit ends a take or a model's load, which takes a while on a busy machine: one left
+        // running would take the next test's start as a later start's request.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (const std::optional<qint64> pid = appWindowPid()) {
-                ::kill(pid_t(*pid), SIGTERM);
-                (void)QTest::qWaitFor([&] { return processEnded(*pid); }, 30000);
+            const QList<pid_t> pids = appPids();
+            if (pids.isEmpty())
+                break;
+            for (const pid_t pid : pids) {
+                ::kill(pid, SIGTERM);
+                if (!QTest::qWaitFor([&] { return processEnded(pid); }, 120000)) {
+                    ::kill(pid, SIGKILL);
+                    (void)QTest::qWaitFor([&] { return processEnded(pid); }, 30000);
+                }
             }
         }
         if (app.state() != QProcess::NotRunning) {
@@ -70,6 +89,29 @@ protected:
                 app.kill();
             app.waitForFinished(5000);
         }
+        EXPECT_TRUE(appPids().isEmpty()) << "an app of this test still runs";
+    }
+
+    // The processes that hold an app's instance lock in the desktop's runtime folder.
+    QList<pid_t> appPids() const
+    {
+        const QString prefix = desktop.runtime() + QStringLiteral("/sonavra-app-");
+        QList<pid_t> pids;
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number || pid == ::getpid())
+                continue;
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(entry));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+                const QString target = fd.symLinkTarget();
+                if (target.startsWith(prefix) && target.endsWith(QStringLiteral(".sock.lock"))) {
+                    pids.append(pid);
+                    break;
+                }
+            }
+        }
+        return pids;
     }
 
     QString dataRoot() const { return home.path() + "/data/sonavra"; }
@@ -192,6 +234,7 @@ protected:
 
     QTemporaryDir home;
     KeyboardDesktop desktop;
+    qint64 programLogStart = 0;
     QProcess app;
 };
 
@@ -303,7 +346,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*pid); }, 30000));
 
-    pointer.click(dictationKey(*window));
+    // No tap: the key sees by itself that nobody records any more.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const sonavra::PortalState s = desktop.portal().read();
@@ -312,9 +355,13 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
         30000))
         << "the key stays on a take nobody records: " << stateText().toStdString();
 
-    // Idle again: the next tap starts the app again, and it records.
+    // Idle again: the next single tap starts the app again, and it records.
+    const QStringList beforeAgain = takes(desktopDataRoot());
     pointer.click(dictationKey(*window));
     EXPECT_TRUE(waitForTake(90000)) << "the app was not started again: " << stateText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), beforeAgain) > 0; }, 60000))
+        << "the app the tap started did not record: " << stateText().toStdString();
 }
 
 // The app dies after it took the stop, while it transcribes; or it dies under a take, and the take
@@ -441,6 +488,41 @@ TEST_F(AppTakeTest, TheFirstTapAfterACancelTheDeadAppNeverAnsweredStartsTheApp)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), beforeNext) > 0; }, 60000))
         << "the app the tap started did not record: " << stateText().toStdString();
+}
+
+// The shared state file is overwritten with a cut-off, binary-tailed copy while the app runs:
+// the next take still works, and the state written for it holds the mode list again, which the
+// mode switcher shows.
+TEST_F(AppTakeTest, ADamagedSharedStateIsWrittenWholeWithTheModesByTheNextTake)
+{
+    startApp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.portal().read().modes.isEmpty(); }, 90000))
+        << "the app did not publish its modes: " << stateText().toStdString();
+    const QList<sonavra::PortalMode> modes = desktop.portal().read().modes;
+    ASSERT_TRUE(desktop.activateKeyboard());
+    FieldClient field;
+    ASSERT_TRUE(field.start(KEYBOARD_QT_FIELD, {QStringLiteral("Notes.")}, desktop.clientEnvironment()));
+    DesktopPointer pointer(desktop.clientEnvironment());
+    const std::optional<QRect> window = pointer.waitForKeyboardWindow();
+    ASSERT_TRUE(window.has_value());
+
+    QFile state(desktop.stateFile());
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray whole = state.readAll();
+    state.close();
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    state.write(whole.left(whole.size() / 2) + QByteArray("\0\xff\xfe\x01garbage", 11));
+    state.close();
+    ASSERT_TRUE(desktop.portal().read().modes.isEmpty()) << "the file is not damaged";
+
+    const QStringList before = takes(dataRoot());
+    pointer.click(dictationKey(*window));
+    ASSERT_TRUE(waitForTake(90000)) << stateText().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sonavra::test::secondsInTakes(recordings(dataRoot()), before) > 0; }, 30000))
+        << "the app did not record: " << stateText().toStdString();
+    EXPECT_EQ(desktop.portal().read().modes, modes) << stateText().toStdString();
+    EXPECT_EQ(desktop.portal().read().activeModeKey, sonavra::Mode::defaultVoiceMode().key);
 }
 
 // The desktop's input-method daemon.

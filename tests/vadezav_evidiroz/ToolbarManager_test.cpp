@@ -5,12 +5,17 @@
 #include "vadezav_evidiroz/KeyboardController.h"
 
 #include "foundation/qml/SymbolIcons.h"
+#include "shell/bridge/AppInstance.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace keyboard::test {
 namespace {
@@ -585,6 +590,102 @@ TEST_F(ToolbarManagerTest, AKeyWaitingOnATranscriptComesBackWhenTheAppDiesAndSay
     const PortalState state = appPortal->read();
     EXPECT_EQ(state.recordingState, RecordingState::ready);
     EXPECT_FALSE(state.hasCaptureSession);
+}
+
+// The app holds its instance lock for its life; one killed under a take answers neither the stop
+// nor Cancel, so the key looks at the lock while it shows the take and does not wait for a tap.
+TEST_F(ToolbarManagerTest, AKeyShowingATakeComesBackOnceTheAppIsGoneAndTheNextTapStartsIt)
+{
+    timing.appCheckInterval = std::chrono::milliseconds(40);
+    timing.workingCheckInterval = std::chrono::minutes(10);
+    timing.noticeVisible = std::chrono::minutes(10);
+    const QString socket = sonavra::AppInstance::socketPath(dirs.container(), runtime);
+    const struct
+    {
+        const char *name;
+        RecordingState state;
+        ActionState shown;
+    } table[] = {
+        {"recording", RecordingState::recording, ActionState::recording},
+        {"transcribing", RecordingState::processing, ActionState::working},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        const int lock = ::open(QFile::encodeName(socket + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        writeState([&](PortalState &s) {
+            s.recordingState = row.state;
+            s.hasCaptureSession = true;
+        });
+        std::atomic<int> looks = 0;
+        SonaToolbarManager &toolbar = makeManager();
+        toolbar.setAppIsRunning([&] {
+            ++looks;
+            return sonavra::AppInstance::isRunning(socket);
+        });
+        toolbar.setViewVisible(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return looks >= 3; }, 30000));
+        EXPECT_EQ(toolbar.actionState(), row.shown) << "a running app keeps its take";
+        EXPECT_FALSE(toolbar.hasNotice());
+
+        ::close(lock); // what the kernel does for a killed app
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar.actionState() == ActionState::ready; }, 30000));
+        EXPECT_EQ(toolbar.auxiliaryState(), AuxiliaryState::modeSwitcher) << "Cancel goes with the take";
+        EXPECT_EQ(toolbar.noticeText(), QStringLiteral("Something went wrong"));
+        const PortalState state = appPortal->read();
+        EXPECT_EQ(state.recordingState, RecordingState::ready);
+        EXPECT_FALSE(state.hasCaptureSession);
+
+        int opened = 0;
+        toolbar.actionButtonTapped([&] { ++opened; });
+        EXPECT_EQ(opened, 1) << "the next tap starts the app";
+        EXPECT_EQ(toolbar.actionState(), ActionState::recording);
+        // The app it started takes its lock only once it is under way; meanwhile the take stands.
+        run(300); // watched for a while
+        EXPECT_EQ(toolbar.actionState(), ActionState::recording);
+        posted();
+    }
+}
+
+// A Cancel the killed app never heard leaves its capture session in the shared state: the start
+// tap asks the app for the take only when it runs, and starts it otherwise.
+TEST_F(ToolbarManagerTest, AStartTapOverACaptureSessionAsksTheAppOnlyWhenItRuns)
+{
+    timing.appReactionWait = std::chrono::minutes(10);
+    const QString socket = sonavra::AppInstance::socketPath(dirs.container(), runtime);
+    const struct
+    {
+        const char *name;
+        bool running;
+        QList<N> posted;
+    } table[] = {
+        {"the app runs", true, {N::toggleRecording}},
+        {"the app was killed", false, {N::portalUpdateFromKeyboard}},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        const int lock = ::open(QFile::encodeName(socket + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        if (row.running) {
+            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        }
+        writeState([](PortalState &s) {
+            s.recordingState = RecordingState::ready;
+            s.hasCaptureSession = true;
+        });
+        SonaToolbarManager &toolbar = makeManager();
+        toolbar.setAppIsRunning([&] { return sonavra::AppInstance::isRunning(socket); });
+        int opened = 0;
+        toolbar.actionButtonTapped([&] { ++opened; });
+        EXPECT_EQ(opened, row.running ? 0 : 1);
+        EXPECT_EQ(awaitPosted(1), row.posted);
+        const PortalState state = appPortal->read();
+        EXPECT_EQ(state.recordingState, RecordingState::recording);
+        EXPECT_EQ(state.hasCaptureSession, row.running);
+        EXPECT_EQ(toolbar.hasCaptureSession(), row.running);
+        ::close(lock);
+    }
 }
 
 TEST_F(ToolbarManagerTest, AHiddenKeyboardDoesNotWatchTheApp)

@@ -143,10 +143,35 @@ QCoro::Task<void> AppController::observe()
         const DarwinNotification notification = co_await events->next();
         if (!self)
             co_return;
-        co_await handle(notification);
+        // The keyboard's look whether the app is there is answered at once, also while a take
+        // is being started: a start that outlasts the look would have the keyboard take the app
+        // for dead and open it again with its link, which the app takes as the stop.
+        if (notification == DarwinNotification::ping) {
+            m_deps.notifier->post(DarwinNotification::pong);
+            continue;
+        }
+        // The others one after another, in the order they came.
+        m_pendingNotifications.append(notification);
+        if (!m_handlingNotifications)
+            detach(handlePendingNotifications(), QStringLiteral("the keyboard's requests"));
+    }
+}
+
+QCoro::Task<void> AppController::handlePendingNotifications()
+{
+    QPointer<AppController> self(this);
+    m_handlingNotifications = true;
+    while (!m_pendingNotifications.isEmpty()) {
+        const DarwinNotification notification = m_pendingNotifications.takeFirst();
+        try {
+            co_await handle(notification);
+        } catch (const std::exception &error) {
+            Log::write(QStringLiteral("A request of the keyboard failed"), error);
+        }
         if (!self)
             co_return;
     }
+    m_handlingNotifications = false;
 }
 
 QCoro::Task<void> AppController::handle(DarwinNotification notification)
@@ -272,9 +297,13 @@ QCoro::Task<void> AppController::openedFromKeyboard()
     const std::optional<QString> window = url ? std::nullopt : hostWindow();
     setReturnState(url || window ? ReturnState::automatic : ReturnState::manual);
     const InvocationSource source = m_deps.portal->read().source;
+    // The cover goes up before the take has begun; until it has, an idle recorder is no take
+    // that ended.
+    m_coverTakeStarting = true;
     co_await toggleRecording(source, false);
     if (!self)
         co_return;
+    m_coverTakeStarting = false;
     const bool capturing = m_deps.recorder && isCapturing(m_deps.recorder->recordingState());
     if (!capturing) {
         setReturnState(std::nullopt);
@@ -394,16 +423,32 @@ void AppController::recorderStateChanged()
 {
     emit recordingStateChanged();
     updateKeyboardWatch();
-    if (m_hostWindowAtEnd && m_deps.recorder && !isCapturing(m_deps.recorder->recordingState())) {
-        // The program the take was stopped from, when the keyboard moved on to another one.
-        QString program = *std::exchange(m_hostWindowAtEnd, std::nullopt);
-        const InvocationSource source = m_deps.portal->read().source;
-        if (source.kind() == InvocationSource::Kind::keyboard && source.hostBundleId())
-            program = *source.hostBundleId();
-        if (!m_deps.raiseHostWindow || !m_deps.raiseHostWindow(program))
-            setReturnState(ReturnState::manual);
+    const bool takeOver = m_deps.recorder && !isCapturing(m_deps.recorder->recordingState());
+    if (takeOver && m_returnState && !m_coverTakeStarting) {
+        // The take the cover stood for has ended: the way back it promised is over, unless the
+        // field's program cannot be brought back, when the user is asked to go back to it.
+        std::optional<ReturnState> next;
+        if (m_hostWindowAtEnd) {
+            // The program the take was stopped from, when the keyboard moved on to another one.
+            QString program = *m_hostWindowAtEnd;
+            const InvocationSource source = m_deps.portal->read().source;
+            if (source.kind() == InvocationSource::Kind::keyboard && source.hostBundleId())
+                program = *source.hostBundleId();
+            if (!m_deps.raiseHostWindow || !m_deps.raiseHostWindow(program))
+                next = ReturnState::manual;
+        }
+        setReturnState(next);
     }
     scheduleDeferredShares();
+}
+
+void AppController::appDidBecomeActive()
+{
+    // A window opened after its keyboard take ended shows the home screen, not a promise to
+    // take the user back.
+    const bool capturing = m_deps.recorder && isCapturing(m_deps.recorder->recordingState());
+    if (m_returnState == ReturnState::automatic && !m_coverTakeStarting && !capturing)
+        setReturnState(std::nullopt);
 }
 
 void AppController::updateKeyboardWatch()

@@ -135,6 +135,8 @@ public:
     // Tells observers that the recorder's state may have changed; a share kept during a take
     // is transcribed once the recorder is idle again.
     void recorderStateChanged();
+    // The app's window became the active one.
+    void appDidBecomeActive();
     // A shared copy that arrived while a take was busy: kept, and transcribed after the take,
     // in arrival order.
     void deferShare(const QString &path);
@@ -159,6 +161,7 @@ signals:
 private:
     QCoro::Task<void> runStartup();
     QCoro::Task<void> observe();
+    QCoro::Task<void> handlePendingNotifications();
     QCoro::Task<void> cancelFromKeyboard();
     QCoro::Task<void> stopFromLink();
     QCoro::Task<LinkOutcome> transcribeFromLink(QUrl url);
@@ -177,6 +180,11 @@ private:
     std::optional<ReturnState> m_returnState;
     // The program whose window comes forward again when the keyboard's take leaves capturing.
     std::optional<QString> m_hostWindowAtEnd;
+    // Set while a take asked for by the keyboard is being started under its cover.
+    bool m_coverTakeStarting = false;
+    // The keyboard's notifications that wait for the one being handled.
+    QList<DarwinNotification> m_pendingNotifications;
+    bool m_handlingNotifications = false;
     bool m_didInitialize = false;
     QTimer m_keyboardWatch;
     Job m_initializationTask;

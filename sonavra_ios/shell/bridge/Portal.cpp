@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <tuple>
+
 namespace sonavra {
 
 namespace {
@@ -67,9 +69,18 @@ PortalState Portal::read() const
     }
     QString why;
     // A missing file and one that does not decode are both the default state, silently.
-    if (load(m_filePath, state, why) == Loaded::unreadable)
+    const Loaded loaded = load(m_filePath, state, why);
+    if (loaded == Loaded::unreadable)
         Log::write(QStringLiteral("Portal read failed"), LogError::fromText(why));
+    if (loaded == Loaded::ok)
+        remember(state);
     return state;
+}
+
+void Portal::remember(const PortalState &state) const
+{
+    const std::lock_guard guard(m_lastSeenMutex);
+    m_lastSeenModes = std::pair{state.modes, state.activeModeKey};
 }
 
 bool Portal::update(bool notify, const std::function<void(PortalState &)> &transform)
@@ -83,11 +94,23 @@ bool Portal::update(bool notify, const std::function<void(PortalState &)> &trans
         }
         PortalState current;
         QString why;
-        if (load(m_filePath, current, why) != Loaded::ok)
+        const Loaded loaded = load(m_filePath, current, why);
+        if (loaded != Loaded::ok)
             current = PortalState();
         PortalState next = current;
+        if (loaded == Loaded::undecodable) {
+            // Damaged (cut short, overwritten): the other side would read an empty mode list
+            // until the modes next change.
+            Log::error(QStringLiteral("The shared state did not decode; it is written again whole"));
+            const std::lock_guard guard(m_lastSeenMutex);
+            if (m_lastSeenModes)
+                std::tie(next.modes, next.activeModeKey) = *m_lastSeenModes;
+        } else if (loaded == Loaded::ok) {
+            remember(current);
+        }
         transform(next);
-        if (next == current)
+        // A damaged file is replaced even when the transform changes nothing of the default.
+        if (next == current && loaded != Loaded::undecodable)
             return false;
 
         const QByteArray bytes = QJsonDocument(next.toJson()).toJson(QJsonDocument::Compact);
@@ -95,6 +118,7 @@ bool Portal::update(bool notify, const std::function<void(PortalState &)> &trans
             Log::write(QStringLiteral("Portal update failed"), LogError::fromText(why));
             return false;
         }
+        remember(next);
         changed = true;
     }
     if (changed && notify && m_notifier)

@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace sonavra {
 
@@ -40,14 +43,20 @@ public:
     // Applies `transform` to the current state under the lock and writes the result when it
     // differs; when it wrote and `notify` is set, posts portalUpdateFromApp (app side) or
     // portalUpdateFromKeyboard (keyboard side). Returns whether the file changed.
+    // A file that does not decode is rewritten whole: the mode list and the active mode, which
+    // are written only when they change, come back as this side last saw them.
     bool update(bool notify, const std::function<void(PortalState &)> &transform);
 
 private:
     QString lockPath() const { return m_filePath + QStringLiteral(".lock"); }
+    void remember(const PortalState &state) const;
 
     Source m_source;
     QString m_filePath;
     DarwinNotifier *m_notifier;
+    // The modes of the last state this side read or wrote whole.
+    mutable std::mutex m_lastSeenMutex;
+    mutable std::optional<std::pair<QList<PortalMode>, QString>> m_lastSeenModes;
 };
 
 } // namespace sonavra

@@ -1,6 +1,7 @@
 #include "foundation/records/Settings.h"
 #include "models/ModelManager.h"
 #include "shell/app/AppController.h"
+#include "shell/bridge/DarwinNotifier.h"
 #include "shell/bridge/KeyboardPresence.h"
 #include "shell/bridge/LiveActivityManager.h"
 #include "shell/app/ToggleRecordingIntent.h"
@@ -46,6 +47,9 @@ public:
     {
         calls << QStringLiteral("start");
         sources << source;
+        // A first start that loads its models and opens the microphone.
+        while (holdsStart)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
         state = RecordingState::recording;
         session = true;
         co_return;
@@ -107,6 +111,7 @@ public:
     std::optional<RecordingError> failure;
     QString text = QStringLiteral("dictated text");
     bool suspendsBeforeBusy = false;
+    bool holdsStart = false;
     std::optional<QString> storedText; // what transcribeFile stored
     QStringList calls;
     QList<InvocationSource> sources;
@@ -269,6 +274,50 @@ TEST_F(AppControllerFixture, ReturnUrlFollowsTheHostTable)
     EXPECT_EQ(reports.size(), 1);
 }
 
+// The keyboard asks whether the app is there a second after a tap the app has not answered; a
+// start still under way must not keep that look unanswered, or the keyboard opens the app again
+// with its link and the link's toggle stops the take it just asked for.
+TEST_F(AppControllerFixture, TheKeyboardsLookIsAnsweredWhileATakeIsStartingAndRequestsStayInOrder)
+{
+    const QString runtime = dirs.path() + "/run";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString host = QStringLiteral("com.Corvane.sonavra-ios");
+    DarwinNotifier appSide(DarwinNotifier::appObservedKinds(), host, dirs.container(), runtime);
+    DarwinNotifier keyboardSide(DarwinNotifier::keyboardObservedKinds(), host, dirs.container(), runtime);
+    std::unique_ptr<DarwinEventStream> heard = keyboardSide.events();
+    AppController::Dependencies deps;
+    deps.portal = &portal;
+    deps.settingsManager = &settings;
+    deps.modelManager = &models;
+    deps.modeManager = &modes;
+    deps.recorder = &recorder;
+    deps.notifier = &appSide;
+    deps.containerRoot = dirs.container();
+    AppController controller(std::move(deps));
+    keyboardAsks(QStringLiteral("gtk-field"));
+
+    recorder.holdsStart = true;
+    keyboardSide.post(DarwinNotification::toggleRecording);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls.contains("start"); }, 30000));
+    keyboardSide.post(DarwinNotification::ping);
+    const auto pong = [&] {
+        while (const std::optional<DarwinNotification> event = heard->take()) {
+            if (*event == DarwinNotification::pong)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(pong, 30000)) << "the look waits for the start";
+    // The stop that came during the start follows it.
+    keyboardSide.post(DarwinNotification::toggleRecording);
+    QTest::qWait(100); // given time to overtake the start, which it must not
+    EXPECT_EQ(recorder.calls, QStringList{"start"});
+    recorder.holdsStart = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls.size() == 2; }, 30000));
+    EXPECT_EQ(recorder.calls, (QStringList{"start", "stop"}));
+}
+
 TEST_F(AppControllerFixture, OpenedFromKeyboardReturnsToTheHostOrAsksTheUser)
 {
     auto controller = make();
@@ -310,7 +359,51 @@ TEST_F(AppControllerFixture, OnADesktopTheHostProgramsWindowComesBackAtTheStartA
     EXPECT_EQ(raised, (QStringList{"gtk-field", "gedit"}));
     controller->recorderStateChanged();
     EXPECT_EQ(raised.size(), 2) << "raised once at the end";
-    EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+    EXPECT_FALSE(controller->returnState()) << "the cover went with the take";
+}
+
+// The cover promises the way back for as long as the keyboard's take runs: once it ends, stopped
+// or cancelled on the keyboard, the app's window shows the home screen again.
+TEST_F(AppControllerFixture, TheCoverGoesWhenTheKeyboardsTakeEnds)
+{
+    const struct
+    {
+        const char *name;
+        bool onDesktop;
+        DarwinNotification end;
+    } table[] = {
+        {"stopped, the host a link opens", false, DarwinNotification::toggleRecording},
+        {"cancelled, the host a link opens", false, DarwinNotification::cancel},
+        {"stopped, the host a window", true, DarwinNotification::toggleRecording},
+        {"cancelled, the host a window", true, DarwinNotification::cancel},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        recorder.state = RecordingState::ready;
+        auto controller = row.onDesktop ? makeOnDesktop() : make();
+        keyboardAsks(row.onDesktop ? QStringLiteral("gtk-field") : QStringLiteral("com.apple.mobilecal"));
+        sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+        controller->recorderStateChanged();
+        ASSERT_EQ(controller->returnState(), AppController::ReturnState::automatic) << "shown while it records";
+        controller->appDidBecomeActive();
+        EXPECT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+
+        sonavra::test::await(controller->handle(row.end));
+        controller->recorderStateChanged();
+        EXPECT_FALSE(controller->returnState());
+    }
+}
+
+// A cover whose take is over by the time the window comes up again goes then.
+TEST_F(AppControllerFixture, AWindowShownAfterTheKeyboardsTakeEndedShowsNoCover)
+{
+    auto controller = makeOnDesktop();
+    keyboardAsks(QStringLiteral("gtk-field"));
+    sonavra::test::await(controller->handleDeepLink(QUrl("sonavra://keyboard")));
+    ASSERT_EQ(controller->returnState(), AppController::ReturnState::automatic);
+    recorder.state = RecordingState::complete; // ended without the app being told of the change
+    controller->appDidBecomeActive();
+    EXPECT_FALSE(controller->returnState());
 }
 
 // The keyboard program that started a take is killed under it: the take ends by itself and is

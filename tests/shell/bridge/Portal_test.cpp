@@ -166,6 +166,54 @@ TEST_F(PortalFile, MissingOrBrokenFilesReadAsTheDefaultState)
     EXPECT_EQ(portal.read(), expected);
 }
 
+// The file is damaged under both sides (cut short with a binary tail, say): the side that writes
+// next puts the modes back as it last saw them, so the other does not show an empty mode list
+// until the modes change; what a take leaves behind (its result, its failure) is not brought back.
+TEST_F(PortalFile, ADamagedFileIsWrittenAgainWithTheModesLastSeen)
+{
+    const QByteArray valid = QJsonDocument(sample().toJson()).toJson(QJsonDocument::Compact);
+    const struct
+    {
+        const char *name;
+        QByteArray damaged;
+        Portal::Source writer;
+        bool changesSomething;
+    } table[] = {
+        {"cut short with a binary tail, the app writes", valid.left(valid.size() / 3) + QByteArray("\0\xff\x01\x80", 4),
+         Portal::Source::app, true},
+        {"not JSON, the keyboard writes", "not json", Portal::Source::keyboard, true},
+        {"an object without modes, the app writes what the default has", R"({"recordingState":"ready"})",
+         Portal::Source::app, false},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path());
+        Portal app(Portal::Source::app, path(), nullptr);
+        Portal keyboard(Portal::Source::keyboard, path(), nullptr);
+        ASSERT_TRUE(app.update(false, [](PortalState &s) { s = sample(); }));
+        ASSERT_EQ(keyboard.read().modes, sample().modes);
+
+        writeRaw(row.damaged);
+        EXPECT_TRUE(keyboard.read().modes.isEmpty()) << "a damaged file reads as the default";
+        Portal &writer = row.writer == Portal::Source::app ? app : keyboard;
+        EXPECT_TRUE(writer.update(false, [&](PortalState &s) {
+            if (row.changesSomething)
+                s.recordingState = RecordingState::processing;
+        }));
+        const PortalState after = (row.writer == Portal::Source::app ? keyboard : app).read();
+        EXPECT_EQ(after.modes, sample().modes);
+        EXPECT_EQ(after.activeModeKey, sample().activeModeKey);
+        EXPECT_EQ(after.recordingState, row.changesSomething ? RecordingState::processing : RecordingState::ready);
+        EXPECT_FALSE(after.pendingResult.has_value());
+        EXPECT_FALSE(after.failureReason.has_value());
+    }
+    // A side that never saw the file whole has nothing to put back.
+    writeRaw("not json");
+    Portal fresh(Portal::Source::app, path(), nullptr);
+    EXPECT_TRUE(fresh.update(false, [](PortalState &s) { s.hasCaptureSession = true; }));
+    EXPECT_TRUE(fresh.read().modes.isEmpty());
+}
+
 TEST_F(PortalFile, UpdatesWriteOnlyChangesAndAnnounceThemWhenAsked)
 {
     const QString runtime = test::makeRuntimeFolder(dirs.path());

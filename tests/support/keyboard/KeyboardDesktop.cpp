@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QThread>
 
@@ -14,6 +15,19 @@ KeyboardDesktop::KeyboardDesktop()
     m_notifier = std::make_unique<sonavra::DarwinNotifier>(
         sonavra::DarwinNotifier::appObservedKinds(), QStringLiteral("com.Corvane.sonavra-ios"), m_container, runtime());
     m_portal = std::make_unique<sonavra::Portal>(sonavra::Portal::Source::app, stateFile(), m_notifier.get());
+}
+
+qint64 KeyboardDesktop::programLogSize() const
+{
+    return QFileInfo(m_dir + QStringLiteral("/ibus.log")).size();
+}
+
+QString KeyboardDesktop::programLog(qint64 from) const
+{
+    QFile file(m_dir + QStringLiteral("/ibus.log"));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 bool processEnded(qint64 pid)

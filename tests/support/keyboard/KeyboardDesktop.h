@@ -37,6 +37,10 @@ public:
     QUuid deliver(const QString &text, sonavra::InvocationSource source = sonavra::InvocationSource::keyboard(),
                   bool announce = true);
     void resetState();
+    // What the input method daemon and the programs it started (the keyboard, and an app the
+    // keyboard started) wrote to their shared standard error, from `from` bytes into it.
+    qint64 programLogSize() const;
+    QString programLog(qint64 from = 0) const;
 
 private:
     QString m_dir;

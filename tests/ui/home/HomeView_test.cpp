@@ -396,6 +396,25 @@ TEST(HomeView, TheReturnOverlayCoversTheScreenUntilTapped)
     EXPECT_FALSE(home.fixture.appController().returnState().has_value());
 }
 
+// The keyboard's take ends, stopped or cancelled: the cover that promised the way back leaves
+// the home screen.
+TEST(HomeView, TheReturnOverlayGoesWhenTheTakeItCoversEnds)
+{
+    for (RecordingState end : {RecordingState::processing, RecordingState::ready}) {
+        SCOPED_TRACE(sonavra::rawValue(end).toStdString());
+        Home home;
+        ASSERT_TRUE(home.root);
+        // As the program composes them.
+        QObject::connect(&home.fixture.recorder(), &Recorder::recordingStateChanged, &home.fixture.appController(),
+                         &AppController::recorderStateChanged);
+        home.fixture.appController().setReturnState(AppController::ReturnState::automatic);
+        home.setState(RecordingState::recording);
+        EXPECT_TRUE(ScreenRig::isShown(home.rig.find("returnOverlay"))) << "shown while the take records";
+        home.setState(end);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ScreenRig::isShown(home.rig.find("returnOverlay")); }, 30000));
+    }
+}
+
 // However long the active mode's name, the selector stays between the microphone toggle and
 // the settings button, at a phone's width and at the narrowest window.
 TEST(HomeView, ALongModeNameIsCutShortBetweenTheSideControls)
