@@ -101,7 +101,7 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
     } else if (!cancel.isCancelled()) {
         // As for a take: the language model's key may still be on its way from the keyring.
         std::optional<QString> languageModelProblem;
-        if (request->languageModel) {
+        if (request->mode.languageModelEnabled) {
             QCoro::Task<RecorderModels::KeyedLanguageModel> keying = m_c.models->keyedLanguageModel(request->mode);
             RecorderModels::KeyedLanguageModel keyed = co_await keying;
             if (!self)
