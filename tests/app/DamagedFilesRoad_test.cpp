@@ -1,6 +1,7 @@
 // Damaged and unusable files through the real program: it starts, keeps what the user stored,
 // says why, and recovers once the cause is gone. A fresh container, a generated whisper.cpp
 // model, the private PulseAudio server.
+#include "support/QtPrinters.h"
 #include "support/app/ProgramRig.h"
 
 #include "foundation/records/Mode.h"

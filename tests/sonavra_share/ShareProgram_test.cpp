@@ -1,5 +1,6 @@
 // The share program end to end: a real audio file handed to sonavra-share becomes a stored
 // recording of the running app, in a fresh container with a generated whisper.cpp model.
+#include "support/QtPrinters.h"
 #include "support/app/ProgramRig.h"
 
 #include "foundation/records/Mode.h"

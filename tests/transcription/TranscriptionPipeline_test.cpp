@@ -1,3 +1,4 @@
+#include "support/QtPrinters.h"
 #include "support/LlmPeer.h"
 #include "support/transcription/Fakes.h"
 

@@ -3,6 +3,7 @@
 
 #include "shell/bridge/Portal.h"
 
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
 #include "foundation/records/JsonFile.h"
