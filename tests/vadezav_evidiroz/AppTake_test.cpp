@@ -61,7 +61,7 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (const std::optional<qint64> pid = appWindowPid()) {
                 ::kill(pid_t(*pid), SIGTERM);
-                (void)QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000);
+                (void)QTest::qWaitFor([&] { return processEnded(*pid); }, 30000);
             }
         }
         if (app.state() != QProcess::NotRunning) {
@@ -301,7 +301,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     const std::optional<qint64> pid = appWindowPid();
     ASSERT_TRUE(pid.has_value());
     ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*pid); }, 30000));
 
     pointer.click(dictationKey(*window));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -489,7 +489,7 @@ TEST_F(AppTakeTest, ATakeWhoseKeyboardIsKilledEndsAndIsKeptByTheApp)
     const std::optional<pid_t> keyboard = keyboardPid();
     ASSERT_TRUE(keyboard.has_value());
     ASSERT_EQ(::kill(*keyboard, SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*keyboard)); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*keyboard); }, 30000));
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
