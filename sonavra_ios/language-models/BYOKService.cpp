@@ -105,6 +105,12 @@ QCoro::Task<KeyTestResult> BYOKService::checkAPIKey(const Model &model) const
     } catch (const LLMError &error) {
         co_return error.statusCode() > 499 || error.statusCode() == 429 ? KeyTestResult::unavailable
                                                                         : KeyTestResult::rejected;
+    } catch (const LLMRequestError &error) {
+        // A success status whose body is not a stream: the key was taken all the same.
+        if (error.kind() == LLMRequestErrorCode::unreadableAnswer)
+            co_return KeyTestResult::accepted;
+        Log::write("BYOK testAPIKey failed", error);
+        co_return KeyTestResult::rejected;
     } catch (const std::exception &error) {
         if (!isCancellation(std::current_exception()))
             Log::write("BYOK testAPIKey failed", error);

@@ -1,5 +1,6 @@
 #include "language-models/CustomLanguageModelService.h"
 
+#include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "foundation/SaveFile.h"
 #include "foundation/records/Organization.h"
@@ -55,13 +56,27 @@ void CustomLanguageModelService::writeFile(const ModelConfiguration &configurati
 std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(
     const QString &path, LanguageModelSources::CustomModelKeys *keys) const
 {
+    // A file that does not read is left as it is, for the user to mend: the model comes back
+    // with it. Said once, by the pass that lists the models.
+    const auto skip = [&](const QString &why) {
+        if (!keys)
+            Log::write("Skipped a model configuration that cannot be read: " + QFileInfo(path).fileName(),
+                       LogError::fromText(why));
+        return std::nullopt;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+        return skip(file.errorString());
+    const QByteArray bytes = file.readAll();
     file.close();
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    if (bytes.trimmed().isEmpty())
+        return skip(QStringLiteral("The file is empty."));
+    if (parse.error != QJsonParseError::NoError)
+        return skip(parse.errorString() + " at byte " + QString::number(parse.offset) + ".");
     if (!doc.isObject())
-        return std::nullopt;
+        return skip(QStringLiteral("The file holds no JSON object."));
     QJsonObject object = doc.object();
 
     // A file without an id keeps its file name as id, written into it once, so that deleting
@@ -78,8 +93,9 @@ std::optional<ModelConfiguration> CustomLanguageModelService::loadFile(
     ModelConfiguration configuration;
     try {
         configuration = ModelConfiguration::fromJson(object);
-    } catch (const std::exception &) {
-        return std::nullopt;
+    } catch (const std::exception &error) {
+        const auto *own = dynamic_cast<const Error *>(&error);
+        return skip(own ? own->localizedDescription() : QString::fromLocal8Bit(error.what()));
     }
     if (!isSafePathComponent(configuration.id)) {
         Log::error("Skipped a model configuration whose id cannot name a file: " + QFileInfo(path).fileName());

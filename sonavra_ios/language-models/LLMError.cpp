@@ -9,7 +9,7 @@ namespace sonavra {
 
 LLMError::LLMError(QString message, qint64 statusCode) : m_message(std::move(message)), m_statusCode(statusCode) {}
 
-LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
+std::optional<LLMError> LLMError::fromErrorBody(const QByteArray &data, qint64 statusCode)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(data);
     if (doc.isObject()) {
@@ -21,6 +21,13 @@ LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
                 return LLMError("API Error: " + redactSecrets(message.toString()), statusCode);
         }
     }
+    return std::nullopt;
+}
+
+LLMError LLMError::fromBody(const QByteArray &data, qint64 statusCode)
+{
+    if (std::optional<LLMError> error = fromErrorBody(data, statusCode))
+        return *error;
     return LLMError("Request failed with status " + QString::number(statusCode), statusCode);
 }
 

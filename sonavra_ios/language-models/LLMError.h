@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include "foundation/Error.h"
 
 namespace sonavra {
@@ -16,6 +18,8 @@ public:
     // Reads {"error":{"message":…}} from an error body; any other body gives
     // "Request failed with status <code>".
     static LLMError fromBody(const QByteArray &data, qint64 statusCode);
+    // The error of a body of that shape only; nothing for any other body.
+    static std::optional<LLMError> fromErrorBody(const QByteArray &data, qint64 statusCode);
 
     const QString &message() const { return m_message; }
     qint64 statusCode() const { return m_statusCode; }
@@ -39,6 +43,8 @@ enum class LLMRequestErrorCode {
     badURL,
     // One line of the event stream grew past the limit without ending.
     lineTooLong,
+    // A successful status whose body holds no event and no whole answer of the format.
+    unreadableAnswer,
 };
 
 class LLMRequestError : public Error

@@ -24,17 +24,26 @@ std::function<HeaderList()> &identificationSource()
     return source;
 }
 
+LLMRequestError unreadableAnswer()
+{
+    return LLMRequestError(LLMRequestErrorCode::unreadableAnswer,
+                           QStringLiteral("The language model answered with neither an event stream nor a complete "
+                                          "answer."));
+}
+
 // Sends one data line's result to the consumer; an error reported inside the stream ends it.
-void deliver(detail::LLMStreamChannel &channel, const StreamJob &job, const QByteArray &line)
+// Whether the line was a data line ("[DONE]" included).
+bool deliver(detail::LLMStreamChannel &channel, const StreamJob &job, const QByteArray &line)
 {
     const std::optional<QByteArray> payload = sseDataPayload(line);
     if (!payload)
-        return;
+        return line.startsWith("data:");
     ChunkOutcome outcome = job.decodeChunk(*payload);
     if (outcome.error)
         throw *outcome.error;
     if (outcome.text)
         channel.push(*outcome.text);
+    return true;
 }
 
 QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEndpoint endpoint, StreamJob job,
@@ -69,16 +78,31 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
         }
 
         SseLineSplitter splitter;
+        // The body as long as no data line has come: a server that ignores "stream" answers
+        // with one JSON body instead, read whole at the end. Bounded like one line.
+        bool sawEvents = false;
+        bool heldWhole = true;
+        QByteArray unstreamed;
         while (true) {
             std::optional<QByteArray> piece = co_await reply->read();
             if (channel->isCancelled())
                 throw CancelledError();
             if (!piece)
                 break;
+            if (!sawEvents && heldWhole) {
+                heldWhole = unstreamed.size() + piece->size() <= options.maxLine;
+                if (heldWhole)
+                    unstreamed += *piece;
+                else
+                    unstreamed.clear();
+            }
             for (const QByteArray &line : splitter.feed(*piece)) {
                 if (channel->isCancelled())
                     throw CancelledError();
-                deliver(*channel, job, line);
+                if (deliver(*channel, job, line) && !sawEvents) {
+                    sawEvents = true;
+                    unstreamed.clear();
+                }
             }
             if (splitter.pending() > options.maxLine) {
                 reply->abort();
@@ -88,7 +112,12 @@ QCoro::Task<> runStream(std::shared_ptr<detail::LLMStreamChannel> channel, LLMEn
             }
         }
         if (const std::optional<QByteArray> last = splitter.finish())
-            deliver(*channel, job, *last);
+            sawEvents = deliver(*channel, job, *last) || sawEvents;
+        if (!sawEvents) {
+            if (!heldWhole)
+                throw unreadableAnswer();
+            channel->push(LLMStreamer::unstreamedAnswer(job, unstreamed, status));
+        }
         channel->finish();
     } catch (const Net::NetError &error) {
         if (channel->isCancelled() || error.kind() == Net::NetError::Kind::cancelled)
@@ -117,6 +146,17 @@ StreamJob LLMStreamer::makeJob(const LLMEndpoint &e, const QString &systemPrompt
         break;
     }
     return OpenAILLMStreamer::makeJob(e.modelName, e.apiKey, systemPrompt, userMessage);
+}
+
+QString LLMStreamer::unstreamedAnswer(const StreamJob &job, const QByteArray &body, int status)
+{
+    if (job.decodeWhole)
+        if (std::optional<QString> text = job.decodeWhole(body))
+            return *text;
+    // Some servers report a failure with a success status and the usual error body.
+    if (std::optional<LLMError> error = LLMError::fromErrorBody(body, status))
+        throw *error;
+    throw unreadableAnswer();
 }
 
 QUrl LLMStreamer::requestURL(const QUrl &base, const QueryItems &queryItems)

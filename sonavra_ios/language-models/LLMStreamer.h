@@ -56,6 +56,10 @@ public:
     static LLMEndpoint endpoint(const Model &model, LLMRequestFormat format);
 
     static StreamJob makeJob(const LLMEndpoint &endpoint, const QString &systemPrompt, const QString &userMessage);
+    // What a successful answer without one event line says: the format's whole answer, from a
+    // server that ignores "stream". Throws the provider's LLMError for an error body, and
+    // LLMRequestError (unreadableAnswer) for anything else.
+    static QString unstreamedAnswer(const StreamJob &job, const QByteArray &body, int status);
     // The completion URL with the extra query items after its own.
     static QUrl requestURL(const QUrl &base, const QueryItems &queryItems);
     // POST, JSON content type, the format's headers, the maker's identification headers for

@@ -60,6 +60,28 @@ std::optional<QString> OpenAILLMStreamer::chunkText(const StreamResponse &chunk)
     return first.delta->content;
 }
 
+std::optional<QString> OpenAILLMStreamer::wholeText(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonValue choices = doc.object().value("choices");
+    if (!choices.isArray())
+        return std::nullopt;
+    const QJsonArray list = choices.toArray();
+    if (list.isEmpty())
+        return QString();
+    if (!list.first().isObject())
+        return std::nullopt;
+    std::optional<QJsonObject> message;
+    std::optional<QString> content;
+    if (!optObject(list.first().toObject(), "message", message))
+        return std::nullopt;
+    if (message && !optString(*message, "content", content))
+        return std::nullopt;
+    return content.value_or(QString());
+}
+
 std::optional<QString> OpenAILLMStreamer::reasoningEffort(const QString &modelName)
 {
     if (modelName == QLatin1String("gpt-5.5"))
@@ -90,6 +112,7 @@ StreamJob OpenAILLMStreamer::makeJob(const QString &modelName, const std::option
     job.headers = headers(apiKey);
     job.carriesKey = apiKey.has_value();
     job.decodeChunk = textChunkDecoder<StreamResponse>(&chunkText);
+    job.decodeWhole = &wholeText;
     return job;
 }
 

@@ -45,6 +45,9 @@ struct OpenAILLMStreamer : LLMStreaming
 
     // The first choice's delta content.
     static std::optional<QString> chunkText(const StreamResponse &chunk);
+    // The first choice's message content of a whole chat completion ({"choices":[{"message":
+    // {"content":…}}]}), empty when it holds none; nothing when the body is not one.
+    static std::optional<QString> wholeText(const QByteArray &body);
     // "gpt-5.5" → "none"; "gpt-5", "gpt-5-mini", "gpt-5-nano" → "minimal"; else none.
     static std::optional<QString> reasoningEffort(const QString &modelName);
     // "Authorization: Bearer <key>" when a key is set (an empty key counts as set).

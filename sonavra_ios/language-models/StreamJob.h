@@ -42,6 +42,9 @@ struct StreamJob
     HeaderList headers;    // format headers; a later header of the same name replaces
     QueryItems queryItems; // appended after the completion URL's own query
     std::function<ChunkOutcome(const QByteArray &payload)> decodeChunk;
+    // The text of an answer that came whole, as one JSON body, from a server that ignores
+    // "stream"; nothing when the body is not such an answer. Unset: the format has no such form.
+    std::function<std::optional<QString>(const QByteArray &body)> decodeWhole;
     // The request carries a user's or an organisation's key.
     bool carriesKey = false;
 };

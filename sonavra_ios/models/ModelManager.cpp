@@ -324,8 +324,17 @@ QCoro::Task<ModelManager::KeyedLanguageModel> ModelManager::keyedLanguageModel(M
         co_return KeyedLanguageModel{};
     KeyedLanguageModel keyed;
     keyed.model = languageModel(mode);
-    if (keyed.model && m_unreadableCustomKeys.contains(keyed.model->id)
-        && (!keyed.model->APIKey || keyed.model->APIKey->isEmpty())) {
+    if (!keyed.model) {
+        // Its file gone or unreadable, or the organisation no longer offers it: the mode still
+        // asks for a rewrite, so the take must not pass as one.
+        Log::error(
+            QStringLiteral("The language model %1 of the mode %2 is missing").arg(mode.languageModelID, mode.key));
+        keyed.problem = QStringLiteral("the language model of the mode \"%1\" is missing from the model library; "
+                                       "the text is kept as transcribed")
+                            .arg(mode.name);
+        co_return keyed;
+    }
+    if (m_unreadableCustomKeys.contains(keyed.model->id) && (!keyed.model->APIKey || keyed.model->APIKey->isEmpty())) {
         keyed.problem = QStringLiteral("the keyring did not answer, so the API key of the language model \"%1\" "
                                        "could not be read; the text is kept as transcribed")
                             .arg(keyed.model->name);

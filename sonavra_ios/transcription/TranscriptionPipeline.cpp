@@ -218,8 +218,16 @@ QCoro::Task<TranscriptionPipeline::LLMOutcome> TranscriptionPipeline::streamLLM(
     }
     if (!failure && cancel.isCancelled())
         failure = std::make_exception_ptr(CancelledError());
-    if (!failure)
+    if (!failure && !accumulated.trimmed().isEmpty())
         co_return LLMOutcome{accumulated, std::nullopt};
+    if (!failure) {
+        // An answer without words is no rewrite: it would stand in place of the user's text.
+        Log::error(QStringLiteral("LLM streaming gave no text"));
+        co_return LLMOutcome{std::nullopt,
+                             RecordingError(RecordingError::llmProcessingFailed,
+                                            QStringLiteral("the language model gave no text; the text is kept as "
+                                                           "transcribed"))};
+    }
 
     if (isCancellation(failure) || cancel.isCancelled()) {
         Log::info(QStringLiteral("LLM streaming cancelled"));

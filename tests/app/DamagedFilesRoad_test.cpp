@@ -1,6 +1,7 @@
 // Damaged and unusable files through the real program: it starts, keeps what the user stored,
 // says why, and recovers once the cause is gone. A fresh container, a generated whisper.cpp
 // model, the private PulseAudio server.
+#include "support/QtPrinters.h"
 #include "support/app/ProgramRig.h"
 
 #include "foundation/records/Mode.h"
@@ -115,6 +116,57 @@ TEST_F(DamagedFilesRoad, ASettingsFileWithOneBadEntryIsKeptAndWhatReadsIsUsed)
     EXPECT_EQ(primaryLog().count("could not be read whole"), 1); // the log holds both starts
     EXPECT_FALSE(QFile::exists(settingsFile() + ".unreadable-2"));
     EXPECT_EQ(bytesOf(settingsFile()), damaged);
+}
+
+// A mode file cut short drops out of the list the keyboard and the picker see, but keeps its
+// place in the saved order; mended, it is back where the user had it.
+TEST_F(DamagedFilesRoad, AModeFileCutShortKeepsItsPlaceInTheOrderUntilItIsMended)
+{
+    Mode note = Mode::defaultVoiceMode();
+    note.key = QStringLiteral("note");
+    note.name = QStringLiteral("Note");
+    note.voiceModelID = QStringLiteral("tiny");
+    Mode live = note;
+    live.key = QStringLiteral("live");
+    live.name = QStringLiteral("Live");
+    writeMode(note);
+    writeMode(live);
+    Settings settings;
+    settings.modeKeys = {"note", "live", "voice"};
+    writeSettings(settings);
+    const QString liveFile = dataRoot() + "/documents/modes/live.json";
+    const QByteArray whole = bytesOf(liveFile);
+    write(liveFile, whole.left(120));
+    const auto listed = [&] {
+        QStringList keys;
+        for (const PortalMode &mode : sharedState().modes)
+            keys << mode.key;
+        return keys;
+    };
+    const auto storedOrder = [&] {
+        return Settings::fromJson(QJsonDocument::fromJson(bytesOf(settingsFile())).object()).modeKeys;
+    };
+
+    startPrimary();
+    // A share runs once the start has read the modes and kept their order.
+    const Run shared = share("order.wav");
+    EXPECT_EQ(shared.code, 0) << shared.err.toStdString();
+    EXPECT_EQ(listed(), QStringList({"note", "voice"}));
+    EXPECT_TRUE(primaryLog().contains("Failed to decode mode at live.json")) << primaryLog().toStdString();
+    EXPECT_EQ(storedOrder(), QStringList({"note", "live", "voice"}));
+    EXPECT_EQ(bytesOf(liveFile), whole.left(120));
+    primary.terminate();
+    ASSERT_TRUE(primary.waitForFinished(30000));
+
+    write(liveFile, whole);
+    startPrimary();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return listed() == QStringList({"note", "live", "voice"});
+        },
+        60000))
+        << listed().join(",").toStdString();
+    EXPECT_EQ(storedOrder(), QStringList({"note", "live", "voice"}));
 }
 
 TEST_F(DamagedFilesRoad, ATruncatedSharedSuiteKeepsItsEntriesAndItsBytesAside)

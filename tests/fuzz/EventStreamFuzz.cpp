@@ -1,8 +1,12 @@
-// Streamed language-model answers: the server-sent-event splitter and the three formats' chunk
-// decoders. The oracle is cut independence: the lines (and so what each decoder makes of them)
-// are the same whether the bytes arrive whole, one at a time or in pieces of other lengths.
+// Streamed language-model answers: the server-sent-event splitter, the three formats' chunk
+// decoders and the reading of an answer that came as one body instead of events. The oracle is
+// cut independence: the lines (and so what each decoder makes of them) are the same whether the
+// bytes arrive whole, one at a time or in pieces of other lengths; and a body read whole gives
+// text or one of the client's own errors with a message, nothing else.
 #include "language-models/AnthropicLLMStreamer.h"
 #include "language-models/GeminiLLMStreamer.h"
+#include "language-models/LLMError.h"
+#include "language-models/LLMStreamer.h"
 #include "language-models/OpenAILLMStreamer.h"
 #include "language-models/ServerSentEvents.h"
 
@@ -58,6 +62,20 @@ QStringList decoded(const sonavra::StreamJob &job, const QList<QByteArray> &line
     return seen;
 }
 
+// What the client makes of the body when it holds no event line.
+void readWhole(const sonavra::StreamJob &job, const QByteArray &body)
+{
+    try {
+        (void)sonavra::LLMStreamer::unstreamedAnswer(job, body, 200);
+    } catch (const sonavra::LLMError &error) {
+        if (error.message().isEmpty() || error.statusCode() != 200)
+            std::abort();
+    } catch (const sonavra::LLMRequestError &error) {
+        if (error.kind() != sonavra::LLMRequestErrorCode::unreadableAnswer || error.localizedDescription().isEmpty())
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -86,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         sonavra::GeminiLLMStreamer::makeJob(QStringLiteral("model"), std::nullopt, QStringLiteral("s"),
                                             QStringLiteral("u")),
     };
-    for (const sonavra::StreamJob &job : jobs)
+    for (const sonavra::StreamJob &job : jobs) {
         (void)decoded(job, whole);
+        readWhole(job, stream);
+    }
     return 0;
 }

@@ -228,6 +228,36 @@ TEST_F(CustomModelsTest, OnlyLanguageConfigurationsInJsonFilesWithSafeIds)
     service().deleteModelConfiguration("../escape"); // refused, not resolved outside the folder
 }
 
+// A configuration file that does not read (emptied by a full disk, cut short, edited by hand)
+// is skipped and left as it is, with its key: put right, the model is back.
+TEST_F(CustomModelsTest, AnUnreadableFileIsSkippedAndLeftAsItIs)
+{
+    service().save(config("good"));
+    ASSERT_TRUE(service().save(config("mine")));
+    QFile saved(folder + "/mine.json");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    saved.close();
+    const QByteArray cases[] = {"", "  \n", whole.left(40), "[]",
+                                QByteArray(whole).replace("\"name\":\"My mine\"", "\"name\":7")};
+    for (const QByteArray &damaged : cases) {
+        SCOPED_TRACE(damaged.toStdString());
+        write("mine.json", damaged);
+        const QList<Model> models = service().loadModelsNow();
+        ASSERT_EQ(models.size(), 1);
+        EXPECT_EQ(models[0].id, "good");
+        const LanguageModelSources::CustomModelKeys keys = service().readKeysNow();
+        EXPECT_FALSE(keys.keys.contains("mine"));
+        QFile after(folder + "/mine.json");
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), damaged);
+        EXPECT_EQ(secrets.items.value(CustomLanguageModelService::keyItemName("mine")), "sk-mine");
+    }
+    write("mine.json", whole);
+    EXPECT_EQ(service().loadModelsNow().size(), 2);
+    EXPECT_EQ(service().readKeysNow().keys.value("mine"), "sk-mine");
+}
+
 TEST_F(CustomModelsTest, MissingFolderGivesNoModels)
 {
     QDir(folder).removeRecursively();

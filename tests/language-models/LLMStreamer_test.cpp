@@ -240,18 +240,108 @@ TEST(LLMStreamerPeer, ErrorStatusesBecomeLLMError)
     }
 }
 
-TEST(LLMStreamerPeer, Status299IsAStreamAndAPlainJsonAnswerIsEmpty)
+TEST(LLMStreamerPeer, Status299IsAStream)
 {
     LlmPeer peer(
-        {route(QJsonObject{{"path", "/a"}}, respondStream("openai/chat-stream.sse", QJsonObject{{"status", 299}})),
-         route(QJsonObject{{"path", "/b"}}, respondStream("openai/error-401.json"))});
+        {route(QJsonObject{{"path", "/a"}}, respondStream("openai/chat-stream.sse", QJsonObject{{"status", 299}}))});
     ASSERT_TRUE(peer.started());
     LLMStream a = LLMStreamer().stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/a"), "", "");
     EXPECT_EQ(collect(a).pieces.size(), 3);
-    LLMStream b = LLMStreamer().stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/b"), "", "");
-    const Collected got = collect(b);
-    EXPECT_FALSE(got.error) << describe(got.error).toStdString();
-    EXPECT_TRUE(got.pieces.isEmpty());
+}
+
+// Some servers ignore "stream" and answer with one chat completion: that is the answer. A body
+// that is neither events nor such an answer ends the stream with an error, never as an empty
+// success that would pass for a rewrite.
+TEST(LLMStreamerPeer, AnAnswerThatIsNoStreamIsReadWholeOrRefused)
+{
+    const QString whole = QString::fromUtf8("Hallo Grüße 👋\nzweite Zeile");
+    const QJsonObject json{{"Content-Type", "application/json"}};
+    const QJsonObject html{{"Content-Type", "text/html"}};
+    enum class Ends { text, llmError, unreadable };
+    struct Case
+    {
+        const char *label;
+        LLMRequestFormat format;
+        QJsonObject respond;
+        Ends ends;
+        QString expected; // the text, or the error's message
+    } cases[] = {
+        {"chat completion", LLMRequestFormat::openai,
+         QJsonObject{{"body", "openai/chat-completion.json"}, {"headers", json}, {"chunked", false}}, Ends::text,
+         whole},
+        {"chat completion on many lines, in pieces", LLMRequestFormat::openai,
+         QJsonObject{{"body", "openai/chat-completion-pretty.json"}, {"headers", json}, {"every", 7}, {"pause", 0.0}},
+         Ends::text, whole},
+        {"chat completion without content", LLMRequestFormat::openai,
+         QJsonObject{{"text", R"({"object":"chat.completion","choices":[{"message":{"role":"assistant",
+             "content":null},"finish_reason":"stop"}]})"},
+                     {"headers", json}},
+         Ends::text, ""},
+        {"error body with a success status", LLMRequestFormat::openai,
+         QJsonObject{{"body", "openai/error-401.json"}, {"headers", json}}, Ends::llmError,
+         "API Error: Incorrect API key provided: sk-test. You can find your API key at "
+         "https://platform.openai.com/account/api-keys."},
+        {"html page", LLMRequestFormat::openai, QJsonObject{{"body", "common/error-503.html"}, {"headers", html}},
+         Ends::unreadable, ""},
+        {"empty body", LLMRequestFormat::openai, QJsonObject{{"text", ""}, {"chunked", false}}, Ends::unreadable, ""},
+        {"other JSON", LLMRequestFormat::openai,
+         QJsonObject{{"text", R"({"choices":[{"message":"hello"}]})"}, {"headers", json}}, Ends::unreadable, ""},
+        {"events without data", LLMRequestFormat::openai, QJsonObject{{"text", "event: ping\n: keep-alive\n\n"}},
+         Ends::unreadable, ""},
+        // Only the chat-completions format has a whole form to read.
+        {"chat completion to the Anthropic format", LLMRequestFormat::anthropic,
+         QJsonObject{{"body", "openai/chat-completion.json"}, {"headers", json}}, Ends::unreadable, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QJsonObject respond = c.respond;
+        respond["status"] = 200;
+        LlmPeer peer({route(QJsonObject{{"path", "/x"}}, respond)});
+        ASSERT_TRUE(peer.started());
+        LLMStream stream = LLMStreamer().stream(endpoint(peer, c.format, "m", "sk-test", "/x"), "", "");
+        const Collected got = collect(stream);
+        switch (c.ends) {
+        case Ends::text:
+            EXPECT_FALSE(got.error) << describe(got.error).toStdString();
+            EXPECT_EQ(got.pieces, QStringList{c.expected});
+            break;
+        case Ends::llmError: {
+            EXPECT_TRUE(got.pieces.isEmpty());
+            const auto err = errorAs<LLMError>(got.error);
+            ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
+            EXPECT_EQ(err->message(), c.expected);
+            EXPECT_EQ(err->statusCode(), 200);
+            break;
+        }
+        case Ends::unreadable: {
+            EXPECT_TRUE(got.pieces.isEmpty());
+            const auto err = errorAs<LLMRequestError>(got.error);
+            ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
+            EXPECT_EQ(err->kind(), LLMRequestErrorCode::unreadableAnswer);
+            EXPECT_FALSE(err->localizedDescription().isEmpty());
+            break;
+        }
+        }
+    }
+}
+
+TEST(LLMStreamerPeer, AnAnswerThatIsNoStreamIsHeldOnlyUpToTheLineLimit)
+{
+    // 4 MiB of lines, none of them an event: not held whole, and not taken for an answer.
+    LlmPeer peer({route(QJsonObject{{"path", "/x"}}, QJsonObject{{"status", 200},
+                                                                 {"text", QString(1023, 'a') + "\n"},
+                                                                 {"repeat", 4096},
+                                                                 {"every", 65536},
+                                                                 {"pause", 0.0}})});
+    ASSERT_TRUE(peer.started());
+    LLMStreamer::Options options;
+    options.maxLine = 64 * 1024;
+    LLMStream stream = LLMStreamer(options).stream(endpoint(peer, LLMRequestFormat::openai, "m", std::nullopt, "/x"),
+                                                   "", "");
+    const Collected got = collect(stream);
+    const auto err = errorAs<LLMRequestError>(got.error);
+    ASSERT_TRUE(err.has_value()) << describe(got.error).toStdString();
+    EXPECT_EQ(err->kind(), LLMRequestErrorCode::unreadableAnswer);
 }
 
 TEST(LLMStreamerPeer, AnthropicErrorEventIsAnErrorAfterThePartialText)

@@ -62,6 +62,8 @@ TEST(BYOKService, KeyTestReadsTheFirstAnswer)
     } cases[] = {
         {"stream", QJsonObject{{"status", 200}, {"body", "openai/chat-stream.sse"}}, KeyTestResult::accepted},
         {"empty stream", QJsonObject{{"status", 200}, {"text", ""}}, KeyTestResult::accepted},
+        {"whole answer", QJsonObject{{"status", 200}, {"body", "openai/chat-completion.json"}},
+         KeyTestResult::accepted},
         {"401", answer(401, "openai/error-401.json"), KeyTestResult::rejected},
         {"403", answer(403), KeyTestResult::rejected},
         {"429", answer(429), KeyTestResult::unavailable},

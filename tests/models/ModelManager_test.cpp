@@ -346,6 +346,37 @@ TEST_F(ModelManagerTest, ATakeWaitsForItsOwnKeyReadNotBehindTheStartsReads)
     EXPECT_FALSE(manager.isCustomModelKeyUnknown("c1"));
 }
 
+// A take's mode that asks for a rewrite by a model the library does not hold (its file gone or
+// unreadable) gets no model and a reason, so the take cannot pass as rewritten.
+TEST_F(ModelManagerTest, ATakesLanguageModelThatIsMissingIsSaid)
+{
+    sources.custom = {languageModel("c1", "Mine")};
+    ModelManager manager(deps());
+    load(manager);
+    struct Case
+    {
+        const char *name;
+        Mode mode;
+        std::optional<QString> model;
+        bool problem;
+    };
+    Mode missing = mode("local-1", true, "gone");
+    missing.name = QStringLiteral("Message");
+    for (const Case &c :
+         {Case{"held", mode("local-1", true, "c1"), QString("c1"), false}, Case{"missing", missing, std::nullopt, true},
+          Case{"language model off", mode("local-1", false, "gone"), std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        const ModelManager::KeyedLanguageModel keyed = QCoro::waitFor(manager.keyedLanguageModel(c.mode));
+        EXPECT_EQ(keyed.model ? std::optional<QString>(keyed.model->id) : std::nullopt, c.model);
+        ASSERT_EQ(keyed.problem.has_value(), c.problem);
+        if (c.problem) {
+            EXPECT_TRUE(keyed.problem->contains("missing")) << keyed.problem->toStdString();
+            EXPECT_TRUE(keyed.problem->contains("\"Message\"")) << keyed.problem->toStdString();
+            EXPECT_TRUE(keyed.problem->contains("kept as transcribed")) << keyed.problem->toStdString();
+        }
+    }
+}
+
 // Saved from a screen: the key goes to a keyring that may not answer, and the window's thread
 // goes on meanwhile; the model is listed once the save has kept it.
 TEST_F(ModelManagerTest, ACustomModelIsSavedOffTheWindowsThread)

@@ -1,5 +1,6 @@
 // The share program end to end: a real audio file handed to sonavra-share becomes a stored
 // recording of the running app, in a fresh container with a generated whisper.cpp model.
+#include "support/QtPrinters.h"
 #include "support/app/ProgramRig.h"
 
 #include "foundation/records/Mode.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -95,6 +97,35 @@ protected:
         DatabaseManager database(dataRoot() + "/support/database/sonavra.sqlite");
         RecordingRepository repository(database, dataRoot() + "/documents/recordings");
         return repository.fetchRecent(10);
+    }
+
+    // A custom model served by the peer, as the model editor saves one (its key moves to the
+    // keyring), and the active mode rewriting with it.
+    QByteArray peerModel(int port) const
+    {
+        const QJsonObject model{
+            {"id", "peer-llm"},       {"name", "Peer"},         {"providerID", "custom"},
+            {"modelID", "m"},         {"APIKey", "k"},          {"APIKeyEncrypted", false},
+            {"type", "language"},     {"providerName", "Peer"}, {"hostScheme", "http"},
+            {"hostURL", "127.0.0.1"}, {"hostPort", port},       {"completionPath", "/v1/chat/completions"}};
+        return QJsonDocument(model).toJson();
+    }
+    QString peerModelFile() const { return dataRoot() + "/support/models/peer-llm.json"; }
+    void writePeerModel(const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(peerModelFile()).absolutePath());
+        QFile file(peerModelFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    void rewriteWithPeerModel() const
+    {
+        Mode mode = Mode::defaultVoiceMode();
+        mode.voiceModelID = QStringLiteral("tiny");
+        mode.languageModelEnabled = true;
+        mode.languageModelProviderID = QStringLiteral("custom");
+        mode.languageModelID = QStringLiteral("peer-llm");
+        writeMode(mode);
     }
 
     QStringList shareCopies() const
@@ -274,23 +305,8 @@ TEST_F(ShareProgram, ARewriteThatFailsStillAnswersWithTheStoredText)
                                     {"headers", QJsonObject{{"Content-Type", "application/json"}}},
                                     {"chunked", false}})});
     ASSERT_TRUE(peer.started());
-    // A custom model at the peer, as the model editor saves one (its key moves to the keyring).
-    const QJsonObject model{
-        {"id", "peer-llm"},       {"name", "Peer"},          {"providerID", "custom"},
-        {"modelID", "m"},         {"APIKey", "k"},           {"APIKeyEncrypted", false},
-        {"type", "language"},     {"providerName", "Peer"},  {"hostScheme", "http"},
-        {"hostURL", "127.0.0.1"}, {"hostPort", peer.port()}, {"completionPath", "/v1/chat/completions"}};
-    QDir().mkpath(dataRoot() + "/support/models");
-    QFile file(dataRoot() + "/support/models/peer-llm.json");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(model).toJson());
-    file.close();
-    Mode mode = Mode::defaultVoiceMode();
-    mode.voiceModelID = QStringLiteral("tiny");
-    mode.languageModelEnabled = true;
-    mode.languageModelProviderID = QStringLiteral("custom");
-    mode.languageModelID = QStringLiteral("peer-llm");
-    writeMode(mode);
+    writePeerModel(peerModel(peer.port()));
+    rewriteWithPeerModel();
     const QString memo = convert("memo.wav");
     startPrimary();
 
@@ -302,6 +318,116 @@ TEST_F(ShareProgram, ARewriteThatFailsStillAnswersWithTheStoredText)
     EXPECT_EQ(shared.out, rows.first().finalText() + "\n");
     EXPECT_TRUE(shared.err.contains("memo.wav: AI processing error")) << shared.err.toStdString();
     EXPECT_FALSE(peer.requests().isEmpty()) << "the rewrite was never asked for";
+}
+
+// A server that ignores "stream" answers with one chat completion: that is the rewrite. An
+// answer that holds no rewrite is a failed rewrite, said on stderr, never the raw text passed
+// off as rewritten.
+TEST_F(ShareProgram, TheServersWholeAnswerIsTheRewriteAndAnAnswerWithoutOneIsSaid)
+{
+    const QJsonObject json{{"Content-Type", "application/json"}};
+    const QString rewrite = QStringLiteral("Rewritten by the server.");
+    struct Case
+    {
+        const char *label;
+        QJsonObject respond;
+        QString says; // on stderr; empty: the rewrite, and nothing on stderr
+        QString logs;
+    } cases[] = {
+        {"one chat completion",
+         QJsonObject{{"text", R"({"object":"chat.completion","choices":[{"message":{"role":"assistant",)"
+                              R"("content":"Rewritten by the server."}}]})"},
+                     {"headers", json},
+                     {"chunked", false}},
+         "", ""},
+        {"a page",
+         QJsonObject{{"body", "common/error-503.html"}, {"headers", QJsonObject{{"Content-Type", "text/html"}}}},
+         "AI processing error: The language model answered with neither an event stream nor a complete answer.",
+         "LLM streaming error"},
+        {"events without words",
+         QJsonObject{{"text", "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\n\n"
+                              "data: [DONE]\n\n"}},
+         "AI processing error: the language model gave no text; the text is kept as transcribed",
+         "LLM streaming gave no text"},
+    };
+    QJsonArray answers;
+    for (const Case &c : cases) {
+        QJsonObject respond = c.respond;
+        respond["status"] = 200;
+        answers.append(respond);
+    }
+    LlmPeer peer({QJsonObject{{"expect", QJsonObject{{"path", "/v1/chat/completions"}}}, {"responses", answers}}});
+    ASSERT_TRUE(peer.started());
+    writePeerModel(peerModel(peer.port()));
+    rewriteWithPeerModel();
+    const QString memo = convert("memo.wav");
+    startPrimary();
+
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.label);
+        const Run shared = share({memo});
+        EXPECT_EQ(shared.code, 0) << shared.err.toStdString();
+        EXPECT_EQ(peer.requests(i + 1).size(), i + 1) << "the rewrite was never asked for";
+        const QList<RecordingMetadata> rows = recordings();
+        ASSERT_EQ(rows.size(), i + 1) << primaryLog().toStdString();
+        const RecordingMetadata &row = rows.first();
+        EXPECT_FALSE(row.result.isEmpty());
+        EXPECT_EQ(shared.out, row.finalText() + "\n");
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(row.llmResult, std::optional<QString>(rewrite));
+            EXPECT_EQ(shared.out, rewrite + "\n");
+            EXPECT_TRUE(shared.err.isEmpty()) << shared.err.toStdString();
+        } else {
+            EXPECT_FALSE(row.llmResult) << row.llmResult->toStdString();
+            EXPECT_EQ(shared.out, row.result + "\n");
+            EXPECT_TRUE(shared.err.contains("memo.wav: " + c.says)) << shared.err.toStdString();
+            EXPECT_TRUE(primaryLog().contains(c.logs)) << primaryLog().toStdString();
+        }
+    }
+}
+
+// The mode's custom model has an empty file (a full disk, a bad copy): the model is not listed,
+// the file and its key are left for the user, the take is stored with its text as transcribed
+// and says the model is missing; the file put back, the next start rewrites again.
+TEST_F(ShareProgram, AModeWhoseLanguageModelsFileIsEmptyIsNoSilentRewrite)
+{
+    const QString rewrite = QStringLiteral("Rewritten by the server.");
+    LlmPeer peer({route(
+        QJsonObject{{"path", "/v1/chat/completions"}},
+        QJsonObject{
+            {"status", 200},
+            {"text", QStringLiteral("data: {\"choices\":[{\"delta\":{\"content\":\"%1\"}}]}\n\n").arg(rewrite)}})});
+    ASSERT_TRUE(peer.started());
+    writePeerModel(QByteArray());
+    rewriteWithPeerModel();
+    const QString memo = convert("memo.wav");
+    startPrimary();
+
+    const Run shared = share({memo});
+    EXPECT_EQ(shared.code, 0) << shared.err.toStdString();
+    const QList<RecordingMetadata> rows = recordings();
+    ASSERT_EQ(rows.size(), 1) << primaryLog().toStdString();
+    EXPECT_FALSE(rows.first().llmResult);
+    EXPECT_EQ(shared.out, rows.first().result + "\n");
+    EXPECT_TRUE(shared.err.contains("memo.wav: AI processing error: the language model of the mode \"Voice\" is "
+                                    "missing from the model library; the text is kept as transcribed"))
+        << shared.err.toStdString();
+    EXPECT_TRUE(primaryLog().contains("Skipped a model configuration that cannot be read: peer-llm.json"))
+        << primaryLog().toStdString();
+    EXPECT_TRUE(primaryLog().contains("The file is empty."));
+    EXPECT_TRUE(peer.requests(0).isEmpty());
+    EXPECT_TRUE(QFile::exists(peerModelFile()));
+    EXPECT_EQ(QFileInfo(peerModelFile()).size(), 0);
+
+    primary.terminate();
+    ASSERT_TRUE(primary.waitForFinished(30000));
+    writePeerModel(peerModel(peer.port()));
+    startPrimary();
+    const Run again = share({memo});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, rewrite + "\n");
+    EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
 }
 
 TEST_F(ShareProgram, AMissingFileIsRefusedBeforeTheApp)

@@ -7,7 +7,8 @@ headers that must be present with a value, headers that must be absent, the JSON
 compared member by member in order); a mismatch is answered with status 599 and a JSON error
 naming the difference. Each request is echoed on stdout as "REQUEST <json>".
 
-Answers replay fixture files byte for byte, optionally cut into chunks at given offsets (each
+A route answers with "respond", or with the answers of "responses" in turn. Answers replay
+fixture files byte for byte, optionally cut into chunks at given offsets (each
 sent as its own chunk of a chunked body, with a pause so the client reads them apart), with
 LF turned into CRLF, and ended normally, cut off mid-body ("cut") or held open without more
 data until the client goes away ("stall").
@@ -76,7 +77,18 @@ class Handler(BaseHTTPRequestHandler):
         problem = self.check(route.get("expect", {}), body)
         if problem:
             return self.mismatch(problem)
-        self.respond(route.get("respond", {}))
+        self.respond(self.next_answer(route))
+
+    @staticmethod
+    def next_answer(route):
+        # "responses": one answer per request in turn, the last one for every later request.
+        if "responses" not in route:
+            return route.get("respond", {})
+        with ECHO_LOCK:
+            served = route.get("served", 0)
+            route["served"] = served + 1
+        answers = route["responses"]
+        return answers[min(served, len(answers) - 1)]
 
     def find_route(self):
         path = self.path.split("?", 1)[0]

@@ -1,6 +1,10 @@
+#include "support/QtPrinters.h"
+#include "support/LlmPeer.h"
 #include "support/transcription/Fakes.h"
 
 #include "foundation/Net.h"
+#include "language-models/LLMStreamer.h"
+#include "models/ModelConfiguration.h"
 #include "foundation/Cancellation.h"
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionPipeline.h"
@@ -236,6 +240,74 @@ TEST(TranscriptionPipeline, LanguageModelFailuresKeepTheVoiceText)
         EXPECT_EQ(result.recording.metadata.result, QStringLiteral("hello world"));
         EXPECT_FALSE(result.recording.metadata.llmResult);
         EXPECT_EQ(result.recording.metadata.processingTimeLanguageModel, 0);
+    }
+}
+
+// The rewrite through the real client and an OpenAI-compatible server on this machine: what the
+// server answers becomes the rewrite, or the failure with the text kept as transcribed, never
+// an empty rewrite stored as a success.
+TEST(TranscriptionPipeline, TheServersAnswerIsTheRewriteOrAFailureThatKeepsTheVoiceText)
+{
+    const QJsonObject json{{"Content-Type", "application/json"}};
+    struct Case
+    {
+        const char *label;
+        QJsonObject respond;
+        std::optional<QString> rewrite; // none: a failure
+        QString says;                   // in the failure's text
+    } cases[] = {
+        {"events", QJsonObject{{"body", "openai/chat-stream.sse"}}, QString::fromUtf8("Hallo Grüße 👋"), ""},
+        {"one chat completion", QJsonObject{{"body", "openai/chat-completion.json"}, {"headers", json}},
+         QString::fromUtf8("Hallo Grüße 👋\nzweite Zeile"), ""},
+        {"a page that is neither", QJsonObject{{"body", "common/error-503.html"}}, std::nullopt,
+         "neither an event stream nor a complete answer"},
+        {"events without words",
+         QJsonObject{{"text", "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\n\n"
+                              "data: {\"choices\":[{\"delta\":{\"content\":\" \\n\"}}]}\n\ndata: [DONE]\n\n"}},
+         std::nullopt, "the language model gave no text"},
+        {"a chat completion without content",
+         QJsonObject{{"text", R"({"choices":[{"message":{"content":""}}]})"}, {"headers", json}}, std::nullopt,
+         "the language model gave no text"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QJsonObject respond = c.respond;
+        respond["status"] = 200;
+        LlmPeer peer({route(QJsonObject{{"path", "/v1/chat/completions"}}, respond)});
+        ASSERT_TRUE(peer.started());
+        ModelConfiguration config;
+        config.id = "peer-llm";
+        config.name = "Peer";
+        config.providerID = "custom";
+        config.modelID = "m";
+        config.hostScheme = "http";
+        config.hostURL = "127.0.0.1";
+        config.hostPort = peer.port();
+        config.completionPath = "/v1/chat/completions";
+        const std::optional<Model> model = config.makeModel(false);
+        ASSERT_TRUE(model.has_value());
+
+        PipelineRig rig;
+        TranscriptionPipeline pipeline(
+            {rig.reader, rig.transcriber, rig.formatter, std::make_shared<LLMStreamer>(), &rig.timing});
+        LogCapture log;
+        const TranscriptionResult result = await(pipeline.run(request(*model), std::nullopt));
+        const RecordingMetadata &stored = result.recording.metadata;
+        EXPECT_EQ(stored.result, QStringLiteral("hello world"));
+        EXPECT_EQ(stored.llmResult, c.rewrite);
+        if (c.rewrite) {
+            EXPECT_FALSE(result.error) << result.error->localizedDescription().toStdString();
+            EXPECT_EQ(stored.finalText(), *c.rewrite);
+        } else {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->kind(), RecordingError::llmProcessingFailed);
+            EXPECT_TRUE(result.error->localizedDescription().contains(c.says))
+                << result.error->localizedDescription().toStdString();
+            EXPECT_EQ(stored.finalText(), QStringLiteral("hello world"));
+            EXPECT_EQ(stored.processingTimeLanguageModel, 0);
+            EXPECT_TRUE(log.count(QStringLiteral("LLM streaming")) > 0) << log.lines().join("\n").toStdString();
+        }
+        EXPECT_EQ(peer.requests().size(), 1);
     }
 }
 

@@ -79,9 +79,10 @@ QCoro::Task<void> Recorder::processActiveTake(CancelToken cancel)
         co_return;
     // The language model's key lives in the keyring, which may still be answering the start's
     // reads (or never answer): the take was recorded all the same, and waits only now, for
-    // as long as those reads take. A key that could not be read leaves the text as transcribed.
+    // as long as those reads take. A key that could not be read, or a model the library no
+    // longer holds, leaves the text as transcribed and says why.
     std::optional<QString> languageModelProblem;
-    if (request.languageModel) {
+    if (request.mode.languageModelEnabled) {
         QCoro::Task<RecorderModels::KeyedLanguageModel> keying = m_c.models->keyedLanguageModel(request.mode);
         RecorderModels::KeyedLanguageModel keyed = co_await keying;
         if (!self || !m_activeTake)

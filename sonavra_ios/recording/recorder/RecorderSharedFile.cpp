@@ -101,7 +101,7 @@ QCoro::Task<void> Recorder::transcribeImportedFile(QString path, bool allowsFull
     } else if (!cancel.isCancelled()) {
         // As for a take: the language model's key may still be on its way from the keyring.
         std::optional<QString> languageModelProblem;
-        if (request->languageModel) {
+        if (request->mode.languageModelEnabled) {
             QCoro::Task<RecorderModels::KeyedLanguageModel> keying = m_c.models->keyedLanguageModel(request->mode);
             RecorderModels::KeyedLanguageModel keyed = co_await keying;
             if (!self)
@@ -156,6 +156,11 @@ QCoro::Task<Recording> Recorder::reprocess(Recording recording, Mode mode)
     TranscriptionRequest request = makeRequest(
         folder + QLatin1Char('/') + QLatin1String(AudioRecordingWriter::audioFileName), mode, *voice,
         applicationActive(), TranscriptionRequest::Existing{recording.metadata});
+    // Without the model the mode asks for, the stored rewrite would give way to none.
+    if (mode.languageModelEnabled && !request.languageModel)
+        throw RecordingError(
+            RecordingError::llmProcessingFailed,
+            QStringLiteral("the language model of the mode \"%1\" is missing from the model library").arg(mode.name));
     QCoro::Task<TranscriptionResult> running = m_c.transcriptionPipeline->run(std::move(request), std::nullopt);
     TranscriptionResult result = co_await running;
     if (result.error)

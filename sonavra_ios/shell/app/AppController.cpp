@@ -121,9 +121,8 @@ QCoro::Task<void> AppController::runStartup()
     co_await std::move(modes);
     if (!self)
         co_return;
-    QStringList keys;
-    for (const Mode &mode : m_deps.modeManager->modes())
-        keys << mode.key;
+    const QStringList keys = m_deps.modeManager->orderKeepingUnreadable(m_deps.modeManager->modeKeys(),
+                                                                        m_deps.settingsManager->settings().modeKeys);
     if (keys != m_deps.settingsManager->settings().modeKeys)
         m_deps.settingsManager->adoptModeKeys(keys);
     co_await std::move(endActivities);

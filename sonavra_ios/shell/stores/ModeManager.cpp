@@ -404,6 +404,19 @@ QList<Mode> ModeManager::orderedModes(const QList<Mode> &modes, const QStringLis
     return ordered + rest;
 }
 
+QStringList ModeManager::orderKeepingUnreadable(const QStringList &keys, const QStringList &stored) const
+{
+    QStringList kept = keys;
+    qsizetype at = 0;
+    for (const QString &key : stored) {
+        if (const qsizetype found = kept.indexOf(key); found >= 0)
+            at = found + 1;
+        else if (m_unreadableFiles.contains(key))
+            kept.insert(at++, key);
+    }
+    return kept;
+}
+
 std::optional<Mode> ModeManager::mode(const QString &named) const
 {
     const QString text = named.trimmed();

@@ -72,6 +72,10 @@ public:
     // taken as it is now.
     std::optional<QString> unreadableActiveModeFile();
     static QList<Mode> orderedModes(const QList<Mode> &modes, const QStringList &keys);
+    // The mode order to keep: `keys` (of the listed modes), with the key of each mode whose file
+    // did not read at the last load put back where `stored` had it, after the same neighbour,
+    // so that the mode comes back in its place once its file is mended.
+    QStringList orderKeepingUnreadable(const QStringList &keys, const QStringList &stored) const;
     std::optional<Mode> mode(const QString &named) const;
     void syncActiveModeFromPortal();
     // Inserts or replaces the mode now and writes its file `saveAfter` ms later (restarted by a

@@ -1,5 +1,6 @@
 #include "ui/state/SettingsManagerState.h"
 
+#include "shell/stores/ModeManager.h"
 #include "shell/stores/SettingsManager.h"
 #include "ui/state/StateRegistry.h"
 
@@ -36,7 +37,9 @@ QStringList SettingsManagerState::favoriteModelIDs() const
 
 void SettingsManagerState::setModeKeys(const QStringList &keys)
 {
-    m_manager.setModeKeys(keys);
+    // The screens order the modes they list; one whose file did not read keeps its place.
+    const ModeManager *modes = StateRegistry::objects().modeManager;
+    m_manager.setModeKeys(modes ? modes->orderKeepingUnreadable(keys, m_manager.modeKeys()) : keys);
 }
 
 void SettingsManagerState::addVocabularyWord(const QString &word)

@@ -396,6 +396,10 @@ TEST_F(RecorderFiles, ReprocessingRefusals)
     Mode failing = localMode("note", "local-1");
     failing.languageModelEnabled = true;
     rig.llm->failure = std::make_exception_ptr(RecordingError(RecordingError::llmProcessingFailed));
+    Mode missing = localMode("message", "local-1");
+    missing.languageModelEnabled = true;
+    missing.languageModelID = "gone-llm";
+    rig.models.missingLanguageModels = {"gone-llm"};
 
     struct Case
     {
@@ -406,6 +410,7 @@ TEST_F(RecorderFiles, ReprocessingRefusals)
         {localMode("gone", "missing"), RecordingError::modelNotFound},
         {localMode("cloud", "cloud-1"), RecordingError::cloudModelsDisabled},
         {failing, RecordingError::llmProcessingFailed},
+        {missing, RecordingError::llmProcessingFailed},
     };
     for (const Case &c : cases) {
         try {

@@ -3,6 +3,7 @@
 
 #include "shell/bridge/Portal.h"
 
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
 #include "foundation/records/JsonFile.h"
@@ -184,6 +185,47 @@ TEST_F(ModeStore, LoadOrdersByTheSettingsKeysThenByKey)
     // shared state is corrected.
     EXPECT_EQ(m->activeMode().key, "b");
     EXPECT_EQ(portal.read().activeModeKey, "b");
+}
+
+// A mode file that does not read drops out of the list, not out of the saved order: mended,
+// the mode comes back where the user had it.
+TEST_F(ModeStore, AModeWhoseFileDoesNotReadKeepsItsPlaceInTheOrder)
+{
+    const Mode live = modeNamed("live", "Live");
+    writeMode("note.json", modeNamed("note", "Note"));
+    writeMode("live.json", live);
+    writeMode("voice.json", modeNamed("voice", "Voice"));
+    const QByteArray whole = QJsonDocument(live.toJson()).toJson();
+    writeFile("live.json", whole.left(120));
+    const QStringList stored = {"note", "live", "gone", "voice"};
+    auto m = make();
+    load(*m, stored);
+    ASSERT_EQ(keys(m->modes()), QStringList({"note", "voice"}));
+
+    struct Case
+    {
+        const char *name;
+        QStringList listed; // the order of the modes that read
+        QStringList kept;
+    };
+    for (const Case &c : {Case{"as loaded", {"note", "voice"}, {"note", "live", "voice"}},
+                          Case{"reordered", {"voice", "note"}, {"voice", "note", "live"}},
+                          Case{"its neighbour deleted", {"voice"}, {"live", "voice"}},
+                          Case{"a new mode added", {"note", "voice", "new"}, {"note", "live", "voice", "new"}}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m->orderKeepingUnreadable(c.listed, stored), c.kept);
+    }
+    EXPECT_EQ(files(), QStringList({"live.json", "note.json", "voice.json"}));
+    QFile cut(folder() + "/live.json");
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cut.readAll(), whole.left(120)) << "the file is the user's to mend";
+    cut.close();
+
+    writeFile("live.json", whole);
+    auto mended = make();
+    load(*mended, m->orderKeepingUnreadable(m->modeKeys(), stored));
+    EXPECT_EQ(keys(mended->modes()), QStringList({"note", "live", "voice"}));
+    EXPECT_EQ(mended->orderKeepingUnreadable(mended->modeKeys(), stored), QStringList({"note", "live", "voice"}));
 }
 
 TEST_F(ModeStore, DuplicateKeysAcrossFiles)

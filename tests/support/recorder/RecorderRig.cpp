@@ -91,7 +91,7 @@ std::optional<Model> FakeModels::voiceModel(const QString &id) const
 
 std::optional<Model> FakeModels::languageModel(const Mode &mode) const
 {
-    if (!mode.languageModelEnabled)
+    if (!mode.languageModelEnabled || missingLanguageModels.contains(mode.languageModelID))
         return std::nullopt;
     Model m;
     m.id = mode.languageModelID;

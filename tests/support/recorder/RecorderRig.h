@@ -81,7 +81,8 @@ public:
     std::map<QString, Model> models;
     QSet<QString> installed;
     QSet<QString> cloudIds;
-    std::optional<QString> keyProblem; // why the language model's key could not be had
+    std::optional<QString> keyProblem;   // why the language model's key could not be had
+    QSet<QString> missingLanguageModels; // ids the library does not hold
     QStringList prepared;
     int releases = 0;
 };

@@ -20,6 +20,8 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -46,7 +48,8 @@ QString jfkWav()
 class HomeTake : public ::testing::Test
 {
 protected:
-    void start(const QString &voiceModelID, bool realtime)
+    // `languageModelID`: the custom language model the mode rewrites with, if any.
+    void start(const QString &voiceModelID, bool realtime, const QString &languageModelID = {})
     {
         registerLocalTranscribers(TranscriberRegistry::shared());
         await(fixture.modelManager().loadModels());
@@ -54,6 +57,11 @@ protected:
         Mode mode = Mode::defaultVoiceMode();
         mode.voiceModelID = voiceModelID;
         mode.realtimeOutput = realtime;
+        if (!languageModelID.isEmpty()) {
+            mode.languageModelEnabled = true;
+            mode.languageModelProviderID = QStringLiteral("custom");
+            mode.languageModelID = languageModelID;
+        }
         fixture.modeManager().updateMode(mode, 0);
         fixture.modeManager().setActiveMode(mode);
         fixture.setMicrophoneAvailable(true);
@@ -212,4 +220,40 @@ TEST_F(HomeTake, ATakeWhoseDiskFillsEndsWhileHeldAndTheHeaderSaysWhy)
     EXPECT_TRUE(fixture.historyManager().repository().fetchRecent(5).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 30000));
     await(fixture.recorder().endCaptureSession());
+}
+
+TEST_F(HomeTake, ATakeWhoseLanguageModelIsMissingSaysSoInTheHeaderAndCopiesTheTextAsTranscribed)
+{
+    // The mode rewrites with a custom model whose file is empty: the model is not in the library.
+    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4});
+    const QString models = fixture.dirs().path() + "/data/sonavra/support/models";
+    ASSERT_TRUE(QDir().mkpath(models));
+    QFile empty(models + "/peer-llm.json");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    start(QStringLiteral("tiny"), false, QStringLiteral("peer-llm"));
+    ASSERT_TRUE(fixture.modelManager().customModels().isEmpty());
+    QQuickItem *notice = rig.find("homeNotice");
+    ASSERT_TRUE(notice);
+
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 30000));
+    QTest::mouseRelease(&rig.window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fixture.recorder().recordingState() == RecordingState::complete; }, 120000));
+    rig.settle();
+    ASSERT_TRUE(fixture.recorder().completedRecording().has_value());
+    const RecordingMetadata &stored = fixture.recorder().completedRecording()->metadata;
+    EXPECT_FALSE(stored.llmResult);
+    EXPECT_FALSE(stored.result.isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored.result);
+    const QString told = notice->property("text").toString();
+    // The failure's own notice, not "Copied to Clipboard": the take did not pass as rewritten.
+    EXPECT_TRUE(told.startsWith("AI processing error")) << told.toStdString();
+    ASSERT_TRUE(fixture.recorder().error());
+    EXPECT_TRUE(fixture.recorder().error()->localizedDescription().contains("is missing from the model library"))
+        << fixture.recorder().error()->localizedDescription().toStdString();
+    EXPECT_EQ(QFileInfo(models + "/peer-llm.json").size(), 0);
+    rig.saveBoth("home", "take", "languageModelMissing");
 }

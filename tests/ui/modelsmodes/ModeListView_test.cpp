@@ -1,15 +1,22 @@
 // The mode list over the real mode and settings managers: cards in order with their marks,
 // opening a mode, adding one of the first missing kind, and storing the order after a drag.
 #include "ModesScreen.h"
+#include "support/QtPrinters.h"
 
 #include "models/Model.h"
 #include "shell/bridge/Portal.h"
 
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace sonavra;
 using namespace sonavra::test;
@@ -165,4 +172,41 @@ TEST(ModeListView, TheOrderIsStoredAndPublishedWhenADragEnds)
     list->setProperty("draggingIndex", -1);
     l.rig.settle();
     EXPECT_EQ(l.settings().settings().modeKeys, (QStringList{message.key, note.key, voice.key}));
+}
+
+// A mode whose file did not read is not listed; the user's drag of the others keeps its place in
+// the stored order, so that it comes back there once its file is mended.
+TEST(ModeListView, ADragKeepsThePlaceOfAModeWhoseFileDidNotRead)
+{
+    List l;
+    const Mode message = l.make(ModeType::message);
+    const Mode email = l.make(ModeType::email);
+    const Mode note = l.make(ModeType::note);
+    QDir().mkpath(l.modes().folder());
+    const auto write = [&](const Mode &mode, std::optional<qsizetype> cut = std::nullopt) {
+        QFile file(l.modes().folder() + "/" + mode.key + ".json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray whole = QJsonDocument(mode.toJson()).toJson();
+        file.write(cut ? whole.left(*cut) : whole);
+    };
+    write(message);
+    write(email, 120);
+    write(note);
+    l.settings().setModeKeys({message.key, email.key, note.key});
+    QCoro::waitFor(l.modes().loadModes(l.settings().settings().modeKeys));
+    l.open();
+    ASSERT_EQ(l.cardNames(), (QStringList{message.name, note.name}));
+
+    // Lift the first card and carry it below the second.
+    QQuickWindow &window = l.rig.window();
+    const QPointF from = l.card(0)->mapToScene(QPointF(l.card(0)->width() / 2, l.card(0)->height() / 2));
+    const QPointF to = l.card(1)->mapToScene(QPointF(l.card(1)->width() / 2, l.card(1)->height() * 0.9));
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l.item("modeList")->property("draggingIndex").toInt() == 0; }, 30000));
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(&window, (from + (to - from) * step / 12.0).toPoint(), 5);
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, to.toPoint(), 5);
+    l.rig.settle();
+    EXPECT_EQ(l.cardNames(), (QStringList{note.name, message.name}));
+    EXPECT_EQ(l.settings().settings().modeKeys, (QStringList{note.key, message.key, email.key}));
 }
