@@ -21,11 +21,15 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -212,4 +216,96 @@ TEST_F(HomeTake, ATakeWhoseDiskFillsEndsWhileHeldAndTheHeaderSaysWhy)
     EXPECT_TRUE(fixture.historyManager().repository().fetchRecent(5).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 30000));
     await(fixture.recorder().endCaptureSession());
+}
+
+namespace {
+
+// Capture streams the private server has open now.
+int captureStreams()
+{
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", "source-outputs"});
+    pactl.waitForFinished(30000);
+    return QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+}
+
+// Takes the test microphone away: its remapped source is unloaded.
+void unloadPulseMicrophone()
+{
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", "modules"});
+    pactl.waitForFinished(30000);
+    for (const QString &line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n'))
+        if (line.contains("source_name=" + pulseMicrophone()))
+            QProcess::execute("pactl", {"unload-module", line.section('\t', 0, 0)});
+}
+
+} // namespace
+
+TEST_F(HomeTake, AMicrophoneThatGoesWhileTheSessionIsHeldRefusesTakesUntilItComesBack)
+{
+    // The switch holds the microphone between takes; the microphone is then taken away. The
+    // session lets go of it, a tap is refused with the reason (never a take with no capture
+    // behind it), and once it is back the next take records it and is transcribed.
+    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4});
+    start(QStringLiteral("tiny"), false);
+    Recorder &recorder = fixture.recorder();
+    QQuickItem *toggle = rig.find("microphoneToggle");
+    QQuickItem *notice = rig.find("homeNotice");
+    ASSERT_TRUE(toggle && notice);
+    const QPoint toggleCentre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint();
+    QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, toggleCentre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.hasCaptureSession() && captureStreams() > 0; }, 60000));
+    EXPECT_TRUE(toggle->property("isOn").toBool());
+
+    unloadPulseMicrophone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.hasCaptureSession(); }, 60000))
+        << "the session still claims the microphone";
+    EXPECT_FALSE(toggle->property("isOn").toBool()) << "the switch still says the microphone is held";
+
+    const QString told = QStringLiteral("Recording failed: no microphone input could be opened");
+    for (const char *tap : {"first tap", "second tap"}) {
+        QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return notice->property("text").toString() == told && recorder.recordingState() == RecordingState::ready
+                       && !recorder.isStarting();
+            },
+            60000))
+            << tap << ": \"" << notice->property("text").toString().toStdString() << "\", "
+            << recorder.recordingStateName().toStdString();
+        EXPECT_EQ(captureStreams(), 0) << tap;
+        EXPECT_FALSE(recorder.hasActiveTake()) << tap;
+        // The notice goes with a tap, so that the next refusal is seen to come back.
+        QTest::mouseClick(&rig.window(), Qt::LeftButton, {},
+                          notice->mapToScene(QPointF(notice->width() / 2, notice->height() / 2)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !root->property("notices").value<QObject *>()->property("hasNotice").toBool(); }, 30000))
+            << tap;
+    }
+    // The refusal is still on screen as the next take begins: it goes as the take starts, not
+    // once the take hears its first sound.
+    QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return notice->property("text").toString() == told && recorder.recordingState() == RecordingState::ready
+                   && !recorder.isStarting();
+        },
+        60000));
+    QObject *notices = root->property("notices").value<QObject *>();
+    std::optional<bool> noticeAtStart;
+    const QMetaObject::Connection watch = QObject::connect(&recorder, &Recorder::recordingStateChanged, [&] {
+        if (recorder.recordingState() == RecordingState::initializing && !noticeAtStart)
+            noticeAtStart = notices->property("hasNotice").toBool();
+    });
+
+    restorePulseMicrophone();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QMediaDevices::audioInputs().isEmpty(); }, 30000));
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(noticeAtStart.has_value());
+    EXPECT_FALSE(*noticeAtStart) << "the last refusal stands beside the new take";
+    EXPECT_GT(captureStreams(), 0);
+    releaseAndExpectTheResult(*player);
 }
