@@ -470,14 +470,8 @@ TEST_F(TakeAudioRoad, AMicrophoneGoneFromTheHeldSessionRefusesTakesAndTheTakeAft
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1; }, 240000));
     ASSERT_TRUE(sharedState().hasCaptureSession) << "the session ended with the take";
 
-    QProcess modules;
-    modules.start("pactl", {"list", "short", "modules"});
-    ASSERT_TRUE(modules.waitForFinished(30000));
-    for (const QString &line : QString::fromUtf8(modules.readAllStandardOutput()).split('\n')) {
-        if (line.contains("source_name=" + pulseMicrophone())) {
-            ASSERT_EQ(QProcess::execute("pactl", {"unload-module", line.section('\t', 0, 0)}), 0);
-        }
-    }
+    std::optional<PulseInputsAway> away;
+    away.emplace();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sharedState().hasCaptureSession; }, 60000))
         << "the shared state still says the microphone is held";
 
@@ -496,7 +490,7 @@ TEST_F(TakeAudioRoad, AMicrophoneGoneFromTheHeldSessionRefusesTakesAndTheTakeAft
     EXPECT_EQ(takeFolders(), before);
     EXPECT_EQ(rows().size(), 1);
 
-    restorePulseMicrophone();
+    away.reset();
     // Until the program's list of inputs has it, a start is refused as above.
     ASSERT_TRUE(QTest::qWaitFor([&] { return run({"--intent", "toggle-recording"}).code == 0; }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));

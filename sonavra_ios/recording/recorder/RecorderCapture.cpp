@@ -232,16 +232,16 @@ QCoro::Task<void> Recorder::watchInterruptions(AsyncStream<CaptureInterruption> 
                 co_return;
         }
         // Whatever the state, the capture under the session can no longer be trusted to
-        // deliver: the next take opens it again instead of recording from a dead stream.
+        // deliver (its stream was ended or taken, or its input went away): the session no
+        // longer holds the microphone, the switch and the keyboard say so, and the next take
+        // opens it anew instead of recording from a dead stream.
+        Log::error(QStringLiteral("Recorder: the session's capture was lost (%1)")
+                       .arg(event->reason == CaptureInterruption::Reason::rebuildFailed
+                                ? event->detail
+                                : QStringLiteral("interrupted")));
         m_captureLost = true;
-        if (event->reason == CaptureInterruption::Reason::rebuildFailed) {
-            // The engine has stopped for want of an input: the session no longer holds the
-            // microphone, and the switch and the keyboard say so.
-            Log::error(QStringLiteral("Recorder: capture stopped (%1); the session no longer holds the microphone")
-                           .arg(event->detail));
-            setHasCaptureSession(false);
-            updatePortal(true, [](PortalState &s) { s.hasCaptureSession = false; });
-        }
+        setHasCaptureSession(false);
+        updatePortal(true, [](PortalState &s) { s.hasCaptureSession = false; });
     }
 }
 

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <unistd.h>
@@ -220,24 +221,16 @@ TEST_F(HomeTake, ATakeWhoseDiskFillsEndsWhileHeldAndTheHeaderSaysWhy)
 
 namespace {
 
-// Capture streams the private server has open now.
-int captureStreams()
+// The capture streams programs have open on the private server now (the remapped source's own
+// stream on the sink's monitor, which has no client, left out).
+qsizetype captureStreams()
 {
     QProcess pactl;
     pactl.start("pactl", {"list", "short", "source-outputs"});
     pactl.waitForFinished(30000);
-    return QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
-}
-
-// Takes the test microphone away: its remapped source is unloaded.
-void unloadPulseMicrophone()
-{
-    QProcess pactl;
-    pactl.start("pactl", {"list", "short", "modules"});
-    pactl.waitForFinished(30000);
-    for (const QString &line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n'))
-        if (line.contains("source_name=" + pulseMicrophone()))
-            QProcess::execute("pactl", {"unload-module", line.section('\t', 0, 0)});
+    const QStringList lines = QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const QString &line) { return line.section('\t', 2, 2) != QStringLiteral("-"); });
 }
 
 } // namespace
@@ -258,7 +251,8 @@ TEST_F(HomeTake, AMicrophoneThatGoesWhileTheSessionIsHeldRefusesTakesUntilItCome
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.hasCaptureSession() && captureStreams() > 0; }, 60000));
     EXPECT_TRUE(toggle->property("isOn").toBool());
 
-    unloadPulseMicrophone();
+    std::optional<PulseInputsAway> away;
+    away.emplace();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.hasCaptureSession(); }, 60000))
         << "the session still claims the microphone";
     EXPECT_FALSE(toggle->property("isOn").toBool()) << "the switch still says the microphone is held";
@@ -299,7 +293,7 @@ TEST_F(HomeTake, AMicrophoneThatGoesWhileTheSessionIsHeldRefusesTakesUntilItCome
             noticeAtStart = notices->property("hasNotice").toBool();
     });
 
-    restorePulseMicrophone();
+    away.reset();
     ASSERT_TRUE(QTest::qWaitFor([] { return !QMediaDevices::audioInputs().isEmpty(); }, 30000));
     std::unique_ptr<QProcess> player = pressAndSpeak();
     ASSERT_TRUE(player);
