@@ -303,3 +303,19 @@ TEST_F(HomeTake, AMicrophoneThatGoesWhileTheSessionIsHeldRefusesTakesUntilItCome
     EXPECT_GT(captureStreams(), 0);
     releaseAndExpectTheResult(*player);
 }
+
+TEST_F(HomeTake, TheFirstTapAfterAFinishedTakeStartsTheNext)
+{
+    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4});
+    start(QStringLiteral("tiny"), false);
+    Recorder &recorder = fixture.recorder();
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    releaseAndExpectTheResult(*player);
+    // Finished, the result still announced: the button is ready and a tap starts a take.
+    ASSERT_TRUE(rig.find("recordTouchArea")->isEnabled());
+    QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.recordingState() == RecordingState::recording; }, 30000))
+        << recorder.recordingStateName().toStdString();
+    await(recorder.cancel());
+}
