@@ -247,14 +247,17 @@ public:
         typename Api::Context *context = m_context;
         std::string language;
         typename Api::Params params = Api::fullParams(m_threads(options), options, language);
+        // A program that quits ends its decodes too: a decode still running while the process
+        // tears down would read what the exit has already freed.
+        const AbortCheck stop = [this, &abort] { return abandoned() || (abort && abort()); };
         params.abort_callback = abortThunk;
-        params.abort_callback_user_data = const_cast<AbortCheck *>(&abort);
+        params.abort_callback_user_data = const_cast<AbortCheck *>(&stop);
 
         std::vector<TranscriptionResult> results;
         for (const AudioChunk &chunk : chunksFor(samples, options)) {
             Api::fitContext(context, params, chunk.count, options.fitAudioContext);
             const int status = Api::full(context, state, params, samples.data() + chunk.start, int(chunk.count));
-            if (abort && abort())
+            if (stop())
                 throw SdkAborted();
             if (status != 0)
                 throw SdkError(SdkError::Kind::decodeFailed, Api::decodeFailure);

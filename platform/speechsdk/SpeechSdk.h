@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -158,11 +159,16 @@ public:
 
     const std::string &modelPath() const { return m_path; }
 
+    // From any thread: every decode under way or to come ends as aborted. For a program's end.
+    void abandonDecodes() { m_abandoned = true; }
+    bool abandoned() const { return m_abandoned; }
+
 protected:
     explicit SpeechPipeline(std::string path) : m_path(std::move(path)) {}
 
 private:
     std::string m_path;
+    std::atomic<bool> m_abandoned = false;
 };
 
 } // namespace sonavra::speechsdk

@@ -1,5 +1,6 @@
 #include "support/PulseInput.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -93,16 +94,24 @@ double secondsInTakes(const QString &recordings, const QStringList &earlier)
 
 bool playIntoTake(const QString &file, const QString &recordings, int timeoutMs, const QStringList &earlier)
 {
+    // Each way this can fail says which, so that a failure seen once on a busy machine can be read.
+    const auto failed = [&](const QString &why) {
+        qWarning().noquote() << "playIntoTake:" << why << "(take holds" << secondsInTakes(recordings, earlier) << "s)";
+        return false;
+    };
     QProcess player;
     player.start("paplay", {"--device=" + pulseSink(), file});
     if (!player.waitForStarted(timeoutMs))
-        return false;
+        return failed(QStringLiteral("paplay did not start: ") + player.errorString());
     if (!QTest::qWaitFor([&] { return player.state() == QProcess::NotRunning; }, timeoutMs))
-        return false;
+        return failed(QStringLiteral("paplay did not finish"));
     if (player.exitStatus() != QProcess::NormalExit || player.exitCode() != 0)
-        return false;
+        return failed(QStringLiteral("paplay failed: ") + QString::fromLocal8Bit(player.readAllStandardError()));
     const double atEnd = secondsInTakes(recordings, earlier);
-    return QTest::qWaitFor([&] { return secondsInTakes(recordings, earlier) >= atEnd + 0.5; }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return secondsInTakes(recordings, earlier) >= atEnd + 0.5; }, timeoutMs))
+        return failed(
+            QStringLiteral("the take did not grow by half a second after the speech; it held %1 s then").arg(atEnd));
+    return true;
 }
 
 } // namespace sonavra::test

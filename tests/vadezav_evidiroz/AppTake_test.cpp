@@ -61,7 +61,7 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (const std::optional<qint64> pid = appWindowPid()) {
                 ::kill(pid_t(*pid), SIGTERM);
-                (void)QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000);
+                (void)QTest::qWaitFor([&] { return processEnded(*pid); }, 30000);
             }
         }
         if (app.state() != QProcess::NotRunning) {
@@ -301,7 +301,7 @@ TEST_F(AppTakeTest, ATakeThatStartsTheAppEndsBackInTheFieldAndSurvivesTheAppsDea
     const std::optional<qint64> pid = appWindowPid();
     ASSERT_TRUE(pid.has_value());
     ASSERT_EQ(::kill(pid_t(*pid), SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*pid)); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*pid); }, 30000));
 
     pointer.click(dictationKey(*window));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -443,13 +443,24 @@ TEST_F(AppTakeTest, TheFirstTapAfterACancelTheDeadAppNeverAnsweredStartsTheApp)
         << "the app the tap started did not record: " << stateText().toStdString();
 }
 
+// The desktop's input-method daemon.
+std::optional<pid_t> daemonPid()
+{
+    QFile file(qEnvironmentVariable("SONAVRA_KEYBOARD_DESKTOP") + "/ibus.pid");
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const pid_t pid = file.readAll().trimmed().toInt(&ok);
+    return ok ? std::optional<pid_t>(pid) : std::nullopt;
+}
+
 // The keyboard program the daemon started; none when it runs no keyboard.
 std::optional<pid_t> keyboardPid()
 {
-    QFile daemonPid(qEnvironmentVariable("SONAVRA_KEYBOARD_DESKTOP") + "/ibus.pid");
-    if (!daemonPid.open(QIODevice::ReadOnly))
+    const std::optional<pid_t> daemonProcess = daemonPid();
+    if (!daemonProcess)
         return std::nullopt;
-    const QByteArray daemon = daemonPid.readAll().trimmed();
+    const QByteArray daemon = QByteArray::number(*daemonProcess);
     for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat("/proc/" + entry + "/stat");
         if (!stat.open(QIODevice::ReadOnly))
@@ -488,8 +499,18 @@ TEST_F(AppTakeTest, ATakeWhoseKeyboardIsKilledEndsAndIsKeptByTheApp)
 
     const std::optional<pid_t> keyboard = keyboardPid();
     ASSERT_TRUE(keyboard.has_value());
+    // The daemon is held still until the app has looked: it starts the keyboard again for the
+    // focused field, and a keyboard that is back in time rightly takes the take over.
+    const std::optional<pid_t> daemon = daemonPid();
+    ASSERT_TRUE(daemon.has_value());
+    ASSERT_EQ(::kill(*daemon, SIGSTOP), 0);
+    struct Resume
+    {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{*daemon};
     ASSERT_EQ(::kill(*keyboard, SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(*keyboard)); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*keyboard); }, 30000));
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

@@ -10,6 +10,7 @@
 #include "transcription/TranscriptionError.h"
 #include "transcription/TranscriptionThreads.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -54,8 +55,22 @@ SdkEngine::~SdkEngine()
 
 SdkEngine &SdkEngine::shared()
 {
-    static SdkEngine *engine = new SdkEngine; // lives for the whole process
+    static SdkEngine *engine = [] {
+        auto *made = new SdkEngine; // lives for the whole process
+        qAddPostRoutine([] { shared().abandonWorkAtQuit(); });
+        return made;
+    }();
     return *engine;
+}
+
+void SdkEngine::abandonWorkAtQuit()
+{
+    if (m_loadTask)
+        m_loadTask->cancel.cancel();
+    if (m_speechPipeline)
+        m_speechPipeline->abandonDecodes();
+    m_closingWorker.waitForDone();
+    m_worker.waitForDone();
 }
 
 QString SdkEngine::accessKey()

@@ -55,6 +55,10 @@ public:
     explicit SdkEngine(std::optional<int> threads = std::nullopt);
     ~SdkEngine();
     static SdkEngine &shared();
+    // Ends the decodes under way (a live take's end may outlive its take) and waits for the
+    // workers, so that none still runs while the process tears down. The shared engine does it
+    // when the application goes.
+    void abandonWorkAtQuit();
 
     QCoro::Task<void> load(Model model);
     QCoro::Task<void> unload();

@@ -45,6 +45,10 @@ private:
     std::unique_ptr<sonavra::Portal> m_portal;
 };
 
+// Whether the process has ended: gone, or dead and not yet reaped by its parent (a program
+// the input-method daemon or another program started is not this test's child).
+bool processEnded(qint64 pid);
+
 // A text field program (Qt or GTK) on the desktop; it reports every change of its text.
 class FieldClient
 {

@@ -322,6 +322,34 @@ TEST_F(SdkEngineTest, AStreamLongerThanAWindowEndsWithEachWindowsWordsInOrder)
     EXPECT_EQ(lastFinal, sentence.trimmed() + sentence);
 }
 
+TEST_F(SdkEngineTest, AnEngineThatQuitsDecodesNothingMore)
+{
+    // At the program's end a live take's last decode may still run; the engine ends it instead
+    // of letting it read what the exit frees. Every decode after that is aborted, none gives text.
+    Model model = sdkModel("openai_whisper-base", "sdk-whisper");
+    test::writeSpeakingWhisperModel(*model.localURL() + "/ggml-model.bin", {64, 2, 1, true, 4},
+                                    QStringLiteral(" And so my fellow Americans"));
+    wait(engine.load(model));
+    const Samples jfk = test::jfkSamples();
+    SdkRealtimeTranscriber transcriber(&engine);
+    Channel<Samples> input;
+    Channel<RealtimeSegment> output = transcriber.transcribe(model, input, TranscriptionConfig{});
+    input.yield(Samples(jfk.begin(), jfk.begin() + 16000));
+    engine.abandonWorkAtQuit();
+    input.yield(Samples(jfk.begin() + 16000, jfk.end()));
+    input.finish();
+
+    QString lastFinal;
+    auto collect = [&]() -> QCoro::Task<void> {
+        while (std::optional<RealtimeSegment> s = co_await output.next())
+            if (s->isFinal)
+                lastFinal = s->text;
+    };
+    EXPECT_ANY_THROW(wait(collect()));
+    EXPECT_TRUE(lastFinal.isEmpty()) << lastFinal.toStdString();
+    EXPECT_ANY_THROW(wait(engine.transcribe(model, jfk, false)));
+}
+
 TEST_F(SdkEngineTest, RealtimeStreamFailsWithTheLoadError)
 {
     SdkRealtimeTranscriber transcriber(&engine);

@@ -136,7 +136,11 @@ TEST(ModelCustomConfigurationView, OnlyAnAnswerAcceptsTheKey)
         ASSERT_TRUE(e.item("saveButton")->isEnabled());
         e.rig.click("saveButton");
         ASSERT_TRUE(e.waitFor([&] { return !e.editor()->property("apiKeyTestingInProgress").toBool(); }));
-        EXPECT_EQ(e.custom().has_value(), c.accepted) << c.error;
+        // An accepted model is saved off the window's thread, so it lands a moment after the answer.
+        if (c.accepted)
+            EXPECT_TRUE(e.waitFor([&] { return e.custom().has_value(); }));
+        else
+            EXPECT_FALSE(e.custom().has_value()) << c.error;
         EXPECT_EQ(e.editor()->property("errorText").toString(), c.error);
         EXPECT_EQ(e.peer.requests().last().header("authorization"), "Bearer sk-test");
         if (!c.accepted) {
