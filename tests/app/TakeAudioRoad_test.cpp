@@ -4,6 +4,7 @@
 // microphone.
 #include "support/app/ProgramRig.h"
 
+#include "foundation/Disk.h"
 #include "foundation/records/Mode.h"
 #include "history/DatabaseManager.h"
 #include "history/RecordingRepository.h"
@@ -449,4 +450,55 @@ TEST_F(TakeAudioRoad, ATakeWhoseDiskFillsEndsAtOnceSaysWhyAndIsTranscribedOnceTh
     ASSERT_TRUE(signalPrimary(SIGTERM));
     ASSERT_TRUE(primary.waitForFinished(30000));
     forgetPrimary();
+}
+
+TEST_F(TakeAudioRoad, AMicrophoneGoneFromTheHeldSessionRefusesTakesAndTheTakeAfterItsReturnRecords)
+{
+    // A take leaves the session holding the microphone; the microphone then goes away. The
+    // shared state the keyboard reads says so, every start is refused with the reason and
+    // leaves nothing behind, and once the microphone is back a start records it again. The
+    // session is kept open for good, so that only the microphone's leaving can end it.
+    QFile defaults(dirs.container() + "/" + Disk::kAppGroup + ".json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(R"({"recordingTimeoutInterval": -1})");
+    defaults.close();
+    startPrimary();
+    ASSERT_EQ(run({"--intent", "toggle-recording"}).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
+    ASSERT_TRUE(playIntoTake(jfk, recordings()));
+    ASSERT_EQ(run({"--intent", "toggle-recording"}, 240000).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 1; }, 240000));
+    ASSERT_TRUE(sharedState().hasCaptureSession) << "the session ended with the take";
+
+    std::optional<PulseInputsAway> away;
+    away.emplace();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sharedState().hasCaptureSession; }, 60000))
+        << "the shared state still says the microphone is held";
+
+    const QStringList before = takeFolders();
+    for (int tap = 1; tap <= 2; ++tap) {
+        SCOPED_TRACE(tap);
+        const Run refused = run({"--intent", "toggle-recording"});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_TRUE(refused.err.contains("Recording failed: no microphone input could be opened"))
+            << refused.err.toStdString();
+        const PortalState state = sharedState();
+        EXPECT_EQ(state.failureReason.value_or(QString()), QStringLiteral("no microphone input could be opened"));
+        EXPECT_TRUE(isIdle(state.recordingState)) << rawValue(state.recordingState).toStdString();
+        EXPECT_FALSE(state.hasCaptureSession);
+    }
+    EXPECT_EQ(takeFolders(), before);
+    EXPECT_EQ(rows().size(), 1);
+
+    away.reset();
+    // Until the program's list of inputs has it, a start is refused as above.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run({"--intent", "toggle-recording"}).code == 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedState().recordingState == RecordingState::recording; }, 30000));
+    EXPECT_TRUE(sharedState().hasCaptureSession);
+    ASSERT_TRUE(playIntoTake(jfk, recordings(), 30000, before));
+    ASSERT_EQ(run({"--intent", "toggle-recording"}, 240000).code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 2; }, 240000));
+    const RecordingMetadata latest = rows().first();
+    EXPECT_FALSE(latest.finalText().isEmpty());
+    EXPECT_GT(framesOf(latest), 16000 * 5) << "the take after the return holds the speech played into it";
 }

@@ -32,6 +32,16 @@ void restorePulseMicrophone()
     QProcess::execute("pactl", {"set-default-source", pulseMicrophone()});
 }
 
+PulseInputsAway::PulseInputsAway()
+{
+    QProcess modules;
+    modules.start("pactl", {"list", "short", "modules"});
+    modules.waitForFinished();
+    for (const QString &line : QString::fromUtf8(modules.readAllStandardOutput()).split('\n'))
+        if (line.contains("module-remap-source"))
+            QProcess::execute("pactl", {"unload-module", line.section('\t', 0, 0)});
+}
+
 bool playIntoSink(const QString &file, int timeoutMs)
 {
     QProcess player;

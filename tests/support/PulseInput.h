@@ -16,6 +16,18 @@ QString pulseMicrophone();
 // Brings back that layout, which other tests of the server may have changed.
 void restorePulseMicrophone();
 
+// Takes every input away while it lives: each remapped source is unloaded (the sinks' monitors
+// are not listed as inputs). The test microphone comes back when it ends, also after a failure,
+// so the tests after it find it.
+class PulseInputsAway
+{
+public:
+    PulseInputsAway();
+    ~PulseInputsAway() { restorePulseMicrophone(); }
+    PulseInputsAway(const PulseInputsAway &) = delete;
+    PulseInputsAway &operator=(const PulseInputsAway &) = delete;
+};
+
 // Plays an audio file into the sink; true when the player finished cleanly.
 bool playIntoSink(const QString &file, int timeoutMs = 30000);
 // Starts playing an audio file into the sink and returns at once, so the caller's event loop

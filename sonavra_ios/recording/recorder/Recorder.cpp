@@ -187,6 +187,12 @@ void Recorder::setError(std::optional<RecordingError> error)
     emit errorChanged();
 }
 
+void Recorder::tellError(const RecordingError &error)
+{
+    m_error = error;
+    emit errorChanged();
+}
+
 void Recorder::setDisplayText(const QString &text)
 {
     if (m_displayText == text)
@@ -226,7 +232,7 @@ void Recorder::reportFailure(const RecordingError &error)
 
 void Recorder::reportFailure(const RecordingError &error, DarwinNotification notification)
 {
-    setError(error);
+    tellError(error);
     // The keyboard tells why a take could not be made in the system's words; it reads them when
     // it hears of the failure.
     std::optional<QString> reason;

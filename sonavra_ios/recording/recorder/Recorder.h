@@ -180,6 +180,8 @@ public:
     static constexpr const char *takeModeFileName = ".mode";
 
     static QString joinRealtimeText(const RealtimeTranscriptionUpdate &update);
+    // Why a take that finds no input it can capture is refused, as the user reads it.
+    static QString noMicrophoneCause() { return QStringLiteral("no microphone input could be opened"); }
     // The level the keyboard draws for one waveform buffer: its largest value within 0...1.
     static float level(const std::vector<float> &buffer);
 
@@ -197,6 +199,9 @@ signals:
 private:
     // Lifecycle.
     void setError(std::optional<RecordingError> error);
+    // A failure as it happens: told again even when it is the one already standing, since each
+    // refused tap is answered on its own.
+    void tellError(const RecordingError &error);
     void setDisplayText(const QString &text);
     void setCompletedRecording(std::optional<Recording> recording);
     void setWaveformSamples(std::vector<float> samples, bool alwaysNotify = false);
@@ -315,6 +320,9 @@ private:
     bool m_tailWritten = true;
     // The open capture has delivered a buffer.
     bool m_captureDelivered = false;
+    // The engine said the session's capture stopped or was taken (its input went away): the
+    // session is closed before the next take and opened anew.
+    bool m_captureLost = false;
     // The take's audio stopped reaching its file. What the user is told about the take, whatever
     // else fails after it; the folder is kept for the next start unless the take is stored with
     // words.

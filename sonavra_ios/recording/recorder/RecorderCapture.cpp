@@ -27,6 +27,14 @@ float Recorder::level(const std::vector<float> &buffer)
 QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
 {
     QPointer<Recorder> self(this);
+    if (m_audioStreamTask.isSet() && m_captureLost) {
+        // The session is still held but its capture is gone: it is closed here and opened anew,
+        // on the default input if the old one has not come back.
+        Log::info(QStringLiteral("Recorder: the session's capture was lost; it is opened again"));
+        co_await stopAudioCapture();
+        if (!self)
+            co_return false;
+    }
     if (m_audioStreamTask.isSet())
         co_return true;
     auto [audio, audioContinuation] = AsyncStream<Samples>::make();
@@ -58,7 +66,10 @@ QCoro::Task<bool> Recorder::startAudioCapture(bool allowsRecordOnlyFallback)
     if (failure)
         rethrowInto(failure.error, [&refusal](const std::exception &e) {
             Log::write(QStringLiteral("Failed to start audio engine"), e);
-            refusal = RecordingError(RecordingError::recordingFailed, asRecordingError(e).reason());
+            // No stream could be opened on any input: said as a missing microphone is.
+            const bool noInput = dynamic_cast<const AudioCaptureError *>(&e) != nullptr;
+            refusal = RecordingError(RecordingError::recordingFailed,
+                                     noInput ? noMicrophoneCause() : asRecordingError(e).reason());
         });
     if (!self)
         co_return false;
@@ -104,6 +115,7 @@ QCoro::Task<void> Recorder::stopAudioCapture()
         co_await m_audioStreamTask.wait();
     if (!self)
         co_return;
+    m_captureLost = false;
     setHasCaptureSession(false);
 }
 
@@ -216,7 +228,20 @@ QCoro::Task<void> Recorder::watchInterruptions(AsyncStream<CaptureInterruption> 
         if (m_recordingState == RecordingState::recording || m_recordingState == RecordingState::paused) {
             Log::info(QStringLiteral("Recorder: Audio interrupted, auto-stopping recording"));
             co_await stopRecording(false);
+            if (!self)
+                co_return;
         }
+        // Whatever the state, the capture under the session can no longer be trusted to
+        // deliver (its stream was ended or taken, or its input went away): the session no
+        // longer holds the microphone, the switch and the keyboard say so, and the next take
+        // opens it anew instead of recording from a dead stream.
+        Log::error(QStringLiteral("Recorder: the session's capture was lost (%1)")
+                       .arg(event->reason == CaptureInterruption::Reason::rebuildFailed
+                                ? event->detail
+                                : QStringLiteral("interrupted")));
+        m_captureLost = true;
+        setHasCaptureSession(false);
+        updatePortal(true, [](PortalState &s) { s.hasCaptureSession = false; });
     }
 }
 

@@ -31,15 +31,14 @@ QCoro::Task<void> Recorder::startRecording(InvocationSource source)
 
 bool Recorder::requestMicrophoneAccess(const InvocationSource &)
 {
-    if (m_hasCaptureSession)
+    if (m_hasCaptureSession && !m_captureLost)
         return true;
     // No prompt exists here: the input is either there and openable or it is not.
     if (m_env.microphoneAvailable())
         return true;
     Log::error(QStringLiteral("Recording skipped: microphone permission not granted"));
-    reportFailure(
-        RecordingError(RecordingError::recordingFailed, QStringLiteral("no microphone input could be opened")),
-        DarwinNotification::recordingFailed);
+    reportFailure(RecordingError(RecordingError::recordingFailed, noMicrophoneCause()),
+                  DarwinNotification::recordingFailed);
     setRecordingState(RecordingState::ready, true);
     return false;
 }
@@ -76,7 +75,7 @@ bool Recorder::preflightStart()
     if (!refusal)
         return true;
     Log::error(QStringLiteral("Take refused: ") + refusal->localizedDescription());
-    setError(*refusal);
+    tellError(*refusal);
     post(DarwinNotification::recordingRejected);
     setRecordingState(RecordingState::ready, true);
     return false;

@@ -129,7 +129,11 @@ DropdownRoot {
             const previous = home.lastRecordingState
             const current = Recorder.recordingState
             home.lastRecordingState = current
-            if (current === RecordingState.Recording) {
+            if (current === RecordingState.Initializing) {
+                // A take or the session is starting: the last take's notice is over, and would
+                // otherwise stand beside the new take until it hears its first sound.
+                notices.clear()
+            } else if (current === RecordingState.Recording) {
                 RouteManager.popToRoot()
                 notices.clear()
             } else if (current === RecordingState.Complete && previous !== RecordingState.Complete) {

@@ -23,11 +23,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -256,4 +261,105 @@ TEST_F(HomeTake, ATakeWhoseLanguageModelIsMissingSaysSoInTheHeaderAndCopiesTheTe
         << fixture.recorder().error()->localizedDescription().toStdString();
     EXPECT_EQ(QFileInfo(models + "/peer-llm.json").size(), 0);
     rig.saveBoth("home", "take", "languageModelMissing");
+}
+
+namespace {
+
+// The capture streams programs have open on the private server now (the remapped source's own
+// stream on the sink's monitor, which has no client, left out).
+qsizetype captureStreams()
+{
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", "source-outputs"});
+    pactl.waitForFinished(30000);
+    const QStringList lines = QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const QString &line) { return line.section('\t', 2, 2) != QStringLiteral("-"); });
+}
+
+} // namespace
+
+TEST_F(HomeTake, AMicrophoneThatGoesWhileTheSessionIsHeldRefusesTakesUntilItComesBack)
+{
+    // The switch holds the microphone between takes; the microphone is then taken away. The
+    // session lets go of it, a tap is refused with the reason (never a take with no capture
+    // behind it), and once it is back the next take records it and is transcribed.
+    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4});
+    start(QStringLiteral("tiny"), false);
+    Recorder &recorder = fixture.recorder();
+    QQuickItem *toggle = rig.find("microphoneToggle");
+    QQuickItem *notice = rig.find("homeNotice");
+    ASSERT_TRUE(toggle && notice);
+    const QPoint toggleCentre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint();
+    QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, toggleCentre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.hasCaptureSession() && captureStreams() > 0; }, 60000));
+    EXPECT_TRUE(toggle->property("isOn").toBool());
+
+    std::optional<PulseInputsAway> away;
+    away.emplace();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.hasCaptureSession(); }, 60000))
+        << "the session still claims the microphone";
+    EXPECT_FALSE(toggle->property("isOn").toBool()) << "the switch still says the microphone is held";
+
+    const QString told = QStringLiteral("Recording failed: no microphone input could be opened");
+    for (const char *tap : {"first tap", "second tap"}) {
+        QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return notice->property("text").toString() == told && recorder.recordingState() == RecordingState::ready
+                       && !recorder.isStarting();
+            },
+            60000))
+            << tap << ": \"" << notice->property("text").toString().toStdString() << "\", "
+            << recorder.recordingStateName().toStdString();
+        EXPECT_EQ(captureStreams(), 0) << tap;
+        EXPECT_FALSE(recorder.hasActiveTake()) << tap;
+        // The notice goes with a tap, so that the next refusal is seen to come back.
+        QTest::mouseClick(&rig.window(), Qt::LeftButton, {},
+                          notice->mapToScene(QPointF(notice->width() / 2, notice->height() / 2)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !root->property("notices").value<QObject *>()->property("hasNotice").toBool(); }, 30000))
+            << tap;
+    }
+    // The refusal is still on screen as the next take begins: it goes as the take starts, not
+    // once the take hears its first sound.
+    QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return notice->property("text").toString() == told && recorder.recordingState() == RecordingState::ready
+                   && !recorder.isStarting();
+        },
+        60000));
+    QObject *notices = root->property("notices").value<QObject *>();
+    std::optional<bool> noticeAtStart;
+    const QMetaObject::Connection watch = QObject::connect(&recorder, &Recorder::recordingStateChanged, [&] {
+        if (recorder.recordingState() == RecordingState::initializing && !noticeAtStart)
+            noticeAtStart = notices->property("hasNotice").toBool();
+    });
+
+    away.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QMediaDevices::audioInputs().isEmpty(); }, 30000));
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(noticeAtStart.has_value());
+    EXPECT_FALSE(*noticeAtStart) << "the last refusal stands beside the new take";
+    EXPECT_GT(captureStreams(), 0);
+    releaseAndExpectTheResult(*player);
+}
+
+TEST_F(HomeTake, TheFirstTapAfterAFinishedTakeStartsTheNext)
+{
+    writeWhisperModel(fixture.dirs().path() + "/data/sonavra/support/ggml-tiny.bin", {64, 2, 1, true, 4});
+    start(QStringLiteral("tiny"), false);
+    Recorder &recorder = fixture.recorder();
+    std::unique_ptr<QProcess> player = pressAndSpeak();
+    ASSERT_TRUE(player);
+    releaseAndExpectTheResult(*player);
+    // Finished, the result still announced: the button is ready and a tap starts a take.
+    ASSERT_TRUE(rig.find("recordTouchArea")->isEnabled());
+    QTest::mouseClick(&rig.window(), Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.recordingState() == RecordingState::recording; }, 30000))
+        << recorder.recordingStateName().toStdString();
+    await(recorder.cancel());
 }

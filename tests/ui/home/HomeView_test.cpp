@@ -295,6 +295,38 @@ TEST(HomeView, ATakeTheSystemRefusesSaysWhy)
     home.rig.saveBoth("home", "home", "refusedTake");
 }
 
+// Each refused tap is answered, also when the refusal is the one told before: the notice of the
+// last one gone, tapped away or run out, the next tap brings it back.
+TEST(HomeView, EveryRefusedTapSaysWhyAgain)
+{
+    Home home;
+    ASSERT_TRUE(home.root);
+    home.fixture.setMicrophoneAvailable(false);
+    const sonavra::test::WindowDriver ui(&home.rig.window());
+    QQuickItem *button = ui.awaitShown(QStringLiteral("recordButton"));
+    QQuickItem *notice = home.rig.find("homeNotice");
+    ASSERT_TRUE(button && notice);
+    const QString told = QStringLiteral("Recording failed: no microphone input could be opened");
+    struct Case
+    {
+        const char *name;
+        bool tapAway; // else it runs its time out
+    };
+    const Case cases[] = {
+        {"the first refusal, run out", false}, {"the same again, tapped away", true}, {"the same once more", false}};
+    for (const Case &c : cases) {
+        ui.click(button);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home.notice() == told; }, 30000))
+            << c.name << ": \"" << home.notice().toStdString() << "\"";
+        EXPECT_EQ(home.fixture.recorder().recordingState(), RecordingState::ready) << c.name;
+        home.rig.settle();
+        if (c.tapAway)
+            ui.click(notice);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home.notice().isEmpty(); }, 30000)) << c.name;
+        home.rig.settle();
+    }
+}
+
 TEST(HomeView, TheModeMenuListsEveryModeAndChoosesOne)
 {
     Home home;
