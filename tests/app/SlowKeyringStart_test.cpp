@@ -14,6 +14,7 @@
 #include "shell/bridge/Portal.h"
 #include "shell/stores/VaultModeSecrets.h"
 #include "support/LlmPeer.h"
+#include "support/models/PeerModel.h"
 #include "support/PulseInput.h"
 #include "support/transcription/LocalModels.h"
 
@@ -294,16 +295,8 @@ TEST_F(SlowKeyringStart, ATakeWhoseModelsKeyTheKeyringHoldsEndsWithWhyAndTheKeyI
                                  {"headers", QJsonObject{{"Authorization", "Bearer sk-peer-0123456789"}}}},
                      QJsonObject{{"status", 200}, {"body", "openai/chat-stream.sse"}})});
     ASSERT_TRUE(peer.started());
-    ModelConfiguration model;
-    model.id = QStringLiteral("PEER-MODEL");
-    model.name = QStringLiteral("Peer model");
-    model.providerID = QStringLiteral("custom");
-    model.providerName = QStringLiteral("Peer");
-    model.modelID = QStringLiteral("m");
-    model.hostScheme = QStringLiteral("http");
-    model.hostURL = QStringLiteral("127.0.0.1");
-    model.hostPort = peer.port();
-    model.completionPath = QStringLiteral("/v1/chat/completions");
+    const ModelConfiguration model = test::peerLanguageModel(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(peer.port())));
     QFile file(dataRoot() + "/support/models/" + model.id + ".json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(model.toJson()).toJson());

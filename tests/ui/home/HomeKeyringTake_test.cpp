@@ -5,6 +5,7 @@
 #include "support/state/StateFixture.h"
 #include "support/Await.h"
 #include "support/LlmPeer.h"
+#include "support/models/PeerModel.h"
 #include "support/PrivateKeyring.h"
 #include "support/PulseInput.h"
 #include "support/transcription/LocalModels.h"
@@ -41,18 +42,9 @@ protected:
         ASSERT_TRUE(keyring.ok());
         ASSERT_TRUE(peer.started());
         // The custom model at the peer, saved as its editor saves one: its key in the keyring.
-        ModelConfiguration model;
-        model.id = QStringLiteral("PEER-MODEL");
-        model.name = QStringLiteral("Peer model");
-        model.providerID = QStringLiteral("custom");
-        model.providerName = QStringLiteral("Peer");
-        model.modelID = QStringLiteral("m");
+        ModelConfiguration model = peerLanguageModel(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(peer.port())));
         model.APIKey = QStringLiteral("sk-peer-0123456789");
-        model.type = ModelType::language;
-        model.hostScheme = QStringLiteral("http");
-        model.hostURL = QStringLiteral("127.0.0.1");
-        model.hostPort = peer.port();
-        model.completionPath = QStringLiteral("/v1/chat/completions");
         ASSERT_TRUE(standardCustomLanguageModelService().save(model));
         Vault::dropCache(); // from now on the key is the keyring's to give
 

@@ -9,6 +9,7 @@
 #include "models/ModelManager.h"
 #include "support/Await.h"
 #include "support/HttpPeer.h"
+#include "support/models/PeerModel.h"
 #include "support/PrivateKeyring.h"
 #include "ui/modelsmodes/CustomModelEditor.h"
 
@@ -41,19 +42,9 @@ struct PausedKeyringEditor
     // The model as its editor saved it earlier, its key in the keyring.
     bool saveModel()
     {
-        ModelConfiguration model;
-        model.id = QStringLiteral("PEER-MODEL");
-        model.name = QStringLiteral("Peer model");
-        model.providerID = QStringLiteral("custom");
-        model.providerName = QStringLiteral("Acme");
-        model.modelID = QStringLiteral("acme-1");
+        ModelConfiguration model = test::peerLanguageModel(peer.url("/v1/chat/completions"), QStringLiteral("Acme"),
+                                                           QStringLiteral("acme-1"));
         model.APIKey = QString::fromLatin1(storedKey);
-        model.type = ModelType::language;
-        const QUrl url = peer.url("/v1/chat/completions");
-        model.hostScheme = url.scheme();
-        model.hostURL = url.host();
-        model.hostPort = url.port();
-        model.completionPath = url.path();
         const bool saved = standardCustomLanguageModelService().save(model);
         Vault::dropCache(); // from now on the key is the keyring's to give
         return saved;
