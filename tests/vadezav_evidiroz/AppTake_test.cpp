@@ -536,12 +536,14 @@ std::optional<pid_t> daemonPid()
     return ok ? std::optional<pid_t>(pid) : std::nullopt;
 }
 
-// The keyboard program the daemon started; none when it runs no keyboard.
-std::optional<pid_t> keyboardPid()
+// The keyboard programs the daemon runs, dead ones it has not reaped yet left out; none when it
+// runs no keyboard.
+QList<pid_t> keyboardPids()
 {
+    QList<pid_t> found;
     const std::optional<pid_t> daemonProcess = daemonPid();
     if (!daemonProcess)
-        return std::nullopt;
+        return found;
     const QByteArray daemon = QByteArray::number(*daemonProcess);
     for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat("/proc/" + entry + "/stat");
@@ -551,12 +553,12 @@ std::optional<pid_t> keyboardPid()
         const QByteArray line = stat.readAll();
         const qsizetype close = line.lastIndexOf(')');
         const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (close < 0 || rest.size() < 2 || rest[1] != daemon)
+        if (close < 0 || rest.size() < 2 || rest[1] != daemon || processEnded(entry.toInt()))
             continue;
         if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1).startsWith("vadezav-evidiro"))
-            return pid_t(entry.toInt());
+            found << pid_t(entry.toInt());
     }
-    return std::nullopt;
+    return found;
 }
 
 // The keyboard that started the app for a take in a GTK field is killed while the app records:
@@ -579,8 +581,8 @@ TEST_F(AppTakeTest, ATakeWhoseKeyboardIsKilledEndsAndIsKeptByTheApp)
         [&] { return sonavra::test::secondsInTakes(recordings(desktopDataRoot()), earlier) > 0; }, 30000))
         << "the app did not record: " << stateText().toStdString();
 
-    const std::optional<pid_t> keyboard = keyboardPid();
-    ASSERT_TRUE(keyboard.has_value());
+    const QList<pid_t> keyboards = keyboardPids();
+    ASSERT_FALSE(keyboards.isEmpty());
     // The daemon is held still until the app has looked: it starts the keyboard again for the
     // focused field, and a keyboard that is back in time rightly takes the take over.
     const std::optional<pid_t> daemon = daemonPid();
@@ -591,8 +593,11 @@ TEST_F(AppTakeTest, ATakeWhoseKeyboardIsKilledEndsAndIsKeptByTheApp)
         pid_t pid;
         ~Resume() { ::kill(pid, SIGCONT); }
     } resume{*daemon};
-    ASSERT_EQ(::kill(*keyboard, SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(*keyboard); }, 30000));
+    // Every keyboard the daemon runs: any one still alive would rightly keep the take.
+    for (const pid_t keyboard : keyboards) {
+        ASSERT_EQ(::kill(keyboard, SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(keyboard); }, 30000));
+    }
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
